@@ -1,0 +1,34 @@
+# Thin wrapper over CMake. `make run` starts grimwell on the demo catalogue,
+# `make test` builds and runs every test, also under the sanitizers.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all build build-asan run test test-plain test-asan bench fuzz soak format clean
+
+all: build
+
+build:
+	@test -f build/CMakeCache.txt || cmake -S . -B build $(GEN) $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+build-asan:
+	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DGRIMWELL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS)
+
+run: build
+	cd data/demo && ../../build/grimwell
+
+test-plain: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan
+
+format:
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan build-bench build-fuzz

@@ -1,0 +1,77 @@
+// LinkedList: the doubly linked list with a built-in cursor that holds every
+// collection of the system. Elements are copied in as raw bytes and owned by
+// the list. Failures are reported through a sticky status word.
+#pragma once
+
+#include <cstdint>
+
+namespace grimwell {
+
+// Status codes of a list.
+using ListStatus = std::int16_t;
+inline constexpr ListStatus kListOk = 0;
+inline constexpr ListStatus kListNoMemory = -1;   // also: no current element for a tag operation
+inline constexpr ListStatus kListNoCurrent = -2;  // no current element, or empty list
+
+struct ListNode {
+  std::uint8_t* Element = nullptr;  // the element's own copy
+  ListNode* Prev = nullptr;
+  ListNode* Next = nullptr;
+  std::uint16_t Size = 0;  // bytes held by Element
+};
+
+class LinkedList {
+ public:
+  explicit LinkedList(std::uint16_t element_size);  // Init
+  LinkedList(const LinkedList&) = delete;
+  LinkedList& operator=(const LinkedList&) = delete;
+  // Done: releases every element.
+  virtual ~LinkedList();
+
+  void GoFirst();
+  void GoNext();
+  bool AtEnd() const { return cursor_ == nullptr; }
+  std::int32_t GetCount() const { return count_; }
+  ListNode* GetCursor() const { return cursor_; }
+  void SetCursor(ListNode* node) { cursor_ = node; }
+  ListNode* GetHead() const { return head_; }
+  std::uint16_t GetElementSize() const { return element_size_; }
+  ListStatus ReadStatus();
+  // Stable sort by the virtual comparison; relinks nodes, never copies
+  // elements; the cursor stays on the same node.
+  void Sort(std::uint16_t key, bool ascending);
+
+  // The virtual operations, in the family's order (Done is the destructor).
+  virtual void Add(const void* source) = 0;
+  virtual void DeleteCurrent();
+  virtual void CopyCurrent(void* destination);
+  virtual void DeleteToEnd();
+  // 1 when A's element sorts after B's, -1 before, 0 equal, 32767 when they
+  // cannot be compared. The base class defines none: run-time error 0.
+  virtual std::int16_t Compare(const ListNode* a, const ListNode* b, std::uint16_t key);
+  virtual std::uint8_t* CurrentData();  // run-time error 149 in the base
+  virtual std::uint8_t* CurrentText() = 0;
+  virtual bool IsTagged();   // run-time error 149 in the base
+  virtual void ToggleTag();  // run-time error 149 in the base
+  virtual void SetTag();     // run-time error 149 in the base
+  virtual void ClearTag();   // run-time error 149 in the base
+
+ protected:
+  // Adds a copy of element_size_ bytes right after the cursor (or as the
+  // only node) and makes it current; refuses when memory is short.
+  void InsertElement(const void* source);
+  void SetStatus(ListStatus s) { status_ = s; }
+  void SetElementSize(std::uint16_t size) { element_size_ = size; }
+
+ private:
+  bool Precedes(const ListNode* a, const ListNode* b, std::uint16_t key, bool ascending);
+  void FreeNode(ListNode* node);
+
+  ListNode* head_ = nullptr;
+  ListNode* cursor_ = nullptr;
+  std::int32_t count_ = 0;
+  std::uint16_t element_size_ = 0;
+  ListStatus status_ = kListOk;
+};
+
+}  // namespace grimwell

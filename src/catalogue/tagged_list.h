@@ -1,0 +1,28 @@
+// TaggedList: fixed-size elements, each a tag byte (0 untagged, 1 tagged)
+// followed by the payload.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/linked_list.h"
+
+namespace grimwell {
+
+class TaggedList : public LinkedList {
+ public:
+  explicit TaggedList(std::uint16_t payload_size);  // Init
+
+  // Copies payload_size bytes from source; the new element is untagged.
+  void Add(const void* source) override;
+  std::uint8_t* CurrentData() override;  // the current payload (element + 1)
+  std::uint8_t* CurrentText() override;  // the current payload (element + 1)
+  bool IsTagged() override;
+  void ToggleTag() override;
+  void SetTag() override;
+  void ClearTag() override;
+
+  // Deletes every element whose tag byte equals tag.
+  void DeleteWhereTag(std::uint8_t tag);
+};
+
+}  // namespace grimwell

@@ -1,0 +1,41 @@
+// A backend shows the Display and supplies keys, sound and time. The terminal
+// program uses the terminal backend; tests use the virtual one.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/display.h"
+#include "platform/keys.h"
+
+namespace grimwell::platform {
+
+struct Tone {
+  int hz = 0;  // 0 is silence
+  int ms = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the display as it is now (only what changed goes out).
+  virtual void Present(const Display& display) = 0;
+  // Whether a key is waiting; presents first.
+  virtual bool KeyWaiting(const Display& display) = 0;
+  // Waits for one whole key; presents first.
+  virtual PcKey ReadKey(const Display& display) = 0;
+  // A sequence of tones (Beep, ErrorBeep).
+  virtual void Sound(const Tone* tones, std::size_t count) = 0;
+  // A timed wait that still presents the screen.
+  virtual void Delay(const Display& display, int ms) = 0;
+  // Returns at the next vertical retrace.
+  virtual void WaitRetrace(const Display& display) = 0;
+  // True where the palette (DAC registers) is honoured.
+  virtual bool IsVga() const = 0;
+  // True where the 320x200 palette mode can be shown.
+  virtual bool HasGraphicsMode() const = 0;
+  // Leaves the device as it was found (terminal modes, colours, cursor).
+  virtual void Restore() = 0;
+};
+
+}  // namespace grimwell::platform

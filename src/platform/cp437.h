@@ -1,0 +1,19 @@
+// Code page 437: characters stay bytes in memory and files and become Unicode
+// only when shown; typed characters map back where the code page has them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace grimwell::platform {
+
+// The Unicode character shown for a code (code 0 shows as a blank).
+char32_t Cp437ToUnicode(std::uint8_t code);
+// The UTF-8 form of a code, as shown.
+const std::string& Cp437ToUtf8(std::uint8_t code);
+// The code for a Unicode character, or -1 when the code page lacks it.
+int UnicodeToCp437(char32_t ch);
+// Appends the UTF-8 form of a Unicode character.
+void AppendUtf8(std::string& out, char32_t ch);
+
+}  // namespace grimwell::platform

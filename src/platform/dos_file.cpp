@@ -1,0 +1,387 @@
+#include "platform/dos_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace grimwell::platform {
+namespace {
+
+constexpr std::size_t kReadBuffer = 16 * 1024;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+std::int64_t g_write_budget = -1;  // bytes until writes fail; negative: never
+
+// Asks the fault hook for permission to write n bytes.
+bool WriteAllowed(std::size_t n) {
+  if (g_write_budget < 0) return true;
+  if (static_cast<std::int64_t>(n) > g_write_budget) {
+    g_write_budget = 0;
+    return false;
+  }
+  g_write_budget -= static_cast<std::int64_t>(n);
+  return true;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Finds an entry of dir whose name equals name without regard to case.
+bool FindCaseless(const std::string& dir, const std::string& name, std::string& found) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  bool ok = false;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      ok = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return ok;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// Splits a host path into its directory part ("" for none) and last component.
+void SplitLast(const std::string& path, std::string& dir, std::string& last) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    dir.clear();
+    last = path;
+  } else {
+    dir = path.substr(0, slash + 1);
+    last = path.substr(slash + 1);
+  }
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dos_name) {
+  std::string p(dos_name);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+std::string ResolveExisting(std::string_view dos_name) {
+  const std::string path = HostPath(dos_name);
+  if (path.empty()) return {};
+  if (PathExists(path)) return path;
+  // Walk the components, matching each without regard to case.
+  std::string resolved;
+  std::size_t i = 0;
+  if (path[0] == '/') {
+    resolved = "/";
+    i = 1;
+  }
+  while (i <= path.size()) {
+    const auto next = path.find('/', i);
+    const std::string comp =
+        path.substr(i, next == std::string::npos ? std::string::npos : next - i);
+    i = next == std::string::npos ? path.size() + 1 : next + 1;
+    if (comp.empty()) continue;
+    std::string candidate = resolved.empty() ? comp : Join(resolved, comp);
+    if (comp == "." || comp == ".." || PathExists(candidate)) {
+      resolved = candidate;
+      continue;
+    }
+    std::string found;
+    if (!FindCaseless(resolved, comp, found)) return {};
+    resolved = resolved.empty() ? found : Join(resolved, found);
+  }
+  return PathExists(resolved) ? resolved : std::string();
+}
+
+std::string ResolveForCreate(std::string_view dos_name) {
+  std::string existing = ResolveExisting(dos_name);
+  if (!existing.empty()) return existing;
+  const std::string path = HostPath(dos_name);
+  std::string dir, last;
+  SplitLast(path, dir, last);
+  if (dir.empty() || dir == "/") return path;
+  std::string dir_found = ResolveExisting(dir);
+  if (dir_found.empty()) return path;
+  return Join(dir_found, last);
+}
+
+bool FileExists(std::string_view dos_name) {
+  const std::string path = ResolveExisting(dos_name);
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void FailWritesAfter(std::int64_t bytes) {
+  g_write_budget = bytes;
+}
+void ClearFileFaults() {
+  g_write_budget = -1;
+}
+
+// ---- TextReader ----
+
+bool TextReader::Open(std::string_view dos_name) {
+  Close();
+  const std::string path = ResolveExisting(dos_name);
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  buf_.resize(kReadBuffer);
+  pos_ = len_ = 0;
+  buf_start_ = 0;
+  error_ = false;
+  return true;
+}
+
+void TextReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pos_ = len_ = 0;
+  buf_start_ = 0;
+}
+
+bool TextReader::Fill() {
+  if (pos_ < len_) return true;
+  if (fd_ < 0 || error_) return false;
+  buf_start_ += static_cast<std::int64_t>(len_);
+  pos_ = len_ = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = true;
+      return false;
+    }
+    len_ = static_cast<std::size_t>(n);
+    return n > 0;
+  }
+}
+
+bool TextReader::Eof() {
+  if (fd_ < 0) return true;
+  if (!Fill()) return true;
+  return buf_[pos_] == 26;
+}
+
+bool TextReader::ReadLine(ShortString& line) {
+  line = ShortString();
+  if (fd_ < 0) return false;
+  char text[255];
+  std::size_t n = 0;
+  for (;;) {
+    if (!Fill()) break;  // end of file (or an error, checked below)
+    const std::uint8_t c = buf_[pos_];
+    if (c == 26) break;  // the end-of-file mark is never consumed
+    ++pos_;
+    if (c == '\r') {
+      if (Fill() && buf_[pos_] == '\n') ++pos_;
+      break;
+    }
+    if (c == '\n') break;
+    if (n < sizeof text) text[n++] = static_cast<char>(c);
+  }
+  line.Assign(std::string_view(text, n));
+  return !error_;
+}
+
+bool TextReader::Seek(std::int64_t offset) {
+  if (fd_ < 0 || offset < 0) return false;
+  if (offset >= buf_start_ && offset < buf_start_ + static_cast<std::int64_t>(len_)) {
+    pos_ = static_cast<std::size_t>(offset - buf_start_);
+    return true;
+  }
+  if (::lseek(fd_, offset, SEEK_SET) < 0) return false;
+  buf_start_ = offset;
+  pos_ = len_ = 0;
+  error_ = false;
+  return true;
+}
+
+// ---- RecordFile ----
+
+bool RecordFile::OpenRead(std::string_view dos_name) {
+  Close();
+  const std::string path = ResolveExisting(dos_name);
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  writing_ = false;
+  size_ = st.st_size;
+  position_ = 0;
+  buf_.resize(std::max<std::size_t>(kWriteBuffer, record_size_));
+  buf_pos_ = buf_len_ = 0;
+  return true;
+}
+
+bool RecordFile::Create(std::string_view dos_name) {
+  Close();
+  target_path_ = ResolveForCreate(dos_name);
+  if (target_path_.empty()) return false;
+  struct stat st {};
+  if (::stat(target_path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  std::string dir, last;
+  SplitLast(target_path_, dir, last);
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+    temp_path_ = dir + "." + last + ".tmp" + std::to_string(rd() % 1000000);
+    fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temp_path_.clear();
+    return false;
+  }
+  writing_ = true;
+  write_failed_ = false;
+  size_ = position_ = 0;
+  buf_.resize(kWriteBuffer);
+  buf_len_ = 0;
+  return true;
+}
+
+bool RecordFile::Read(std::uint8_t* record) {
+  if (fd_ < 0 || writing_) return false;
+  std::size_t got = 0;
+  while (got < record_size_) {
+    if (buf_pos_ == buf_len_) {
+      buf_pos_ = buf_len_ = 0;
+      ssize_t n;
+      do {
+        n = ::read(fd_, buf_.data(), buf_.size());
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) return false;
+      buf_len_ = static_cast<std::size_t>(n);
+    }
+    const std::size_t take = std::min(record_size_ - got, buf_len_ - buf_pos_);
+    std::memcpy(record + got, buf_.data() + buf_pos_, take);
+    buf_pos_ += take;
+    got += take;
+  }
+  position_ += static_cast<std::int64_t>(record_size_);
+  return true;
+}
+
+bool RecordFile::FlushWrites() {
+  if (buf_len_ == 0) return true;
+  const bool ok = WriteAll(fd_, buf_.data(), buf_len_);
+  buf_len_ = 0;
+  if (!ok) write_failed_ = true;
+  return ok;
+}
+
+bool RecordFile::Write(const std::uint8_t* record) {
+  if (fd_ < 0 || !writing_ || write_failed_) return false;
+  if (!WriteAllowed(record_size_)) {
+    write_failed_ = true;
+    return false;
+  }
+  if (buf_len_ + record_size_ > buf_.size() && !FlushWrites()) return false;
+  std::memcpy(buf_.data() + buf_len_, record, record_size_);
+  buf_len_ += record_size_;
+  position_ += static_cast<std::int64_t>(record_size_);
+  size_ = position_;
+  return true;
+}
+
+bool RecordFile::Commit() {
+  if (fd_ < 0 || !writing_) return false;
+  bool ok = !write_failed_ && FlushWrites();
+  ok = ok && ::fsync(fd_) == 0;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  if (ok) ok = ::rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+  if (!ok) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  writing_ = false;
+  return ok;
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (writing_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  writing_ = false;
+  buf_pos_ = buf_len_ = 0;
+}
+
+// ---- OutFile ----
+
+bool OutFile::Create(std::string_view dos_name) {
+  Close();
+  const std::string path = ResolveForCreate(dos_name);
+  if (path.empty()) return false;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return false;
+  buf_.clear();
+  buf_.reserve(kWriteBuffer);
+  return true;
+}
+
+bool OutFile::Write(const void* data, std::size_t size) {
+  if (fd_ < 0) return false;
+  if (!WriteAllowed(size)) return false;
+  if (buf_.size() + size > kWriteBuffer && !Flush()) return false;
+  if (size >= kWriteBuffer) return WriteAll(fd_, data, size);
+  const auto* p = static_cast<const char*>(data);
+  buf_.insert(buf_.end(), p, p + size);
+  return true;
+}
+
+bool OutFile::Flush() {
+  if (fd_ < 0) return false;
+  if (buf_.empty()) return true;
+  const bool ok = WriteAll(fd_, buf_.data(), buf_.size());
+  buf_.clear();
+  return ok;
+}
+
+bool OutFile::Close() {
+  if (fd_ < 0) return true;
+  const bool ok = Flush();
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  return ok && closed;
+}
+
+}  // namespace grimwell::platform

@@ -1,0 +1,131 @@
+// DOS-style files on Linux: names with "\" or "/" separators found without
+// regard to letter case when they do not exist as written, text files read
+// by the DOS line rules, fixed-size record files, and plain output files.
+// Failures are values; nothing here throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/short_string.h"
+
+namespace grimwell::platform {
+
+// The name with every "\" turned into "/".
+std::string HostPath(std::string_view dos_name);
+// The path of the existing file or directory the name means: as written, or
+// else component by component without regard to letter case. Empty when
+// there is none.
+std::string ResolveExisting(std::string_view dos_name);
+// The path a new file of that name is created at: the existing file when
+// there is one, else its directory resolved as above and the last component
+// as given.
+std::string ResolveForCreate(std::string_view dos_name);
+// True when the name finds a file (directories do not count).
+bool FileExists(std::string_view dos_name);
+
+// Test hooks of the file layer: after the given number of further bytes,
+// every write fails as on a full disk. A negative limit means no fault.
+void FailWritesAfter(std::int64_t bytes);
+void ClearFileFaults();
+
+// A text file read as DOS text: CR ends a line and an LF right after it is
+// skipped, a lone LF also ends a line, character 26 ends the file, and a line
+// over 255 characters is cut with the rest of it skipped.
+class TextReader {
+ public:
+  TextReader() = default;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader() { Close(); }
+
+  bool Open(std::string_view dos_name);
+  bool IsOpen() const { return fd_ >= 0; }
+  // True at the physical end or when character 26 comes next.
+  bool Eof();
+  // Reads one line (empty at the end of the file); false on a read error or
+  // when the file is not open.
+  bool ReadLine(ShortString& line);
+  // Moves the read position to a byte offset from the start of the file.
+  // An offset that lies in the bytes already buffered only moves the index.
+  bool Seek(std::int64_t offset);
+  // Byte offset of the next character to be read.
+  std::int64_t Position() const { return buf_start_ + static_cast<std::int64_t>(pos_); }
+  void Close();
+
+ private:
+  // Makes sure at least one byte is buffered; false at the end or on error.
+  bool Fill();
+
+  int fd_ = -1;
+  std::vector<std::uint8_t> buf_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  std::int64_t buf_start_ = 0;
+  bool error_ = false;
+};
+
+// A file of fixed-size records. A file made by Create is written beside its
+// target under a temporary name and takes the target's place only on Commit,
+// so a failed save leaves any old file exactly as it was.
+class RecordFile {
+ public:
+  explicit RecordFile(std::size_t record_size) : record_size_(record_size) {}
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile() { Close(); }
+
+  bool OpenRead(std::string_view dos_name);
+  bool Create(std::string_view dos_name);
+  bool IsOpen() const { return fd_ >= 0; }
+  std::int64_t Size() const { return size_; }
+  std::int64_t Position() const { return position_; }
+  // Reads one whole record; a short read fails.
+  bool Read(std::uint8_t* record);
+  bool Write(const std::uint8_t* record);
+  // A created file: flushes, syncs and renames it over the target.
+  bool Commit();
+  // Closes; a created file that was not committed is removed.
+  void Close();
+
+ private:
+  bool FlushWrites();
+
+  std::size_t record_size_;
+  int fd_ = -1;
+  bool writing_ = false;
+  bool write_failed_ = false;
+  std::string temp_path_;
+  std::string target_path_;
+  std::int64_t size_ = 0;
+  std::int64_t position_ = 0;
+  std::vector<std::uint8_t> buf_;
+  std::size_t buf_pos_ = 0;
+  std::size_t buf_len_ = 0;
+};
+
+// A plain output file, created or emptied, written through a buffer.
+class OutFile {
+ public:
+  OutFile() = default;
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+  ~OutFile() { Close(); }
+
+  bool Create(std::string_view dos_name);
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Write(const void* data, std::size_t size);
+  bool Write(std::string_view s) { return Write(s.data(), s.size()); }
+  bool Flush();
+  // Flushes and closes; false when the flush failed.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+  std::vector<char> buf_;
+};
+
+}  // namespace grimwell::platform

@@ -1,0 +1,32 @@
+// The one machine of the run: the display every layer writes to, and the
+// backend that shows it and supplies keys, sound and time.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/keys.h"
+
+namespace grimwell::platform {
+
+Display& TheDisplay();
+
+// The backend in use. Until one is installed a quiet built-in stand-in
+// answers (no keys waiting; reading a key ends the program with an error).
+Backend& TheBackend();
+// Installs a backend (not owned); nullptr goes back to the stand-in.
+void InstallBackend(Backend* backend);
+
+// Keyboard services.
+bool KeyPressed();
+PcKey ReadKey();
+void DiscardKeys();  // reads and drops every key that is waiting
+
+// Speaker and timer services.
+void Sound(const Tone* tones, std::size_t count);
+void Delay(int ms);
+void WaitRetrace();
+void Present();
+
+}  // namespace grimwell::platform

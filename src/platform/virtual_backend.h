@@ -1,0 +1,79 @@
+// The virtual backend: a machine for tests. Keys are scripted: a key typed
+// ahead is waiting at once; any other key arrives only when the program
+// blocks for one, as a person types. A program that blocks with no key left
+// ends the test with the screen in the report.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace grimwell::platform {
+
+class KeyScriptExhausted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class VirtualBackend final : public Backend {
+ public:
+  // --- scripting keys ---
+  // Arrives when the program next waits for a key.
+  void Type(PcKey key);
+  // Each byte of the text as a one-code key.
+  void Type(std::string_view text);
+  // Already waiting when the program next asks.
+  void TypeAhead(PcKey key);
+  void TypeAhead(std::string_view text);
+  // Becomes waiting once the program has asked "is a key waiting" this many
+  // more times (counted from when this key reaches the front of the script).
+  void TypeAfterPolls(PcKey key, int polls);
+  std::size_t KeysLeft() const { return script_.size(); }
+
+  // --- what the program did ---
+  int presents = 0;
+  int key_reads = 0;
+  int polls = 0;
+  int retraces = 0;
+  std::int64_t delayed_ms = 0;
+  std::vector<std::vector<Tone>> sounds;
+  // Counts the Beep sequences (three tones, starting at 1000 Hz) and the
+  // single 300 Hz error beeps heard so far.
+  int Beeps() const;
+  int ErrorBeeps() const;
+
+  // --- capabilities ---
+  bool vga = true;
+  bool graphics = true;
+
+  // --- reading the screen ---
+  static std::string ScreenText(const Display& display);  // 25 lines, UTF-8
+  static std::string RowText(const Display& display, int row);
+  static std::string AttrText(const Display& display);  // 25 lines of hex attributes
+
+  // Backend
+  void Present(const Display& display) override;
+  bool KeyWaiting(const Display& display) override;
+  PcKey ReadKey(const Display& display) override;
+  void Sound(const Tone* tones, std::size_t count) override;
+  void Delay(const Display& display, int ms) override;
+  void WaitRetrace(const Display& display) override;
+  bool IsVga() const override { return vga; }
+  bool HasGraphicsMode() const override { return graphics; }
+  void Restore() override { ++restores; }
+  int restores = 0;
+
+ private:
+  struct Scripted {
+    PcKey key;
+    int polls_until_waiting;  // 0: waiting; -1: only when the program blocks
+  };
+  std::deque<Scripted> script_;
+};
+
+}  // namespace grimwell::platform

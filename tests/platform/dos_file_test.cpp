@@ -1,0 +1,184 @@
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/virtual_machine.h"
+
+namespace grimwell::platform {
+namespace {
+
+using grimwell::testing::TempDir;
+
+std::vector<std::string> ReadAllLines(const std::string& path) {
+  TextReader r;
+  EXPECT_TRUE(r.Open(path));
+  std::vector<std::string> lines;
+  while (!r.Eof()) {
+    ShortString s;
+    EXPECT_TRUE(r.ReadLine(s));
+    lines.push_back(s.str());
+  }
+  return lines;
+}
+
+TEST(TextReaderTest, LineEndsOfEveryKind) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"crlf", "one\r\ntwo\r\n", {"one", "two"}},
+      {"lone cr", "one\rtwo", {"one", "two"}},
+      {"lone lf", "one\ntwo\n", {"one", "two"}},
+      {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x"}},
+      {"ctrl-z ends the file", "one\r\ntw\x1Ao\r\nthree", {"one", "tw"}},
+      {"ctrl-z at start",
+       std::string("\x1A"
+                   "abc"),
+       {}},
+      {"no final line end", "last", {"last"}},
+      {"nul bytes kept", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    dir.Write("t.txt", c.bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("t.txt")), c.lines) << c.name;
+  }
+}
+
+TEST(TextReaderTest, LongLineIsCutAndRestSkipped) {
+  TempDir dir;
+  dir.Write("long.txt", std::string(300, 'x') + "\r\nnext\r\n" + std::string(10000, 'y') + "\n");
+  const auto lines = ReadAllLines(dir.File("long.txt"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string(255, 'x'));
+  EXPECT_EQ(lines[1], "next");
+  EXPECT_EQ(lines[2], std::string(255, 'y'));
+}
+
+TEST(TextReaderTest, SeekGoesToExactByteAndPositionCounts) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  dir.Write("s.txt", bytes);
+  TextReader r;
+  ASSERT_TRUE(r.Open(dir.File("s.txt")));
+  const auto offset = bytes.find("line 4321\r\n");
+  ASSERT_TRUE(r.Seek(static_cast<std::int64_t>(offset)));
+  ShortString s;
+  ASSERT_TRUE(r.ReadLine(s));
+  EXPECT_EQ(s, "line 4321");
+  EXPECT_EQ(r.Position(), static_cast<std::int64_t>(offset + 11));
+  // Back inside the buffered bytes, then far away.
+  ASSERT_TRUE(r.Seek(static_cast<std::int64_t>(offset + 5)));
+  ASSERT_TRUE(r.ReadLine(s));
+  EXPECT_EQ(s, "4321");
+  ASSERT_TRUE(r.Seek(2));
+  ASSERT_TRUE(r.ReadLine(s));
+  EXPECT_EQ(s, "ne 0");
+  // Past the end reads as an immediate end of file.
+  ASSERT_TRUE(r.Seek(static_cast<std::int64_t>(bytes.size() + 100)));
+  EXPECT_TRUE(r.Eof());
+}
+
+TEST(NameResolutionTest, SeparatorsAndCaseInsensitiveRetry) {
+  TempDir dir;
+  dir.Write("Spells/lev_3.txt", "x");
+  const std::string base = dir.path().string();
+  EXPECT_TRUE(FileExists(base + "/Spells/lev_3.txt"));
+  EXPECT_TRUE(FileExists(base + "\\SPELLS\\LEV_3.TXT"));
+  EXPECT_TRUE(FileExists(base + "/spells/LEV_3.txt"));
+  EXPECT_FALSE(FileExists(base + "/spells/LEV_4.TXT"));
+  EXPECT_FALSE(FileExists(base + "/spells"));  // a directory is no file
+  EXPECT_FALSE(FileExists("C:\\NOWHERE\\X.IDX"));
+  EXPECT_EQ(ResolveExisting(base + "\\SPELLS\\LEV_3.TXT"), base + "/Spells/lev_3.txt");
+  // A new file keeps its own name but finds its directory.
+  EXPECT_EQ(ResolveForCreate(base + "/SPELLS/NEW.TXT"), base + "/Spells/NEW.TXT");
+  // An existing file is found whatever the case.
+  EXPECT_EQ(ResolveForCreate(base + "/SPELLS/LEV_3.TXT"), base + "/Spells/lev_3.txt");
+}
+
+TEST(RecordFileTest, ReadsWholeRecordsAndFailsOnShortOne) {
+  TempDir dir;
+  dir.Write("r.bin", std::string(7, 'a') + std::string(7, 'b') + "cc");
+  RecordFile f(7);
+  ASSERT_TRUE(f.OpenRead(dir.File("r.bin")));
+  EXPECT_EQ(f.Size(), 16);
+  std::uint8_t rec[7];
+  ASSERT_TRUE(f.Read(rec));
+  EXPECT_EQ(rec[0], 'a');
+  ASSERT_TRUE(f.Read(rec));
+  EXPECT_EQ(rec[6], 'b');
+  EXPECT_EQ(f.Position(), 14);
+  EXPECT_FALSE(f.Read(rec));
+}
+
+TEST(RecordFileTest, CreatedFileReplacesTargetOnlyOnCommit) {
+  TempDir dir;
+  dir.Write("old.idx", "OLD CONTENTS");
+  const std::uint8_t rec[4] = {1, 2, 3, 4};
+  {
+    RecordFile f(4);
+    ASSERT_TRUE(f.Create(dir.File("old.idx")));
+    ASSERT_TRUE(f.Write(rec));
+    // Closed without commit: the old file stays, nothing else is left.
+  }
+  EXPECT_EQ(dir.Read("old.idx"), "OLD CONTENTS");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  RecordFile f(4);
+  ASSERT_TRUE(f.Create(dir.File("old.idx")));
+  ASSERT_TRUE(f.Write(rec));
+  ASSERT_TRUE(f.Commit());
+  EXPECT_EQ(dir.Read("old.idx"), std::string("\1\2\3\4", 4));
+}
+
+TEST(RecordFileTest, InjectedWriteFaultFailsAndKeepsOldFile) {
+  TempDir dir;
+  dir.Write("old.idx", "OLD");
+  const std::uint8_t rec[4] = {1, 2, 3, 4};
+  FailWritesAfter(10);
+  RecordFile f(4);
+  ASSERT_TRUE(f.Create(dir.File("old.idx")));
+  EXPECT_TRUE(f.Write(rec));
+  EXPECT_TRUE(f.Write(rec));
+  EXPECT_FALSE(f.Write(rec));  // 12 bytes would pass the limit
+  EXPECT_FALSE(f.Commit());
+  ClearFileFaults();
+  EXPECT_EQ(dir.Read("old.idx"), "OLD");
+}
+
+TEST(RecordFileTest, CreateInMissingOrReadOnlyDirectoryFails) {
+  TempDir dir;
+  RecordFile f(4);
+  EXPECT_FALSE(f.Create(dir.File("no/such/dir/x.idx")));
+  if (::geteuid() != 0) {  // root writes anywhere
+    std::filesystem::create_directory(dir.path() / "ro");
+    ::chmod((dir.path() / "ro").c_str(), 0555);
+    EXPECT_FALSE(f.Create(dir.File("ro/x.idx")));
+  }
+}
+
+TEST(OutFileTest, WritesBytesUnchangedAndReportsFaults) {
+  TempDir dir;
+  OutFile out;
+  ASSERT_TRUE(out.Create(dir.File("o.txt")));
+  ASSERT_TRUE(out.Write(std::string_view("A\n\r\xFF", 4)));
+  ASSERT_TRUE(out.Close());
+  EXPECT_EQ(dir.Read("o.txt"), std::string("A\n\r\xFF", 4));
+  FailWritesAfter(3);
+  ASSERT_TRUE(out.Create(dir.File("o.txt")));
+  EXPECT_TRUE(out.Write("abc"));
+  EXPECT_FALSE(out.Write("d"));
+  ClearFileFaults();
+}
+
+}  // namespace
+}  // namespace grimwell::platform
