@@ -1,0 +1,10 @@
+#include "config/settings.h"
+
+namespace grimwell {
+
+Settings& TheSettings() {
+  static Settings settings;
+  return settings;
+}
+
+}  // namespace grimwell
