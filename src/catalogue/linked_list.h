@@ -13,12 +13,20 @@ inline constexpr ListStatus kListOk = 0;
 inline constexpr ListStatus kListNoMemory = -1;   // also: no current element for a tag operation
 inline constexpr ListStatus kListNoCurrent = -2;  // no current element, or empty list
 
+// One node per element. The node and its element are one allocation: the
+// element's bytes follow the node header, and Element points at them.
 struct ListNode {
   std::uint8_t* Element = nullptr;  // the element's own copy
   ListNode* Prev = nullptr;
   ListNode* Next = nullptr;
   std::uint16_t Size = 0;  // bytes held by Element
 };
+
+// Bytes of the memory budget one node of an element of the given size takes
+// (and gives back when it is freed): the element plus a margin of 16.
+inline constexpr std::int64_t NodeBudget(std::uint16_t element_size) {
+  return std::int64_t{element_size} + 16;
+}
 
 class LinkedList {
  public:
@@ -58,14 +66,28 @@ class LinkedList {
 
  protected:
   // Adds a copy of element_size_ bytes right after the cursor (or as the
-  // only node) and makes it current; refuses when memory is short.
+  // only node) and makes it current; refuses when memory is short (status
+  // -1, list unchanged). On a non-empty list with the cursor off it, the new
+  // node goes after the last one.
   void InsertElement(const void* source);
+  // The same, with the element made of a tag byte followed by
+  // element_size_ - 1 bytes of source.
+  void InsertTaggedElement(std::uint8_t tag, const void* payload);
   void SetStatus(ListStatus s) { status_ = s; }
+  ListStatus PeekStatus() const { return status_; }
   void SetElementSize(std::uint16_t size) { element_size_ = size; }
 
  private:
   bool Precedes(const ListNode* a, const ListNode* b, std::uint16_t key, bool ascending);
+  // Allocates a node for element_size_ bytes and links it in; null when
+  // memory is refused (status then -1).
+  ListNode* NewNode();
+  void LinkAfterCursor(ListNode* node);
   void FreeNode(ListNode* node);
+  // Sorts the n nodes chained through Next from first (Prev links are
+  // ignored and fixed afterwards by Sort); returns the new first node.
+  ListNode* MergeSort(ListNode* first, std::int32_t n, std::uint16_t key, bool ascending);
+  ListNode* Merge(ListNode* left, ListNode* right, std::uint16_t key, bool ascending);
 
   ListNode* head_ = nullptr;
   ListNode* cursor_ = nullptr;

@@ -1,0 +1,228 @@
+#include "catalogue/linked_list.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/memory.h"
+#include "platform/run_time.h"
+
+namespace grimwell {
+namespace {
+
+// Run-time error codes of operations a class does not define.
+constexpr int kNoCompare = 0;
+constexpr int kNotDefined = 149;
+
+}  // namespace
+
+LinkedList::LinkedList(std::uint16_t element_size) : element_size_(element_size) {}
+
+LinkedList::~LinkedList() {
+  // Done: from the first element to the end. The virtual DeleteCurrent of a
+  // descendant is out of reach here, so the nodes are freed by their own sizes.
+  ListNode* node = head_;
+  while (node != nullptr) {
+    ListNode* next = node->Next;
+    FreeNode(node);
+    node = next;
+  }
+  head_ = cursor_ = nullptr;
+  count_ = 0;
+}
+
+void LinkedList::GoFirst() {
+  cursor_ = head_;
+  if (head_ == nullptr) status_ = kListNoCurrent;
+}
+
+void LinkedList::GoNext() {
+  if (cursor_ == nullptr) {
+    status_ = kListNoCurrent;
+    return;
+  }
+  cursor_ = cursor_->Next;
+}
+
+ListStatus LinkedList::ReadStatus() {
+  const ListStatus s = status_;
+  status_ = kListOk;
+  return s;
+}
+
+ListNode* LinkedList::NewNode() {
+  auto& memory = platform::TheMemory();
+  const std::int64_t cost = NodeBudget(element_size_);
+  if (memory.LargestFreeBlock() < cost || !memory.Take(cost)) {
+    status_ = kListNoMemory;
+    return nullptr;
+  }
+  void* block = ::operator new(sizeof(ListNode) + element_size_, std::nothrow);
+  if (block == nullptr) {
+    memory.Give(cost);
+    status_ = kListNoMemory;
+    return nullptr;
+  }
+  auto* node = new (block) ListNode;
+  node->Element = reinterpret_cast<std::uint8_t*>(node + 1);
+  node->Size = element_size_;
+  return node;
+}
+
+void LinkedList::LinkAfterCursor(ListNode* node) {
+  if (count_ == 0) {
+    node->Prev = node->Next = nullptr;
+    head_ = node;
+  } else {
+    ListNode* after = cursor_;
+    if (after == nullptr) {
+      after = head_;
+      while (after->Next != nullptr) after = after->Next;
+    }
+    node->Prev = after;
+    node->Next = after->Next;
+    if (after->Next != nullptr) after->Next->Prev = node;
+    after->Next = node;
+  }
+  cursor_ = node;
+  ++count_;
+}
+
+void LinkedList::InsertElement(const void* source) {
+  ListNode* node = NewNode();
+  if (node == nullptr) return;
+  if (element_size_ != 0) std::memcpy(node->Element, source, element_size_);
+  LinkAfterCursor(node);
+}
+
+void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
+  ListNode* node = NewNode();
+  if (node == nullptr) return;
+  if (element_size_ != 0) {
+    node->Element[0] = tag;
+    if (element_size_ > 1) std::memcpy(node->Element + 1, payload, element_size_ - 1u);
+  }
+  LinkAfterCursor(node);
+}
+
+void LinkedList::FreeNode(ListNode* node) {
+  const std::int64_t cost = NodeBudget(node->Size);
+  node->~ListNode();
+  ::operator delete(static_cast<void*>(node));
+  platform::TheMemory().Give(cost);
+}
+
+void LinkedList::DeleteCurrent() {
+  ListNode* node = cursor_;
+  if (node == nullptr) {
+    status_ = kListNoCurrent;
+    return;
+  }
+  if (node->Prev != nullptr) {
+    node->Prev->Next = node->Next;
+  } else {
+    head_ = node->Next;
+  }
+  if (node->Next != nullptr) node->Next->Prev = node->Prev;
+  cursor_ = node->Next;
+  --count_;
+  FreeNode(node);
+}
+
+void LinkedList::CopyCurrent(void* destination) {
+  if (cursor_ == nullptr) {
+    status_ = kListNoCurrent;
+    return;
+  }
+  // Never more than the node holds: after adding a longer string to a
+  // StringList, ElementSize exceeds the shorter elements.
+  const std::uint16_t n = element_size_ < cursor_->Size ? element_size_ : cursor_->Size;
+  if (n != 0) std::memcpy(destination, cursor_->Element, n);
+}
+
+void LinkedList::DeleteToEnd() {
+  while (cursor_ != nullptr) DeleteCurrent();
+}
+
+std::int16_t LinkedList::Compare(const ListNode*, const ListNode*, std::uint16_t) {
+  platform::RunError(kNoCompare);
+}
+
+std::uint8_t* LinkedList::CurrentData() {
+  platform::RunError(kNotDefined);
+}
+
+bool LinkedList::IsTagged() {
+  platform::RunError(kNotDefined);
+}
+
+void LinkedList::ToggleTag() {
+  platform::RunError(kNotDefined);
+}
+
+void LinkedList::SetTag() {
+  platform::RunError(kNotDefined);
+}
+
+void LinkedList::ClearTag() {
+  platform::RunError(kNotDefined);
+}
+
+bool LinkedList::Precedes(const ListNode* a, const ListNode* b, std::uint16_t key, bool ascending) {
+  const std::int16_t c = Compare(a, b, key);
+  return ascending ? c == -1 : c == 1;
+}
+
+// The sort is a stable merge: a node of the right run is taken before one of
+// the left run only when it strictly precedes it, so equal and incomparable
+// elements never pass each other. For a comparison that orders consistently
+// (every comparison of the system does, and a key it does not define makes
+// every pair incomparable) this gives exactly the order of a stable
+// insertion sort, in n log n comparisons.
+void LinkedList::Sort(std::uint16_t key, bool ascending) {
+  if (count_ == 0) {
+    status_ = kListNoCurrent;
+    return;
+  }
+  if (count_ == 1) return;
+  head_ = MergeSort(head_, count_, key, ascending);
+  ListNode* prev = nullptr;
+  for (ListNode* n = head_; n != nullptr; n = n->Next) {
+    n->Prev = prev;
+    prev = n;
+  }
+}
+
+ListNode* LinkedList::MergeSort(ListNode* first, std::int32_t n, std::uint16_t key,
+                                bool ascending) {
+  if (n <= 1) {
+    if (first != nullptr) first->Next = nullptr;
+    return first;
+  }
+  const std::int32_t left_count = n / 2;
+  ListNode* last_left = first;
+  for (std::int32_t i = 1; i < left_count; ++i) last_left = last_left->Next;
+  ListNode* right = last_left->Next;
+  last_left->Next = nullptr;
+  ListNode* left = MergeSort(first, left_count, key, ascending);
+  right = MergeSort(right, n - left_count, key, ascending);
+  return Merge(left, right, key, ascending);
+}
+
+ListNode* LinkedList::Merge(ListNode* left, ListNode* right, std::uint16_t key, bool ascending) {
+  ListNode head;
+  ListNode* tail = &head;
+  while (left != nullptr && right != nullptr) {
+    if (Precedes(right, left, key, ascending)) {
+      tail->Next = right;
+      right = right->Next;
+    } else {
+      tail->Next = left;
+      left = left->Next;
+    }
+    tail = tail->Next;
+  }
+  tail->Next = left != nullptr ? left : right;
+  return head.Next;
+}
+
+}  // namespace grimwell

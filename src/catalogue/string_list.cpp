@@ -1,0 +1,42 @@
+#include "catalogue/string_list.h"
+
+#include <cstring>
+
+namespace grimwell {
+
+StringList::StringList() : LinkedList(0) {}
+
+void StringList::Add(const void* source) {
+  const auto* bytes = static_cast<const std::uint8_t*>(source);
+  SetElementSize(static_cast<std::uint16_t>(bytes[0] + 1u));
+  InsertElement(source);
+}
+
+void StringList::DeleteCurrent() {
+  if (ListNode* node = GetCursor())
+    SetElementSize(static_cast<std::uint16_t>(node->Element[0] + 1u));
+  LinkedList::DeleteCurrent();
+}
+
+std::uint8_t* StringList::CurrentText() {
+  ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(kListNoCurrent);
+    return nullptr;
+  }
+  return node->Element;
+}
+
+void StringList::AddString(const ShortString& s) {
+  std::uint8_t buffer[256];
+  s.ToBytes(buffer);
+  Add(buffer);
+}
+
+ShortString StringList::CurrentString() {
+  const std::uint8_t* text = CurrentText();
+  if (text == nullptr) return ShortString();
+  return ShortString::FromBytes(text);
+}
+
+}  // namespace grimwell

@@ -1,0 +1,82 @@
+#include "catalogue/tagged_list.h"
+
+#include "platform/memory.h"
+
+namespace grimwell {
+
+TaggedList::TaggedList(std::uint16_t payload_size)
+    : LinkedList(static_cast<std::uint16_t>(payload_size + 1u)) {}
+
+void TaggedList::Add(const void* source) {
+  // The element is built in the node itself (tag 0, then the payload), so the
+  // check before a temporary copy reduces to the node's own check; both are kept.
+  if (platform::TheMemory().LargestFreeBlock() < GetElementSize()) {
+    SetStatus(kListNoMemory);
+    return;
+  }
+  InsertTaggedElement(0, source);
+}
+
+std::uint8_t* TaggedList::CurrentData() {
+  ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(kListNoCurrent);
+    return nullptr;
+  }
+  return node->Element + 1;
+}
+
+std::uint8_t* TaggedList::CurrentText() {
+  return TaggedList::CurrentData();
+}
+
+bool TaggedList::IsTagged() {
+  ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(kListNoMemory);
+    return false;
+  }
+  return node->Element[0] != 0;
+}
+
+void TaggedList::ToggleTag() {
+  ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(kListNoMemory);
+    return;
+  }
+  node->Element[0] = node->Element[0] == 0 ? 1 : 0;
+}
+
+void TaggedList::SetTag() {
+  ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(kListNoMemory);
+    return;
+  }
+  node->Element[0] = 1;
+}
+
+void TaggedList::ClearTag() {
+  ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(kListNoMemory);
+    return;
+  }
+  node->Element[0] = 0;
+}
+
+void TaggedList::DeleteWhereTag(std::uint8_t tag) {
+  GoFirst();
+  if (PeekStatus() != kListOk) return;
+  while (!AtEnd() && PeekStatus() == kListOk) {
+    if (GetCursor()->Element[0] == tag) {
+      DeleteCurrent();
+    } else {
+      GoNext();
+    }
+  }
+  if (!AtEnd()) GoFirst();
+}
+
+}  // namespace grimwell
