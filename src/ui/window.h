@@ -1,0 +1,83 @@
+// Window: a framed, titled rectangle of the screen that saves what lies
+// beneath it when it is shown and puts it back when it is hidden. Every view
+// of the system (list views, the menu bar, the boxes) is a Window.
+//
+// Problems are reported in a status word that the caller reads and resets
+// with TakeStatus; nothing is raised.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/short_string.h"
+#include "ui/event.h"
+
+namespace grimwell {
+
+// Status codes of a view.
+using ViewStatus = std::int16_t;
+inline constexpr ViewStatus kViewOk = 0;
+inline constexpr ViewStatus kViewBadRect = -1;       // Init: invalid rectangle
+inline constexpr ViewStatus kViewAlreadySaved = -2;  // Show with a background already saved
+                                                     // (also a list's own -2 after SetList)
+inline constexpr ViewStatus kViewNothingSaved = -3;  // Hide with nothing saved
+inline constexpr ViewStatus kViewNoMemory = -5;      // no memory to save the background
+inline constexpr ViewStatus kViewBadMargin = -7;     // SetMargin out of range
+
+class Window {
+ public:
+  // Init: stores the rectangle and the initial values; an invalid rectangle
+  // (narrower or lower than two cells, or off the screen) sets Status -1,
+  // and the window still works with the rectangle it was given.
+  Window(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  // Done: frees the saved background without restoring the screen.
+  virtual ~Window();
+
+  // The virtual operations, in the family's order (Done is the destructor).
+  // Show: saves what lies beneath (once), then draws the box when Visible.
+  virtual void Show();
+  // Clear: blanks the interior in TextColour.
+  virtual void Clear();
+  // Hide: puts back what lay beneath and frees the saved copy.
+  virtual void Hide();
+  // HandleEvent: a plain window ignores every event.
+  virtual void HandleEvent(Event& ev);
+  // Draw: frame and title; the interior is left as it is.
+  virtual void Draw();
+
+  // Returns Status and resets it to 0.
+  ViewStatus TakeStatus();
+  void SetTextColour(std::uint8_t attr) { TextColour = attr; }
+  std::uint8_t GetTextColour() const { return TextColour; }
+  void SetFrameColour(std::uint8_t attr) { FrameColour = attr; }
+  // The first 80 characters of s.
+  void SetTitle(std::string_view s) { Title.Assign(s); }
+  // 1 also selects the double frame, 0 the single one; any other value
+  // leaves the frame as it is.
+  void SetActive(std::uint8_t b);
+  void SetVisible(std::uint8_t b) { Visible = b; }
+  void GetBounds(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2) const;
+
+ protected:
+  // Frees the saved background, giving its bytes back to the memory budget.
+  void FreeSaved();
+
+  ViewStatus Status = kViewOk;
+  std::int16_t ViewId = 0;
+  std::int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  std::uint8_t TextColour = 0x1F;
+  std::uint8_t FrameColour = 0x1F;
+  BasicShortString<80> Title;
+  BasicShortString<10> FrameChars;
+  std::uint8_t Active = 0;
+  std::uint8_t Visible = 0;
+  // What lay beneath the window while it is shown (a saved screen rectangle),
+  // and the bytes it took from the memory budget.
+  std::unique_ptr<std::uint8_t[]> Saved;
+  std::int32_t SavedBytes = 0;
+};
+
+}  // namespace grimwell
