@@ -19,7 +19,7 @@ LinkedList::LinkedList(std::uint16_t element_size) : element_size_(element_size)
 
 LinkedList::~LinkedList() {
   // Done: from the first element to the end. The virtual DeleteCurrent of a
-  // descendant is out of reach here, so the nodes are freed by their own sizes.
+  // descendant is out of reach here, so each node is freed by its own size.
   ListNode* node = head_;
   while (node != nullptr) {
     ListNode* next = node->Next;
@@ -64,7 +64,6 @@ ListNode* LinkedList::NewNode() {
   }
   auto* node = new (block) ListNode;
   node->Element = reinterpret_cast<std::uint8_t*>(node + 1);
-  node->Size = element_size_;
   return node;
 }
 
@@ -105,7 +104,7 @@ void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
 }
 
 void LinkedList::FreeNode(ListNode* node) {
-  const std::int64_t cost = NodeBudget(node->Size);
+  const std::int64_t cost = NodeBudget(NodeSize(node));
   node->~ListNode();
   ::operator delete(static_cast<void*>(node));
   platform::TheMemory().Give(cost);
@@ -135,7 +134,8 @@ void LinkedList::CopyCurrent(void* destination) {
   }
   // Never more than the node holds: after adding a longer string to a
   // StringList, ElementSize exceeds the shorter elements.
-  const std::uint16_t n = element_size_ < cursor_->Size ? element_size_ : cursor_->Size;
+  const std::uint16_t held = NodeSize(cursor_);
+  const std::uint16_t n = element_size_ < held ? element_size_ : held;
   if (n != 0) std::memcpy(destination, cursor_->Element, n);
 }
 

@@ -19,7 +19,6 @@ struct ListNode {
   std::uint8_t* Element = nullptr;  // the element's own copy
   ListNode* Prev = nullptr;
   ListNode* Next = nullptr;
-  std::uint16_t Size = 0;  // bytes held by Element
 };
 
 // Bytes of the memory budget one node of an element of the given size takes
@@ -76,6 +75,14 @@ class LinkedList {
   void SetStatus(ListStatus s) { status_ = s; }
   ListStatus PeekStatus() const { return status_; }
   void SetElementSize(std::uint16_t size) { element_size_ = size; }
+  // For lists whose elements are ShortStrings: each node then holds its
+  // string's length + 1 bytes, whatever ElementSize says at the time.
+  void SizeNodesByLengthByte() { sized_by_length_byte_ = true; }
+  // The bytes the node's element holds.
+  std::uint16_t NodeSize(const ListNode* node) const {
+    return sized_by_length_byte_ ? static_cast<std::uint16_t>(node->Element[0] + 1u)
+                                 : element_size_;
+  }
 
  private:
   bool Precedes(const ListNode* a, const ListNode* b, std::uint16_t key, bool ascending);
@@ -94,6 +101,7 @@ class LinkedList {
   std::int32_t count_ = 0;
   std::uint16_t element_size_ = 0;
   ListStatus status_ = kListOk;
+  bool sized_by_length_byte_ = false;
 };
 
 }  // namespace grimwell

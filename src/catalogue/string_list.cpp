@@ -4,7 +4,9 @@
 
 namespace grimwell {
 
-StringList::StringList() : LinkedList(0) {}
+StringList::StringList() : LinkedList(0) {
+  SizeNodesByLengthByte();
+}
 
 void StringList::Add(const void* source) {
   const auto* bytes = static_cast<const std::uint8_t*>(source);

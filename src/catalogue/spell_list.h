@@ -1,0 +1,61 @@
+// SpellList: the catalogue in memory, a TaggedList whose payload is a spell
+// record, with the two orderings of the catalogue (key 1: level then name;
+// key 2: name then level).
+//
+// Element layout (ElementSize 74):
+//   byte 0       the tag (0 untagged, 1 tagged)
+//   bytes 1..72  the 72 record bytes as read, except byte 1, the name length,
+//                which is held at most 60
+//   byte 73      the name length exactly as read
+// A record whose name-length byte is above 60 thus shows, compares and is
+// searched as its first 60 characters, and CurrentText/CurrentData/
+// CurrentRecord always point at a ShortString of at most 60 characters that
+// lies inside the element; saving writes the 72 bytes back with the length
+// byte as read, so every record leaves the list exactly as it came in.
+// Each spell takes NodeBudget(74) = 90 bytes of the memory budget.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/spell_record.h"
+#include "catalogue/tagged_list.h"
+
+namespace grimwell {
+
+inline constexpr std::uint16_t kSpellElementSize = kSpellRecordSize + 2;
+
+// The sort keys of a SpellList.
+inline constexpr std::uint16_t kSortByLevel = 1;  // level, then name
+inline constexpr std::uint16_t kSortByName = 2;   // name, then level
+
+class SpellList : public TaggedList {
+ public:
+  SpellList();  // Init
+
+  // source holds the 72 bytes of a record in file form; the new element is
+  // untagged and becomes current.
+  void Add(const void* source) override;
+  // Copies 73 bytes: the tag, then the 72 record bytes as they were added.
+  void CopyCurrent(void* destination) override;
+  std::int16_t Compare(const ListNode* a, const ListNode* b, std::uint16_t key) override;
+  // The address of the current record's bytes (name length held at most 60);
+  // null and status -2 when the cursor is off the list.
+  std::uint8_t* CurrentText() override;
+  virtual std::uint8_t* CurrentRecord();
+
+  void AddRecord(const SpellRecord& record);
+  // The current record as it was added (name length as read); a blank
+  // record and status -2 when the cursor is off the list.
+  SpellRecord CurrentSpell();
+  // The record held by a node of any SpellList, as it was added.
+  static SpellRecord RecordOf(const ListNode* node);
+  // The 72 record bytes of a node as they were added.
+  static void RecordBytesOf(const ListNode* node, std::uint8_t* out);
+
+  // Moves the cursor to the first element with the same level and name as
+  // the record held by node (a node of any SpellList); off the list when
+  // there is none. An empty list only sets status -1.
+  void FindEqual(const ListNode* node);
+};
+
+}  // namespace grimwell
