@@ -1,0 +1,24 @@
+// Small text utilities shared across the system: numbers to and from text,
+// and finding a character in a ShortString. Positions count from 1.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/short_string.h"
+
+namespace grimwell {
+
+// The decimal form of n: a minus sign when negative, no blanks, no leading zeros.
+ShortString IntToStr(std::int16_t n);
+
+// The number in characters first..last of s. Leading blanks are skipped, a
+// sign and either "$" with hexadecimal digits or decimal digits follow; while
+// the text does not parse, its last character is dropped. 0 when nothing
+// parses. The value is the low 16 bits of the 32-bit number read.
+std::int16_t StrToIntTrim(const ShortString& s, std::int16_t first, std::int16_t last);
+
+// The position of the first ch in s at or after start; the length of s plus 1
+// when there is none.
+std::int16_t CharPos(char ch, const ShortString& s, std::int16_t start);
+
+}  // namespace grimwell
