@@ -1,0 +1,35 @@
+// The event loop: keys read into events, the run-until-choice loop of the
+// menu bar, and the helpers that switch a view on and off.
+#pragma once
+
+#include "platform/short_string.h"
+#include "ui/event.h"
+#include "ui/menu_bar.h"
+#include "ui/window.h"
+
+namespace grimwell {
+
+// Drops every key already waiting (type-ahead), then waits for one whole key:
+// Kind KindKey, ViewId 0, Code the key's code upper-cased (for a two-code key
+// its second code, upper-cased the same way), Special for a two-code key and
+// for a one-code key below 32. Two keys are never merged into one event.
+void ReadEvent(Event& ev);
+
+// Draws the bar, then reads events until one chooses an item of the bar;
+// every event the bar does not take goes on to mainView. The caller reads the
+// item with menuBar.GetChosen(), never 0 afterwards. failed is always false:
+// choosing an item is the only way out.
+void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed);
+
+// Makes the view visible and active (double frame) and shows it; its status
+// is dropped.
+void ActivateView(Window& view);
+// Hides the view (what lay beneath comes back), then makes it invisible and
+// inactive (single frame).
+void DeactivateView(Window& view);
+
+// True when the name finds a file, relative to the current directory unless
+// it carries a path.
+bool FileExists(const ShortString& name);
+
+}  // namespace grimwell

@@ -1,0 +1,191 @@
+#include "ui/event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "support/virtual_machine.h"
+#include "ui/screen.h"
+
+namespace grimwell {
+namespace {
+
+using platform::PcKey;
+using testing::VirtualMachineTest;
+
+constexpr const char* kMainMenu =
+    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
+constexpr const char* kReadMenu =
+    "             ~Next spell          Next ~tagged spell          ~Back";
+
+// A main view that notes every event that reaches it.
+class SpyView : public Window {
+ public:
+  SpyView() : Window(18, 5, 62, 22) {}
+  void HandleEvent(Event& ev) override { seen.push_back(ev); }
+  std::vector<Event> seen;
+};
+
+struct ReadCase {
+  PcKey key;
+  std::uint8_t code;
+  bool special;
+};
+
+class ReadEventTest : public VirtualMachineTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadEventTest, OneWholeKeyBecomesOneEvent) {
+  const ReadCase& c = GetParam();
+  vm().Type(c.key);
+  Event ev;
+  ev.Kind = 9;
+  ev.ViewId = 5;
+  ev.Code = 1;
+  ev.Special = !c.special;
+  ReadEvent(ev);
+  EXPECT_EQ(ev.Kind, KindKey);
+  EXPECT_EQ(ev.ViewId, 0);
+  EXPECT_EQ(ev.Code, c.code);
+  EXPECT_EQ(ev.Special, c.special);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReadEventTest,
+    ::testing::Values(ReadCase{platform::CharKey('m'), 'M', false},
+                      ReadCase{platform::CharKey('M'), 'M', false},
+                      ReadCase{platform::CharKey('z'), 'Z', false},
+                      ReadCase{platform::CharKey(' '), ' ', false},
+                      ReadCase{platform::CharKey('~'), '~', false},
+                      ReadCase{platform::CharKey(0xE1), 0xE1, false},  // only a..z change
+                      ReadCase{platform::kEnter, 13, true}, ReadCase{platform::kEsc, 27, true},
+                      ReadCase{platform::kBackspace, 8, true},
+                      ReadCase{platform::CharKey(platform::kKeyTab), 9, true},
+                      ReadCase{platform::CharKey(31), 31, true},
+                      ReadCase{platform::kUp, 0x48, true}, ReadCase{platform::kPgDn, 0x51, true},
+                      ReadCase{platform::ExtKey(platform::kScanF1), 0x3B, true},
+                      // A second code that is a lower-case letter is upper-cased.
+                      ReadCase{platform::ExtKey(0x68), 0x48, true},
+                      ReadCase{platform::ExtKey(0x7A), 0x5A, true}));
+
+class EventLoopTest : public VirtualMachineTest {};
+
+TEST_F(EventLoopTest, ReadEventDropsKeysTypedAheadButNeverMergesTwoKeys) {
+  vm().TypeAhead("ab");
+  vm().Type("c");
+  vm().TypeAhead(platform::kUp);  // waiting already as c is read
+  vm().Type("d");
+  Event ev;
+  ReadEvent(ev);
+  EXPECT_EQ(ev.Code, 'C');
+  EXPECT_FALSE(ev.Special) << "the key waiting behind c is not taken as its second code";
+  ReadEvent(ev);
+  EXPECT_EQ(ev.Code, 'D');
+  EXPECT_FALSE(ev.Special);
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+}
+
+class RunMenuTest : public VirtualMachineTest {
+ protected:
+  RunMenuTest() : bar(24) {
+    bar.SetVisible(1);
+    bar.SetActive(1);
+    bar.SetMenuText(kMainMenu);
+  }
+  int Run() {
+    bool failed = true;
+    RunMenu(view, bar, failed);
+    EXPECT_FALSE(failed);
+    return bar.GetChosen();
+  }
+  MenuBar bar;
+  SpyView view;
+};
+
+TEST_F(RunMenuTest, HotLetterEndsTheLoopUnseenByTheMainView) {
+  vm().Type("m");
+  EXPECT_EQ(Run(), 2);
+  EXPECT_TRUE(view.seen.empty());
+  EXPECT_EQ(Text(2, 24, 9), "   File  ") << "the bar is drawn";
+}
+
+TEST_F(RunMenuTest, OtherKeysGoToTheMainViewWhileTheMenuWaits) {
+  vm().Type("x");
+  vm().Type(platform::kUp);
+  vm().Type(platform::kEnter);
+  vm().Type(platform::kEsc);
+  vm().Type("B");
+  EXPECT_EQ(Run(), 8);
+  ASSERT_EQ(view.seen.size(), 4u);
+  const std::uint8_t codes[] = {'X', 0x48, 13, 27};
+  const bool special[] = {false, true, true, true};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(view.seen[i].Kind, KindKey) << i;
+    EXPECT_EQ(view.seen[i].Code, codes[i]) << i;
+    EXPECT_EQ(view.seen[i].Special, special[i]) << i;
+  }
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+}
+
+TEST_F(RunMenuTest, SubmenuIsDrawnAtOnceAndAStaleChoiceIsCleared) {
+  vm().Type("r");
+  EXPECT_EQ(Run(), 4);
+  bar.SetMenuText(kReadMenu);
+  vm().Type("r");  // not an item of the submenu
+  vm().Type("t");
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(Text(15, 24, 10), "Next spell");
+  EXPECT_EQ(AttrAt(15, 24), 0x14);
+  EXPECT_EQ(Text(2, 24, 5), "     ") << "the whole row was cleared before the new line";
+  ASSERT_EQ(view.seen.size(), 1u);
+  EXPECT_EQ(view.seen[0].Code, 'R');
+}
+
+class ViewSwitchTest : public VirtualMachineTest {
+ protected:
+  void Pattern() {
+    auto& cells = display().Cells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
+    }
+  }
+};
+
+TEST_F(ViewSwitchTest, ActivateShowsWithDoubleFrameDeactivateRestores) {
+  Pattern();
+  const auto before = display().Cells();
+  Window w(10, 5, 30, 9);
+  ActivateView(w);
+  EXPECT_EQ(display().At(10, 5).ch, 0xC9) << "double frame";
+  EXPECT_EQ(display().At(20, 7).ch, ' ');
+  EXPECT_EQ(display().At(20, 7).attr, 0x1F);
+  ActivateView(w);  // a second Show reports a status, which is dropped
+  EXPECT_EQ(w.TakeStatus(), kViewOk);
+  DeactivateView(w);
+  EXPECT_EQ(display().Cells(), before);
+  w.Draw();
+  EXPECT_EQ(display().At(10, 5).ch, 0xDA) << "single frame once inactive";
+}
+
+TEST_F(ViewSwitchTest, DeactivateOfAHiddenViewReportsNothingSaved) {
+  Window w(10, 5, 30, 9);
+  DeactivateView(w);
+  EXPECT_EQ(w.TakeStatus(), kViewNothingSaved);
+}
+
+TEST(FileExistsTest, FindsFilesOnlyWithAnyLetterCase) {
+  testing::TempDir dir(true);
+  dir.Write("SPELL.INI", "INDEX=.\r\n");
+  dir.Write("sub/lev_3.txt", "");
+  EXPECT_TRUE(FileExists("SPELL.INI"));
+  EXPECT_TRUE(FileExists("spell.ini"));
+  EXPECT_TRUE(FileExists("SUB\\LEV_3.TXT"));
+  EXPECT_TRUE(FileExists(ShortString(dir.File("SPELL.INI"))));
+  EXPECT_FALSE(FileExists("NOPE.IDX"));
+  EXPECT_FALSE(FileExists("SUB")) << "a directory is not a file";
+  EXPECT_FALSE(FileExists(""));
+}
+
+}  // namespace
+}  // namespace grimwell
