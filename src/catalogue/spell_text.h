@@ -1,0 +1,49 @@
+// Spell text files and the spell formatter: a spell's full description is
+// read from its text file, starting at the byte its record names, and turned
+// into markup lines for the text viewer or the printer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "catalogue/spell_record.h"
+#include "catalogue/string_list.h"
+#include "platform/dos_file.h"
+#include "platform/short_string.h"
+
+namespace grimwell {
+
+inline constexpr int kSpellTextFileCount = 19;
+
+// The file names of the text-file numbers 0..18, found in the spells
+// directory: LEV_0.TXT .. LEV_10.TXT, then PR_1.TXT .. PR_8.TXT.
+extern const std::array<const char*, kSpellTextFileCount> SpellTextFile;
+
+// Appends the formatted description of spell to lines (callers pass an
+// empty list):
+//   "~E+~~C~** <name> **~E-~~L~"
+//   "~E+~~C~<school line>~E-~~L~"
+//   "~I+~* Reversible *~I-~"            (reversible spells only)
+//   ""
+//   "~E+~Level~E-~: <level>"
+//   the attribute lines, "~E+~<name>~E-~:<value>", and the empty line after them
+//   the body lines as read, up to and with two empty lines, or to the end
+// The file is SpellsDir followed by the name of the record's text-file
+// number; a number outside the table names no file.
+// OpenFailed: the file could not be opened; nothing was appended and
+// ReadFailed is left as it was. Otherwise OpenFailed is false and ReadFailed
+// tells whether a read failed or the list refused a line; the lines
+// appended before the failure stay.
+void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
+                     bool& ReadFailed);
+
+// The names of the schools in bits 0..15 of set, lowest bit first, joined
+// by " / "; empty for no school.
+ShortString SchoolLine(SchoolSet set);
+
+// Moves the read position of an open text file to a byte offset from its
+// start (within the buffered bytes only the buffer index moves). False when
+// the file is not open for reading or the position cannot be set.
+bool TextSeek(platform::TextReader& reader, std::uint32_t offset);
+
+}  // namespace grimwell
