@@ -1,0 +1,24 @@
+#include "ui/choice_list.h"
+
+#include "platform/keys.h"
+
+namespace grimwell {
+
+ChoiceList::ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
+    : PickList(x1, y1, x2, y2) {}
+
+void ChoiceList::HandleEvent(Event& ev) {
+  if (!TakesEvent(ev)) return;
+  if (ScrollKey(ev.Code)) return;
+  if (ev.Code == platform::kKeyEnter) {
+    SyncCursor();
+    ChosenText = CurrentDisplayText();
+    ev.Kind = KindChosen;
+  }
+}
+
+void ChoiceList::Draw() {
+  DrawEntries(false, 0);
+}
+
+}  // namespace grimwell

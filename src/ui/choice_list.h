@@ -1,0 +1,29 @@
+// ChoiceList: a pick list whose Enter chooses the entry under the bar; the
+// event then comes back as chosen and the entry's text is kept.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/short_string.h"
+#include "ui/pick_list.h"
+
+namespace grimwell {
+
+class ChoiceList : public PickList {
+ public:
+  ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
+
+  // Up, Down, PgUp, PgDn move the bar; Enter chooses.
+  void HandleEvent(Event& ev) override;
+  // Entries and the bar.
+  void Draw() override;
+
+  // The display text of the entry chosen last (empty before any choice).
+  void GetChosenText(ShortString& s) const { s = ChosenText; }
+  ShortString GetChosenText() const { return ChosenText; }
+
+ protected:
+  ShortString ChosenText;
+};
+
+}  // namespace grimwell

@@ -1,0 +1,38 @@
+// PickList: a list view with a highlighted bar over one of its entries. The
+// bar moves first and the list scrolls when the bar stands on the first or
+// last interior row. Entries keep one blank column on each side. Never
+// created itself: see ChoiceList and TagList.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/list_view.h"
+
+namespace grimwell {
+
+class PickList : public ListView {
+ public:
+  // The window's box, then the entries and the bar.
+  void Show() override;
+  void LineUp() override;
+  void LineDown() override;
+  // The bar goes back to the first row, then the list is attached.
+  void SetList(LinkedList* list) override;
+  // Puts the list's cursor on the element under the bar.
+  virtual void SyncCursor();
+
+  // Interior row of the bar, from 1.
+  std::int16_t GetBarRow() const { return BarRow; }
+
+ protected:
+  PickList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+
+  // Draws the entries from Top on, with the marks of tagged entries when
+  // asked, then paints the bar's row.
+  void DrawEntries(bool marks, std::uint8_t mark_colour);
+
+  std::int16_t BarRow = 1;
+  std::uint8_t BarColour = 0x78;
+};
+
+}  // namespace grimwell

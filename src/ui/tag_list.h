@@ -1,0 +1,25 @@
+// TagList: a pick list whose Enter toggles the tag of the entry under the
+// bar. Tagged entries show between the marks » and «. Every event leaves as
+// it came, so the caller sees Enter, Esc and every other key.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/pick_list.h"
+
+namespace grimwell {
+
+class TagList : public PickList {
+ public:
+  TagList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
+
+  // Up, Down, PgUp, PgDn move the bar; Enter toggles the tag under it.
+  void HandleEvent(Event& ev) override;
+  // Entries, marks and the bar.
+  void Draw() override;
+
+ protected:
+  std::uint8_t MarkColour = 0x4F;
+};
+
+}  // namespace grimwell

@@ -1,0 +1,32 @@
+// TextViewer: a list view that scrolls through lines of text. A line that
+// begins with a tilde is markup and uses the whole interior; any other line
+// is drawn plain from Margin columns right of the left frame. The viewer
+// swallows every special key it sees.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/list_view.h"
+
+namespace grimwell {
+
+class TextViewer : public ListView {
+ public:
+  TextViewer(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
+
+  // The window's box, then the lines.
+  void Show() override;
+  // Up, Down, PgUp, PgDn scroll; every key that reaches the viewer leaves
+  // marked handled.
+  void HandleEvent(Event& ev) override;
+  void Draw() override;
+
+  // Plain lines start at column X1 + m; m below 1 or at or beyond X2 sets
+  // Status -7 and keeps the margin.
+  void SetMargin(std::int16_t m);
+
+ protected:
+  std::int16_t Margin = 1;
+};
+
+}  // namespace grimwell
