@@ -60,10 +60,17 @@ PcKey VirtualBackend::ReadKey(const Display& display) {
     throw KeyScriptExhausted("the program waits for a key but the script has none left\n" +
                              ScreenText(display));
   }
+  if (record_screens) screens_at_reads.push_back(ScreenText(display));
   const PcKey key = script_.front().key;
   script_.pop_front();
   ++key_reads;
   return key;
+}
+
+bool VirtualBackend::EverShowed(std::string_view text, const Display& display) const {
+  for (const auto& screen : screens_at_reads)
+    if (screen.find(text) != std::string::npos) return true;
+  return ScreenText(display).find(text) != std::string::npos;
 }
 
 void VirtualBackend::Sound(const Tone* tones, std::size_t count) {

@@ -42,6 +42,12 @@ class VirtualBackend final : public Backend {
   int retraces = 0;
   std::int64_t delayed_ms = 0;
   std::vector<std::vector<Tone>> sounds;
+  // The screen as it stood at every key read, oldest first (UTF-8 text), so
+  // a test sees boxes that came and went.
+  bool record_screens = true;
+  std::vector<std::string> screens_at_reads;
+  // True when any recorded screen, or the screen now, holds the text.
+  bool EverShowed(std::string_view text, const Display& display) const;
   // Counts the Beep sequences (three tones, starting at 1000 Hz) and the
   // single 300 Hz error beeps heard so far.
   int Beeps() const;

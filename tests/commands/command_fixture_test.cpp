@@ -1,0 +1,40 @@
+// The command fixture itself: what it writes must read back as the spell
+// formatter expects, or every command test would rest on sand.
+#include <gtest/gtest.h>
+
+#include "catalogue/spell_text.h"
+#include "catalogue/string_list.h"
+#include "support/command_fixture.h"
+
+namespace grimwell::testing {
+namespace {
+
+class CommandFixtureTest : public CommandTest {};
+
+TEST_F(CommandFixtureTest, EntriesFormatFromTheirRecords) {
+  MakeCatalogue({{.name = "FIREBALL", .level = 3, .schools = {5}},
+                 {.name = "Wall of Fire", .level = 3, .schools = {5, 13}, .reversible = true},
+                 {.name = "Light", .level = 0, .schools = {4}}});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"FIREBALL", "Wall of Fire", "Light"}));
+  catalogue->GoFirst();
+  catalogue->GoNext();
+  StringList lines;
+  bool open_failed = false, read_failed = false;
+  FormatSpellText(catalogue->CurrentSpell(), lines, open_failed, read_failed);
+  ASSERT_FALSE(open_failed);
+  ASSERT_FALSE(read_failed);
+  lines.GoFirst();
+  EXPECT_EQ(lines.CurrentString(), "~E+~~C~** Wall of Fire **~E-~~L~");
+  lines.GoNext();
+  EXPECT_EQ(lines.CurrentString(), "~E+~~C~EVOCATION / ELEMENTAL~E-~~L~");
+  lines.GoNext();
+  EXPECT_EQ(lines.CurrentString(), "~I+~* Reversible *~I-~");
+  lines.GoNext();
+  lines.GoNext();
+  EXPECT_EQ(lines.CurrentString(), "~E+~Level~E-~: 3");
+  lines.GoNext();
+  EXPECT_EQ(lines.CurrentString(), "~E+~Range~E-~: 10 yards");
+}
+
+}  // namespace
+}  // namespace grimwell::testing

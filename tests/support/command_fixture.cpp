@@ -1,0 +1,123 @@
+#include "support/command_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "catalogue/spell_text.h"
+#include "config/settings.h"
+#include "ui/event_loop.h"
+
+namespace grimwell::testing {
+
+std::vector<std::string> EntryLines(const SpellSpec& spec) {
+  std::vector<std::string> lines;
+  std::string header = spec.name + " (";
+  bool first = true;
+  for (int bit : spec.schools) {
+    if (!first) header += " / ";
+    header += SchoolName[static_cast<std::size_t>(bit)];
+    first = false;
+  }
+  header += ")";
+  lines.push_back(header);
+  if (spec.reversible) lines.push_back("Reverse: the opposite effect");
+  for (const auto& a : spec.attributes) lines.push_back(a);
+  lines.emplace_back();
+  for (const auto& b : spec.body) lines.push_back(b);
+  lines.emplace_back();
+  lines.emplace_back();
+  return lines;
+}
+
+void CommandTest::SetUp() {
+  VirtualMachineTest::SetUp();
+  TheSettings() = Settings();
+  dir = std::make_unique<TempDir>(true);
+  spells_dir = dir->path().string() + "/SPELLS/";
+  std::filesystem::create_directories(spells_dir);
+  TheSettings().SpellsDir.Assign(spells_dir);
+  catalogue = std::make_unique<SpellList>();
+  main_window = std::make_unique<TagList>(18, 5, 62, 22);
+  menu_bar = std::make_unique<MenuBar>(24);
+  menu_bar->SetVisible(1);
+  menu_bar->SetActive(1);
+}
+
+void CommandTest::TearDown() {
+  main_window.reset();
+  catalogue.reset();
+  menu_bar.reset();
+  dir.reset();
+  TheSettings() = Settings();
+  VirtualMachineTest::TearDown();
+}
+
+void CommandTest::MakeCatalogue(const std::vector<SpellSpec>& spells) {
+  std::map<int, std::string> files;
+  for (const auto& spec : spells) {
+    const int file = spec.text_file >= 0 ? spec.text_file : (spec.level <= 10 ? spec.level : 11);
+    std::string& bytes = files[file];
+    SpellRecord r;
+    r.SetName(spec.name);
+    r.Level = static_cast<std::uint8_t>(spec.level);
+    for (int bit : spec.schools) SchoolSetInclude(r.Schools, static_cast<std::uint8_t>(bit));
+    r.Reversible = spec.reversible ? 1 : 0;
+    r.TextFile = static_cast<std::uint8_t>(file);
+    r.TextPosition = static_cast<std::uint32_t>(bytes.size());
+    for (const auto& line : EntryLines(spec)) bytes += line + "\r\n";
+    catalogue->AddRecord(r);
+  }
+  for (const auto& [file, bytes] : files) {
+    if (file < 0 || file >= kSpellTextFileCount) continue;
+    std::ofstream out(spells_dir + SpellTextFile[static_cast<std::size_t>(file)],
+                      std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  catalogue->ReadStatus();
+}
+
+void CommandTest::ShowMainWindow() {
+  main_window->SetList(catalogue.get());
+  main_window->TakeStatus();
+  ActivateView(*main_window);
+}
+
+std::vector<std::string> CommandTest::Names() {
+  std::vector<std::string> names;
+  ListNode* keep = catalogue->GetCursor();
+  for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) {
+    names.push_back(catalogue->CurrentSpell().Name().str());
+  }
+  catalogue->ReadStatus();
+  catalogue->SetCursor(keep);
+  return names;
+}
+
+std::vector<std::string> CommandTest::TaggedNames() {
+  std::vector<std::string> names;
+  ListNode* keep = catalogue->GetCursor();
+  for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) {
+    if (catalogue->IsTagged()) names.push_back(catalogue->CurrentSpell().Name().str());
+  }
+  catalogue->ReadStatus();
+  catalogue->SetCursor(keep);
+  return names;
+}
+
+void CommandTest::Tag(const std::vector<std::string>& names) {
+  ListNode* keep = catalogue->GetCursor();
+  for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) {
+    const std::string n = catalogue->CurrentSpell().Name().str();
+    for (const auto& want : names)
+      if (n == want) catalogue->SetTag();
+  }
+  catalogue->ReadStatus();
+  catalogue->SetCursor(keep);
+}
+
+bool CommandTest::Showed(const std::string& text) const {
+  return backend_.EverShowed(text, platform::TheDisplay());
+}
+
+}  // namespace grimwell::testing

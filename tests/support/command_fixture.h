@@ -1,0 +1,62 @@
+// Test fixture for the commands: a catalogue of spells whose entries are
+// written into spell text files in a temporary spells directory, the main
+// spell window (a TagList at 18,5 - 62,22) and the menu bar on row 24, all on
+// a fresh virtual machine. The current directory is the temporary directory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/spell_list.h"
+#include "catalogue/spell_record.h"
+#include "support/virtual_machine.h"
+#include "ui/menu_bar.h"
+#include "ui/tag_list.h"
+
+namespace grimwell::testing {
+
+struct SpellSpec {
+  std::string name;
+  int level = 1;
+  std::vector<int> schools = {5};  // bit numbers; EVOCATION by default
+  bool reversible = false;
+  int text_file = -1;  // -1: LEV_<level>.TXT for levels 0..10, else PR_1.TXT
+  std::vector<std::string> attributes = {"Range: 10 yards", "Duration: 1 turn"};
+  std::vector<std::string> body = {"The caster speaks the words.", "Then it is done."};
+};
+
+// The lines of one entry as the spell text files hold them, ended by the two
+// empty lines, without line ends.
+std::vector<std::string> EntryLines(const SpellSpec& spec);
+
+class CommandTest : public VirtualMachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the entries of the spells into their text files (CR LF line ends,
+  // in the order given) and adds their records to the catalogue in that
+  // order. Settings: SpellsDir is the spells directory.
+  void MakeCatalogue(const std::vector<SpellSpec>& spells);
+  // As a successful load leaves it: the catalogue on the main window, shown
+  // and active.
+  void ShowMainWindow();
+
+  // Names of the catalogue's spells, in order; and of the tagged ones.
+  std::vector<std::string> Names();
+  std::vector<std::string> TaggedNames();
+  // Tags the spells with these names.
+  void Tag(const std::vector<std::string>& names);
+  // Whether the text was on screen at any key read so far, or is on it now.
+  bool Showed(const std::string& text) const;
+
+  std::unique_ptr<TempDir> dir;
+  std::string spells_dir;  // ends with "/"
+  std::unique_ptr<SpellList> catalogue;
+  std::unique_ptr<TagList> main_window;
+  std::unique_ptr<MenuBar> menu_bar;
+  bool failed = false;
+};
+
+}  // namespace grimwell::testing
