@@ -1,0 +1,322 @@
+// The demo catalogue in data/demo and the index builder that made it: every
+// record of the committed index points at the header of its own entry, the
+// builder remakes the committed index byte for byte, and bad spell texts are
+// refused with a message and a failing exit status.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/spell_record.h"
+#include "platform/dos_file.h"
+#include "support/virtual_machine.h"
+
+namespace grimwell {
+namespace {
+
+using testing::TempDir;
+
+const std::string kDemoDir = std::string(GRIMWELL_SOURCE_DIR) + "/data/demo";
+const std::string kDemoIndex = kDemoDir + "/SPELLS.IDX";
+const std::string kBuilder = std::string(GRIMWELL_BINARY_DIR) + "/build_index";
+
+const char* const kFileName[19] = {"LEV_0.TXT",  "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT", "LEV_4.TXT",
+                                   "LEV_5.TXT",  "LEV_6.TXT", "LEV_7.TXT", "LEV_8.TXT", "LEV_9.TXT",
+                                   "LEV_10.TXT", "PR_1.TXT",  "PR_2.TXT",  "PR_3.TXT",  "PR_4.TXT",
+                                   "PR_5.TXT",   "PR_6.TXT",  "PR_7.TXT",  "PR_8.TXT"};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<SpellRecord> Records(const std::string& bytes) {
+  std::vector<SpellRecord> records;
+  for (std::size_t at = 0; at + kSpellRecordSize <= bytes.size(); at += kSpellRecordSize) {
+    records.push_back(
+        SpellRecord::FromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data() + at)));
+  }
+  return records;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct BuilderRun {
+  int status = -1;     // exit status of the builder
+  std::string output;  // what it printed, both streams
+};
+
+BuilderRun RunBuilder(const std::string& args) {
+  BuilderRun run;
+  FILE* pipe = ::popen((Quote(kBuilder) + " " + args + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buf[512];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+// Spell text lines with DOS line ends.
+std::string Dos(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& line : lines) s += line + "\r\n";
+  return s;
+}
+
+// ---- The committed demo catalogue ----
+
+TEST(DemoCatalogue, EveryRecordPointsAtTheHeaderOfItsOwnEntry) {
+  const std::string bytes = ReadAll(kDemoIndex);
+  ASSERT_FALSE(bytes.empty()) << kDemoIndex;
+  ASSERT_EQ(bytes.size() % kSpellRecordSize, 0u);
+  const std::vector<SpellRecord> records = Records(bytes);
+
+  for (const SpellRecord& r : records) {
+    const std::string name = r.Name().str();
+    SCOPED_TRACE(name);
+    ASSERT_LE(r.TextFile, 18);
+    EXPECT_EQ(r.Level, r.TextFile <= 10 ? r.TextFile : r.TextFile - 10);
+    EXPECT_LE(r.NameLength, kSpellNameMax);
+
+    const std::string path = kDemoDir + "/" + kFileName[r.TextFile];
+    const std::string text = ReadAll(path);
+    ASSERT_LT(r.TextPosition, text.size());
+    // An entry starts a file or follows the two empty lines that end the one before.
+    if (r.TextPosition != 0) {
+      ASSERT_GE(r.TextPosition, 6u);
+      EXPECT_EQ(text.substr(r.TextPosition - 6, 6), "\r\n\r\n\r\n");
+    }
+
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(reader.Seek(r.TextPosition));
+    ShortString header;
+    ASSERT_TRUE(reader.ReadLine(header));
+    const std::string line = header.str();
+    EXPECT_EQ(line.substr(0, name.size() + 2), name + " (") << line;
+    const bool marked = line.size() >= 12 && line.substr(line.size() - 12) == "[Reversible]";
+    EXPECT_EQ(marked, r.IsReversible()) << line;
+    ShortString next;
+    ASSERT_TRUE(reader.ReadLine(next));
+    EXPECT_EQ(next.view().substr(0, 8) == "Reverse:", r.IsReversible()) << next.str();
+  }
+}
+
+TEST(DemoCatalogue, CoversEveryLevelSchoolAndTheNamesTheTourUses) {
+  const std::vector<SpellRecord> records = Records(ReadAll(kDemoIndex));
+  EXPECT_GE(records.size(), 60u);
+
+  SchoolSet schools = 0;
+  std::set<int> wizard_levels;
+  std::set<int> files;
+  std::set<std::string> names;
+  int multi_school = 0;
+  int reversible = 0;
+  for (const SpellRecord& r : records) {
+    schools |= r.Schools;
+    if (r.TextFile <= 10) wizard_levels.insert(r.Level);
+    files.insert(r.TextFile);
+    names.insert(r.Name().str());
+    if (__builtin_popcount(r.Schools) >= 2) ++multi_school;
+    if (r.IsReversible()) ++reversible;
+  }
+  EXPECT_EQ(schools, 0xFFFFu) << "every one of the 16 schools is used";
+  EXPECT_EQ(wizard_levels.size(), 11u) << "levels 0 to 10";
+  EXPECT_EQ(files.size(), 19u) << "every spell text file holds a spell";
+  EXPECT_GE(multi_school, 5);
+  EXPECT_GE(reversible, 5);
+  for (const char* name : {"FIREBALL", "Wall of Fire", "Firewater", "Ice Storm", "Slice of Life"}) {
+    EXPECT_EQ(names.count(name), 1u) << name;
+  }
+}
+
+TEST(DemoCatalogue, SpellTextsAreDosTextWithLinesOfAtMost255Characters) {
+  std::size_t longest = 0;
+  for (const char* file : kFileName) {
+    SCOPED_TRACE(file);
+    const std::string text = ReadAll(kDemoDir + "/" + file);
+    ASSERT_FALSE(text.empty());
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t cr = text.find('\r', start);
+      ASSERT_NE(cr, std::string::npos) << "the last line ends with CR LF";
+      ASSERT_EQ(text.substr(cr, 2), "\r\n");
+      const std::string line = text.substr(start, cr - start);
+      EXPECT_EQ(line.find('\n'), std::string::npos) << "a lone LF in: " << line;
+      EXPECT_LE(line.size(), 255u) << line;
+      longest = std::max(longest, line.size());
+      start = cr + 2;
+    }
+  }
+  EXPECT_GE(longest, 250u) << "a few lines come near the 255-character limit";
+}
+
+TEST(DemoCatalogue, BuilderRemakesTheCommittedIndex) {
+  TempDir dir;
+  const BuilderRun run = RunBuilder(Quote(kDemoDir) + " " + Quote(dir.File("SPELLS.IDX")));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string made = dir.Read("SPELLS.IDX");
+  EXPECT_EQ(made, ReadAll(kDemoIndex)) << "rebuild data/demo/SPELLS.IDX with build_index";
+}
+
+// ---- The builder on small fixtures ----
+
+TEST(IndexBuilder, WritesOneRecordPerEntryWithLevelSchoolsAndOffsets) {
+  TempDir dir;
+  const std::string lev3 = Dos({
+      "",
+      "FIREBALL (EVOCATION / ELEMENTAL)",
+      "Range: 10 yards",
+      "",
+      "A ball of flame.",
+      "",
+      "It burns.",
+      "",
+      "",
+      "",
+      "Wall of Fire (evocation/ Wild Magic ) [Reversible]",
+      "Reverse: Wall of Frost",
+      "Duration: 1 round",
+      "",
+      "",
+      "",
+      "Nameless Hum ()",
+      "Range: 0",
+  });
+  dir.Write("spells/lev_3.txt", lev3);  // found without regard to letter case
+  dir.Write("spells/PR_2.TXT", Dos({"Bless (CHARM)", "Range: 1", "", "Text.", "", ""}));
+
+  const BuilderRun run = RunBuilder(Quote(dir.File("spells")) + " " + Quote(dir.File("OUT.IDX")));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string bytes = dir.Read("OUT.IDX");
+  ASSERT_EQ(bytes.size(), 4u * kSpellRecordSize);
+  const std::vector<SpellRecord> r = Records(bytes);
+
+  struct Expected {
+    const char* name;
+    int level;
+    SchoolSet schools;
+    bool reversible;
+    int file;
+    std::size_t position;
+  };
+  const Expected expected[] = {
+      {"FIREBALL", 3, (1u << 5) | (1u << 13), false, 3, lev3.find("FIREBALL")},
+      {"Wall of Fire", 3, (1u << 5) | (1u << 14), true, 3, lev3.find("Wall of Fire")},
+      {"Nameless Hum", 3, 0, false, 3, lev3.find("Nameless")},
+      {"Bless", 2, 1u, false, 12, 0},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(r[i].Name().str(), expected[i].name);
+    EXPECT_EQ(r[i].Level, expected[i].level);
+    EXPECT_EQ(r[i].Schools, expected[i].schools);
+    EXPECT_EQ(r[i].IsReversible(), expected[i].reversible);
+    EXPECT_EQ(r[i].TextFile, expected[i].file);
+    EXPECT_EQ(r[i].TextPosition, expected[i].position);
+  }
+  // Unused name bytes are zero, so the same texts always give the same index.
+  for (char c : std::string(r[3].NameChars.begin() + 5, r[3].NameChars.end())) EXPECT_EQ(c, 0);
+}
+
+TEST(IndexBuilder, OrdersByNameOrLevelWhenAsked) {
+  TempDir dir;
+  dir.Write("s/LEV_1.TXT", Dos({"beta (CHARM)", "", "", "", "Alpha (CHARM)", "", "", ""}));
+  dir.Write("s/LEV_0.TXT", Dos({"Gamma (CHARM)", "", "", ""}));
+  const auto names = [&](const std::string& option) {
+    const BuilderRun run =
+        RunBuilder(option + " " + Quote(dir.File("s")) + " " + Quote(dir.File("o")));
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::string all;
+    for (const SpellRecord& r : Records(dir.Read("o"))) all += r.Name().str() + ",";
+    return all;
+  };
+  EXPECT_EQ(names(""), "Gamma,beta,Alpha,");
+  EXPECT_EQ(names("--order file"), "Gamma,beta,Alpha,");
+  EXPECT_EQ(names("--order level"), "Gamma,Alpha,beta,");
+  EXPECT_EQ(names("--order name"), "Alpha,Gamma,beta,");  // capitals sort first
+}
+
+TEST(IndexBuilder, RefusesBadSpellTextsWithAMessage) {
+  const std::string long_name(61, 'x');
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* message;  // part of the message expected
+  };
+  const Case cases[] = {
+      {"unknown school",
+       {"Sparks (EVOCATION / FIRE)", "Range: 0", "", "Text."},
+       "unknown school \"FIRE\""},
+      {"empty school between slashes", {"Sparks (EVOCATION / / CHARM)", ""}, "empty school name"},
+      {"name over 60 characters", {long_name + " (CHARM)", ""}, "61 characters long; at most 60"},
+      {"no schools", {"Sparks", "Range: 0", ""}, "schools in parentheses"},
+      {"no name", {"(CHARM)", ""}, "no spell name"},
+      {"reversible without its line",
+       {"Sparks (CHARM) [Reversible]", "Range: 0", ""},
+       "needs a line beginning with \"Reverse:\""},
+      {"reversible at the end of the file",
+       {"Sparks (CHARM) [Reversible]"},
+       "ends before the \"Reverse:\" line"},
+      {"Reverse line on an unmarked header",
+       {"Sparks (CHARM)", "Reverse: Dark", ""},
+       "not marked [Reversible]"},
+      {"entry not closed by two empty lines",
+       {"Sparks (CHARM)", "Range: 0", "", "Text.", "", "Glow (ILLUSION)", "Range: 0"},
+       "looks like a header"},
+      {"blank-only line", {"Sparks (CHARM)", "Range: 0", "  ", "Text."}, "only blanks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("s/LEV_2.TXT", Dos(c.lines));
+    const BuilderRun run = RunBuilder(Quote(dir.File("s")) + " " + Quote(dir.File("OUT.IDX")));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("LEV_2.TXT line"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("OUT.IDX"))) << "no index on bad input";
+  }
+}
+
+TEST(IndexBuilder, RefusesMissingDirectoriesAndBadUsage) {
+  TempDir dir;
+  BuilderRun run = RunBuilder(Quote(dir.File("nowhere")) + " " + Quote(dir.File("OUT.IDX")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("spell directory not found"), std::string::npos) << run.output;
+
+  std::filesystem::create_directories(dir.File("empty"));
+  run = RunBuilder(Quote(dir.File("empty")) + " " + Quote(dir.File("OUT.IDX")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("holds none of"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("OUT.IDX")));
+
+  dir.Write("s/LEV_0.TXT", Dos({"Glow (ILLUSION)", ""}));
+  run = RunBuilder(Quote(dir.File("s")) + " " + Quote(dir.File("no/such/dir/OUT.IDX")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("cannot be created"), std::string::npos) << run.output;
+
+  for (const char* args : {"", "only-one", "--order size a b", "--frobnicate a b"}) {
+    run = RunBuilder(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.output.find("usage: build_index"), std::string::npos) << args;
+  }
+}
+
+}  // namespace
+}  // namespace grimwell
