@@ -67,8 +67,7 @@ void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFail
   ShortString title("~E+~~C~** ");
   title += spell.Name().view();
   title += " **~E-~~L~";
-  if (!Append(lines, title) ||
-      !Append(lines, "~E+~~C~" + SchoolLine(spell.Schools) + "~E-~~L~") ||
+  if (!Append(lines, title) || !Append(lines, "~E+~~C~" + SchoolLine(spell.Schools) + "~E-~~L~") ||
       (reversible && !Append(lines, "~I+~* Reversible *~I-~"))) {
     ReadFailed = true;
     return;
