@@ -30,6 +30,42 @@ std::vector<std::string> EntryLines(const SpellSpec& spec) {
   return lines;
 }
 
+std::vector<SpellRecord> WriteSpellTexts(const std::string& spells_dir,
+                                         const std::vector<SpellSpec>& spells) {
+  std::map<int, std::string> files;
+  std::vector<SpellRecord> records;
+  for (const auto& spec : spells) {
+    const int file = spec.text_file >= 0 ? spec.text_file : (spec.level <= 10 ? spec.level : 11);
+    std::string& bytes = files[file];
+    SpellRecord r;
+    r.SetName(spec.name);
+    r.Level = static_cast<std::uint8_t>(spec.level);
+    for (int bit : spec.schools) SchoolSetInclude(r.Schools, static_cast<std::uint8_t>(bit));
+    r.Reversible = spec.reversible ? 1 : 0;
+    r.TextFile = static_cast<std::uint8_t>(file);
+    r.TextPosition = static_cast<std::uint32_t>(bytes.size());
+    for (const auto& line : EntryLines(spec)) bytes += line + "\r\n";
+    records.push_back(r);
+  }
+  std::filesystem::create_directories(spells_dir);
+  for (const auto& [file, bytes] : files) {
+    if (file < 0 || file >= kSpellTextFileCount) continue;
+    std::ofstream out(spells_dir + "/" + SpellTextFile[static_cast<std::size_t>(file)],
+                      std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  return records;
+}
+
+void WriteIndexFile(const std::string& path, const std::vector<SpellRecord>& records) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const auto& r : records) {
+    std::uint8_t bytes[kSpellRecordSize];
+    r.ToBytes(bytes);
+    out.write(reinterpret_cast<const char*>(bytes), kSpellRecordSize);
+  }
+}
+
 void CommandTest::SetUp() {
   VirtualMachineTest::SetUp();
   TheSettings() = Settings();
@@ -54,26 +90,7 @@ void CommandTest::TearDown() {
 }
 
 void CommandTest::MakeCatalogue(const std::vector<SpellSpec>& spells) {
-  std::map<int, std::string> files;
-  for (const auto& spec : spells) {
-    const int file = spec.text_file >= 0 ? spec.text_file : (spec.level <= 10 ? spec.level : 11);
-    std::string& bytes = files[file];
-    SpellRecord r;
-    r.SetName(spec.name);
-    r.Level = static_cast<std::uint8_t>(spec.level);
-    for (int bit : spec.schools) SchoolSetInclude(r.Schools, static_cast<std::uint8_t>(bit));
-    r.Reversible = spec.reversible ? 1 : 0;
-    r.TextFile = static_cast<std::uint8_t>(file);
-    r.TextPosition = static_cast<std::uint32_t>(bytes.size());
-    for (const auto& line : EntryLines(spec)) bytes += line + "\r\n";
-    catalogue->AddRecord(r);
-  }
-  for (const auto& [file, bytes] : files) {
-    if (file < 0 || file >= kSpellTextFileCount) continue;
-    std::ofstream out(spells_dir + SpellTextFile[static_cast<std::size_t>(file)],
-                      std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  for (const auto& r : WriteSpellTexts(spells_dir, spells)) catalogue->AddRecord(r);
   catalogue->ReadStatus();
 }
 

@@ -30,6 +30,13 @@ struct SpellSpec {
 // empty lines, without line ends.
 std::vector<std::string> EntryLines(const SpellSpec& spec);
 
+// Writes the entries of the spells into their text files in spells_dir (CR LF
+// line ends, in the order given) and returns their records in that order.
+std::vector<SpellRecord> WriteSpellTexts(const std::string& spells_dir,
+                                         const std::vector<SpellSpec>& spells);
+// Writes the records as an index file (72 bytes each, no header).
+void WriteIndexFile(const std::string& path, const std::vector<SpellRecord>& records);
+
 class CommandTest : public VirtualMachineTest {
  protected:
   void SetUp() override;
