@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build build-asan run test test-plain test-asan bench fuzz soak format clean
+.PHONY: all build build-asan run run-vga test test-plain test-asan bench fuzz soak format clean
 
 all: build
 
@@ -18,6 +18,9 @@ build-asan:
 
 run: build
 	cd data/demo && ../../build/grimwell
+
+run-vga: build
+	cd data/demo && ../../build/grimwell-vga
 
 test-plain: build
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,46 @@
+#include "platform/close_guard.h"
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/run_time.h"
+
+namespace grimwell::platform {
+namespace {
+
+CloseGuard g_guard = nullptr;
+CloseAction g_action = nullptr;
+
+void DefaultCloseAction() {
+  Display& display = TheDisplay();
+  display.SetTextAttr(0x07);
+  display.SetMode(VideoMode::kText80x25);
+  static constexpr Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+  Sound(kBeep, sizeof kBeep / sizeof kBeep[0]);
+  Terminate(0);
+}
+
+}  // namespace
+
+void SetCloseGuard(CloseGuard guard) {
+  g_guard = guard;
+}
+
+bool CloseAllowed() {
+  return g_guard == nullptr || g_guard();
+}
+
+void SetCloseAction(CloseAction action) {
+  g_action = action;
+}
+
+bool RequestClose() {
+  if (!CloseAllowed()) return false;
+  if (g_action != nullptr) {
+    g_action();
+  } else {
+    DefaultCloseAction();
+  }
+  return true;
+}
+
+}  // namespace grimwell::platform
