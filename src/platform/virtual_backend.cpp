@@ -61,6 +61,7 @@ PcKey VirtualBackend::ReadKey(const Display& display) {
                              ScreenText(display));
   }
   if (record_screens) screens_at_reads.push_back(ScreenText(display));
+  if (on_key_read) on_key_read(display, key_reads);
   const PcKey key = script_.front().key;
   script_.pop_front();
   ++key_reads;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ class VirtualBackend final : public Backend {
   // a test sees boxes that came and went.
   bool record_screens = true;
   std::vector<std::string> screens_at_reads;
+  // Called at every key read with the display as it stands then and the
+  // number of keys read before this one.
+  std::function<void(const Display&, int)> on_key_read;
   // True when any recorded screen, or the screen now, holds the text.
   bool EverShowed(std::string_view text, const Display& display) const;
   // Counts the Beep sequences (three tones, starting at 1000 Hz) and the

@@ -1,0 +1,128 @@
+#include "commands/file_control.h"
+
+#include "catalogue/index_file.h"
+#include "commands/credits.h"
+#include "config/settings.h"
+#include "shell/text_utils.h"
+#include "ui/boxes.h"
+#include "ui/event_loop.h"
+
+namespace grimwell {
+namespace {
+
+constexpr std::int16_t kNameWidth = 60;
+
+// Asks for an index file name; false (after "Action canceled" where the user
+// left the prompt) when there is none to work with.
+bool AskIndexName(const char* title, ShortString& name) {
+  ShortString typed;
+  std::uint8_t last_key = 0;
+  bool box_failed = false;
+  PromptBox(title, kNameWidth, ShortString(), typed, last_key, box_failed);
+  if (box_failed) return false;
+  if (last_key != 13 || typed.empty()) {
+    MessageBox("Action canceled");
+    return false;
+  }
+  name = CompleteIndexName(typed);
+  return true;
+}
+
+void EmptyCatalogue(SpellList& catalogue) {
+  catalogue.GoFirst();
+  catalogue.DeleteToEnd();
+}
+
+}  // namespace
+
+ShortString CompleteIndexName(const ShortString& typed) {
+  ShortString name = typed;
+  if (name.view().find('.') == std::string_view::npos) name += ".IDX";
+  if (name.view().find_first_of("\\/") == std::string_view::npos) {
+    name = ShortString(TheSettings().IndexDir) + name;
+  }
+  return name;
+}
+
+void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() > 0) {
+    bool yes = false;
+    bool box_failed = false;
+    ConfirmBox("Old index data will be lost!", yes, box_failed);
+    if (box_failed) return;
+    if (!yes) {
+      MessageBox("Action canceled");
+      return;
+    }
+  }
+  ShortString name;
+  if (!AskIndexName("LOAD: IDX file name", name)) return;
+  if (!FileExists(name)) {
+    MessageBox("File doesn't exists");
+    return;
+  }
+  if (catalogue.GetCount() > 0) EmptyCatalogue(catalogue);
+  catalogue.ReadStatus();
+  bool load_failed = false;
+  LoadIndexFile(name, catalogue, load_failed);
+  if (load_failed) {
+    EmptyCatalogue(catalogue);
+    DeactivateView(mainWindow);
+    catalogue.ReadStatus();
+    mainWindow.TakeStatus();
+    MessageBox("Disk or memory error. Data lost");
+  } else {
+    MessageBox(IntToStr(static_cast<std::int16_t>(catalogue.GetCount())) + " spells loaded.");
+    mainWindow.SetList(&catalogue);
+    ActivateView(mainWindow);
+  }
+  failed = false;
+}
+
+void saveIndexControl(SpellList& catalogue, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() == 0) {
+    MessageBox("No data stored!");
+    return;
+  }
+  ShortString name;
+  if (!AskIndexName("SAVE: IDX file name", name)) return;
+  if (FileExists(name)) {
+    bool yes = false;
+    bool box_failed = false;
+    ConfirmBox(ShortString("Overwrite old ") + name + "?", yes, box_failed);
+    if (box_failed) return;
+    if (!yes) {
+      MessageBox("Action canceled");
+      return;
+    }
+  }
+  bool save_failed = false;
+  SaveIndexFile(name, catalogue, save_failed);
+  if (save_failed) MessageBox("File writting error");
+  failed = false;
+}
+
+void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+  menuBar.SetMenuText(kFileMenuText);
+  RunMenu(mainWindow, menuBar, failed);
+  switch (menuBar.GetChosen()) {
+    case 1:
+      loadIndexControl(mainWindow, catalogue, failed);
+      break;
+    case 2:
+      saveIndexControl(catalogue, failed);
+      break;
+    case 3:
+      mainWindow.Hide();
+      ShowCredits();
+      mainWindow.Show();
+      break;
+    default:
+      break;
+  }
+  failed = false;
+}
+
+}  // namespace grimwell

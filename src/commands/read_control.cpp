@@ -1,0 +1,88 @@
+#include "commands/read_control.h"
+
+#include "catalogue/spell_text.h"
+#include "catalogue/string_list.h"
+#include "platform/memory.h"
+#include "ui/boxes.h"
+#include "ui/event_loop.h"
+#include "ui/text_viewer.h"
+
+namespace grimwell {
+namespace {
+
+// Room for the reader window and the line list objects.
+constexpr std::int64_t kReadMemory = 146;
+
+}  // namespace
+
+void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() == 0) {
+    MessageBox("No data stored!");
+    return;
+  }
+  if (platform::TheMemory().LargestFreeBlock() < kReadMemory) {
+    failed = true;
+    return;
+  }
+  menuBar.SetMenuText(kReadMenuText);
+  menuBar.Draw();
+
+  TextViewer reader(3, 3, 78, 22);
+  StringList lines;
+  reader.SetActive(1);
+  reader.SetVisible(1);
+  reader.SetTextColour(0x0E);
+  reader.SetFrameColour(0x0E);
+  reader.SetMargin(2);
+  reader.Show();
+  if (reader.TakeStatus() != 0) {
+    failed = true;
+  } else {
+    mainWindow.SyncCursor();
+    bool back = false;
+    bool not_opened = false;
+    while (!catalogue.AtEnd() && !back && !failed && !not_opened) {
+      lines.GoFirst();
+      lines.DeleteToEnd();
+      lines.ReadStatus();
+      const std::uint8_t* record = catalogue.CurrentRecord();
+      if (record == nullptr) {
+        failed = true;
+        break;
+      }
+      FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, failed);
+      if (not_opened) {
+        MessageBox("Error reading spell file.");
+        break;
+      }
+      reader.SetList(&lines);
+      reader.TakeStatus();
+      reader.Draw();
+      RunMenu(reader, menuBar, failed);
+      switch (menuBar.GetChosen()) {
+        case 1:
+          catalogue.GoNext();
+          if (catalogue.ReadStatus() != 0) failed = true;
+          break;
+        case 2:
+          catalogue.GoNext();
+          if (catalogue.ReadStatus() != 0) failed = true;
+          while (!failed && !catalogue.AtEnd() && !catalogue.IsTagged()) {
+            catalogue.GoNext();
+            if (catalogue.ReadStatus() != 0) failed = true;
+          }
+          break;
+        case 3:
+          back = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if (catalogue.AtEnd()) MessageBox(" No more spells ");
+  }
+  reader.Hide();
+}
+
+}  // namespace grimwell

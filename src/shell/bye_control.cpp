@@ -1,0 +1,18 @@
+#include "shell/bye_control.h"
+
+#include "ui/boxes.h"
+
+namespace grimwell {
+
+void byeControl(SpellList& catalogue, bool& quit, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() == 0) {
+    quit = true;
+    return;
+  }
+  bool yes = false;
+  ConfirmBox("Quit program?", yes, failed);
+  if (!failed) quit = yes;
+}
+
+}  // namespace grimwell

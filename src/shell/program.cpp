@@ -1,0 +1,123 @@
+#include "shell/program.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "catalogue/spell_list.h"
+#include "config/read_settings.h"
+#include "config/set_up_screen.h"
+#include "config/settings.h"
+#include "platform/close_guard.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "shell/break_hook.h"
+#include "shell/bye_control.h"
+#include "shell/command_table.h"
+#include "shell/random.h"
+#include "ui/boxes.h"
+#include "ui/event_loop.h"
+#include "ui/menu_bar.h"
+#include "ui/screen.h"
+#include "ui/tag_list.h"
+
+namespace grimwell {
+namespace {
+
+// Room for the catalogue, the main window and the menu bar objects.
+constexpr std::int64_t kStartUpMemory = 518;
+
+SpellList* g_catalogue = nullptr;
+
+// Closing the program's window loses nothing while the catalogue is empty.
+bool NothingToLose() {
+  return g_catalogue == nullptr || g_catalogue->GetCount() == 0;
+}
+
+void AbnormalEnd() {
+  SetVideoMode(platform::VideoMode::kText80x25);
+  platform::Present();
+  platform::TheBackend().Restore();
+  std::fputs("Abnormal program termination.\n", stdout);
+  std::fflush(stdout);
+}
+
+void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList>& catalogue,
+                std::unique_ptr<MenuBar>& menu_bar) {
+  main_window->Hide();
+  menu_bar->Hide();
+  main_window.reset();
+  g_catalogue = nullptr;
+  catalogue.reset();
+  menu_bar.reset();
+  SetTextAttr(0x07);
+  SetVideoMode(platform::VideoMode::kText80x25);
+  Beep();
+}
+
+}  // namespace
+
+int RunGrimwell() {
+  // A fresh run: defaults everywhere, the run-long state empty.
+  TheSettings() = Settings();
+  ResetRunState();
+
+  Randomize();
+  StartBreakHook();
+  ReadSettings();
+
+  bool failed = false;
+  std::unique_ptr<SpellList> catalogue;
+  std::unique_ptr<TagList> main_window;
+  std::unique_ptr<MenuBar> menu_bar;
+  if (platform::TheMemory().TotalFree() < kStartUpMemory) {
+    failed = true;
+  } else {
+    SetUpScreen();
+    catalogue = std::make_unique<SpellList>();
+    main_window = std::make_unique<TagList>(18, 5, 62, 22);
+    menu_bar = std::make_unique<MenuBar>(24);
+    menu_bar->SetVisible(1);
+    menu_bar->SetActive(1);
+    AttachBreakHandler();
+  }
+
+  if (failed) {
+    MessageBox("I cannot init Zenthor's grimWell");
+    StopBreakHook();
+    AbnormalEnd();
+    return 0;
+  }
+
+  g_catalogue = catalogue.get();
+  platform::SetCloseGuard(&NothingToLose);
+
+  bool quit = false;
+  while (!quit && !failed) {
+    quit = false;
+    failed = false;
+    menu_bar->SetMenuText(kMainMenuText);
+    RunMenu(*main_window, *menu_bar, failed);
+    if (failed || menu_bar->GetChosen() == 0) continue;
+    const int chosen = menu_bar->GetChosen();
+    if (chosen == 8) {
+      byeControl(*catalogue, quit, failed);
+    } else if (const CommandProc command = MainMenuCommand(chosen)) {
+      command(*main_window, *catalogue, *menu_bar, failed);
+    } else {
+      MessageBox("Option not implented yet");
+    }
+  }
+
+  platform::SetCloseGuard(nullptr);
+  g_catalogue = nullptr;
+  if (failed) {
+    StopBreakHook();
+    AbnormalEnd();
+    return 0;
+  }
+  OrderlyEnd(main_window, catalogue, menu_bar);
+  StopBreakHook();
+  return 0;
+}
+
+}  // namespace grimwell
