@@ -1,0 +1,206 @@
+// The File menu in the whole program: loading with every outcome, saving
+// with its questions, and the main window while a menu waits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dos_file.h"
+#include "support/scenario.h"
+
+namespace grimwell::testing {
+namespace {
+
+using platform::kDown;
+using platform::kEnter;
+using platform::kEsc;
+
+class FileMenuTest : public ScenarioTest {
+ protected:
+  std::vector<SpellSpec> Spells(int n) {
+    std::vector<SpellSpec> v;
+    for (int i = 0; i < n; ++i)
+      v.push_back({.name = "Spell " + std::to_string(i + 1), .level = i % 11});
+    return v;
+  }
+  // The main window as the last key read saw it: shown with a double frame?
+  platform::Display last;
+  void WatchLastScreen() {
+    vm().on_key_read = [this](const platform::Display& d, int) { last = d; };
+  }
+};
+
+TEST_F(FileMenuTest, LoadOutcomes) {
+  MakeCatalogue(Spells(12), "TWELVE.IDX");
+  dir->Write("EMPTY.IDX", "");
+  dir->Write("BAD.IDX", std::string(73, 'x'));
+  struct Case {
+    const char* name;
+    const char* message;
+    bool window_shown;
+  };
+  for (const Case c :
+       {Case{"twelve", "12 spells loaded.", true}, Case{"empty", "0 spells loaded.", true},
+        Case{"bad", "Disk or memory error. Data lost", false},
+        Case{"missing", "File doesn't exists", false}}) {
+    SCOPED_TRACE(c.name);
+    vm().screens_at_reads.clear();
+    WatchLastScreen();
+    LoadIndex(c.name);
+    Keys("B");
+    if (std::string(c.message).find("spells loaded") != std::string::npos) Keys("Y");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(Showed(c.message));
+    // At Bye, the main window's double frame is there exactly after a load.
+    EXPECT_EQ(last.At(18, 5).ch == 0xC9, c.window_shown);
+  }
+}
+
+TEST_F(FileMenuTest, FailedLoadEmptiesTheCatalogueAndHidesTheWindow) {
+  MakeCatalogue(Spells(3), "GOOD.IDX");
+  dir->Write("BAD.IDX", std::string(72 * 2 + 5, '\0'));
+  WatchLastScreen();
+  LoadIndex("good");
+  Keys("FLY");  // the old data question, answered yes
+  Keys("bad");
+  Key(kEnter);
+  Key(kEnter);  // closes the error
+  Keys("B");    // nothing to lose now: quits without a question
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Old index data will be lost!"));
+  EXPECT_TRUE(Showed("Disk or memory error. Data lost"));
+  EXPECT_NE(last.At(18, 5).ch, 0xC9);
+  EXPECT_FALSE(Showed("Quit program?"));
+}
+
+TEST_F(FileMenuTest, MissingFileKeepsTheOldCatalogueEvenAfterYes) {
+  MakeCatalogue(Spells(3), "GOOD.IDX");
+  LoadIndex("good");
+  Keys("FLY");
+  Keys("nothere");
+  Key(kEnter);
+  Key(kEnter);
+  Keys("BY");  // still spells to lose: the question comes
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("File doesn't exists"));
+  EXPECT_TRUE(Showed("Quit program?"));
+}
+
+TEST_F(FileMenuTest, CancelledLoads) {
+  MakeCatalogue(Spells(3), "GOOD.IDX");
+  LoadIndex("good");
+  Keys("FLN");  // refuses to lose the old data
+  Key(kEnter);
+  Keys("FLY");
+  Key(kEsc);  // leaves the prompt
+  Key(kEnter);
+  Keys("FLY");
+  Key(kEnter);  // an empty name
+  Key(kEnter);
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  int cancels = 0;
+  for (const auto& s : vm().screens_at_reads)
+    if (s.find("Action canceled") != std::string::npos) ++cancels;
+  EXPECT_EQ(cancels, 3);
+}
+
+TEST_F(FileMenuTest, SaveAsksBeforeOverwritingWithTheCompletedName) {
+  MakeCatalogue(Spells(3), "GOOD.IDX");
+  const std::string before = dir->Read("GOOD.IDX");
+  LoadIndex("good");
+  Keys("FS");
+  Keys("good");
+  Key(kEnter);
+  Keys("N");
+  Key(kEnter);  // closes "Action canceled"
+  Keys("FS");
+  Keys("copy");
+  Key(kEnter);  // a new file: no question, no message
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Overwrite old GOOD.IDX?"));
+  EXPECT_TRUE(Showed("Action canceled"));
+  EXPECT_EQ(dir->Read("GOOD.IDX"), before);
+  EXPECT_EQ(dir->Read("COPY.IDX"), before);
+}
+
+TEST_F(FileMenuTest, SaveWithIndexDirCompletesTheNameInThatDirectory) {
+  MakeCatalogue(Spells(2), "GOOD.IDX");
+  std::filesystem::create_directory(dir->path() / "IDX");
+  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nINDEX=IDX\r\n");
+  std::filesystem::rename(dir->path() / "GOOD.IDX", dir->path() / "IDX" / "GOOD.IDX");
+  LoadIndex("good");
+  Keys("FS");
+  Keys("good");
+  Key(kEnter);
+  Keys("Y");
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Overwrite old IDX\\GOOD.IDX?"));
+}
+
+TEST_F(FileMenuTest, SaveFailuresAndAnEmptyCatalogue) {
+  Keys("FS");
+  Key(kEnter);  // "No data stored!"
+  MakeCatalogue(Spells(3), "GOOD.IDX");
+  LoadIndex("good");
+  Keys("FS");
+  Keys("nodir\\x");
+  Key(kEnter);
+  Key(kEnter);  // closes the error
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("No data stored!"));
+  EXPECT_TRUE(Showed("File writting error"));
+}
+
+TEST_F(FileMenuTest, SaveThatFailsMidwayKeepsTheOldFile) {
+  std::vector<SpellSpec> many = Spells(40);
+  MakeCatalogue(many, "GOOD.IDX");
+  const std::string before = dir->Read("GOOD.IDX");
+  LoadIndex("good");
+  Key(platform::CharKey(13));  // tags the first spell: the catalogue differs from the file
+  Keys("FS");
+  Keys("good");
+  Key(kEnter);
+  Keys("Y");
+  vm().on_key_read = [](const platform::Display&, int reads) {
+    if (reads == 15) platform::FailWritesAfter(72 * 10);
+  };
+  Key(kEnter);  // closes "File writting error"
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  platform::ClearFileFaults();
+  EXPECT_TRUE(Showed("File writting error"));
+  EXPECT_EQ(dir->Read("GOOD.IDX"), before);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir->path())) ++files;
+  EXPECT_EQ(files, 3u);  // GOOD.IDX, SPELL.INI, SPELLS: no partial file left
+}
+
+TEST_F(FileMenuTest, ScrollAndTagInTheMainWindowWhileTheMenuWaits) {
+  MakeCatalogue(Spells(30), "MANY.IDX");
+  LoadIndex("many");
+  for (int i = 0; i < 20; ++i) Key(kDown);
+  Key(kEnter);  // tags spell 21: 16 rows, so the list scrolled by 5
+  Keys("FS");
+  Keys("out");
+  Key(kEnter);
+  WatchLastScreen();
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  // The last interior row (16) holds spell 21, tagged and under the bar.
+  std::string name;
+  for (int col = 20; col < 28; ++col) name += static_cast<char>(last.At(col, 5 + 16).ch);
+  EXPECT_EQ(name, "Spell 21");
+  EXPECT_EQ(last.At(19, 5 + 16).ch, 0xAF);
+  EXPECT_EQ(last.At(61, 5 + 16).ch, 0xAE);
+  EXPECT_EQ(last.At(30, 5 + 16).attr, 0x78);
+  EXPECT_EQ(last.At(20, 6).ch, 'S');
+  EXPECT_EQ(last.At(26, 6).ch, '6');
+  // Saved without tags.
+  EXPECT_EQ(dir->Read("OUT.IDX"), dir->Read("MANY.IDX"));
+}
+
+}  // namespace
+}  // namespace grimwell::testing
