@@ -1,0 +1,89 @@
+#include "config/ini_file.h"
+
+#include "platform/dos_file.h"
+#include "platform/memory.h"
+
+namespace grimwell {
+namespace {
+
+// The bytes of the empty lines list; construction needs more than this free.
+constexpr std::int64_t kListObjectSize = 18;
+
+ShortString UpperAZ(const ShortString& s) {
+  ShortString r = s;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
+  }
+  return r;
+}
+
+// Drops every leading and trailing character of code 32 or less.
+std::string_view TrimControls(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string_view file_name, bool& ok) {
+  ok = true;
+  platform::TextReader file;
+  if (!file.Open(file_name)) {
+    ok = false;
+    return;
+  }
+  if (platform::TheMemory().LargestFreeBlock() <= kListObjectSize) {
+    ok = false;
+    return;  // the reader closes the file
+  }
+  lines_ = std::make_unique<StringList>();
+  while (!file.Eof() && ok) {
+    ShortString line;
+    ok = file.ReadLine(line);
+    if (ok) {
+      lines_->AddString(line);
+      ok = lines_->ReadStatus() == kListOk;
+    }
+  }
+  file.Close();
+}
+
+ShortString IniFile::KeyOf(const ShortString& line) {
+  const std::string_view s = line.view();
+  const auto eq = s.find('=');
+  if (eq == std::string_view::npos) return ShortString();
+  return ShortString(TrimControls(s.substr(0, eq)));
+}
+
+ShortString IniFile::ValueOf(const ShortString& line) {
+  const std::string_view s = line.view();
+  const auto eq = s.find('=');
+  if (eq == std::string_view::npos) return ShortString();
+  return ShortString(TrimControls(s.substr(eq + 1)));
+}
+
+bool IniFile::Find(const ShortString& key) {
+  lookup_failed_ = true;
+  if (!lines_) return false;
+  const ShortString wanted = UpperAZ(key);
+  lines_->GoFirst();
+  lookup_failed_ = lines_->ReadStatus() != kListOk;
+  while (!lines_->AtEnd() && !lookup_failed_) {
+    if (UpperAZ(KeyOf(lines_->CurrentString())) == wanted) return true;
+    lines_->GoNext();
+    lookup_failed_ = lines_->ReadStatus() != kListOk;
+  }
+  return false;
+}
+
+ShortString IniFile::GetValue(const ShortString& key) {
+  if (!Find(key)) return ShortString();
+  return ValueOf(lines_->CurrentString());
+}
+
+bool IniFile::HasKey(const ShortString& key) {
+  return Find(key);
+}
+
+}  // namespace grimwell

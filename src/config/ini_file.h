@@ -1,0 +1,53 @@
+// IniFile: a small text file of "key = value" lines, read into memory once
+// and answered by key. There are no sections, comments or escapes; a line
+// without an equals sign takes part in no lookup.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "catalogue/string_list.h"
+#include "platform/short_string.h"
+
+namespace grimwell {
+
+class IniFile {
+ public:
+  // Init: reads the whole file. ok is false when the file cannot be opened
+  // or memory is short before reading starts (the object then holds no
+  // lines and answers every lookup with the empty string), and also when
+  // reading stops early (the lines read so far are kept).
+  IniFile(std::string_view file_name, bool& ok);
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+  // Done: releases the lines.
+  ~IniFile() = default;
+
+  // The value of the first line whose key equals key without regard to the
+  // case of a..z; the empty string when none does. The cursor of the lines
+  // is left on the matching line.
+  ShortString GetValue(const ShortString& key);
+  // Whether some line has that key (the same search as GetValue).
+  bool HasKey(const ShortString& key);
+
+  // The part before the first "=", trimmed of every leading and trailing
+  // character of code 32 or less; empty when the line holds no "=".
+  static ShortString KeyOf(const ShortString& line);
+  // The part after the first "=", trimmed the same way; empty when the line
+  // holds no "=". Letters keep their case; further "=" belong to the value.
+  static ShortString ValueOf(const ShortString& line);
+
+  // Whether the last lookup was ended by a status of the lines list.
+  bool LookupFailed() const { return lookup_failed_; }
+  // The lines, in file order (null when construction failed).
+  StringList* Lines() { return lines_.get(); }
+
+ private:
+  // Moves the cursor to the first line of that key; false when none has it.
+  bool Find(const ShortString& key);
+
+  std::unique_ptr<StringList> lines_;
+  bool lookup_failed_ = false;
+};
+
+}  // namespace grimwell

@@ -1,0 +1,40 @@
+#include "config/set_up_screen.h"
+
+#include <array>
+#include <cstdint>
+
+#include "config/settings.h"
+#include "platform/display.h"
+#include "platform/dos_file.h"
+#include "ui/screen.h"
+
+namespace grimwell {
+namespace {
+
+// 256 patterns of 16 scan lines: the first bytes of gothic.fnt.
+constexpr std::size_t kFontBytes = 4096;
+constexpr std::uint8_t kBackgroundAttr = 0x01;  // blue on black
+constexpr std::uint8_t kMediumShade = 0xB1;
+
+// Loads gothic.fnt when its first 4096 bytes can be read in one request;
+// every failure leaves the built-in font, silently.
+void LoadGothicFont() {
+  platform::RecordFile file(kFontBytes);
+  if (!file.OpenRead("gothic.fnt")) return;
+  std::array<std::uint8_t, kFontBytes> patterns{};
+  if (file.Read(patterns.data())) LoadFont(patterns.data(), 0, 16, 0, 255);
+  file.Close();
+}
+
+}  // namespace
+
+void SetUpScreen() {
+  SetVideoMode(platform::VideoMode::kText80x25);
+  if (TheSettings().GothicFont) LoadGothicFont();
+  SetTextPalette();
+  HideCursor();
+  SetTextAttr(kBackgroundAttr);
+  ClearScreen(kMediumShade);
+}
+
+}  // namespace grimwell

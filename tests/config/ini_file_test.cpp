@@ -1,0 +1,162 @@
+#include "config/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory.h"
+#include "support/virtual_machine.h"
+
+namespace grimwell {
+namespace {
+
+using grimwell::testing::TempDir;
+
+class IniFileTest : public grimwell::testing::VirtualMachineTest {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(IniFileTest, LookupsByKey) {
+  dir_.Write("t.ini",
+             "  index \t=  C:\\Spells\\Idx \t\r\n"
+             "no equals sign here\r\n"
+             "=orphan value\r\n"
+             "Printer=Epson\r\n"
+             "printer=second\r\n"
+             "A=b=c\r\n"
+             "EMPTY=\r\n"
+             "Mixed=MiXeD CaSe\n"
+             "tabbed\x01=\x02value\x1F\r\n");
+  bool ok = false;
+  IniFile ini(dir_.File("t.ini"), ok);
+  ASSERT_TRUE(ok);
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"INDEX", "C:\\Spells\\Idx"},  // blanks and tabs around key, equals sign and value
+      {"iNdEx", "C:\\Spells\\Idx"},  // keys match without regard to case
+      {"PRINTER", "Epson"},          // the first of two lines with one key
+      {"A", "b=c"},                  // further equals signs belong to the value
+      {"EMPTY", ""},                 // a key with nothing after its equals sign
+      {"MIXED", "MiXeD CaSe"},       // values keep their case
+      {"TABBED", "value"},           // control characters are trimmed like blanks
+      {"NO EQUALS SIGN HERE", ""},   // a line without "=" never matches
+      {"ORPHAN VALUE", ""},
+      {"MISSING", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.GetValue(c.key).str(), c.value) << c.key;
+  EXPECT_TRUE(ini.HasKey("empty"));
+  EXPECT_FALSE(ini.HasKey("missing"));
+}
+
+TEST_F(IniFileTest, OnlyLettersAToZAreFolded) {
+  // The key is upper-cased for a..z only: code 0xE4 and its capital 0xC4 of
+  // other code pages stay different.
+  dir_.Write("t.ini", "k\xE4y=1\r\n");
+  bool ok = false;
+  IniFile ini(dir_.File("t.ini"), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ini.GetValue("K\xE4Y").str(), "1");
+  EXPECT_EQ(ini.GetValue("K\xC4Y").str(), "");
+}
+
+TEST_F(IniFileTest, CursorIsLeftOnTheMatchingLine) {
+  dir_.Write("t.ini", "one=1\r\ntwo=2\r\nthree=3\r\n");
+  bool ok = false;
+  IniFile ini(dir_.File("t.ini"), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ini.GetValue("TWO").str(), "2");
+  EXPECT_EQ(ini.Lines()->CurrentString().str(), "two=2");
+  EXPECT_EQ(ini.GetValue("NONE").str(), "");
+  EXPECT_TRUE(ini.Lines()->AtEnd());
+}
+
+TEST_F(IniFileTest, EmptyFileFailsEveryLookupAtOnce) {
+  dir_.Write("empty.ini", "");
+  bool ok = false;
+  IniFile ini(dir_.File("empty.ini"), ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ini.GetValue("ANY").str(), "");
+  EXPECT_TRUE(ini.LookupFailed());
+  EXPECT_EQ(ini.GetValue("").str(), "");
+}
+
+TEST_F(IniFileTest, LinesFollowTheDosTextRules) {
+  // Character 26 ends the file; a line over 255 characters is cut.
+  dir_.Write("t.ini", "LONG=" + std::string(300, 'v') + "\r\nA=1\r\n\x1A" + "B=2\r\n");
+  bool ok = false;
+  IniFile ini(dir_.File("t.ini"), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ini.GetValue("LONG").str(), std::string(250, 'v'));
+  EXPECT_EQ(ini.GetValue("A").str(), "1");
+  EXPECT_EQ(ini.GetValue("B").str(), "");
+  EXPECT_EQ(ini.Lines()->GetCount(), 2);
+}
+
+TEST_F(IniFileTest, MissingFileFailsConstruction) {
+  bool ok = true;
+  IniFile ini(dir_.File("nothing.ini"), ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ini.Lines(), nullptr);
+  EXPECT_EQ(ini.GetValue("A").str(), "");
+}
+
+TEST_F(IniFileTest, NameIsFoundWithoutRegardToCase) {
+  dir_.Write("spell.ini", "A=1\r\n");
+  bool ok = false;
+  IniFile ini(dir_.File("SPELL.INI"), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ini.GetValue("A").str(), "1");
+}
+
+TEST_F(IniFileTest, MemoryLimits) {
+  dir_.Write("t.ini", "A=1\r\nB=2\r\nC=3\r\n");
+  {
+    // Not more than 18 bytes free: construction fails before reading.
+    platform::TheMemory().SetBudget(18);
+    bool ok = true;
+    IniFile ini(dir_.File("t.ini"), ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ini.Lines(), nullptr);
+  }
+  {
+    // Room for the list but for only two lines: reading stops early and
+    // keeps what it read.
+    platform::TheMemory().SetBudget(2 * NodeBudget(4) + 4);
+    bool ok = true;
+    IniFile ini(dir_.File("t.ini"), ok);
+    EXPECT_FALSE(ok);
+    ASSERT_NE(ini.Lines(), nullptr);
+    EXPECT_EQ(ini.Lines()->GetCount(), 2);
+    EXPECT_EQ(ini.GetValue("B").str(), "2");
+  }
+  EXPECT_EQ(platform::TheMemory().Used(), 0);
+}
+
+TEST(IniFileSplitTest, KeyOfAndValueOf) {
+  struct Case {
+    std::string line, key, value;
+  };
+  const std::vector<Case> cases = {
+      {"key=value", "key", "value"},
+      {" \t key \t = \t value \t ", "key", "value"},
+      {"no equals", "", ""},
+      {"=v", "", "v"},
+      {"k=", "k", ""},
+      {"a = b = c ", "a", "b = c"},
+      {"k = inner  blanks kept", "k", "inner  blanks kept"},
+      {std::string("\0k\0=\0v\0", 7), "k", "v"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IniFile::KeyOf(c.line).str(), c.key) << c.line;
+    EXPECT_EQ(IniFile::ValueOf(c.line).str(), c.value) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace grimwell

@@ -1,0 +1,180 @@
+#include "config/read_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/linked_list.h"
+#include "config/settings.h"
+#include "platform/memory.h"
+#include "support/virtual_machine.h"
+
+namespace grimwell {
+namespace {
+
+using grimwell::testing::TempDir;
+
+class ReadSettingsTest : public grimwell::testing::VirtualMachineTest {
+ protected:
+  void SetUp() override {
+    VirtualMachineTest::SetUp();
+    TheSettings() = Settings();
+  }
+  void TearDown() override {
+    TheSettings() = Settings();
+    VirtualMachineTest::TearDown();
+  }
+  // Reads settings from a fresh SPELL.INI of the given text.
+  const Settings& ReadFrom(const std::string& ini) {
+    TheSettings() = Settings();
+    dir_.Write("SPELL.INI", ini);
+    ReadSettings();
+    return TheSettings();
+  }
+
+  TempDir dir_{true};  // the current directory while the test runs
+};
+
+void ExpectDefaults(const Settings& s) {
+  EXPECT_EQ(s.IndexDir.str(), "");
+  EXPECT_EQ(s.SpellsDir.str(), "");
+  EXPECT_EQ(s.PrinterName.str(), "");
+  EXPECT_EQ(s.MagicRate, 100);
+  EXPECT_TRUE(s.GothicFont);
+  EXPECT_FALSE(s.Lpt1Given);
+  EXPECT_EQ(s.Lpt1.str(), "");
+}
+
+TEST_F(ReadSettingsTest, NoSettingsFileKeepsEveryDefault) {
+  ReadSettings();
+  ExpectDefaults(TheSettings());
+}
+
+TEST_F(ReadSettingsTest, EverySettingIsRead) {
+  const Settings& s = ReadFrom(
+      "index = C:\\IDX\r\n"
+      "Spells=spells/\r\n"
+      "PRINTER=EPSON\r\n"
+      "MagicRate=450\r\n"
+      "GOTHIC=NO\r\n"
+      "LPT1=lp:Office\r\n");
+  EXPECT_EQ(s.IndexDir.str(), "C:\\IDX\\");
+  EXPECT_EQ(s.SpellsDir.str(), "spells/\\");
+  EXPECT_EQ(s.PrinterName.str(), "EPSON");
+  EXPECT_EQ(s.MagicRate, 450);
+  EXPECT_FALSE(s.GothicFont);
+  EXPECT_TRUE(s.Lpt1Given);
+  EXPECT_EQ(s.Lpt1.str(), "lp:Office");
+}
+
+TEST_F(ReadSettingsTest, SettingsFileIsFoundWithoutRegardToCase) {
+  dir_.Write("spell.ini", "PRINTER=STANDARD\r\n");
+  ReadSettings();
+  EXPECT_EQ(TheSettings().PrinterName.str(), "STANDARD");
+}
+
+TEST_F(ReadSettingsTest, DirectoriesEndInABackslash) {
+  struct Case {
+    std::string value, dir;
+  };
+  const std::string eighty = "D:\\" + std::string(77, 'S');
+  const std::vector<Case> cases = {
+      {"C:\\IDX", "C:\\IDX\\"},
+      {"C:\\IDX\\", "C:\\IDX\\"},
+      {"", ""},
+      {eighty, eighty},  // full: no room for the backslash
+      {eighty.substr(0, 79), eighty.substr(0, 79) + "\\"},
+      {eighty + "TAIL", eighty},  // cut to 80 first
+  };
+  for (const auto& c : cases) {
+    const Settings& s = ReadFrom("INDEX=" + c.value + "\r\nSPELLS=" + c.value + "\r\n");
+    EXPECT_EQ(s.IndexDir.str(), c.dir) << c.value;
+    EXPECT_EQ(s.SpellsDir.str(), c.dir) << c.value;
+  }
+}
+
+TEST_F(ReadSettingsTest, PrinterNameIsCutTo80AndOtherwiseUnchanged) {
+  EXPECT_EQ(ReadFrom("PRINTER=epson\r\n").PrinterName.str(), "epson");
+  EXPECT_EQ(ReadFrom("PRINTER=" + std::string(90, 'P')).PrinterName.str(), std::string(80, 'P'));
+}
+
+TEST_F(ReadSettingsTest, MagicRateIsClampedTo100Through1000) {
+  struct Case {
+    std::string value;
+    int rate;
+  };
+  const std::vector<Case> cases = {
+      {"50", 100},           {"100", 100},    {"1000", 1000}, {"1001", 1000},  {"32767", 1000},
+      {"40000", 1000},  // past 16 bits it stays above the highest rate
+      {"99999999999", 1000}, {"-40000", 100}, {"250%", 250},  {"  300 ", 300}, {"$1F4", 500},
+      {"abc", 100},          {"", 100},       {"-5", 100},    {"999", 999},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadFrom("MAGICRATE=" + c.value + "\r\n").MagicRate, c.rate) << c.value;
+  }
+  EXPECT_EQ(ReadFrom("INDEX=x\r\n").MagicRate, 100);  // no key at all
+}
+
+TEST_F(ReadSettingsTest, OnlyCapitalNoSwitchesTheFontOff) {
+  struct Case {
+    std::string value;
+    bool gothic;
+  };
+  const std::vector<Case> cases = {{"NO", false}, {"No", true},  {"no", true},
+                                   {"YES", true}, {"NO!", true}, {"", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadFrom("GOTHIC=" + c.value + "\r\n").GothicFont, c.gothic) << c.value;
+  }
+  EXPECT_FALSE(ReadFrom("gothic =  NO \r\n").GothicFont);  // key case and blanks do not matter
+}
+
+TEST_F(ReadSettingsTest, PrinterDestinationIsGivenOnlyByItsKey) {
+  const Settings& absent = ReadFrom("PRINTER=EPSON\r\n");
+  EXPECT_FALSE(absent.Lpt1Given);
+  const Settings& empty = ReadFrom("LPT1=\r\n");
+  EXPECT_TRUE(empty.Lpt1Given);
+  EXPECT_EQ(empty.Lpt1.str(), "");
+  const Settings& path = ReadFrom("lpt1 = /dev/usb/lp0\r\n");
+  EXPECT_TRUE(path.Lpt1Given);
+  EXPECT_EQ(path.Lpt1.str(), "/dev/usb/lp0");
+}
+
+TEST_F(ReadSettingsTest, BinaryNoiseIsReadWithoutHarm) {
+  // Bytes of every value, no character 26 (which would end the file early),
+  // with one real line in the middle of it.
+  std::string noise;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1103515245u + 12345u;
+    auto b = static_cast<char>((x >> 16) & 0xFF);
+    if (b == 26) b = '=';
+    noise += b;
+  }
+  const Settings& s =
+      ReadFrom(noise.substr(0, 10000) + "\r\nMAGICRATE=700\r\n" + noise.substr(10000));
+  EXPECT_EQ(s.MagicRate, 700);
+  EXPECT_LE(s.IndexDir.size(), 80u);
+  EXPECT_LE(s.SpellsDir.size(), 80u);
+  EXPECT_LE(s.PrinterName.size(), 80u);
+  EXPECT_TRUE(s.GothicFont);
+}
+
+TEST_F(ReadSettingsTest, FileThatCannotBeReadWholeKeepsEveryDefault) {
+  // Memory for only the first lines: the file counts as unreadable, so even
+  // the keys that were read take no effect.
+  dir_.Write("SPELL.INI", "INDEX=C:\\IDX\r\nMAGICRATE=500\r\nGOTHIC=NO\r\nPRINTER=EPSON\r\n");
+  platform::TheMemory().SetBudget(2 * NodeBudget(20) + 10);
+  ReadSettings();
+  ExpectDefaults(TheSettings());
+}
+
+TEST_F(ReadSettingsTest, DirectoryNamedSpellIniKeepsEveryDefault) {
+  std::filesystem::create_directory(dir_.path() / "SPELL.INI");
+  ReadSettings();
+  ExpectDefaults(TheSettings());
+}
+
+}  // namespace
+}  // namespace grimwell
