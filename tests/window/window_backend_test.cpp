@@ -1,0 +1,202 @@
+// The window backend on SDL's offscreen video and dummy audio: what it shows,
+// the keys it gives, the break keys, closing the window, the retrace clock.
+#include "platform/window/window_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/close_guard.h"
+
+namespace grimwell::platform {
+namespace {
+
+int g_breaks = 0;
+void CountBreak() {
+  ++g_breaks;
+}
+
+bool g_allow_close = false;
+bool AllowClose() {
+  return g_allow_close;
+}
+int g_close_actions = 0;
+void CountCloseAction() {
+  ++g_close_actions;
+}
+
+class WindowBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  void SetUp() override {
+    g_breaks = 0;
+    g_close_actions = 0;
+    g_allow_close = false;
+    ASSERT_TRUE(backend.Open(WindowBackend::Options{"test", 1})) << backend.Error();
+  }
+  void TearDown() override {
+    backend.Restore();
+    SetCloseGuard(nullptr);
+    SetCloseAction(nullptr);
+  }
+
+  static void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  static void PushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  static void PushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
+  WindowBackend backend;
+  Display display;
+};
+
+TEST_F(WindowBackendTest, IsAVgaWithTheGraphicsMode) {
+  EXPECT_TRUE(backend.IsVga());
+  EXPECT_TRUE(backend.HasGraphicsMode());
+  EXPECT_EQ(backend.Scale(), 1);
+}
+
+TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
+  display.SetCursorVisible(false);  // no blink phase in the picture
+  display.At(3, 2) = Cell{'W', 0x1F};
+  backend.Present(display);
+  Frame expected;
+  RenderFrame(display, true, expected);
+  EXPECT_TRUE(backend.ShownFrame() == expected);
+  const int frames = backend.frames_shown;
+  backend.Present(display);
+  EXPECT_EQ(backend.frames_shown, frames) << "nothing changed, nothing drawn";
+
+  display.SetDac(1, 18, 28, 40);
+  backend.Delay(display, 1);
+  RenderFrame(display, true, expected);
+  EXPECT_TRUE(backend.ShownFrame() == expected) << "a palette change alone is shown";
+  display.SetMode(VideoMode::kGraphics320x200);
+  display.Pixel(10, 10) = 4;
+  backend.WaitRetrace(display);
+  RenderFrame(display, true, expected);
+  EXPECT_TRUE(backend.ShownFrame() == expected);
+}
+
+TEST_F(WindowBackendTest, KeyEventsBecomePcKeysInOrder) {
+  EXPECT_FALSE(backend.KeyWaiting(display));
+  PushKey(SDLK_DOWN);
+  PushText("s\xC3\xA9");
+  PushKey(SDLK_y, KMOD_LCTRL);
+  PushKey(SDLK_LSHIFT, KMOD_LSHIFT);  // a modifier alone is no key
+  PushKey(SDLK_RETURN);
+  EXPECT_TRUE(backend.KeyWaiting(display));
+  const std::vector<PcKey> expected = {kDown, CharKey('s'), CharKey(0x82), kCtrlY, kEnter};
+  std::vector<PcKey> got;
+  for (std::size_t i = 0; i < expected.size(); ++i) got.push_back(backend.ReadKey(display));
+  EXPECT_EQ(got, expected);
+  EXPECT_FALSE(backend.KeyWaiting(display));
+}
+
+TEST_F(WindowBackendTest, BreakKeysCallTheHandlerAndGiveNoKey) {
+  backend.SetBreakHandler(&CountBreak);
+  PushKey(SDLK_c, KMOD_LCTRL);
+  PushKey(SDLK_PAUSE, KMOD_RCTRL);
+  EXPECT_FALSE(backend.KeyWaiting(display));
+  EXPECT_EQ(g_breaks, 2);
+  PushKey(SDLK_c);  // a plain c is text, which comes as its own event
+  PushText("c");
+  EXPECT_EQ(backend.ReadKey(display), CharKey('c'));
+  EXPECT_EQ(g_breaks, 2);
+}
+
+TEST_F(WindowBackendTest, ClosingIsRefusedWithABeepWhileTheGuardSaysNo) {
+  SetCloseGuard(&AllowClose);
+  SetCloseAction(&CountCloseAction);
+  PushQuit();
+  PushText("n");
+  EXPECT_EQ(backend.ReadKey(display), CharKey('n')) << "the program goes on";
+  EXPECT_EQ(g_close_actions, 0);
+  EXPECT_TRUE(backend.IsOpen());
+  EXPECT_EQ(backend.sounds_requested, 1);
+  const std::vector<Tone> beep = {{1000, 25}, {2500, 15}, {1000, 25}};
+  EXPECT_EQ(backend.last_tones.size(), beep.size());
+  for (std::size_t i = 0; i < beep.size() && i < backend.last_tones.size(); ++i) {
+    EXPECT_EQ(backend.last_tones[i].hz, beep[i].hz);
+    EXPECT_EQ(backend.last_tones[i].ms, beep[i].ms);
+  }
+
+  g_allow_close = true;
+  PushQuit();
+  backend.Delay(display, 1);
+  EXPECT_EQ(g_close_actions, 1);
+  EXPECT_EQ(backend.sounds_requested, 1) << "an allowed close does not beep";
+}
+
+TEST_F(WindowBackendTest, DelayWaitsAtLeastItsTimeAndKeepsKeys) {
+  PushText("k");
+  const Uint64 start = SDL_GetTicks64();
+  backend.Delay(display, 30);
+  EXPECT_GE(SDL_GetTicks64() - start, 30u);
+  EXPECT_EQ(backend.KeysQueued(), 1u);
+  EXPECT_EQ(backend.ReadKey(display), CharKey('k'));
+}
+
+TEST_F(WindowBackendTest, SoundNeverWaitsForItsTones) {
+  // A second of tones is queued, not played before Sound returns.
+  const Tone long_tone[] = {{440, 1000}};
+  const Uint64 start = SDL_GetTicks64();
+  backend.Sound(long_tone, 1);
+  EXPECT_LT(SDL_GetTicks64() - start, 500u);
+  EXPECT_EQ(backend.sounds_requested, 1);
+}
+
+TEST(CloseGuard, WithoutAGuardClosingEndsTheProgramWithExitCodeZero) {
+  SetCloseGuard(nullptr);
+  SetCloseAction(nullptr);
+  EXPECT_TRUE(CloseAllowed());
+  EXPECT_EXIT(RequestClose(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(CloseGuard, ARefusingGuardKeepsTheProgram) {
+  g_allow_close = false;
+  g_close_actions = 0;
+  SetCloseGuard(&AllowClose);
+  SetCloseAction(&CountCloseAction);
+  EXPECT_FALSE(CloseAllowed());
+  EXPECT_FALSE(RequestClose());
+  EXPECT_EQ(g_close_actions, 0);
+  g_allow_close = true;
+  EXPECT_TRUE(RequestClose());
+  EXPECT_EQ(g_close_actions, 1);
+  SetCloseGuard(nullptr);
+  SetCloseAction(nullptr);
+}
+
+TEST(NextRetraceNs, FallsSeventyTimesASecondFromTheEpoch) {
+  constexpr std::uint64_t kPeriod = 1'000'000'000ull / 70;
+  const std::uint64_t epoch = 5'000'000'000ull;
+  EXPECT_EQ(NextRetraceNs(epoch, epoch), epoch + kPeriod);
+  EXPECT_EQ(NextRetraceNs(epoch + 1, epoch), epoch + kPeriod);
+  EXPECT_EQ(NextRetraceNs(epoch + kPeriod - 1, epoch), epoch + kPeriod);
+  EXPECT_EQ(NextRetraceNs(epoch + kPeriod, epoch), epoch + 2 * kPeriod);
+  EXPECT_EQ(NextRetraceNs(epoch + 70 * kPeriod + 3, epoch), epoch + 71 * kPeriod);
+  EXPECT_EQ(NextRetraceNs(epoch - 10, epoch), epoch);
+}
+
+}  // namespace
+}  // namespace grimwell::platform
