@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +167,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "......",
                    {{5, 0x00}}},
         MarkupCase{"AnEmptyLineDrawsNothing", 1, 80, 1, 0x1F, "", 1, "....", {{1, 0x00}}}));
+
+class MarkupAreaTest : public VirtualMachineTest {};
+
+TEST_F(MarkupAreaTest, RandomLinesNeverDrawOutsideTheArea) {
+  std::mt19937 gen(1234);
+  const std::string alphabet = "~~~ETCUL+-ab";
+  for (int round = 0; round < 2000; ++round) {
+    const int left = 1 + static_cast<int>(gen() % 60);
+    const int right = left + static_cast<int>(gen() % 20);
+    const int col = 1 + static_cast<int>(gen() % 8);
+    std::string line;
+    const int len = static_cast<int>(gen() % 40);
+    for (int i = 0; i < len; ++i) line += alphabet[gen() % alphabet.size()];
+    display() = platform::Display();
+    WriteAt(1, kRow, 0x00, std::string(80, '.'));
+    const auto before = display().Cells();
+    DrawMarkupLine(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(right),
+                   static_cast<std::uint8_t>(col), kRow, 0x1F, line);
+    for (int i = 0; i < platform::Display::kCells; ++i) {
+      const int c = i % 80 + 1;
+      const int r = i / 80 + 1;
+      if (r == kRow && c >= left && c <= right) continue;
+      ASSERT_EQ(display().Cells()[i], before[i])
+          << "line \"" << line << "\" left " << left << " right " << right << " col " << col;
+    }
+  }
+}
 
 TEST(VisibleLengthTest, CountsCharactersOutsideTildePairs) {
   const std::vector<std::pair<std::string, int>> cases = {
