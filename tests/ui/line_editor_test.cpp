@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "support/virtual_machine.h"
+#include "ui/recording_backend.h"
 
 namespace grimwell {
 namespace {
@@ -263,44 +264,22 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEditorTest, ::testing::ValuesIn(kEditCases),
                            return std::string(param.param.name);
                          });
 
-// Forwards to the virtual backend and notes the cursor shape each time the
-// program reads a key, that is, the shape the user sees while typing it.
-class ShapeRecorder final : public platform::Backend {
- public:
-  explicit ShapeRecorder(platform::VirtualBackend& vm) : vm_(vm) {}
-  std::vector<std::pair<int, int>> shapes;
-
-  void Present(const platform::Display& d) override { vm_.Present(d); }
-  bool KeyWaiting(const platform::Display& d) override { return vm_.KeyWaiting(d); }
-  PcKey ReadKey(const platform::Display& d) override {
-    shapes.emplace_back(d.CursorStart(), d.CursorEnd());
-    return vm_.ReadKey(d);
-  }
-  void Sound(const platform::Tone* t, std::size_t n) override { vm_.Sound(t, n); }
-  void Delay(const platform::Display& d, int ms) override { vm_.Delay(d, ms); }
-  void WaitRetrace(const platform::Display& d) override { vm_.WaitRetrace(d); }
-  bool IsVga() const override { return vm_.IsVga(); }
-  bool HasGraphicsMode() const override { return vm_.HasGraphicsMode(); }
-  void Restore() override { vm_.Restore(); }
-
- private:
-  platform::VirtualBackend& vm_;
-};
-
 class LineEditorDeviceTest : public testing::VirtualMachineTest {};
 
 TEST_F(LineEditorDeviceTest, InsertUnderlineAndOverwriteBlock) {
-  ShapeRecorder recorder(vm());
-  platform::InstallBackend(&recorder);
   display().SetCursorShape(0, 15);  // whatever the previous call left
   Script(vm(), "<Ins>X<Ins>Y<Ins><Enter>");
   ShortString text;
   std::uint8_t last = 0;
-  LineEditor(text, last, ShortString(""), ExtendedChars, 8, 1, 1, 0x07, 0x07, '.', false, false);
-  platform::InstallBackend(&vm());
-  const std::vector<std::pair<int, int>> expected = {{6, 7}, {0, 15}, {0, 15},
-                                                     {6, 7}, {6, 7},  {0, 15}};
-  EXPECT_EQ(recorder.shapes, expected);
+  {
+    testing::RecordingBackend recorder(vm());
+    LineEditor(text, last, ShortString(""), ExtendedChars, 8, 1, 1, 0x07, 0x07, '.', false, false);
+    std::vector<std::pair<int, int>> shapes;
+    for (const auto& seen : recorder.reads) shapes.emplace_back(seen.cursor_start, seen.cursor_end);
+    const std::vector<std::pair<int, int>> expected = {{6, 7}, {0, 15}, {0, 15},
+                                                       {6, 7}, {6, 7},  {0, 15}};
+    EXPECT_EQ(shapes, expected);
+  }
   EXPECT_EQ(text.str(), "XY");
   EXPECT_EQ(display().CursorStart(), 6) << "editing ends with the insert cursor";
   EXPECT_EQ(display().CursorEnd(), 7);

@@ -1,0 +1,113 @@
+#include "ui/boxes.h"
+
+#include <algorithm>
+
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "ui/line_editor.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace grimwell {
+namespace {
+
+constexpr std::uint8_t kMessageFrameColour = 0x4E;  // yellow on red
+constexpr std::uint8_t kMessageTextColour = 0x4F;   // white on red
+constexpr std::uint8_t kDialogColour = 0x71;        // blue on light grey
+constexpr std::uint8_t kFieldColour = 0x7E;         // yellow on light grey
+constexpr std::uint8_t kProposedColour = 0x7F;      // white on light grey
+constexpr std::uint8_t kFieldFill = 0xB1;           // medium shade
+
+constexpr std::string_view kMessageTitle = "\xAF !!! \xAE";
+constexpr std::string_view kConfirmTitle = "Please, confirm: [Y/N]";
+
+std::int16_t I16(int v) {
+  return static_cast<std::int16_t>(v);
+}
+
+std::uint8_t UpCase(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+void MessageBox(const ShortString& message) {
+  const int xm = ScreenCols() / 2;
+  const int ym = ScreenRows() / 2;
+  ShortString text = message;
+  if (static_cast<int>(text.size()) > ScreenCols() - 4) {
+    text.SetLength(static_cast<std::size_t>(ScreenCols() - 4));
+  }
+  const int h = static_cast<int>(text.size()) / 2;
+  // A message of ScreenCols - 4 characters would put the left edge one
+  // column off the screen; the box then starts at column 1.
+  const int x1 = std::max(1, xm - h - 2);
+  Window box(I16(x1), I16(ym - 2), I16(xm + h + 2), I16(ym + 2));
+  box.SetTextColour(kMessageFrameColour);
+  box.SetFrameColour(kMessageFrameColour);
+  box.SetTitle(kMessageTitle);
+  box.SetVisible(1);
+  box.SetActive(1);
+  box.Show();
+  WriteAt(x1 + 2, ym, kMessageTextColour, text);
+  platform::ReadKey();
+  platform::DiscardKeys();
+  box.Hide();
+}
+
+void ConfirmBox(const ShortString& question, bool& yes, bool& failed) {
+  const int xm = ScreenCols() / 2;
+  const int ym = ScreenRows() / 2;
+  const int len = static_cast<int>(question.size());
+  int width = len + 8;
+  if (width < 22) width = 24;
+  const int w = width / 2;
+  Window box(I16(xm - w - 4), I16(ym - 2), I16(xm + w + 4), I16(ym + 2));
+  box.SetVisible(1);
+  box.SetActive(1);
+  box.SetTitle(kConfirmTitle);
+  box.SetTextColour(kDialogColour);
+  box.SetFrameColour(kDialogColour);
+  box.Show();
+  failed = box.TakeStatus() != kViewOk;
+  if (failed) return;
+  WriteAt(xm - len / 2, ym, kDialogColour, question);
+  platform::DiscardKeys();
+  std::uint8_t answer = 0;
+  while (answer != 'N' && answer != 'S' && answer != 'Y') {
+    const platform::PcKey key = platform::ReadKey();
+    // The second code of a two-code key is no answer (Del would read as S).
+    answer = key.Extended() ? 0 : UpCase(key.code);
+  }
+  yes = answer != 'N';
+  box.Hide();
+}
+
+void PromptBox(const ShortString& title, std::int16_t width, const ShortString& proposed,
+               ShortString& text, std::uint8_t& lastKey, bool& failed) {
+  failed = false;
+  const int xm = ScreenCols() / 2;
+  const int ym = ScreenRows() / 2;
+  int box_width = width + 2;
+  if (static_cast<int>(title.size()) + 5 > box_width)
+    box_width = static_cast<int>(title.size()) + 5;
+  const int w = box_width / 2;
+  Window box(I16(xm - w), I16(ym - 1), I16(xm + w + 1), I16(ym + 1));
+  box.SetTitle(title);
+  box.SetActive(1);
+  box.SetVisible(1);
+  box.SetTextColour(kDialogColour);
+  box.SetFrameColour(kDialogColour);
+  box.Show();
+  failed = box.TakeStatus() != kViewOk;
+  if (failed) return;
+  ShowCursor();
+  LineEditor(text, lastKey, proposed, ExtendedChars,
+             static_cast<std::uint8_t>(std::clamp<int>(width, 0, 255)),
+             static_cast<std::uint8_t>(xm - w + 2), static_cast<std::uint8_t>(ym), kFieldColour,
+             kProposedColour, kFieldFill, false, true);
+  HideCursor();
+  box.Hide();
+}
+
+}  // namespace grimwell

@@ -1,0 +1,57 @@
+// A backend for tests that forwards to the virtual backend and keeps what
+// the screen looked like each time the program read a key: the screen the
+// user saw while typing it.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/virtual_backend.h"
+
+namespace grimwell::testing {
+
+struct SeenScreen {
+  std::array<platform::Cell, platform::Display::kCells> cells;
+  bool cursor_visible;
+  int cursor_start, cursor_end;
+  int cursor_col, cursor_row;
+
+  const platform::Cell& At(int col, int row) const {
+    return cells[(row - 1) * platform::Display::kCols + (col - 1)];
+  }
+};
+
+class RecordingBackend final : public platform::Backend {
+ public:
+  // Installs itself in place of vm until it is destroyed.
+  explicit RecordingBackend(platform::VirtualBackend& vm) : vm_(vm) {
+    platform::InstallBackend(this);
+  }
+  ~RecordingBackend() override { platform::InstallBackend(&vm_); }
+  RecordingBackend(const RecordingBackend&) = delete;
+  RecordingBackend& operator=(const RecordingBackend&) = delete;
+
+  std::vector<SeenScreen> reads;
+
+  void Present(const platform::Display& d) override { vm_.Present(d); }
+  bool KeyWaiting(const platform::Display& d) override { return vm_.KeyWaiting(d); }
+  platform::PcKey ReadKey(const platform::Display& d) override {
+    reads.push_back(SeenScreen{d.Cells(), d.CursorVisible(), d.CursorStart(), d.CursorEnd(),
+                               d.CursorCol(), d.CursorRow()});
+    return vm_.ReadKey(d);
+  }
+  void Sound(const platform::Tone* t, std::size_t n) override { vm_.Sound(t, n); }
+  void Delay(const platform::Display& d, int ms) override { vm_.Delay(d, ms); }
+  void WaitRetrace(const platform::Display& d) override { vm_.WaitRetrace(d); }
+  bool IsVga() const override { return vm_.IsVga(); }
+  bool HasGraphicsMode() const override { return vm_.HasGraphicsMode(); }
+  void Restore() override { vm_.Restore(); }
+
+ private:
+  platform::VirtualBackend& vm_;
+};
+
+}  // namespace grimwell::testing
