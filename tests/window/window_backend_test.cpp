@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/break_keys.h"
 #include "platform/close_guard.h"
 
 namespace grimwell::platform {
@@ -43,6 +44,7 @@ class WindowBackendTest : public ::testing::Test {
     backend.Restore();
     SetCloseGuard(nullptr);
     SetCloseAction(nullptr);
+    SetBreakHandler(nullptr);
   }
 
   static void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
@@ -113,7 +115,7 @@ TEST_F(WindowBackendTest, KeyEventsBecomePcKeysInOrder) {
 }
 
 TEST_F(WindowBackendTest, BreakKeysCallTheHandlerAndGiveNoKey) {
-  backend.SetBreakHandler(&CountBreak);
+  SetBreakHandler(&CountBreak);
   PushKey(SDLK_c, KMOD_LCTRL);
   PushKey(SDLK_PAUSE, KMOD_RCTRL);
   EXPECT_FALSE(backend.KeyWaiting(display));

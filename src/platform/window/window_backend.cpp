@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/break_keys.h"
 #include "platform/close_guard.h"
 #include "platform/run_time.h"
 #include "platform/window/key_map.h"
@@ -161,8 +162,8 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
           MapKeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
       if (r.kind == KeyDownResult::Kind::kKey) {
         keys_.push_back(r.key);
-      } else if (r.kind == KeyDownResult::Kind::kBreak && break_handler_ != nullptr) {
-        break_handler_();
+      } else if (r.kind == KeyDownResult::Kind::kBreak) {
+        CallBreakHandler();
       }
       break;
     }

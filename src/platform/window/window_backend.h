@@ -7,7 +7,7 @@
 //
 // Closing the window asks close_guard.h: refused, it sounds the Beep and the
 // program goes on; allowed, the close action ends the program (by default
-// as Bye does). Ctrl-C and Ctrl-Break call the break handler.
+// as Bye does). Ctrl-C and Ctrl-Break call the break handler (break_keys.h).
 #pragma once
 
 #include <SDL.h>
@@ -44,9 +44,6 @@ class WindowBackend final : public Backend {
   bool Open(const Options& options);
   bool IsOpen() const { return window_ != nullptr; }
   const std::string& Error() const { return error_; }
-
-  // Called on Ctrl-C and Ctrl-Break (nullptr: they do nothing).
-  void SetBreakHandler(void (*handler)()) { break_handler_ = handler; }
 
   // Takes every event SDL has waiting: keys into the queue, the break keys
   // to the handler, a close request to the close guard, exposure to a redraw.
@@ -87,7 +84,6 @@ class WindowBackend final : public Backend {
   int audio_rate_ = 0;
   int scale_ = 1;
   std::string error_;
-  void (*break_handler_)() = nullptr;
 
   std::deque<PcKey> keys_;
   Frame frame_;
