@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/spell_list.h"
+#include "catalogue/spell_record.h"
 #include "platform/keys.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
+#include "ui/tag_list.h"
 
 namespace grimwell {
 namespace {
@@ -140,6 +143,38 @@ TEST_F(RunMenuTest, SubmenuIsDrawnAtOnceAndAStaleChoiceIsCleared) {
   EXPECT_EQ(Text(2, 24, 5), "     ") << "the whole row was cleared before the new line";
   ASSERT_EQ(view.seen.size(), 1u);
   EXPECT_EQ(view.seen[0].Code, 'R');
+}
+
+TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
+  SpellList spells;
+  for (const char* name : {"Fireball", "Magic Missile", "Sleep"}) {
+    SpellRecord r;
+    r.SetName(name);
+    spells.AddRecord(r);
+  }
+  TagList main_window(18, 4, 62, 23);
+  main_window.SetList(&spells);
+  ActivateView(main_window);
+  MenuBar bar(24);
+  bar.SetVisible(1);
+  bar.SetActive(1);
+  bar.SetMenuText(kMainMenu);
+  vm().Type(platform::kDown);
+  vm().Type(platform::kDown);
+  vm().Type(platform::kUp);  // the letter H: no item of the bar
+  vm().Type(platform::kEnter);
+  vm().Type("q");  // not a hot letter: ignored by the list
+  vm().Type("p");
+  bool failed = true;
+  RunMenu(main_window, bar, failed);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(bar.GetChosen(), 6);
+  EXPECT_EQ(main_window.GetBarRow(), 2);
+  std::vector<bool> tags;
+  for (spells.GoFirst(); !spells.AtEnd(); spells.GoNext()) tags.push_back(spells.IsTagged());
+  EXPECT_EQ(tags, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(display().At(19, 6).ch, 0xAF) << "the tagged spell shows its marks";
+  DeactivateView(main_window);
 }
 
 class ViewSwitchTest : public VirtualMachineTest {
