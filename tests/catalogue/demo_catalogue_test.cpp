@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include <vector>
 
 #include "catalogue/spell_record.h"
+#include "catalogue/spell_text.h"
+#include "catalogue/string_list.h"
+#include "config/settings.h"
 #include "platform/dos_file.h"
 #include "support/virtual_machine.h"
 
@@ -115,6 +119,77 @@ TEST(DemoCatalogue, EveryRecordPointsAtTheHeaderOfItsOwnEntry) {
     ShortString next;
     ASSERT_TRUE(reader.ReadLine(next));
     EXPECT_EQ(next.view().substr(0, 8) == "Reverse:", r.IsReversible()) << next.str();
+  }
+}
+
+// Read as grimwell reads it, from the demo directory as `make run` does,
+// every entry formats into exactly its own lines: the header (and reverse
+// line) give way to the title block, and the body stops at the two empty
+// lines before the next entry.
+class DemoFormatTest : public testing::VirtualMachineTest {
+ protected:
+  void SetUp() override {
+    VirtualMachineTest::SetUp();
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(kDemoDir);
+    saved_dir_ = TheSettings().SpellsDir;
+    TheSettings().SpellsDir = "";
+  }
+  void TearDown() override {
+    TheSettings().SpellsDir = saved_dir_;
+    std::filesystem::current_path(old_cwd_);
+    VirtualMachineTest::TearDown();
+  }
+  std::filesystem::path old_cwd_;
+  BasicShortString<80> saved_dir_;
+};
+
+TEST_F(DemoFormatTest, EveryEntryFormatsIntoExactlyItsOwnLines) {
+  const std::vector<SpellRecord> records = Records(ReadAll(kDemoIndex));
+  ASSERT_FALSE(records.empty());
+  for (const SpellRecord& r : records) {
+    SCOPED_TRACE(r.Name().str());
+    const std::string text = ReadAll(kFileName[r.TextFile]);
+    std::size_t next = text.size();
+    for (const SpellRecord& other : records) {
+      if (other.TextFile == r.TextFile && other.TextPosition > r.TextPosition) {
+        next = std::min<std::size_t>(next, other.TextPosition);
+      }
+    }
+    const std::string entry = text.substr(r.TextPosition, next - r.TextPosition);
+    std::size_t entry_lines = 0;
+    for (std::size_t at = entry.find("\r\n"); at != std::string::npos;
+         at = entry.find("\r\n", at + 2)) {
+      ++entry_lines;
+    }
+
+    StringList list;
+    bool open_failed = false;
+    bool read_failed = false;
+    FormatSpellText(r, list, open_failed, read_failed);
+    ASSERT_FALSE(open_failed);
+    ASSERT_FALSE(read_failed);
+    std::vector<std::string> lines;
+    for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
+
+    // Title, school line and level line replace the header (and reverse line).
+    ASSERT_EQ(lines.size(), entry_lines + 3);
+    EXPECT_EQ(lines[0], "~E+~~C~** " + r.Name().str() + " **~E-~~L~");
+    EXPECT_EQ(lines[1], "~E+~~C~" + SchoolLine(r.Schools).str() + "~E-~~L~");
+    const std::size_t level_at = r.IsReversible() ? 4 : 3;
+    EXPECT_EQ(lines[level_at], "~E+~Level~E-~: " + std::to_string(r.Level));
+    // Every attribute line has a name and a colon; one empty line ends them.
+    std::size_t i = level_at + 1;
+    for (; i < lines.size() && !lines[i].empty(); ++i) {
+      EXPECT_EQ(lines[i].substr(0, 4), "~E+~") << lines[i];
+      EXPECT_NE(lines[i].find("~E-~:"), std::string::npos) << lines[i];
+    }
+    EXPECT_GT(i, level_at + 2) << "at least two attribute lines";
+    ASSERT_LT(i + 3, lines.size()) << "a body follows the attributes";
+    EXPECT_FALSE(lines[i + 1].empty()) << "the body begins right after one empty line";
+    EXPECT_EQ(lines[lines.size() - 1], "");
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    EXPECT_FALSE(lines[lines.size() - 3].empty());
   }
 }
 
