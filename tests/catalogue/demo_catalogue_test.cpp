@@ -31,6 +31,7 @@ using testing::TempDir;
 const std::string kDemoDir = std::string(GRIMWELL_SOURCE_DIR) + "/data/demo";
 const std::string kDemoIndex = kDemoDir + "/SPELLS.IDX";
 const std::string kBuilder = std::string(GRIMWELL_BINARY_DIR) + "/build_index";
+const std::string kFontMaker = std::string(GRIMWELL_BINARY_DIR) + "/make_gothic_font";
 
 const char* const kFileName[19] = {"LEV_0.TXT",  "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT", "LEV_4.TXT",
                                    "LEV_5.TXT",  "LEV_6.TXT", "LEV_7.TXT", "LEV_8.TXT", "LEV_9.TXT",
@@ -64,9 +65,9 @@ struct BuilderRun {
   std::string output;  // what it printed, both streams
 };
 
-BuilderRun RunBuilder(const std::string& args) {
+BuilderRun RunProgram(const std::string& program, const std::string& args) {
   BuilderRun run;
-  FILE* pipe = ::popen((Quote(kBuilder) + " " + args + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen((Quote(program) + " " + args + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return run;
   char buf[512];
   std::size_t n;
@@ -74,6 +75,10 @@ BuilderRun RunBuilder(const std::string& args) {
   const int raw = ::pclose(pipe);
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return run;
+}
+
+BuilderRun RunBuilder(const std::string& args) {
+  return RunProgram(kBuilder, args);
 }
 
 // Spell text lines with DOS line ends.
@@ -248,6 +253,79 @@ TEST(DemoCatalogue, BuilderRemakesTheCommittedIndex) {
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string made = dir.Read("SPELLS.IDX");
   EXPECT_EQ(made, ReadAll(kDemoIndex)) << "rebuild data/demo/SPELLS.IDX with build_index";
+}
+
+// ---- The demo screen font ----
+
+bool Lit(const std::string& font, int code, int x, int y) {
+  return (static_cast<unsigned char>(font[static_cast<std::size_t>(code * 16 + y)]) &
+          (0x80u >> x)) != 0;
+}
+
+TEST(DemoFont, GeneratorRemakesTheCommittedFont) {
+  TempDir dir;
+  const BuilderRun run = RunProgram(kFontMaker, Quote(dir.File("gothic.fnt")));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string committed = ReadAll(kDemoDir + "/gothic.fnt");
+  EXPECT_EQ(committed.size(), 4096u);
+  EXPECT_EQ(dir.Read("gothic.fnt"), committed) << "remake data/demo/gothic.fnt";
+}
+
+TEST(DemoFont, DrawsEveryPrintableCharacterAndLeavesBlanksBlank) {
+  const std::string font = ReadAll(kDemoDir + "/gothic.fnt");
+  ASSERT_EQ(font.size(), 4096u);
+  const auto pattern = [&](int code) {
+    return font.substr(static_cast<std::size_t>(code) * 16, 16);
+  };
+  for (int code : {0x00, 0x20, 0xFF}) EXPECT_EQ(pattern(code), std::string(16, '\0')) << code;
+  std::set<std::string> seen;
+  for (int code = 0x21; code <= 0x7E; ++code) {
+    EXPECT_NE(pattern(code), std::string(16, '\0')) << static_cast<char>(code);
+    EXPECT_TRUE(seen.insert(pattern(code)).second)
+        << "two characters look alike: " << static_cast<char>(code);
+  }
+  // The marks of the list views and the shaded background.
+  for (int code : {0xAE, 0xAF, 0xB1, 0xFE}) EXPECT_NE(pattern(code), std::string(16, '\0'));
+}
+
+// Frames are drawn from box characters cell by cell: each line must reach
+// the edge of the cell on the sides it points to, and only there, or the
+// frames break up.
+TEST(DemoFont, BoxCharactersMeetTheirNeighboursAtTheCellEdges) {
+  const std::string font = ReadAll(kDemoDir + "/gothic.fnt");
+  ASSERT_EQ(font.size(), 4096u);
+  struct Box {
+    int code;
+    int up, down, left, right;  // 0 none, 1 single, 2 double
+  };
+  const Box boxes[] = {
+      {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xBA, 2, 2, 0, 0},
+      {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0}, {0xBF, 0, 1, 1, 0}, {0xC0, 1, 0, 0, 1},
+      {0xC3, 1, 1, 0, 1}, {0xC4, 0, 0, 1, 1}, {0xC5, 1, 1, 1, 1}, {0xC6, 1, 1, 0, 2},
+      {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCD, 0, 0, 2, 2}, {0xCE, 2, 2, 2, 2},
+      {0xD1, 0, 1, 2, 2}, {0xD6, 0, 2, 0, 1}, {0xD7, 2, 2, 1, 1}, {0xD9, 1, 0, 1, 0},
+      {0xDA, 0, 1, 0, 1},
+  };
+  // Where a line of each kind crosses a cell edge.
+  const auto across = [](int kind) {
+    return kind == 1 ? std::vector<int>{3} : std::vector<int>{2, 4};
+  };
+  const auto along = [](int kind) {
+    return kind == 1 ? std::vector<int>{7} : std::vector<int>{6, 8};
+  };
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.code);
+    for (int kind : {1, 2}) {
+      for (int x : across(kind)) {
+        EXPECT_EQ(Lit(font, b.code, x, 0), b.up == kind) << "top edge, column " << x;
+        EXPECT_EQ(Lit(font, b.code, x, 15), b.down == kind) << "bottom edge, column " << x;
+      }
+      for (int y : along(kind)) {
+        EXPECT_EQ(Lit(font, b.code, 0, y), b.left == kind) << "left edge, row " << y;
+        EXPECT_EQ(Lit(font, b.code, 7, y), b.right == kind) << "right edge, row " << y;
+      }
+    }
+  }
 }
 
 // ---- The builder on small fixtures ----
