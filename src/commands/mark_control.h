@@ -1,0 +1,66 @@
+// The Mark command: sets, clears or switches the tag of every spell that fits
+// one subject (a fragment of its name, a set of schools, a set of levels, its
+// reversible flag, or every spell). Tags are the selection that the other
+// commands work on.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/spell_list.h"
+#include "catalogue/spell_record.h"
+#include "ui/menu_bar.h"
+#include "ui/tag_list.h"
+
+namespace grimwell {
+
+// What happens to the tag of a fitting spell.
+using MarkAction = std::int16_t;
+inline constexpr MarkAction kMarkBack = 0;    // none; the command ends
+inline constexpr MarkAction kMarkTag = 1;     // tag := 1
+inline constexpr MarkAction kMarkUntag = 2;   // tag := 0
+inline constexpr MarkAction kMarkSwitch = 3;  // tag inverted
+
+// Which spells fit.
+using MarkSubject = std::int16_t;
+inline constexpr MarkSubject kSubjectBack = 0;
+inline constexpr MarkSubject kSubjectName = 1;
+inline constexpr MarkSubject kSubjectSchool = 2;
+inline constexpr MarkSubject kSubjectLevel = 3;
+inline constexpr MarkSubject kSubjectReversible = 4;
+inline constexpr MarkSubject kSubjectAll = 5;
+
+// Bit n set: level n (0..10) was chosen.
+using LevelSet = std::uint32_t;
+
+inline constexpr const char* kMarkActionMenuText =
+    "  ACTION :           ~Tag          ~Untag          ~Switch          ~Back";
+inline constexpr const char* kMarkSubjectMenuText =
+    "    SUBJECT :     ~Name    ~School    ~Level    ~Reversible     ~All     ~Back   ";
+
+// Free memory (in total) that the school, level and reversible dialogs need.
+inline constexpr std::int64_t kMarkDialogMemory = 146;
+
+// The action menu, then the subject menu, then the subject's walk over the
+// catalogue; the main window is redrawn after every walk, failed or not.
+// failed is set only for an unrecoverable state.
+void markControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+
+// Applies the action to the spell under the list's cursor. failed is the
+// list's status afterwards (which is read and so cleared).
+void ACTSPELL(SpellList& catalogue, MarkAction action, bool& failed);
+
+// The subjects. Each walks the whole catalogue; tags changed before a walk
+// stops stay changed. MARKNAME never reports a failure.
+void MARKNAME(SpellList& catalogue, MarkAction action, bool& failed);
+void MARKSCHOOL(SpellList& catalogue, MarkAction action, bool& failed);
+void MARKLEVEL(SpellList& catalogue, MarkAction action, bool& failed);
+void MARKREVERSIBLE(SpellList& catalogue, MarkAction action, bool& failed);
+void SPMARKALL(SpellList& catalogue, MarkAction action, bool& failed);
+
+// The dialogs. The schools and levels are tagged with Enter and the dialog
+// left with Esc; the reversible question is answered with Enter on Yes or No.
+void SELECTSCHOOLS(SchoolSet& selection, bool& failed);
+void SELECTLEVELS(LevelSet& selection, bool& failed);
+void ASKREVERSIBLE(bool& answer, bool& failed);
+
+}  // namespace grimwell

@@ -1,0 +1,342 @@
+#include "commands/mark_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/memory.h"
+#include "support/command_fixture.h"
+#include "ui/screen.h"
+
+namespace grimwell::testing {
+namespace {
+
+using platform::kDown;
+using platform::kEnter;
+using platform::kEsc;
+using Names_ = std::vector<std::string>;
+
+class MarkControlTest : public CommandTest {
+ protected:
+  template <typename... K>
+  void Keys(K... keys) {
+    (vm().Type(keys), ...);
+  }
+  void Down(int n) {
+    for (int i = 0; i < n; ++i) vm().Type(kDown);
+  }
+  void Run() {
+    markControl(*main_window, *catalogue, *menu_bar, failed);
+    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+  }
+  // A character inside the main window that only a redraw removes.
+  void Scribble() { WriteAt(40, 20, 0x07, "#"); }
+  bool Redrawn() const { return Text(40, 20, 1) != "#"; }
+  // Leaves the catalogue with a pending status, as a damaged list would.
+  void CorruptStatus() {
+    ListNode* keep = catalogue->GetCursor();
+    catalogue->SetCursor(nullptr);
+    catalogue->GoNext();
+    catalogue->SetCursor(keep);
+  }
+};
+
+TEST_F(MarkControlTest, EmptyCatalogueSaysSoAndShowsNoSubmenu) {
+  Keys(" ");
+  Run();
+  EXPECT_TRUE(Showed("No data stored!"));
+  EXPECT_FALSE(Showed("ACTION :"));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(MarkControlTest, BackOnEitherMenuChangesNothingAndDoesNotRedraw) {
+  const std::vector<std::vector<std::string>> scripts = {{"b"}, {"t", "b"}, {"s", "B"}};
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.size());
+    MakeCatalogue({{.name = "Light"}, {.name = "Sleep"}});
+    ShowMainWindow();
+    Tag({"Sleep"});
+    Scribble();
+    for (const auto& k : script) vm().Type(k);
+    Run();
+    EXPECT_EQ(TaggedNames(), Names_{"Sleep"});
+    EXPECT_FALSE(Redrawn());
+    EXPECT_FALSE(failed);
+    if (script.size() == 2) {
+      EXPECT_TRUE(Showed("SUBJECT :     Name    School"));
+    }
+    catalogue = std::make_unique<SpellList>();
+  }
+}
+
+struct NameCase {
+  std::string typed;
+  Names_ tagged;
+};
+
+TEST_F(MarkControlTest, NameFragmentFitsAnywhereInAnyCase) {
+  const std::vector<NameCase> cases = {
+      {"fire", {"FIREBALL", "Wall of Fire", "Firewater", "Greater Fire Ball"}},
+      {"FiRe", {"FIREBALL", "Wall of Fire", "Firewater", "Greater Fire Ball"}},
+      {"fire ball", {"Greater Fire Ball"}},
+      {"f*l", {}},  // no wildcards
+      {"all o", {"Wall of Fire"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({{.name = "FIREBALL"},
+                   {.name = "Ice Storm"},
+                   {.name = "Wall of Fire"},
+                   {.name = "Firewater"},
+                   {.name = "Greater Fire Ball"},
+                   {.name = "Fly"}});
+    ShowMainWindow();
+    Keys("t", "n", c.typed, kEnter);
+    Run();
+    EXPECT_EQ(TaggedNames(), c.tagged);
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(MarkControlTest, NamePromptAndTheRedrawnMarks) {
+  MakeCatalogue({{.name = "Light"}, {.name = "Darkness"}, {.name = "Continual Light"}});
+  ShowMainWindow();
+  Keys("s", "n", "light", kEnter);
+  Run();
+  EXPECT_TRUE(Showed("Name of the spell:"));
+  EXPECT_EQ(TaggedNames(), (Names_{"Light", "Continual Light"}));
+  // The marks of the switched spells show on the main window at once.
+  EXPECT_EQ(display().At(19, 6).ch, 0xAF);
+  EXPECT_EQ(display().At(61, 6).ch, 0xAE);
+  EXPECT_NE(display().At(19, 7).ch, 0xAF);
+  EXPECT_EQ(display().At(19, 8).ch, 0xAF);
+}
+
+TEST_F(MarkControlTest, NamePromptEscOrEmptyTextCancels) {
+  const std::vector<std::vector<platform::PcKey>> endings = {{kEsc}, {kEnter}};
+  for (const auto& ending : endings) {
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({{.name = "Light"}, {.name = "Sleep"}});
+    ShowMainWindow();
+    Keys("t", "n");
+    if (ending[0] == kEsc) vm().Type("light");
+    vm().Type(ending[0]);
+    vm().Type(" ");  // closes the message
+    vm().screens_at_reads.clear();
+    Run();
+    EXPECT_TRUE(Showed("Action canceled"));
+    EXPECT_TRUE(TaggedNames().empty());
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(MarkControlTest, SchoolDialogFitsSpellsWithEitherSchool) {
+  MakeCatalogue({{.name = "Fireball", .schools = {5}},
+                 {.name = "Wall of Fire", .schools = {5, 13}},
+                 {.name = "Blur", .schools = {2}},
+                 {.name = "Summon Elemental", .schools = {8, 13}},
+                 {.name = "Charm Person", .schools = {0}}});
+  ShowMainWindow();
+  // ELEMENTAL is the fourteenth entry, CHARM the first.
+  Keys("t", "s", kEnter);
+  Down(13);
+  Keys(kEnter, kEsc);
+  Run();
+  EXPECT_EQ(TaggedNames(), (Names_{"Wall of Fire", "Summon Elemental", "Charm Person"}));
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(Showed("Select schools"));
+  EXPECT_TRUE(Showed("METAMAGIC"));
+}
+
+TEST_F(MarkControlTest, SchoolDialogEntriesAndFrame) {
+  MakeCatalogue({{.name = "Light"}});
+  ShowMainWindow();
+  // Look at the dialog while it waits for its first key.
+  Keys("t", "s", kEsc);
+  Run();
+  ASSERT_GE(vm().screens_at_reads.size(), 3u);
+  const std::string& dialog = vm().screens_at_reads[2];
+  auto row = [&](int r) {
+    std::size_t start = 0;
+    for (int i = 1; i < r; ++i) start = dialog.find('\n', start) + 1;
+    return dialog.substr(start, dialog.find('\n', start) - start);
+  };
+  EXPECT_NE(row(5).find("╔"), std::string::npos);
+  EXPECT_NE(row(5).find("Select schools"), std::string::npos);
+  EXPECT_NE(row(6).find("║  CHARM"), std::string::npos);
+  EXPECT_NE(row(21).find("║  METAMAGIC"), std::string::npos);
+  EXPECT_NE(row(22).find("╚"), std::string::npos);
+}
+
+TEST_F(MarkControlTest, EmptySchoolSelectionFitsNothingButRedraws) {
+  MakeCatalogue({{.name = "Fireball", .schools = {5}}, {.name = "Blur", .schools = {2}}});
+  ShowMainWindow();
+  Tag({"Blur"});
+  Scribble();
+  Keys("s", "s", kEsc);
+  Run();
+  EXPECT_EQ(TaggedNames(), Names_{"Blur"});
+  EXPECT_TRUE(Redrawn());
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(MarkControlTest, UntagLevelsZeroAndTenLeavesTheOthers) {
+  MakeCatalogue({{.name = "Light", .level = 0},
+                 {.name = "Sleep", .level = 1},
+                 {.name = "Dancing Lights", .level = 0},
+                 {.name = "Wish", .level = 10},
+                 {.name = "Fireball", .level = 3},
+                 {.name = "Miracle", .level = 12}});
+  ShowMainWindow();
+  Tag(Names());
+  Keys("u", "l", kEnter);
+  Down(10);
+  Keys(kEnter, kEsc);
+  Run();
+  EXPECT_TRUE(Showed("Select levels:"));
+  EXPECT_EQ(TaggedNames(), (Names_{"Sleep", "Fireball", "Miracle"}));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(MarkControlTest, SwitchAllTwiceRestoresTheTags) {
+  MakeCatalogue({{.name = "A"}, {.name = "B"}, {.name = "C"}, {.name = "D"}});
+  ShowMainWindow();
+  Tag({"A", "C"});
+  Keys("s", "a");
+  Run();
+  EXPECT_EQ(TaggedNames(), (Names_{"B", "D"}));
+  Keys("s", "a");
+  Run();
+  EXPECT_EQ(TaggedNames(), (Names_{"A", "C"}));
+  Keys("t", "a");
+  Run();
+  EXPECT_EQ(TaggedNames(), (Names_{"A", "B", "C", "D"}));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(MarkControlTest, ReversibleAnswerFitsItsByteOnly) {
+  struct Case {
+    bool yes;
+    Names_ tagged;
+  };
+  for (const Case& c : {Case{false, {"Sleep", "Light"}}, Case{true, {"Cure", "Bless"}}}) {
+    SCOPED_TRACE(c.yes);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({{.name = "Sleep"},
+                   {.name = "Cure", .reversible = true},
+                   {.name = "Light"},
+                   {.name = "Bless", .reversible = true}});
+    SpellRecord odd;
+    odd.SetName("Odd");
+    odd.Reversible = 2;  // neither answer
+    catalogue->AddRecord(odd);
+    catalogue->ReadStatus();
+    ShowMainWindow();
+    // Esc does not leave the question; only an entry chosen with Enter does.
+    Keys("t", "r", kEsc);
+    if (!c.yes) vm().Type(kDown);
+    vm().Type(kEnter);
+    Run();
+    EXPECT_EQ(TaggedNames(), c.tagged);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(Showed("Reversibles?"));
+  }
+}
+
+struct DialogFailure {
+  std::string subject;
+  std::int64_t room;  // memory left free before the command
+  std::string message;
+};
+
+TEST_F(MarkControlTest, DialogsThatCannotBeBuiltFailTheCommand) {
+  const std::vector<DialogFailure> cases = {
+      {"s", 100, "SYSTEM ERROR IN MARKSCHOOL"},  // too little memory in total
+      {"l", 100, "SYSTEM ERROR IN MARKSCHOOL"},  // the level dialog says the same
+      {"l", 150, "SYSTEM ERROR IN MARKSCHOOL"},  // the sixth level entry cannot be added
+      {"s", 200, "SYSTEM ERROR IN MARKSCHOOL"},  // the fourth school entry cannot be added
+      {"r", 100, ""},                            // no message
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subject + " " + std::to_string(c.room));
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({{.name = "Light", .level = 0}, {.name = "Sleep", .level = 1}});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    auto& memory = platform::TheMemory();
+    memory.SetBudget(memory.Used() + c.room);
+    Keys("t", c.subject);
+    if (!c.message.empty()) vm().Type(" ");
+    Run();
+    memory.SetBudget(platform::Memory::kDefaultBudget);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(TaggedNames().empty());
+    if (!c.message.empty()) {
+      EXPECT_TRUE(Showed(c.message));
+    }
+    EXPECT_FALSE(Showed("Select"));
+    EXPECT_FALSE(Showed("Reversibles?"));
+  }
+}
+
+struct StatusCase {
+  std::vector<std::string> keys;
+  std::string message;
+  bool failed;
+  Names_ tagged;  // changed before the walk stopped
+};
+
+TEST_F(MarkControlTest, ACatalogueReportingAStatusStopsTheWalk) {
+  const std::vector<StatusCase> cases = {
+      {{"t", "n", "l"}, "Data corrupted!", false, {}},  // the name walk never fails
+      {{"t", "s"}, "Data corrupted!", true, {}},
+      {{"t", "l"}, "Data corrupted!", true, {}},
+      // The first spell fits and is tagged; the status then ends the walk.
+      {{"t", "r"}, "", true, {"Light"}},
+      {{"t", "a"}, "SYSTEM ERROR IN SPMARKALL", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys[1]);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({{.name = "Light", .level = 0, .schools = {0}},
+                   {.name = "Sleep", .level = 0, .schools = {0}}});
+    ShowMainWindow();
+    CorruptStatus();
+    vm().screens_at_reads.clear();
+    for (const auto& k : c.keys) vm().Type(k);
+    if (c.keys[1] == "n") vm().Type(kEnter);
+    if (c.keys[1] == "s" || c.keys[1] == "l") Keys(kEnter, kEsc);  // the first entry
+    if (c.keys[1] == "r") Keys(kDown, kEnter);                     // No
+    if (!c.message.empty()) vm().Type(" ");
+    Scribble();
+    Run();
+    EXPECT_EQ(failed, c.failed);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(Showed(c.message));
+    }
+    EXPECT_EQ(TaggedNames(), c.tagged);
+    EXPECT_TRUE(Redrawn());
+  }
+}
+
+TEST_F(MarkControlTest, ActspellRefusesAnUnknownAction) {
+  MakeCatalogue({{.name = "Light"}});
+  catalogue->GoFirst();
+  vm().Type(" ");
+  ACTSPELL(*catalogue, 7, failed);
+  EXPECT_TRUE(Showed("SYSTEM ERROR IN ACTSPELL"));
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(TaggedNames().empty());
+
+  // Off the list, a tag change leaves a status that ACTSPELL reports.
+  catalogue->SetCursor(nullptr);
+  ACTSPELL(*catalogue, kMarkTag, failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(catalogue->ReadStatus(), 0) << "ACTSPELL reads the status";
+}
+
+}  // namespace
+}  // namespace grimwell::testing
