@@ -1,0 +1,84 @@
+// The demo catalogue in the whole program, as `make run` starts it: its
+// settings, its font, its index and its spell texts work together.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "platform/display.h"
+#include "support/scenario.h"
+
+namespace grimwell::testing {
+namespace {
+
+class DemoTourTest : public ScenarioTest {
+ protected:
+  // The reader's interior rows as text, trailing blanks dropped.
+  static std::vector<std::string> ReaderRows(const platform::Display& d) {
+    std::vector<std::string> rows;
+    for (int row = 4; row <= 21; ++row) {
+      std::string s;
+      for (int col = 4; col <= 77; ++col) s += static_cast<char>(d.At(col, row).ch);
+      s.erase(s.find_last_not_of(' ') + 1);
+      rows.push_back(s);
+    }
+    return rows;
+  }
+  static std::string Trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+  }
+  std::vector<platform::Display> shots;  // the screen at every key read
+  void WatchScreens() {
+    vm().on_key_read = [this](const platform::Display& d, int) { shots.push_back(d); };
+  }
+};
+
+TEST_F(DemoTourTest, LoadsTheDemoIndexAndReadsItsSpells) {
+  CopyDemo();
+  LoadIndex("SPELLS");
+  WatchScreens();
+  Keys("R");   // the first spell
+  Keys("N");   // and the one after it
+  Keys("B");   // back from the Read menu
+  Keys("BY");  // Bye, yes
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_TRUE(Showed("64 spells loaded."));
+  EXPECT_EQ(TheSettings().PrinterName, "STANDARD");
+  EXPECT_EQ(TheSettings().MagicRate, 150);
+  EXPECT_EQ(TheSettings().Lpt1, "PRINTER.OUT");
+
+  // F, L, the six letters of the name, Enter and the key that closes the count.
+  const std::size_t loaded = 10;
+  ASSERT_GE(shots.size(), loaded + 3);
+  const auto first = ReaderRows(shots[loaded + 1]);  // while the Read menu waits
+  EXPECT_EQ(Trimmed(first[0]), "** MAGE LIGHT **");
+  EXPECT_EQ(Trimmed(first[1]), "EVOCATION");
+  EXPECT_EQ(first[3], "Level: 0");
+  EXPECT_EQ(first[4], "Range: Touch");
+  const auto second = ReaderRows(shots[loaded + 2]);
+  EXPECT_EQ(Trimmed(second[0]), "** Tidy Up **");
+  EXPECT_EQ(second[3], "Level: 0");
+}
+
+TEST_F(DemoTourTest, LoadsTheGothicFont) {
+  CopyDemo();
+  WatchScreens();
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(shots.empty());
+  std::ifstream in(dir->File("gothic.fnt"), std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 4096u);
+  // The font is in place by the time the program waits for its first key.
+  EXPECT_TRUE(shots[0].FontLoaded());
+  const auto& font = shots[0].Font();
+  EXPECT_EQ(std::string(font.begin(), font.end()), file);
+}
+
+}  // namespace
+}  // namespace grimwell::testing
