@@ -1,0 +1,68 @@
+// The printer port LPT1 on Linux: a destination, not a device of its own.
+// It is one of
+//   - a path: a device such as /dev/usb/lp0, or a plain file (created or
+//     emptied when the port opens);
+//   - "lp" or "lp:QUEUE": the system spooler, run directly as "lp -o raw"
+//     (with "-d QUEUE") and fed the bytes on its standard input. The queue is
+//     one argument of letters, digits, "_", "-", "." and "@", not beginning
+//     with "-".
+// Anything else is a port that is never ready and cannot be opened. No other
+// command can be named, and nothing ever goes through a shell: the settings
+// that name the destination travel with catalogue directories.
+// Without a setting the port is the spooler when lp is on PATH, else /dev/lp0.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace grimwell::platform {
+
+struct PrinterDestination {
+  enum class Kind { kInvalid, kPath, kSpooler };
+  Kind kind = Kind::kInvalid;
+  std::string path;   // kPath: the name as given (DOS names are resolved on use)
+  std::string queue;  // kSpooler: the queue, empty for the spooler's default
+};
+
+// The destination a setting names. given is false when there is no setting.
+PrinterDestination ParsePrinterDestination(std::string_view value, bool given);
+
+// Whether the queue name is one the spooler may be given.
+bool ValidQueueName(std::string_view queue);
+
+// The absolute path of an executable program of that name in PATH's
+// absolute directories (relative entries are skipped); empty when none.
+std::string FindProgram(std::string_view name);
+
+// True when the destination can take output now: the path can be opened for
+// writing; the spooler exists and, for a named queue, accepts jobs.
+bool PrinterReady(const PrinterDestination& destination);
+
+// One open printer port. Bytes reach the destination unchanged and
+// unbuffered; a destination that goes away is a write failure, never a
+// signal that ends the program.
+class PrinterPort {
+ public:
+  PrinterPort() = default;
+  PrinterPort(const PrinterPort&) = delete;
+  PrinterPort& operator=(const PrinterPort&) = delete;
+  ~PrinterPort() { Close(); }
+
+  bool Open(const PrinterDestination& destination);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Writes all the bytes; false when any of them could not be written.
+  bool Write(const void* data, std::size_t size);
+  bool Write(std::string_view s) { return Write(s.data(), s.size()); }
+  // Closes the port; for the spooler, waits for it to finish. False when the
+  // close failed or the spooler did not end with exit code 0.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+  pid_t child_ = -1;
+};
+
+}  // namespace grimwell::platform

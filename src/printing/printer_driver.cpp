@@ -1,0 +1,198 @@
+#include "printing/printer_driver.h"
+
+#include <string>
+
+#include "config/settings.h"
+#include "platform/dos_file.h"
+#include "platform/printer_port.h"
+#include "printing/epson_sequences.h"
+#include "shell/text_utils.h"
+
+namespace grimwell {
+
+class PrinterChannel {
+ public:
+  virtual ~PrinterChannel() = default;
+  virtual bool Write(std::string_view bytes) = 0;
+  // Flushes and closes; false when anything of it failed.
+  virtual bool Close() = 0;
+};
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\x0A\x0D";  // LF, then CR
+
+class FileChannel final : public PrinterChannel {
+ public:
+  bool Open(std::string_view name) { return file_.Create(name); }
+  bool Write(std::string_view bytes) override { return file_.Write(bytes); }
+  bool Close() override { return file_.Close(); }
+
+ private:
+  platform::OutFile file_;
+};
+
+class PortChannel final : public PrinterChannel {
+ public:
+  bool Open(const platform::PrinterDestination& d) { return port_.Open(d); }
+  bool Write(std::string_view bytes) override { return port_.Write(bytes); }
+  bool Close() override { return port_.Close(); }
+
+ private:
+  platform::PrinterPort port_;
+};
+
+// The destination of printer port n: only LPT1 has one.
+platform::PrinterDestination PortDestination(std::int16_t n) {
+  if (n != 1) return platform::PrinterDestination{};
+  const Settings& s = TheSettings();
+  return platform::ParsePrinterDestination(s.Lpt1.view(), s.Lpt1Given);
+}
+
+std::unique_ptr<PrinterChannel> OpenPort(std::int16_t n) {
+  auto channel = std::make_unique<PortChannel>();
+  if (!channel->Open(PortDestination(n))) return nullptr;
+  return channel;
+}
+
+}  // namespace
+
+// ---- PrinterDriver ----
+
+PrinterDriver::PrinterDriver(std::unique_ptr<PrinterChannel> channel)
+    : channel_(std::move(channel)) {}
+
+PrinterDriver::~PrinterDriver() {
+  CloseChannel();
+}
+
+void PrinterDriver::CloseChannel() {
+  if (!channel_) return;
+  const bool ok = channel_->Close();
+  channel_.reset();
+  if (!ok) failed_ = true;
+}
+
+void PrinterDriver::Done() {
+  CloseChannel();
+}
+
+void PrinterDriver::WriteText(const ShortString& s) {
+  WriteRaw(Translate(s).view());
+}
+
+void PrinterDriver::WriteLine(const ShortString& s) {
+  std::string line(Translate(s).view());
+  line += kLineEnd;
+  WriteRaw(line);
+}
+
+void PrinterDriver::SetPitch(std::int16_t) {}
+
+void PrinterDriver::WriteRaw(std::string_view bytes) {
+  failed_ = !SendUnchanged(bytes);
+}
+
+bool PrinterDriver::SendUnchanged(std::string_view bytes) {
+  return channel_ && channel_->Write(bytes);
+}
+
+bool PrinterDriver::TakeError() {
+  const bool f = failed_;
+  failed_ = false;
+  return f;
+}
+
+// ---- the variants ----
+
+StandardPrinter::StandardPrinter(std::unique_ptr<PrinterChannel> channel)
+    : PrinterDriver(std::move(channel)) {}
+
+ShortString StandardPrinter::Translate(const ShortString& s) {
+  return StripMarkup(s);
+}
+
+FileDriver::FileDriver(std::unique_ptr<PrinterChannel> channel)
+    : PrinterDriver(std::move(channel)) {}
+
+ShortString FileDriver::Translate(const ShortString& s) {
+  return StripMarkup(s);
+}
+
+EpsonPrinter::EpsonPrinter(std::unique_ptr<PrinterChannel> channel)
+    : PrinterDriver(std::move(channel)) {}
+
+void EpsonPrinter::SetPitch(std::int16_t n) {
+  const std::string_view sequence = EpsonPitch(n);
+  if (!sequence.empty()) WriteText(ShortString(sequence));
+}
+
+ShortString EpsonPrinter::Translate(const ShortString& s) {
+  return EpsonTranslate(s);
+}
+
+bool EpsonPrinter::SendSetUp() {
+  return SendUnchanged(EpsonSetUp);
+}
+
+// ---- translation ----
+
+ShortString StripMarkup(const ShortString& text) {
+  ShortString s = text;
+  while (!s.empty()) {
+    const auto tilde = s.view().find('~');
+    if (tilde == std::string_view::npos) break;
+    const auto first = static_cast<std::int16_t>(tilde + 1);
+    const std::int16_t closing = CharPos('~', s, static_cast<std::int16_t>(first + 1));
+    s.Delete(static_cast<std::size_t>(first), static_cast<std::size_t>(closing - first + 1));
+  }
+  return s;
+}
+
+ShortString EpsonTranslate(const ShortString& text) {
+  ShortString s = text;
+  for (std::size_t i = 0; i < kEpsonCodeCount; ++i) {
+    const std::string_view code = EpsonCodes[i];
+    for (auto at = s.view().find(code); at != std::string_view::npos; at = s.view().find(code)) {
+      s.Delete(at + 1, code.size());
+      s.Insert(EpsonCodeBytes[i], at + 1);
+    }
+  }
+  return s;
+}
+
+// ---- constructors ----
+
+std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, bool& ok) {
+  auto channel = OpenPort(n);
+  ok = channel != nullptr;
+  if (!ok) return nullptr;
+  return std::make_unique<StandardPrinter>(std::move(channel));
+}
+
+std::unique_ptr<FileDriver> InitFile(const ShortString& name, bool& ok) {
+  auto channel = std::make_unique<FileChannel>();
+  ok = channel->Open(name.view());
+  if (!ok) return nullptr;
+  return std::make_unique<FileDriver>(std::move(channel));
+}
+
+std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, bool& ok) {
+  auto channel = OpenPort(n);
+  ok = channel != nullptr;
+  if (!ok) return nullptr;
+  auto printer = std::make_unique<EpsonPrinter>(std::move(channel));
+  ok = printer->SendSetUp();
+  if (ok) {
+    printer->SetPitch(10);
+    ok = !printer->Failed();
+  }
+  if (!ok) return nullptr;
+  return printer;
+}
+
+bool PrinterReady(std::int16_t n) {
+  return platform::PrinterReady(PortDestination(n));
+}
+
+}  // namespace grimwell

@@ -1,0 +1,103 @@
+// The printer drivers: everything the Write command sends to a disk file or
+// to the printer goes through one PrinterDriver. StandardPrinter (the
+// printer port) and FileDriver (a named file) strip every markup code and
+// write plain text; EpsonPrinter (the printer port) turns the thirteen codes
+// into Epson ESC/P sequences, after a set-up sequence and a pitch.
+//
+// A driver remembers whether the last write failed (Failed), read and reset
+// by TakeError. Lines end with LF then CR.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/short_string.h"
+
+namespace grimwell {
+
+// The open file or printer port of a driver.
+class PrinterChannel;
+
+class PrinterDriver {
+ public:
+  PrinterDriver(const PrinterDriver&) = delete;
+  PrinterDriver& operator=(const PrinterDriver&) = delete;
+  // Releases the driver; a channel still open is closed as by Done.
+  virtual ~PrinterDriver();
+
+  // The virtual operations, in the family's order.
+  // Flushes and closes the channel; a failure sets Failed. Later writes fail.
+  virtual void Done();
+  // WriteRaw(Translate(s)).
+  virtual void WriteText(const ShortString& s);
+  // The translated text followed by the whole line end, LF CR, in one write.
+  // Nothing of the text is cut to make room for the line end.
+  virtual void WriteLine(const ShortString& s);
+  // The pitch sequence for n characters per inch; plain drivers send nothing.
+  virtual void SetPitch(std::int16_t n);
+  virtual ShortString Translate(const ShortString& s) = 0;
+
+  // Writes the bytes unchanged; Failed becomes whether this write failed.
+  void WriteRaw(std::string_view bytes);
+  // Returns Failed and clears it.
+  bool TakeError();
+  bool Failed() const { return failed_; }
+
+ protected:
+  explicit PrinterDriver(std::unique_ptr<PrinterChannel> channel);
+  // Writes bytes unchanged without touching Failed; false when they failed.
+  bool SendUnchanged(std::string_view bytes);
+
+ private:
+  void CloseChannel();
+
+  std::unique_ptr<PrinterChannel> channel_;
+  bool failed_ = false;
+};
+
+// Plain text to the printer port.
+class StandardPrinter : public PrinterDriver {
+ public:
+  explicit StandardPrinter(std::unique_ptr<PrinterChannel> channel);
+  ShortString Translate(const ShortString& s) override;
+};
+
+// Plain text to a named file.
+class FileDriver : public PrinterDriver {
+ public:
+  explicit FileDriver(std::unique_ptr<PrinterChannel> channel);
+  ShortString Translate(const ShortString& s) override;
+};
+
+// Epson ESC/P to the printer port.
+class EpsonPrinter : public PrinterDriver {
+ public:
+  explicit EpsonPrinter(std::unique_ptr<PrinterChannel> channel);
+  void SetPitch(std::int16_t n) override;
+  ShortString Translate(const ShortString& s) override;
+  // Sends the set-up sequence unchanged, leaving Failed as it is; false when
+  // it could not be written.
+  bool SendSetUp();
+};
+
+// Every pair of tildes and what lies between them removed, known code or
+// not; a tilde without a partner takes the rest of the text with it.
+ShortString StripMarkup(const ShortString& s);
+// Each of the thirteen Epson codes, in table order, replaced by its bytes
+// wherever it occurs; other text between tildes stays as it is.
+ShortString EpsonTranslate(const ShortString& s);
+
+// The constructors. Each gives null, with ok false, when the file or port
+// cannot be opened (or, for InitEpson, set up).
+// Printer port n (LPT1 for 1, the destination of the LPT1 setting).
+std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, bool& ok);
+// The named file, created or emptied.
+std::unique_ptr<FileDriver> InitFile(const ShortString& name, bool& ok);
+// Printer port n, then the set-up sequence and pitch 10.
+std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, bool& ok);
+
+// Whether printer port n can take output now.
+bool PrinterReady(std::int16_t n);
+
+}  // namespace grimwell
