@@ -1,0 +1,356 @@
+#include "platform/terminal_backend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/break_keys.h"
+#include "platform/run_time.h"
+#include "platform/terminal_signals.h"
+
+namespace grimwell::platform {
+namespace {
+
+// The backend whose terminal the run-time's exit actions put back.
+TerminalBackend* g_active = nullptr;
+bool g_exit_action_added = false;
+
+constexpr long long kRetraceUs = 1000000 / 70;
+
+long long NowUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() : TerminalBackend(Options{}) {}
+
+TerminalBackend::TerminalBackend(const Options& options)
+    : options_(options), parser_(options.esc_timeout_ms) {}
+
+TerminalBackend::~TerminalBackend() {
+  Restore();
+}
+
+bool TerminalBackend::Start(std::string& error) {
+  if (active_) return true;
+  if (!isatty(options_.in_fd)) {
+    error = "standard input is not a terminal";
+    return false;
+  }
+  std::string caps_error;
+  if (!TerminalCaps::Load(options_.term, options_.out_fd, caps_, caps_error)) {
+    // An unknown terminal type is most likely one that speaks ECMA-48.
+    caps_ = TerminalCaps::Ansi();
+    caps_.colours = 8;
+  }
+  parser_ = KeyParser(options_.esc_timeout_ms);
+  parser_.SetUtf8(caps_.utf8);
+  for (const auto& [seq, key] : caps_.keys) parser_.AddSequence(seq, key);
+  const char* colorterm = options_.colorterm;
+  if (colorterm == nullptr) colorterm = std::getenv("COLORTERM");
+  mode_ = ChooseColourMode(colorterm != nullptr ? colorterm : "", caps_.rgb, caps_.colours);
+
+  if (options_.install_signals) {
+    if (!terminal_signals::Install(error)) return false;
+    Push(process_undo_, "signal handlers", "", [] { terminal_signals::Uninstall(); });
+  }
+  if (!g_exit_action_added) {
+    g_exit_action_added = true;
+    AddExitAction([] {
+      if (g_active != nullptr) g_active->Restore();
+    });
+  }
+  g_active = this;
+  if (!EnterTerminal(error)) {
+    Restore();
+    return false;
+  }
+  active_ = true;
+  last_tick_us_ = NowUs();
+  return true;
+}
+
+std::vector<std::string> TerminalBackend::UndoSteps() const {
+  std::vector<std::string> names;
+  for (const auto& s : process_undo_) names.push_back(s.what);
+  for (const auto& s : terminal_undo_) names.push_back(s.what);
+  return names;
+}
+
+void TerminalBackend::Push(std::vector<UndoStep>& stack, std::string what, std::string bytes,
+                           std::function<void()> action) {
+  stack.push_back(UndoStep{std::move(what), std::move(bytes), std::move(action)});
+}
+
+void TerminalBackend::Unwind(std::vector<UndoStep>& stack, int out_fd) {
+  while (!stack.empty()) {
+    UndoStep step = std::move(stack.back());
+    stack.pop_back();
+    std::size_t done = 0;
+    while (done < step.bytes.size()) {
+      const ssize_t n = write(out_fd, step.bytes.data() + done, step.bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (step.action) step.action();
+  }
+}
+
+bool TerminalBackend::EnterTerminal(std::string& error) {
+  const int in = options_.in_fd;
+  if (tcgetattr(in, &saved_modes_) != 0) {
+    error = std::string("cannot read the terminal modes: ") + std::strerror(errno);
+    return false;
+  }
+  raw_modes_ = saved_modes_;
+  raw_modes_.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw_modes_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw_modes_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw_modes_.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw_modes_.c_cflag |= CS8;
+  raw_modes_.c_cc[VMIN] = 1;
+  raw_modes_.c_cc[VTIME] = 0;
+  if (tcsetattr(in, TCSADRAIN, &raw_modes_) != 0) {
+    error = std::string("cannot set the terminal modes: ") + std::strerror(errno);
+    return false;
+  }
+  Push(terminal_undo_, "terminal modes", "",
+       [this, in] { tcsetattr(in, TCSADRAIN, &saved_modes_); });
+  if (options_.alternate_screen && !caps_.smcup.empty()) {
+    Write(caps_.smcup);
+    Push(terminal_undo_, "alternate screen", caps_.rmcup, {});
+  } else {
+    // Without a screen of its own the program leaves a clean one.
+    Push(terminal_undo_, "screen contents", caps_.sgr0 + caps_.clear, {});
+  }
+  Push(terminal_undo_, "cursor", caps_.cnorm, {});
+  if (!caps_.ss.empty()) Push(terminal_undo_, "cursor style", caps_.se, {});
+  Push(terminal_undo_, "colours", caps_.sgr0, {});
+  in_terminal_ = true;
+  geometry_ = QuerySize();
+  have_last_ = false;
+  ArmFatalRestore();
+  return true;
+}
+
+void TerminalBackend::ArmFatalRestore() {
+  std::string bytes;
+  for (auto it = terminal_undo_.rbegin(); it != terminal_undo_.rend(); ++it) bytes += it->bytes;
+  terminal_signals::ArmFatalRestore(options_.out_fd, bytes, options_.in_fd, saved_modes_);
+}
+
+void TerminalBackend::LeaveTerminal() {
+  terminal_signals::DisarmFatalRestore();
+  Unwind(terminal_undo_, options_.out_fd);
+  in_terminal_ = false;
+  have_last_ = false;
+}
+
+void TerminalBackend::Restore() {
+  if (!active_ && terminal_undo_.empty() && process_undo_.empty()) return;
+  active_ = false;
+  LeaveTerminal();
+  Unwind(process_undo_, options_.out_fd);
+  keys_.clear();
+  parser_.Reset();
+  if (g_active == this) g_active = nullptr;
+}
+
+Geometry TerminalBackend::QuerySize() const {
+  winsize ws{};
+  if ((ioctl(options_.out_fd, TIOCGWINSZ, &ws) == 0 ||
+       ioctl(options_.in_fd, TIOCGWINSZ, &ws) == 0) &&
+      ws.ws_col > 0 && ws.ws_row > 0) {
+    return Geometry{ws.ws_col, ws.ws_row};
+  }
+  return Geometry{};
+}
+
+void TerminalBackend::Write(const std::string& bytes) {
+  if (output_lost_ || bytes.empty()) return;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(options_.out_fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd pfd{options_.out_fd, POLLOUT, 0};
+      poll(&pfd, 1, 100);
+    } else {
+      output_lost_ = true;  // the terminal has gone
+      return;
+    }
+  }
+}
+
+void TerminalBackend::Draw(const Display& display) {
+  if (!in_terminal_) return;
+  const Frame frame = Frame::Of(display);
+  if (have_last_ && frame == last_) return;
+  Write(RenderFrame(have_last_ ? &last_ : nullptr, frame, geometry_, mode_, caps_));
+  last_ = frame;
+  have_last_ = true;
+}
+
+void TerminalBackend::Suspend() {
+  LeaveTerminal();
+  terminal_signals::StopSelf();
+  terminal_signals::TakeContinue();
+  std::string error;
+  if (!EnterTerminal(error)) {
+    Restore();
+    return;
+  }
+}
+
+void TerminalBackend::HandleSignals() {
+  if (!terminal_signals::Installed()) return;
+  terminal_signals::Drain();
+  if (const int sig = terminal_signals::TakeEnd(); sig != 0) {
+    Restore();
+    Terminate(128 + sig);
+  }
+  for (int n = terminal_signals::TakeInterrupts(); n > 0; --n) CallBreakHandler();
+  if (terminal_signals::TakeStop() && in_terminal_) Suspend();
+  if (terminal_signals::TakeContinue() && in_terminal_) {
+    // Stopped and continued from elsewhere: whatever ran meanwhile may have
+    // changed the modes and the screen.
+    tcsetattr(options_.in_fd, TCSADRAIN, &raw_modes_);
+    have_last_ = false;
+  }
+  if (terminal_signals::TakeResize()) {
+    geometry_ = QuerySize();
+    have_last_ = false;
+  }
+}
+
+void TerminalBackend::TakeParsedKeys() {
+  while (parser_.HasKey()) {
+    const PcKey key = parser_.TakeKey();
+    if (key == CharKey(kKeyCtrlC)) {
+      CallBreakHandler();
+    } else if (key == CharKey(26)) {  // Ctrl-Z
+      if (in_terminal_) Suspend();
+    } else {
+      keys_.push_back(key);
+    }
+  }
+}
+
+void TerminalBackend::Pump(long long timeout_us) {
+  if (pumping_ || !active_) return;
+  pumping_ = true;
+  const int parser_wait_ms = parser_.MsUntilTimeout();
+  if (parser_wait_ms >= 0) {
+    const long long parser_us = static_cast<long long>(parser_wait_ms) * 1000;
+    if (timeout_us < 0 || parser_us < timeout_us) timeout_us = parser_us;
+  }
+  pollfd fds[2] = {{options_.in_fd, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
+  const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
+  timespec ts{};
+  if (timeout_us >= 0) {
+    ts.tv_sec = static_cast<time_t>(timeout_us / 1000000);
+    ts.tv_nsec = static_cast<long>((timeout_us % 1000000) * 1000);
+  }
+  const int ready = ppoll(fds, nfds, timeout_us >= 0 ? &ts : nullptr, nullptr);
+
+  // Time first, then the bytes: what waited out the timeout before these
+  // bytes came is settled on its own.
+  const long long now = NowUs();
+  const long long elapsed_ms = (now - last_tick_us_) / 1000;
+  if (elapsed_ms > 0) {
+    last_tick_us_ += elapsed_ms * 1000;
+    parser_.Tick(static_cast<int>(elapsed_ms > 1000000 ? 1000000 : elapsed_ms));
+  }
+  bool hung_up = false;
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    unsigned char buf[256];
+    const ssize_t n = read(options_.in_fd, buf, sizeof buf);
+    if (n > 0) {
+      for (ssize_t i = 0; i < n; ++i) parser_.Feed(buf[i]);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      hung_up = true;
+    }
+  }
+  HandleSignals();
+  if (active_) TakeParsedKeys();
+  pumping_ = false;
+  if (hung_up && active_) {  // the terminal went away without a SIGHUP
+    Restore();
+    Terminate(128 + SIGHUP);
+  }
+}
+
+void TerminalBackend::Present(const Display& display) {
+  if (!active_) return;
+  HandleSignals();
+  Draw(display);
+}
+
+bool TerminalBackend::KeyWaiting(const Display& display) {
+  if (!active_) return false;
+  Present(display);
+  if (keys_.empty()) Pump(0);
+  return !keys_.empty();
+}
+
+PcKey TerminalBackend::ReadKey(const Display& display) {
+  for (;;) {
+    if (!active_) return kEsc;
+    Present(display);
+    if (!keys_.empty()) {
+      const PcKey key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    Pump(-1);
+  }
+}
+
+void TerminalBackend::Sound(const Tone* tones, std::size_t count) {
+  if (!active_) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (tones[i].hz > 0) {
+      Write(caps_.bel);
+      return;
+    }
+  }
+}
+
+void TerminalBackend::Delay(const Display& display, int ms) {
+  if (!active_) return;
+  Present(display);
+  const long long deadline = NowUs() + static_cast<long long>(ms) * 1000;
+  for (;;) {
+    const long long left = deadline - NowUs();
+    if (left <= 0 || !active_) return;
+    Pump(left);
+    Present(display);
+  }
+}
+
+void TerminalBackend::WaitRetrace(const Display&) {
+  if (!active_) return;
+  const long long now = NowUs();
+  const long long next = (now / kRetraceUs + 1) * kRetraceUs;
+  for (;;) {
+    const long long left = next - NowUs();
+    if (left <= 0 || !active_) return;
+    Pump(left);
+  }
+}
+
+}  // namespace grimwell::platform

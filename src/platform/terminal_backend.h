@@ -1,0 +1,124 @@
+// The terminal backend: what the program `grimwell` runs on. It shows the
+// display in a terminal through its terminfo entry (ncurses' terminfo layer)
+// and reads whole PC keys from it.
+//
+// - Start puts the terminal in raw mode, on the alternate screen, with the
+//   cursor hidden; each change pushes an undo step, and Restore runs them in
+//   reverse. Restore is idempotent, and runs on every end the backend knows:
+//   destruction, the run-time's exit actions, SIGTERM and SIGHUP (which then
+//   end the process with 128 + the signal), fatal signals (a fixed restore
+//   string, then the signal goes on).
+// - Ctrl-C typed (byte 3, as raw mode delivers it) and SIGINT from outside
+//   call the break handler (break_keys.h) in the main flow; they are never
+//   keys. Ctrl-Z and SIGTSTP restore the terminal, stop the process and, once
+//   it is continued, set the terminal up again and redraw the whole screen.
+//   SIGCONT alone (after a stop from elsewhere) also sets the modes again and
+//   redraws. A resize redraws at the new size.
+// - Sound rings the terminal's bell once per call and never waits; Delay
+//   waits while still presenting and reading keys; WaitRetrace returns at the
+//   next 1/70 s tick.
+// - IsVga is true where the terminal takes 24-bit colour, so the palette is
+//   shown as set; elsewhere the nearest colours stand in for it.
+// - After Restore the backend is inert: nothing is drawn, no key is waiting,
+//   and ReadKey answers Esc.
+#pragma once
+
+#include <termios.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/colour_map.h"
+#include "platform/key_parser.h"
+#include "platform/terminal_caps.h"
+#include "platform/terminal_output.h"
+
+namespace grimwell::platform {
+
+class TerminalBackend final : public Backend {
+ public:
+  struct Options {
+    int in_fd = 0;
+    int out_fd = 1;
+    const char* term = nullptr;       // terminfo entry; nullptr: $TERM
+    const char* colorterm = nullptr;  // nullptr: $COLORTERM
+    int esc_timeout_ms = KeyParser::kDefaultEscTimeoutMs;
+    bool install_signals = true;
+    bool alternate_screen = true;
+  };
+
+  TerminalBackend();
+  explicit TerminalBackend(const Options& options);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Sets the terminal up; false with a reason when it cannot (no terminal,
+  // no such terminal type). A failed Start leaves the terminal as it was.
+  bool Start(std::string& error);
+  bool Active() const { return active_; }
+
+  ColourMode Colours() const { return mode_; }
+  Geometry Size() const { return geometry_; }
+  const TerminalCaps& Caps() const { return caps_; }
+  // The steps Restore has yet to undo, oldest first (for tests).
+  std::vector<std::string> UndoSteps() const;
+
+  // Backend
+  void Present(const Display& display) override;
+  bool KeyWaiting(const Display& display) override;
+  PcKey ReadKey(const Display& display) override;
+  void Sound(const Tone* tones, std::size_t count) override;
+  void Delay(const Display& display, int ms) override;
+  void WaitRetrace(const Display& display) override;
+  bool IsVga() const override { return mode_ == ColourMode::kTrueColour; }
+  bool HasGraphicsMode() const override { return false; }
+  void Restore() override;
+
+ private:
+  struct UndoStep {
+    std::string what;
+    std::string bytes;             // written to the terminal
+    std::function<void()> action;  // then run
+  };
+
+  bool EnterTerminal(std::string& error);
+  void LeaveTerminal();
+  void Push(std::vector<UndoStep>& stack, std::string what, std::string bytes,
+            std::function<void()> action);
+  static void Unwind(std::vector<UndoStep>& stack, int out_fd);
+  void ArmFatalRestore();
+  Geometry QuerySize() const;
+  void Suspend();
+  // Waits up to timeout_us (-1: no limit, 0: not at all) for input or a
+  // signal, reads what is there and acts on signals. Returns at once when a
+  // key is ready.
+  void Pump(long long timeout_us);
+  void HandleSignals();
+  void TakeParsedKeys();
+  void Write(const std::string& bytes);
+  void Draw(const Display& display);
+
+  Options options_;
+  TerminalCaps caps_;
+  ColourMode mode_ = ColourMode::k16;
+  KeyParser parser_;
+  std::deque<PcKey> keys_;
+  bool active_ = false;
+  bool output_lost_ = false;
+  bool in_terminal_ = false;
+  bool pumping_ = false;
+  termios saved_modes_{};
+  termios raw_modes_{};
+  std::vector<UndoStep> process_undo_;   // signals, exit action
+  std::vector<UndoStep> terminal_undo_;  // modes, screen, cursor, colours
+  Geometry geometry_;
+  Frame last_;
+  bool have_last_ = false;
+  long long last_tick_us_ = 0;
+};
+
+}  // namespace grimwell::platform

@@ -1,0 +1,67 @@
+// The presenter: the bytes that take a terminal from the last frame it was
+// sent to the next one. It is a pure function of the previous frame, the new
+// frame, the terminal's size, the colour mode and the terminal's strings, so
+// it is tested without a terminal.
+//
+// Only cells that look different are sent, with the shortest cursor move
+// and a colour sequence only where the colour changes. Characters are code
+// page 437 in the cells and become UTF-8 only here. The 80x25 screen is
+// centred in a larger terminal; a smaller one shows the top left part that
+// fits and a notice on its last row saying so.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/colour_map.h"
+#include "platform/display.h"
+#include "platform/terminal_caps.h"
+
+namespace grimwell::platform {
+
+enum class CursorStyle : std::uint8_t { kUnderline, kBlock };
+
+// What one present shows: the cells, the 16 text colours and the cursor.
+struct Frame {
+  std::array<Cell, Display::kCells> cells{};
+  std::array<Rgb6, 16> palette{};
+  bool cursor_visible = false;
+  int cursor_col = 1;  // 1-based, as the display keeps it
+  int cursor_row = 1;
+  CursorStyle cursor_style = CursorStyle::kUnderline;
+
+  static Frame Of(const Display& display);
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// The shape the cursor's scan lines make: 4 lines or more are a block.
+CursorStyle StyleOfScanLines(int start, int end);
+
+struct Geometry {
+  int cols = Display::kCols;
+  int rows = Display::kRows;
+  friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
+// Where the screen goes in a terminal of a given size (0-based terminal
+// coordinates).
+struct Layout {
+  int left = 0;         // terminal column of screen column 1
+  int top = 0;          // terminal row of screen row 1
+  int cols = 0;         // screen columns shown
+  int rows = 0;         // screen rows shown
+  int notice_row = -1;  // terminal row of the "too small" notice, -1 if none
+};
+Layout LayoutFor(Geometry geometry);
+
+// The notice a terminal smaller than 80x25 shows on its last row.
+std::string SmallTerminalNotice(Geometry geometry);
+
+// The bytes that turn a terminal showing `previous` into one showing `next`.
+// previous == nullptr (start, resize, resume) repaints the whole terminal.
+// Between frames the terminal is left with its default colours, and with the
+// cursor where the frame shows it (visible or hidden).
+std::string RenderFrame(const Frame* previous, const Frame& next, Geometry geometry,
+                        ColourMode mode, const TerminalCaps& caps);
+
+}  // namespace grimwell::platform

@@ -1,0 +1,47 @@
+// The signals a terminal program must answer. Handlers only count, set
+// flags and write a byte to a self-pipe that wakes the main flow, which then
+// acts: a break, a resize, a stop, a continue, or the end of the run. The one
+// exception is a fatal signal (SIGSEGV, SIGABRT...): its handler writes a
+// fixed restore string and puts the terminal modes back, then lets the
+// signal take its course.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace grimwell::platform {
+
+namespace terminal_signals {
+
+// Installs the handlers and the self-pipe; false (with a reason) on failure.
+// Installing twice is harmless.
+bool Install(std::string& error);
+// Puts back the handlers found at Install and closes the self-pipe.
+void Uninstall();
+bool Installed();
+
+// The read end of the self-pipe, readable whenever a signal has arrived
+// since the last Drain; -1 when not installed.
+int WakeFd();
+void Drain();
+
+// What has arrived since last asked; each call clears what it reports.
+int TakeInterrupts();  // SIGINT count
+bool TakeResize();     // SIGWINCH
+bool TakeStop();       // SIGTSTP
+bool TakeContinue();   // SIGCONT
+int TakeEnd();         // SIGTERM or SIGHUP: the signal number, else 0
+
+// Stops the process as SIGTSTP would by default; returns once continued
+// (at once where job control cannot stop it).
+void StopSelf();
+
+// What a fatal signal's handler writes to out_fd and the modes it sets on
+// tty_fd. The string is copied; it must be short (at most 1 KiB).
+void ArmFatalRestore(int out_fd, const std::string& bytes, int tty_fd, const termios& modes);
+void DisarmFatalRestore();
+
+}  // namespace terminal_signals
+
+}  // namespace grimwell::platform
