@@ -46,19 +46,25 @@ bool TextSeek(platform::TextReader& reader, std::uint32_t offset) {
   return reader.Seek(offset);
 }
 
+bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
+  if (spell.TextFile >= kSpellTextFileCount) return false;
+  const ShortString path = TheSettings().SpellsDir + SpellTextFile[spell.TextFile];
+  return file.Open(path.view());
+}
+
 void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
                      bool& ReadFailed) {
   platform::TextReader file;
-  if (spell.TextFile >= kSpellTextFileCount) {
-    OpenFailed = true;
-    return;
-  }
-  const ShortString path = TheSettings().SpellsDir + SpellTextFile[spell.TextFile];
-  if (!file.Open(path.view())) {
+  if (!OpenSpellText(spell, file)) {
     OpenFailed = true;
     return;
   }
   OpenFailed = false;
+  FormatSpellTextFrom(file, spell, lines, ReadFailed);
+}
+
+void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
+                         bool& ReadFailed) {
   ReadFailed = false;
   // A failed seek leaves the reading pending on an error: the first read fails.
   const bool positioned = TextSeek(file, spell.TextPosition);

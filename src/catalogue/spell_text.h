@@ -37,6 +37,17 @@ extern const std::array<const char*, kSpellTextFileCount> SpellTextFile;
 void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
                      bool& ReadFailed);
 
+// Opens the text file of the spell's text-file number in the spells
+// directory; false when it cannot be opened (or the number names no file).
+bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
+
+// FormatSpellText on a text file the caller already holds open (the spell's
+// own file, from OpenSpellText): the reading starts at the spell's byte and
+// the file stays open, so a caller walking many spells of one file opens it
+// once. ReadFailed as above.
+void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
+                         bool& ReadFailed);
+
 // The names of the schools in bits 0..15 of set, lowest bit first, joined
 // by " / "; empty for no school.
 ShortString SchoolLine(SchoolSet set);
