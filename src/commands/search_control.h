@@ -1,0 +1,41 @@
+// The Search command: moves the main window to the next spell whose name
+// contains a text typed by the user. The text stays in force for the whole
+// run, so "~Next match" finds the following occurrences one after another.
+// Search changes no tag, name or order.
+#pragma once
+
+#include "catalogue/spell_list.h"
+#include "platform/short_string.h"
+#include "ui/menu_bar.h"
+#include "ui/tag_list.h"
+
+namespace grimwell {
+
+inline constexpr const char* kSearchMenuText =
+    "                  ~Type new name      ~Next match        ~Back";
+
+// The search text: at most 70 characters.
+using SearchText = BasicShortString<70>;
+
+// The search text of the run. It starts empty and changes only through the
+// pattern prompt.
+SearchText& SearchPattern();
+// Empties the search text; the shell calls it at start-up.
+void ResetSearchPattern();
+
+// The submenu, run until "~Back" is chosen or a step fails.
+void searchControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+
+// Prompts for a new search text (what is typed is upper-cased; Esc keeps the
+// old one) and, on Enter, looks for it with FindNext. failed is set when the
+// prompt cannot be shown.
+void AskPattern(TagList& mainWindow, SpellList& catalogue, SearchText& pattern, bool& failed);
+
+// Looks for the first spell after the highlighted one whose upper-cased name
+// contains the pattern. A hit goes to the first row of the main window with
+// the highlight on it; without one, "Search string not found" and the window
+// stays as it was. failed is set when the catalogue or the main window
+// reports a status.
+void FindNext(TagList& mainWindow, SpellList& catalogue, const SearchText& pattern, bool& failed);
+
+}  // namespace grimwell

@@ -1,0 +1,202 @@
+#include "commands/search_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/memory.h"
+#include "support/command_fixture.h"
+
+namespace grimwell::testing {
+namespace {
+
+using platform::kDown;
+using platform::kEnter;
+using platform::kEsc;
+
+class SearchControlTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    ResetSearchPattern();
+  }
+  void TearDown() override {
+    ResetSearchPattern();
+    CommandTest::TearDown();
+  }
+  template <typename... K>
+  void Keys(K... keys) {
+    (vm().Type(keys), ...);
+  }
+  void Run() {
+    searchControl(*main_window, *catalogue, *menu_bar, failed);
+    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+  }
+  void MakeNamed(const std::vector<std::string>& names) {
+    std::vector<SpellSpec> specs;
+    for (const auto& n : names) specs.push_back({.name = n});
+    MakeCatalogue(specs);
+    ShowMainWindow();
+  }
+  std::string TopName() const { return SpellList::RecordOf(main_window->GetTop()).Name().str(); }
+  std::string Highlighted() {
+    main_window->SyncCursor();
+    return catalogue->CurrentSpell().Name().str();
+  }
+  // The found spell stands on the first row under the bar.
+  void ExpectHitOnTop(const std::string& name) {
+    EXPECT_EQ(TopName(), name);
+    EXPECT_EQ(main_window->GetBarRow(), 1);
+    EXPECT_EQ(Highlighted(), name);
+    EXPECT_EQ(Text(20, 6, static_cast<int>(name.size())), name);
+    EXPECT_EQ(AttrAt(20, 6), 0x78);
+  }
+};
+
+TEST_F(SearchControlTest, EmptyCatalogueSaysSo) {
+  Keys(" ");
+  Run();
+  EXPECT_TRUE(Showed("No data stored!"));
+  EXPECT_FALSE(Showed("Type new name"));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(SearchControlTest, TheHighlightedSpellIsNotExamined) {
+  MakeNamed({"Unique Ward", "Light", "Sleep"});
+  Keys("t", "unique", kEnter, " ", "b");
+  Run();
+  EXPECT_TRUE(Showed("Search pattern?"));
+  EXPECT_TRUE(Showed("Search string not found"));
+  EXPECT_EQ(SearchPattern(), "UNIQUE");
+  EXPECT_EQ(TopName(), "Unique Ward");
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(SearchControlTest, TypedIceFindsIceStormAndSliceOfLife) {
+  MakeNamed({"Light", "Ice Storm", "Fireball", "Slice of Life", "Sleep"});
+  Keys("t", "ice", kEnter, "n", "b");
+  Run();
+  EXPECT_EQ(SearchPattern(), "ICE");
+  ExpectHitOnTop("Slice of Life");
+  EXPECT_FALSE(Showed("Search string not found"));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(SearchControlTest, NextMatchWalksEveryMatchInTurn) {
+  MakeNamed({"Light", "Ice Storm", "Fireball", "Slice of Life", "Gust", "Price of Ice", "Sleep"});
+  SearchPattern() = "ICE";
+  for (const char* hit : {"Ice Storm", "Slice of Life", "Price of Ice"}) {
+    SCOPED_TRACE(hit);
+    FindNext(*main_window, *catalogue, SearchPattern(), failed);
+    ASSERT_FALSE(failed);
+    ExpectHitOnTop(hit);
+  }
+  vm().Type(" ");
+  FindNext(*main_window, *catalogue, SearchPattern(), failed);
+  EXPECT_TRUE(Showed("Search string not found"));
+  EXPECT_FALSE(failed);
+  ExpectHitOnTop("Price of Ice");  // the window and its highlight stay
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+}
+
+TEST_F(SearchControlTest, EmptyPatternIsUndefined) {
+  const std::vector<std::vector<platform::PcKey>> scripts = {
+      {platform::CharKey('n')},           // before any pattern was typed
+      {platform::CharKey('t'), kEnter}};  // Enter on an empty prompt
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.size());
+    catalogue = std::make_unique<SpellList>();
+    vm().screens_at_reads.clear();
+    MakeNamed({"Light", "Sleep"});
+    for (const auto& k : script) vm().Type(k);
+    Keys(" ", "b");
+    Run();
+    EXPECT_TRUE(Showed("Undefined pattern."));
+    EXPECT_FALSE(Showed("Search string not found"));
+    EXPECT_EQ(TopName(), "Light");
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(SearchControlTest, EscKeepsThePreviousPattern) {
+  MakeNamed({"Light", "Ice Storm", "Fireball", "Slice of Life"});
+  Keys("t", "ice", kEnter);           // finds Ice Storm
+  Keys("t", "fire", kEsc, " ", "n");  // cancelled; the next match is still for ICE
+  Keys("b");
+  Run();
+  EXPECT_TRUE(Showed("Option canceled"));
+  EXPECT_EQ(SearchPattern(), "ICE");
+  ExpectHitOnTop("Slice of Life");
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(SearchControlTest, HitsNearTheEndOfTheCatalogue) {
+  // 24 spells, more than the window's 16 rows; matches at 3, 21, 22 and 24.
+  std::vector<std::string> names;
+  for (int i = 1; i <= 24; ++i) names.push_back("Filler " + std::to_string(i));
+  names[2] = "Early Ice";
+  names[20] = "Ice Wall";
+  names[21] = "Ice Knife";
+  names[23] = "Ice Tomb";
+  MakeNamed(names);
+  // The bar goes to row 4 first: the search starts after the fourth spell.
+  Keys(kDown, kDown, kDown, "t", "ice", kEnter, "b");
+  Run();
+  ExpectHitOnTop("Ice Wall");
+  // The next match starts right after the hit, however near the end.
+  for (const char* hit : {"Ice Knife", "Ice Tomb"}) {
+    Keys("n", "b");
+    Run();
+    ExpectHitOnTop(hit);
+  }
+  Keys("n", " ", "n", " ", "b");
+  Run();
+  EXPECT_TRUE(Showed("Search string not found"));
+  ExpectHitOnTop("Ice Tomb");
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(SearchControlTest, AStatusOrAPromptThatCannotBeShownEndsTheCommand) {
+  enum class Fault { kPromptMemory, kListStatus, kWindowStatus };
+  for (Fault fault : {Fault::kPromptMemory, Fault::kListStatus, Fault::kWindowStatus}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    catalogue = std::make_unique<SpellList>();
+    vm().screens_at_reads.clear();
+    MakeNamed({"Light", "Ice Storm"});
+    SearchPattern() = "ICE";
+    auto& memory = platform::TheMemory();
+    switch (fault) {
+      case Fault::kPromptMemory:
+        memory.SetBudget(memory.Used() + 10);
+        vm().Type("t");
+        break;
+      case Fault::kListStatus:
+        catalogue->SetCursor(nullptr);
+        catalogue->GoNext();  // leaves a pending status
+        vm().Type("n");
+        break;
+      case Fault::kWindowStatus:
+        catalogue->SetCursor(nullptr);
+        catalogue->GoNext();
+        main_window->SetList(catalogue.get());  // the window takes the list's status
+        vm().Type("n");
+        break;
+    }
+    Run();  // no Back: the command ends by itself
+    memory.SetBudget(platform::Memory::kDefaultBudget);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(TopName(), "Light");
+    EXPECT_EQ(SearchPattern(), "ICE");
+  }
+}
+
+TEST_F(SearchControlTest, ResetEmptiesThePattern) {
+  SearchPattern() = "ICE";
+  ResetSearchPattern();
+  EXPECT_TRUE(SearchPattern().empty());
+}
+
+}  // namespace
+}  // namespace grimwell::testing
