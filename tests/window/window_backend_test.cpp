@@ -33,6 +33,10 @@ class WindowBackendTest : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // SDL's software renderer on a plain framebuffer: the GL libraries an
+    // accelerated one would load keep memory that the leak checker reports.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   }
   void SetUp() override {
     g_breaks = 0;
@@ -85,8 +89,12 @@ TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
   RenderFrame(display, true, expected);
   EXPECT_TRUE(backend.ShownFrame() == expected);
   const int frames = backend.frames_shown;
-  backend.Present(display);
+  backend.Delay(display, 300);  // longer than a blink phase
   EXPECT_EQ(backend.frames_shown, frames) << "nothing changed, nothing drawn";
+  display.SetCursorVisible(true);
+  backend.Delay(display, 300);
+  EXPECT_GE(backend.frames_shown, frames + 2) << "a visible cursor blinks";
+  display.SetCursorVisible(false);
 
   display.SetDac(1, 18, 28, 40);
   backend.Delay(display, 1);

@@ -140,7 +140,9 @@ void WindowBackend::Show(const Display& display, bool throttled) {
   if (!IsOpen()) return;
   const std::uint64_t now = SDL_GetTicks64();
   const bool phase = CursorPhase(now);
-  if (have_shown_ && phase == shown_phase_ && SamePicture(display, shown_)) return;
+  // The blink phase only matters while a cursor is there to blink.
+  const bool blinking = display.Mode() == VideoMode::kText80x25 && display.CursorVisible();
+  if (have_shown_ && (phase == shown_phase_ || !blinking) && SamePicture(display, shown_)) return;
   if (throttled && have_shown_ && now - last_show_ms_ < kPollFrameMs) return;
   RenderFrame(display, phase, frame_);
   SDL_UpdateTexture(texture_, nullptr, frame_.Data(), kFrameWidth * 4);
