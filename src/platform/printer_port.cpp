@@ -192,6 +192,12 @@ bool QueueAcceptsJobs(const std::string& lpstat, const std::string& queue) {
          answer.find("not accepting") == std::string::npos;
 }
 
+// O_NONBLOCK for a FIFO, whose open would otherwise wait for a reader; other
+// files open as usual, so that a printer device can refuse when it is off.
+int FifoFlag(const struct stat& st) {
+  return S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0;
+}
+
 bool PathReady(const std::string& dos_path) {
   const std::string path = ResolveForCreate(dos_path);
   if (!SafeTarget(path)) return false;
@@ -200,8 +206,9 @@ bool PathReady(const std::string& dos_path) {
     // Not there yet: ready when it can be created.
     return ::access(DirectoryOf(path).c_str(), W_OK | X_OK) == 0;
   }
-  // Opening without truncating, and without waiting for a reader of a FIFO.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // Opening without truncating. A device's open reports its printer's state;
+  // a FIFO is opened without waiting for a reader.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | FifoFlag(st));
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -305,11 +312,13 @@ bool PrinterPort::Open(const PrinterDestination& destination) {
     case PrinterDestination::Kind::kPath: {
       const std::string path = ResolveForCreate(destination.path);
       if (!SafeTarget(path)) return false;
-      const int fd = ::open(path.c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+      struct stat st {};
+      const int fifo = ::stat(path.c_str(), &st) == 0 ? FifoFlag(st) : 0;
+      const int fd =
+          ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | fifo, 0666);
       if (fd < 0) return false;
       const int flags = ::fcntl(fd, F_GETFL);
-      if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+      if (fifo != 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
         ::close(fd);
         return false;
       }

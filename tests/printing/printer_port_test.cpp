@@ -306,6 +306,21 @@ TEST(PrinterPortTest, PathIsCreatedOrEmptiedAndGetsTheBytesUnchanged) {
     EXPECT_TRUE(port.Close());
     EXPECT_EQ(dir.Read("Spool/out.prn"), "dos");
   }
+  // A FIFO with a reader gets the bytes as written.
+  {
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    const int reader = ::open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(PrinterReady(Given(dir.File("pipe"))));
+    PrinterPort port;
+    ASSERT_TRUE(port.Open(Given(dir.File("pipe"))));
+    EXPECT_TRUE(port.Write("through the pipe"));
+    EXPECT_TRUE(port.Close());
+    char buf[64] = {};
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 16);
+    EXPECT_EQ(std::string(buf), "through the pipe");
+    ::close(reader);
+  }
   // A device.
   {
     EXPECT_TRUE(PrinterReady(Given("/dev/null")));
