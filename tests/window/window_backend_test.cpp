@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/break_keys.h"
@@ -173,6 +174,32 @@ TEST_F(WindowBackendTest, SoundNeverWaitsForItsTones) {
   backend.Sound(long_tone, 1);
   EXPECT_LT(SDL_GetTicks64() - start, 500u);
   EXPECT_EQ(backend.sounds_requested, 1);
+}
+
+TEST(WindowBackendAudio, WithoutAnAudioDeviceTheWindowOpensAndStaysSilent) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  const char* was = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = was != nullptr ? was : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    WindowBackend backend;
+    ASSERT_TRUE(backend.Open(WindowBackend::Options{"silent", 1})) << backend.Error();
+    EXPECT_FALSE(backend.HasAudio());
+    const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+    backend.Sound(beep, 3);
+    EXPECT_EQ(backend.sounds_requested, 1);
+    Display display;
+    display.At(1, 1) = Cell{'x', 0x07};
+    backend.Present(display);
+    EXPECT_EQ(backend.frames_shown, 1);
+  }
+  if (was != nullptr) {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
 }
 
 TEST(CloseGuard, WithoutAGuardClosingEndsTheProgramWithExitCodeZero) {
