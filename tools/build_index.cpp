@@ -347,6 +347,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "build_index: warning: %s line %ld repeats \"%s\" of level %d\n",
                      entries[i].file.c_str(), entries[i].line,
                      entries[i].record.Name().str().c_str(), entries[i].record.Level);
+        break;
       }
     }
   }

@@ -406,6 +406,21 @@ TEST(IndexBuilder, OrdersByNameOrLevelWhenAsked) {
   EXPECT_EQ(names("--order name"), "Alpha,Gamma,beta,");  // capitals sort first
 }
 
+TEST(IndexBuilder, WarnsOfANameRepeatedWithinALevelButWritesTheIndex) {
+  TempDir dir;
+  dir.Write("s/LEV_1.TXT", Dos({"Glow (ILLUSION)", "", "", "", "Glow (CHARM)", "", "", ""}));
+  dir.Write("s/PR_1.TXT", Dos({"Glow (CHARM)", "", "", ""}));  // also level 1
+  dir.Write("s/LEV_2.TXT", Dos({"Glow (CHARM)", "", "", ""}));
+  const BuilderRun run = RunBuilder(Quote(dir.File("s")) + " " + Quote(dir.File("o")));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Records(dir.Read("o")).size(), 4u);
+  EXPECT_NE(run.output.find("warning: LEV_1.TXT line 5 repeats \"Glow\" of level 1"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("warning: PR_1.TXT line 1 repeats"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("LEV_2.TXT"), std::string::npos) << "level 2 is another level";
+}
+
 TEST(IndexBuilder, RefusesBadSpellTextsWithAMessage) {
   const std::string long_name(61, 'x');
   struct Case {
