@@ -143,7 +143,7 @@ TEST_F(ReadSettingsTest, PrinterDestinationIsGivenOnlyByItsKey) {
 
 TEST_F(ReadSettingsTest, BinaryNoiseIsReadWithoutHarm) {
   // Bytes of every value, no character 26 (which would end the file early),
-  // with one real line in the middle of it.
+  // with real lines in the middle of it.
   std::string noise;
   std::uint32_t x = 12345;
   for (int i = 0; i < 20000; ++i) {
@@ -153,11 +153,12 @@ TEST_F(ReadSettingsTest, BinaryNoiseIsReadWithoutHarm) {
     noise += b;
   }
   const Settings& s =
-      ReadFrom(noise.substr(0, 10000) + "\r\nMAGICRATE=700\r\n" + noise.substr(10000));
+      ReadFrom(noise.substr(0, 10000) + "\r\nMAGICRATE=700\r\nPRINTER=EPSON\r\nINDEX=C:\\IDX\r\n" +
+               noise.substr(10000));
   EXPECT_EQ(s.MagicRate, 700);
-  EXPECT_LE(s.IndexDir.size(), 80u);
-  EXPECT_LE(s.SpellsDir.size(), 80u);
-  EXPECT_LE(s.PrinterName.size(), 80u);
+  EXPECT_EQ(s.PrinterName.str(), "EPSON");
+  EXPECT_EQ(s.IndexDir.str(), "C:\\IDX\\");
+  EXPECT_EQ(s.SpellsDir.str(), "");
   EXPECT_TRUE(s.GothicFont);
 }
 

@@ -159,6 +159,23 @@ TEST(PrinterPortTest, SpoolerSaysNothingOnTheProgramsOwnOutput) {
   EXPECT_EQ(dir.Read("out"), "");
 }
 
+TEST(PrinterPortTest, SpoolerInheritsOnlyItsStandardStreams) {
+  StandInPrograms programs;
+  const std::string record = programs.Record("lp", "fds");
+  programs.Add(
+      "lp", "cat > /dev/null\nif [ -e /proc/$$/fd/77 ]; then echo open; else echo closed; fi > '" +
+                record + "'");
+  const int fd = ::open("/dev/null", O_RDONLY);  // no close-on-exec
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::dup2(fd, 77), 77);
+  ::close(fd);
+  PrinterPort port;
+  ASSERT_TRUE(port.Open(Given("lp")));
+  EXPECT_TRUE(port.Close());
+  ::close(77);
+  EXPECT_EQ(programs.Read("lp", "fds"), "closed\n");
+}
+
 TEST(PrinterPortTest, SpoolerFailureIsAFailedClose) {
   struct Case {
     const char* name;
