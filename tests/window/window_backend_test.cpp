@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -129,10 +130,13 @@ TEST_F(WindowBackendTest, BreakKeysCallTheHandlerAndGiveNoKey) {
   PushKey(SDLK_PAUSE, KMOD_RCTRL);
   EXPECT_FALSE(backend.KeyWaiting(display));
   EXPECT_EQ(g_breaks, 2);
+  std::raise(SIGINT);  // from outside, as from the shell that started it
+  EXPECT_FALSE(backend.KeyWaiting(display));
+  EXPECT_EQ(g_breaks, 3);
   PushKey(SDLK_c);  // a plain c is text, which comes as its own event
   PushText("c");
   EXPECT_EQ(backend.ReadKey(display), CharKey('c'));
-  EXPECT_EQ(g_breaks, 2);
+  EXPECT_EQ(g_breaks, 3);
 }
 
 TEST_F(WindowBackendTest, ClosingIsRefusedWithABeepWhileTheGuardSaysNo) {

@@ -1,6 +1,7 @@
 #include "platform/window/window_backend.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/break_keys.h"
@@ -24,6 +25,13 @@ constexpr int kMaxQueuedMs = 400;
 constexpr std::int16_t kAmplitude = 6000;
 
 const Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+
+// SIGINT from outside is a break too, as in the terminal: the handler only
+// counts, PumpEvents calls the break handler.
+volatile std::sig_atomic_t g_interrupts = 0;
+extern "C" void CountInterrupt(int) {
+  g_interrupts = g_interrupts + 1;
+}
 
 std::uint64_t NowNs() {
   static const std::uint64_t freq = SDL_GetPerformanceFrequency();
@@ -92,6 +100,11 @@ bool WindowBackend::Open(const Options& options) {
   }
   SDL_StartTextInput();
   OpenAudio();
+  struct sigaction count {};
+  count.sa_handler = &CountInterrupt;
+  sigemptyset(&count.sa_mask);
+  g_interrupts = 0;
+  sigint_caught_ = sigaction(SIGINT, &count, &old_sigint_) == 0;
   epoch_ns_ = NowNs();
   have_shown_ = false;
   return true;
@@ -115,6 +128,10 @@ void WindowBackend::OpenAudio() {
 }
 
 void WindowBackend::Restore() {
+  if (sigint_caught_) {
+    sigaction(SIGINT, &old_sigint_, nullptr);
+    sigint_caught_ = false;
+  }
   if (audio_ != 0) {
     // Let the last tones (the closing Beep) finish, but never wait long.
     const std::uint64_t give_up = SDL_GetTicks64() + 300;
@@ -189,6 +206,10 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
 
 void WindowBackend::PumpEvents() {
   if (!IsOpen()) return;
+  while (g_interrupts > 0) {
+    g_interrupts = g_interrupts - 1;
+    CallBreakHandler();
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }

@@ -7,10 +7,12 @@
 //
 // Closing the window asks close_guard.h: refused, it sounds the Beep and the
 // program goes on; allowed, the close action ends the program (by default
-// as Bye does). Ctrl-C and Ctrl-Break call the break handler (break_keys.h).
+// as Bye does). Ctrl-C, Ctrl-Break and SIGINT from outside call the break
+// handler (break_keys.h); SIGINT is caught only while the window is open.
 #pragma once
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <deque>
@@ -46,7 +48,8 @@ class WindowBackend final : public Backend {
   const std::string& Error() const { return error_; }
 
   // Takes every event SDL has waiting: keys into the queue, the break keys
-  // to the handler, a close request to the close guard, exposure to a redraw.
+  // (and the SIGINTs received) to the break handler, a close request to the
+  // close guard, exposure to a redraw.
   void PumpEvents();
   std::size_t KeysQueued() const { return keys_.size(); }
 
@@ -84,6 +87,8 @@ class WindowBackend final : public Backend {
   int audio_rate_ = 0;
   int scale_ = 1;
   std::string error_;
+  bool sigint_caught_ = false;
+  struct sigaction old_sigint_ {};
 
   std::deque<PcKey> keys_;
   Frame frame_;
