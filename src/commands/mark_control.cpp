@@ -1,6 +1,5 @@
 #include "commands/mark_control.h"
 
-#include <cstring>
 #include <string_view>
 #include <vector>
 

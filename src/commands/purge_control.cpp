@@ -1,0 +1,37 @@
+#include "commands/purge_control.h"
+
+#include "ui/boxes.h"
+#include "ui/event_loop.h"
+
+namespace grimwell {
+
+void purgeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& /*menuBar*/, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() == 0) {
+    MessageBox("No data stored!");
+    return;
+  }
+  bool yes = false;
+  ConfirmBox("You will lose some spells! Sure?", yes, failed);
+  if (failed || !yes) return;
+
+  catalogue.GoFirst();
+  catalogue.DeleteWhereTag(0);
+  failed = catalogue.ReadStatus() != 0;
+  if (failed) return;
+
+  if (catalogue.GetCount() == 0) {
+    // The window must not keep a node that is gone: attaching the empty
+    // list again leaves it with none.
+    mainWindow.SetList(&catalogue);
+    mainWindow.TakeStatus();
+    DeactivateView(mainWindow);
+    MessageBox("You erase the whole list!");
+    return;
+  }
+  mainWindow.SetList(&catalogue);
+  for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
+  mainWindow.Draw();
+}
+
+}  // namespace grimwell

@@ -1,0 +1,125 @@
+#include "commands/purge_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory.h"
+#include "support/command_fixture.h"
+
+namespace grimwell::testing {
+namespace {
+
+using Names_ = std::vector<std::string>;
+
+class PurgeControlTest : public CommandTest {
+ protected:
+  void Run() {
+    purgeControl(*main_window, *catalogue, *menu_bar, failed);
+    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+  }
+  // A patterned screen, so that what the main window hides can be seen again.
+  void PatternScreen() {
+    auto& cells = display().Cells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
+    }
+    background_ = cells;
+  }
+  void MakeNamed(const Names_& names) {
+    std::vector<SpellSpec> specs;
+    for (const auto& n : names) specs.push_back({.name = n});
+    MakeCatalogue(specs);
+    ShowMainWindow();
+  }
+  std::string TopName() const { return SpellList::RecordOf(main_window->GetTop()).Name().str(); }
+
+  std::array<platform::Cell, platform::Display::kCells> background_{};
+};
+
+TEST_F(PurgeControlTest, KeepsTheTaggedSpellsInOrderAndUntagsThem) {
+  MakeNamed({"Aid", "Bless", "Cure", "Darkness", "Entangle"});
+  Tag({"Darkness", "Bless"});
+  main_window->LineDown();
+  main_window->LineDown();
+  vm().Type("y");
+  Run();
+  EXPECT_TRUE(Showed("You will lose some spells! Sure?"));
+  EXPECT_EQ(Names(), (Names_{"Bless", "Darkness"}));
+  EXPECT_TRUE(TaggedNames().empty());
+  EXPECT_EQ(TopName(), "Bless");
+  EXPECT_EQ(main_window->GetBarRow(), 1);
+  EXPECT_EQ(Text(20, 6, 5), "Bless");
+  EXPECT_EQ(AttrAt(20, 6), 0x78);
+  EXPECT_EQ(Text(20, 7, 8), "Darkness");
+  EXPECT_NE(display().At(19, 7).ch, 0xAF) << "no marks are left";
+  EXPECT_EQ(Text(20, 8, 8), "        ");
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(PurgeControlTest, AllTaggedDeletesNothingClearsTheTagsAndReturnsToTheTop) {
+  Names_ names;
+  for (int i = 1; i <= 20; ++i) names.push_back("Spell " + std::to_string(i));
+  MakeNamed(names);
+  Tag(names);
+  main_window->PageDown();
+  main_window->PageDown();
+  ASSERT_NE(TopName(), "Spell 1");
+  vm().Type("Y");
+  Run();
+  EXPECT_EQ(Names(), names);
+  EXPECT_TRUE(TaggedNames().empty());
+  EXPECT_EQ(TopName(), "Spell 1");
+  EXPECT_EQ(main_window->GetBarRow(), 1);
+  EXPECT_EQ(Text(20, 6, 7), "Spell 1");
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(PurgeControlTest, NothingTaggedErasesTheListAndTheWindow) {
+  PatternScreen();
+  MakeNamed({"Aid", "Bless", "Cure"});
+  vm().Type("s");  // S answers yes
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("You erase the whole list!"));
+  EXPECT_EQ(catalogue->GetCount(), 0);
+  EXPECT_EQ(main_window->GetTop(), nullptr) << "the window keeps no deleted node";
+  EXPECT_TRUE(display().Cells() == background_) << "what lay beneath the window is back";
+  EXPECT_FALSE(failed);
+
+  vm().screens_at_reads.clear();
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("No data stored!"));
+  EXPECT_FALSE(Showed("Sure?"));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(PurgeControlTest, AnswerNoChangesNothing) {
+  MakeNamed({"Aid", "Bless", "Cure"});
+  Tag({"Cure"});
+  main_window->LineDown();
+  main_window->Draw();
+  const auto before = display().Cells();
+  vm().Type("n");
+  Run();
+  EXPECT_EQ(Names(), (Names_{"Aid", "Bless", "Cure"}));
+  EXPECT_EQ(TaggedNames(), Names_{"Cure"});
+  EXPECT_EQ(main_window->GetBarRow(), 2);
+  EXPECT_TRUE(display().Cells() == before);
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(PurgeControlTest, AQuestionThatCannotBeShownFailsTheCommand) {
+  MakeNamed({"Aid", "Bless"});
+  auto& memory = platform::TheMemory();
+  memory.SetBudget(memory.Used() + 10);
+  Run();
+  memory.SetBudget(platform::Memory::kDefaultBudget);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(Names(), (Names_{"Aid", "Bless"}));
+}
+
+}  // namespace
+}  // namespace grimwell::testing
