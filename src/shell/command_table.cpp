@@ -1,7 +1,9 @@
 #include "shell/command_table.h"
 
 #include "commands/file_control.h"
+#include "commands/mark_control.h"
 #include "commands/read_control.h"
+#include "commands/search_control.h"
 
 namespace grimwell {
 
@@ -9,6 +11,10 @@ CommandProc MainMenuCommand(int item) {
   switch (item) {
     case 1:
       return &fileControl;
+    case 2:
+      return &markControl;
+    case 3:
+      return &searchControl;
     case 4:
       return &readControl;
     default:
@@ -16,6 +22,6 @@ CommandProc MainMenuCommand(int item) {
   }
 }
 
-void ResetRunState() {}
+void ResetRunState() { ResetSearchPattern(); }
 
 }  // namespace grimwell
