@@ -1,0 +1,205 @@
+#include "commands/grep_control.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/spell_text.h"
+#include "platform/dos_file.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "shell/text_utils.h"
+#include "ui/boxes.h"
+
+namespace grimwell {
+namespace {
+
+constexpr std::int16_t kKeywordsWidth = 70;
+// Memory the keyword list needs before parsing, and the run before it starts.
+constexpr std::int64_t kParseMemory = 4;
+constexpr std::int64_t kRunMemory = 18;
+
+constexpr std::uint8_t kFirstKeyChar = 49;  // "1"
+constexpr std::uint8_t kLastKeyChar = 121;  // "y"
+
+// The letters a to z upper-cased, every other byte unchanged.
+constexpr std::array<char, 256> MakeUpperTable() {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const int u = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+    table[static_cast<std::size_t>(c)] = static_cast<char>(static_cast<unsigned char>(u));
+  }
+  return table;
+}
+constexpr std::array<char, 256> kUpper = MakeUpperTable();
+
+// The keywords of one run, copied out of their list once, so every line of
+// every spell is tested without walking the list again.
+class KeywordMatcher {
+ public:
+  explicit KeywordMatcher(StringList& keywords) {
+    for (keywords.GoFirst(); !keywords.AtEnd(); keywords.GoNext()) {
+      const std::uint8_t* text = keywords.CurrentText();
+      if (text != nullptr) keys_.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+    keywords.ReadStatus();
+  }
+
+  // A stored string (length byte, characters), upper-cased, against every
+  // keyword in list order; the first hit ends the test.
+  bool LineHasKeyword(const std::uint8_t* stored) const {
+    char upper[255];
+    const std::size_t n = stored[0];
+    for (std::size_t i = 0; i < n; ++i) upper[i] = kUpper[stored[i + 1]];
+    const std::string_view line(upper, n);
+    for (const std::string& key : keys_) {
+      if (line.find(key) != std::string_view::npos) return true;
+    }
+    return false;
+  }
+
+  bool TextHasKeyword(StringList& lines) const {
+    bool found = false;
+    for (lines.GoFirst(); !lines.AtEnd() && !found; lines.GoNext()) {
+      const std::uint8_t* text = lines.CurrentText();
+      if (text != nullptr) found = LineHasKeyword(text);
+    }
+    return found;
+  }
+
+ private:
+  std::vector<std::string> keys_;
+};
+
+// The spell text files of one run. Each is opened the first time a spell
+// needs it and stays open to the end of the run, so spells that follow one
+// another in a file are read on from the same buffer.
+class SpellTextFiles {
+ public:
+  // The open file of the spell's text-file number; null when it cannot be
+  // opened.
+  platform::TextReader* For(const SpellRecord& spell) {
+    if (spell.TextFile >= kSpellTextFileCount) return nullptr;
+    platform::TextReader& file = files_[spell.TextFile];
+    if (!file.IsOpen() && !OpenSpellText(spell, file)) return nullptr;
+    return &file;
+  }
+
+ private:
+  std::array<platform::TextReader, kSpellTextFileCount> files_;
+};
+
+}  // namespace
+
+std::int16_t KeywordStart(const ShortString& text, std::int16_t start) {
+  const auto length = static_cast<std::int16_t>(text.size());
+  std::int16_t p = start < 1 ? std::int16_t{1} : start;
+  while (p <= length) {
+    const std::uint8_t c = text.At(static_cast<std::size_t>(p));
+    if (c >= kFirstKeyChar && c <= kLastKeyChar) return p;
+    ++p;
+  }
+  return static_cast<std::int16_t>(length + 1);
+}
+
+void ParseKeywords(const ShortString& text, StringList& keywords, bool& failed) {
+  failed = false;
+  const auto length = static_cast<std::int16_t>(text.size());
+  std::int16_t position = 1;
+  while (position <= length && !failed) {
+    position = KeywordStart(text, position);
+    if (position > length) break;
+    const std::int16_t comma = CharPos(',', text, position);
+    ShortString keyword =
+        text.Copy(static_cast<std::size_t>(position), static_cast<std::size_t>(comma - position));
+    for (std::size_t i = 0; i < keyword.size(); ++i)
+      keyword[i] = kUpper[static_cast<std::uint8_t>(keyword[i])];
+    while (!keyword.empty() && keyword[keyword.size() - 1] == ' ')
+      keyword.SetLength(keyword.size() - 1);
+    position = static_cast<std::int16_t>(position + static_cast<std::int16_t>(keyword.size()));
+    keywords.AddString(keyword);
+    failed = keywords.ReadStatus() != kListOk;
+  }
+}
+
+bool TextHasKeyword(StringList& lines, StringList& keywords) {
+  const KeywordMatcher matcher(keywords);
+  return matcher.TextHasKeyword(lines);
+}
+
+void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
+  failed = false;
+  if (platform::TheMemory().LargestFreeBlock() < kRunMemory) {
+    failed = true;
+    return;
+  }
+  bool cancelled = false;
+  bool missing_file = false;
+  {
+    StringList text;
+    const KeywordMatcher matcher(keywords);
+    SpellTextFiles files;
+    catalogue.GoFirst();
+    while (!catalogue.AtEnd() && !cancelled && !failed) {
+      text.GoFirst();
+      text.DeleteToEnd();
+      text.ReadStatus();
+
+      const SpellRecord spell = catalogue.CurrentSpell();
+      platform::TextReader* file = files.For(spell);
+      if (file == nullptr) {
+        missing_file = true;
+        break;
+      }
+      bool read_failed = false;
+      FormatSpellTextFrom(*file, spell, text, read_failed);
+      failed = read_failed;
+      if (failed) break;
+
+      if (matcher.TextHasKeyword(text)) catalogue.SetTag();
+
+      // Every waiting key is read; only the last one decides.
+      while (platform::KeyPressed()) {
+        const platform::PcKey key = platform::ReadKey();
+        cancelled = !key.Extended() && key.code == platform::kKeyEsc;
+      }
+      catalogue.GoNext();
+    }
+  }
+  if (missing_file) MessageBox("Error reading spell file.");
+  if (cancelled) MessageBox("Search canceled.");
+}
+
+void grepControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() == 0) {
+    MessageBox("No data stored!");
+    return;
+  }
+  ShortString typed;
+  std::uint8_t last_key = 0;
+  PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString(), typed, last_key,
+            failed);
+  if (!failed) {
+    if (typed.empty() || last_key == platform::kKeyEsc) {
+      MessageBox("Options canceled.");
+    } else if (platform::TheMemory().LargestFreeBlock() < kParseMemory) {
+      failed = true;
+    } else {
+      StringList keywords;
+      ParseKeywords(typed, keywords, failed);
+      if (!failed) {
+        if (keywords.GetCount() == 0) {
+          MessageBox("No keys found.");
+        } else {
+          GrepSpells(catalogue, keywords, failed);
+        }
+      }
+    }
+  }
+  mainWindow.Draw();
+}
+
+}  // namespace grimwell

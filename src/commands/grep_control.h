@@ -1,0 +1,45 @@
+// The keyword grep (Tools, "~Grep"): asks for keywords separated by commas,
+// formats the full description of every spell of the catalogue in turn and
+// tags each spell whose description holds at least one keyword. It only adds
+// tags; the user can break the run with Esc.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/spell_list.h"
+#include "catalogue/string_list.h"
+#include "platform/short_string.h"
+#include "ui/tag_list.h"
+
+namespace grimwell {
+
+// The prompt, the keywords and the run; the main window is drawn again at
+// the end whatever happened. failed is set when the prompt cannot be shown,
+// memory is short, a keyword cannot be kept or a description cannot be read.
+void grepControl(TagList& mainWindow, SpellList& catalogue, bool& failed);
+
+// The first position p >= start (counted from 1) whose character lies
+// between "1" and "y" (codes 49 to 121); the length of text + 1 when there
+// is none.
+std::int16_t KeywordStart(const ShortString& text, std::int16_t start);
+
+// Splits the typed text into keywords, appended to keywords in the order
+// typed, duplicates kept. A keyword starts at KeywordStart and runs to the
+// next comma; its letters a to z are upper-cased and its trailing spaces
+// dropped, inner spaces and other characters stay. failed is set when the
+// list refuses a keyword.
+void ParseKeywords(const ShortString& text, StringList& keywords, bool& failed);
+
+// Tags every spell of the catalogue whose formatted description holds one of
+// the keywords. After each spell the keys waiting are read, and the last of
+// them being Esc ends the run with "Search canceled."; a spell whose text
+// file cannot be opened ends it with "Error reading spell file.". Tags set
+// before a stop stay. failed is set when memory is short or a description
+// cannot be read.
+void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed);
+
+// True when one of the keywords occurs, as it stands, in one of the lines
+// with their letters a to z upper-cased. Both lists' cursors move.
+bool TextHasKeyword(StringList& lines, StringList& keywords);
+
+}  // namespace grimwell

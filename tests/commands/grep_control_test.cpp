@@ -1,0 +1,293 @@
+#include "commands/grep_control.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/string_list.h"
+#include "platform/keys.h"
+#include "platform/memory.h"
+#include "support/command_fixture.h"
+#include "ui/screen.h"
+
+namespace grimwell::testing {
+namespace {
+
+using platform::CharKey;
+using platform::kEnter;
+using platform::kEsc;
+using Names_ = std::vector<std::string>;
+
+std::vector<std::string> Strings(StringList& list) {
+  std::vector<std::string> out;
+  for (list.GoFirst(); !list.AtEnd(); list.GoNext()) out.push_back(list.CurrentString().str());
+  list.ReadStatus();
+  return out;
+}
+
+StringList& Fill(StringList& list, const std::vector<std::string>& items) {
+  for (const auto& s : items) list.AddString(s);
+  list.ReadStatus();
+  return list;
+}
+
+TEST(KeywordStartTest, FirstCharacterBetweenOneAndLowerY) {
+  struct Case {
+    std::string text;
+    std::int16_t start;
+    std::int16_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"FIRE", 1, 1}, {" ,0FIRE", 1, 4}, {"FIRE", 3, 3}, {"AB", 3, 3},
+      {"", 1, 1},     {"  ", 1, 3},      {"01", 1, 2},   {"0y", 1, 2},
+      {"0z", 1, 3},   {"~!/", 1, 4},     {"A, B", 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " from " + std::to_string(c.start));
+    EXPECT_EQ(KeywordStart(c.text, c.start), c.expected);
+  }
+}
+
+TEST(ParseKeywordsTest, SplitsAtCommasAndSkipsWhatCannotStartAKeyword) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> keywords;
+  };
+  const std::vector<Case> cases = {
+      {"FIRE, COLD", {"FIRE", "COLD"}},
+      {"fire,cold", {"FIRE", "COLD"}},
+      {" MAGIC MISSILE ,,", {"MAGIC MISSILE"}},
+      {"0FIRE", {"FIRE"}},
+      {", ,ICE", {"ICE"}},
+      {"ACID ARROW   , BLUR", {"ACID ARROW", "BLUR"}},
+      {"FIRE,FIRE", {"FIRE", "FIRE"}},
+      {"A-0 ~X~,y", {"A-0 ~X~", "Y"}},  // inner characters stay whatever they are
+      {"zap", {"AP"}},                  // a lower-case z cannot start a keyword
+      {",,,,", {}},
+      {"0", {}},
+      {" , 0 ,~", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    StringList keywords;
+    bool failed = true;
+    ParseKeywords(c.typed, keywords, failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(Strings(keywords), c.keywords);
+  }
+}
+
+TEST(TextHasKeywordTest, AnyKeywordInAnyUpperCasedLine) {
+  StringList lines;
+  Fill(lines, {"~E+~~C~** Magic Missile **~E-~~L~", "", "A bolt of force strikes."});
+  struct Case {
+    std::vector<std::string> keywords;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {{"FORCE"}, true},         {{"ICE", "MISSILE"}, true}, {{"MAGIC MISSILE"}, true},
+      {{"MAGICMISSILE"}, false}, {{"~E-~~L~"}, true},        {{"force"}, false},
+      {{"STRIKES."}, true},      {{"ICE", "COLD"}, false},   {{}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keywords.empty() ? "(none)" : c.keywords[0]);
+    StringList keywords;
+    EXPECT_EQ(TextHasKeyword(lines, Fill(keywords, c.keywords)), c.found);
+  }
+  StringList nothing;
+  StringList any;
+  EXPECT_FALSE(TextHasKeyword(nothing, Fill(any, {"A"})));
+}
+
+class GrepControlTest : public CommandTest {
+ protected:
+  void Run() {
+    grepControl(*main_window, *catalogue, failed);
+    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+  }
+  void Grep(const std::vector<std::string>& keys) {
+    StringList keywords;
+    Fill(keywords, keys);
+    GrepSpells(*catalogue, keywords, failed);
+  }
+  void NewCatalogue(const std::vector<SpellSpec>& spells) {
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue(spells);
+    ShowMainWindow();
+  }
+  // A character inside the main window that only a redraw removes.
+  void Scribble() { WriteAt(40, 20, 0x07, "#"); }
+  bool Redrawn() const { return Text(40, 20, 1) != "#"; }
+};
+
+std::vector<SpellSpec> Sample() {
+  return {
+      {.name = "Fireball", .level = 3},
+      {.name = "Sleep", .level = 1, .schools = {0}, .body = {"A cold wind", "brings sleep."}},
+      {.name = "Light", .level = 1, .schools = {4}},
+      {.name = "Cone of Cold", .level = 5, .reversible = true},
+      {.name = "Magic Missile", .level = 1, .attributes = {"Damage: 1d4+1 per missile"}},
+  };
+}
+
+TEST_F(GrepControlTest, TypedKeywordsTagTheSpellsWhoseDescriptionHoldsOne) {
+  NewCatalogue(Sample());
+  Tag({"Light"});
+  Scribble();
+  vm().Type("fire, cold");
+  vm().Type(kEnter);
+  Run();
+  EXPECT_TRUE(Showed("Type the keywords separated by commas"));
+  // Fireball by its name, Sleep by its body, Cone of Cold by its name; the
+  // earlier tag of Light stays.
+  EXPECT_EQ(TaggedNames(), (Names_{"Fireball", "Sleep", "Light", "Cone of Cold"}));
+  EXPECT_TRUE(Redrawn());
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(GrepControlTest, EveryFormattedLineTakesPart) {
+  struct Case {
+    std::vector<std::string> keywords;
+    Names_ tagged;
+  };
+  const std::vector<Case> cases = {
+      {{"LEVEL"}, {"Fireball", "Sleep", "Light", "Cone of Cold", "Magic Missile"}},
+      {{"LEVEL~E-~: 1"}, {"Sleep", "Light", "Magic Missile"}},
+      {{"ALTERATION"}, {"Light"}},                   // the school line
+      {{"* REVERSIBLE *"}, {"Cone of Cold"}},        // the reversible line
+      {{"~E+~DAMAGE~E-~: 1D4"}, {"Magic Missile"}},  // an attribute line as rewritten
+      {{"** MAGIC MISSILE **"}, {"Magic Missile"}},  // the name line
+      {{"MAGIC  MISSILE"}, {}},                      // inner spaces must match
+      {{"REVERSE"}, {}},                             // the skipped header lines do not
+      {{"SLEEP."}, {"Sleep"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keywords[0]);
+    NewCatalogue(Sample());
+    Grep(c.keywords);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(TaggedNames(), c.tagged);
+  }
+}
+
+TEST_F(GrepControlTest, SpellsOfManyFilesInAnyOrderAreReadFromTheirOwnBytes) {
+  // Spells of three files, listed out of their files' order, each with a
+  // word of its own in its body.
+  std::vector<SpellSpec> spells;
+  for (int i = 0; i < 12; ++i) {
+    spells.push_back({.name = "Spell " + std::to_string(i),
+                      .level = i % 3,
+                      .body = {"Word" + std::to_string(100 + i) + " here.", "End."}});
+  }
+  MakeCatalogue(spells);
+  catalogue->Sort(kSortByName, false);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    catalogue->GoFirst();
+    for (; !catalogue->AtEnd(); catalogue->GoNext()) catalogue->ClearTag();
+    catalogue->ReadStatus();
+    Grep({"WORD" + std::to_string(100 + i)});
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(TaggedNames(), Names_{"Spell " + std::to_string(i)});
+  }
+}
+
+TEST_F(GrepControlTest, CancelsAndEmptyAnswers) {
+  struct Case {
+    std::string name;
+    std::vector<platform::PcKey> keys;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"esc", {CharKey('f'), kEsc}, "Options canceled."},
+      {"empty", {kEnter}, "Options canceled."},
+      {"only commas", {CharKey(','), CharKey(','), kEnter}, "No keys found."},
+      {"only zero", {CharKey('0'), kEnter}, "No keys found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewCatalogue(Sample());
+    Tag({"Sleep"});
+    for (const auto& k : c.keys) vm().Type(k);
+    vm().Type(" ");  // closes the message
+    vm().screens_at_reads.clear();
+    Scribble();
+    Run();
+    EXPECT_TRUE(Showed(c.message));
+    EXPECT_EQ(TaggedNames(), Names_{"Sleep"});
+    EXPECT_TRUE(Redrawn());
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(GrepControlTest, EmptyCatalogueAsksNothing) {
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("No data stored!"));
+  EXPECT_FALSE(Showed("Type the keywords"));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(GrepControlTest, EscAfterALetterCancelsAfterTheCurrentSpell) {
+  NewCatalogue(Sample());
+  vm().Type("level");
+  vm().Type(kEnter);
+  // The prompt drops waiting keys once after Enter; then the run checks
+  // after every spell. From the second check on, a letter and then Esc wait.
+  vm().TypeAfterPolls(CharKey('a'), 2);
+  vm().TypeAfterPolls(kEsc, 0);
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("Search canceled."));
+  EXPECT_EQ(TaggedNames(), (Names_{"Fireball", "Sleep"}));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(GrepControlTest, ALetterAfterEscLetsTheRunGoOn) {
+  NewCatalogue(Sample());
+  vm().Type("level");
+  vm().Type(kEnter);
+  // Esc and then a letter wait at the second check: the letter decides.
+  vm().TypeAfterPolls(kEsc, 2);
+  vm().TypeAfterPolls(CharKey('a'), 0);
+  Run();
+  EXPECT_FALSE(Showed("Search canceled."));
+  EXPECT_EQ(TaggedNames(), Names());
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(GrepControlTest, MissingTextFileEndsTheRunAtThatSpell) {
+  NewCatalogue({{.name = "Fireball", .level = 1},
+                {.name = "Fire Shield", .level = 1},
+                {.name = "Fire Trap", .level = 2},
+                {.name = "Fire Charm", .level = 1}});
+  std::filesystem::remove(spells_dir + "LEV_2.TXT");
+  Tag({"Fire Charm"});
+  vm().Type("fire");
+  vm().Type(kEnter);
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("Error reading spell file."));
+  EXPECT_EQ(TaggedNames(), (Names_{"Fireball", "Fire Shield", "Fire Charm"}));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(GrepControlTest, DescriptionThatCannotBeHeldFails) {
+  NewCatalogue(Sample());
+  // Enough for the run to start, too little for the first line.
+  platform::TheMemory().SetBudget(platform::TheMemory().Used() + 18);
+  Grep({"LEVEL"});
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(TaggedNames().empty());
+
+  platform::TheMemory().SetBudget(platform::TheMemory().Used() + 17);
+  Grep({"LEVEL"});
+  EXPECT_TRUE(failed);
+  platform::TheMemory().SetBudget(platform::Memory::kDefaultBudget);
+}
+
+}  // namespace
+}  // namespace grimwell::testing
