@@ -2,6 +2,7 @@
 
 #include "commands/file_control.h"
 #include "commands/mark_control.h"
+#include "commands/purge_control.h"
 #include "commands/read_control.h"
 #include "commands/search_control.h"
 
@@ -17,6 +18,8 @@ CommandProc MainMenuCommand(int item) {
       return &searchControl;
     case 4:
       return &readControl;
+    case 6:
+      return &purgeControl;
     default:
       return nullptr;
   }
