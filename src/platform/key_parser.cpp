@@ -283,12 +283,58 @@ int ModifierBits(int param) {
   return param > 1 ? (param - 1) & 0x0F : 0;
 }
 
+// How far the bytes after Esc go toward a sequence the grammar knows: the
+// CSI and SS3 forms (with parameters), the linux console's ESC [ [ x, an
+// Alt-held character, and an Esc before any of them.
+enum class EscapeForm { kComplete, kPartial, kBroken };
+
+EscapeForm FormOf(std::string_view s) {
+  if (s.size() == 1) return EscapeForm::kPartial;
+  if (static_cast<std::uint8_t>(s[1]) == kEscByte) {  // Alt with a sequence
+    if (s.size() == 2) return EscapeForm::kPartial;
+    if (s[2] != '[' && s[2] != 'O') return EscapeForm::kBroken;
+    s.remove_prefix(1);
+  }
+  if (s.size() > kLongestSequence) return EscapeForm::kBroken;
+  const char intro = s[1];
+  if (intro == '[' || intro == 'O') {
+    if (s.size() == 2) return EscapeForm::kPartial;
+    if (intro == '[' && s[2] == '[') {  // the linux console's F1..F5
+      if (s.size() == 3) return EscapeForm::kPartial;
+      return s[3] >= 0x40 && s[3] <= 0x7E ? EscapeForm::kComplete : EscapeForm::kBroken;
+    }
+    bool intermediates = false;
+    for (std::size_t i = 2; i < s.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(s[i]);
+      if (b >= 0x30 && b <= 0x3F) {
+        if (intermediates) return EscapeForm::kBroken;
+      } else if (b == '$' && intro == '[') {
+        return EscapeForm::kComplete;  // rxvt ends shifted keys with '$'
+      } else if (b >= 0x20 && b <= 0x2F && intro == '[') {
+        intermediates = true;
+      } else if (b >= 0x40 && b <= 0x7E) {
+        return EscapeForm::kComplete;
+      } else {
+        return EscapeForm::kBroken;
+      }
+    }
+    return EscapeForm::kPartial;
+  }
+  const auto b = static_cast<std::uint8_t>(intro);
+  return b >= 0x20 && b <= 0x7E ? EscapeForm::kComplete : EscapeForm::kBroken;
+}
+
 }  // namespace
 
 KeyParser::KeyParser(int esc_timeout_ms) : esc_timeout_ms_(esc_timeout_ms) {}
 
 KeyParser::Status KeyParser::Feed(std::uint8_t byte) {
   waited_ms_ = 0;
+  if (skipping_) {  // the rest of a sequence too long to be a key
+    if (byte >= 0x20 && byte <= 0x3F) return State();
+    skipping_ = false;
+    if (byte >= 0x40 && byte <= 0x7E) return State();
+  }
   if (pending_.empty()) {
     StartByte(byte);
   } else if (static_cast<std::uint8_t>(pending_[0]) == kEscByte) {
@@ -317,9 +363,14 @@ KeyParser::Status KeyParser::Tick(int elapsed_ms) {
   } else if (seq == "\x1b\x1b") {
     Push(kEsc);
     Push(kEsc);
+  } else if (seq.size() == 2 && static_cast<std::uint8_t>(seq[0]) == kEscByte) {
+    DecodeEscape(seq);  // Esc [ or Esc O alone: Alt with that key
+  } else if (static_cast<std::uint8_t>(seq[0]) == kEscByte) {
+    // A form complete by itself that waited for a longer sequence of the
+    // terminal's counts as what it is; a sequence cut short is dropped.
+    if (FormOf(seq) == EscapeForm::kComplete) DecodeEscape(seq);
   }
-  // Anything else half-read is dropped: a sequence cut short, or part of
-  // a character.
+  // Part of a character is dropped.
   return State();
 }
 
@@ -347,6 +398,7 @@ void KeyParser::AddSequence(std::string_view bytes, PcKey key) {
 }
 
 void KeyParser::Reset() {
+  skipping_ = false;
   pending_.clear();
   waited_ms_ = 0;
   utf8_need_ = 0;
@@ -455,8 +507,13 @@ void KeyParser::FeedEscape(std::uint8_t byte) {
     return;
   }
   // A sequence cut off by a control byte or a character: the sequence is
-  // dropped and the byte counts. A sequence that runs too long is dropped.
-  if (byte < 0x20 || byte >= 0x7F) StartByte(byte);
+  // dropped and the byte counts. A sequence that runs too long is dropped
+  // up to its end.
+  if (byte < 0x20 || byte >= 0x7F) {
+    StartByte(byte);
+  } else if (seq.size() > kLongestSequence) {
+    skipping_ = byte <= 0x3F;
+  }
 }
 
 KeyParser::Verdict KeyParser::ClassifyEscape(std::string_view seq, bool& extra_match,
@@ -470,45 +527,17 @@ KeyParser::Verdict KeyParser::ClassifyEscape(std::string_view seq, bool& extra_m
     }
     if (bytes.size() > seq.size() && bytes.compare(0, seq.size(), seq) == 0) extra_prefix = true;
   }
-  const auto grammar = [](std::string_view s) {
-    if (s.size() == 1) return Verdict::kPartial;
-    if (static_cast<std::uint8_t>(s[1]) == kEscByte) {  // Alt with a sequence
-      if (s.size() == 2) return Verdict::kPartial;
-      if (s[2] != '[' && s[2] != 'O') return Verdict::kBroken;
-      s.remove_prefix(1);
-    }
-    if (s.size() > kLongestSequence) return Verdict::kBroken;
-    const char intro = s[1];
-    if (intro == '[' || intro == 'O') {
-      if (s.size() == 2) return Verdict::kPartial;
-      if (intro == '[' && s[2] == '[') {  // the linux console's F1..F5
-        if (s.size() == 3) return Verdict::kPartial;
-        return s[3] >= 0x40 && s[3] <= 0x7E ? Verdict::kComplete : Verdict::kBroken;
-      }
-      bool intermediates = false;
-      for (std::size_t i = 2; i < s.size(); ++i) {
-        const auto b = static_cast<std::uint8_t>(s[i]);
-        if (b >= 0x30 && b <= 0x3F) {
-          if (intermediates) return Verdict::kBroken;
-        } else if (b == '$' && intro == '[') {
-          return Verdict::kComplete;  // rxvt ends shifted keys with '$'
-        } else if (b >= 0x20 && b <= 0x2F && intro == '[') {
-          intermediates = true;
-        } else if (b >= 0x40 && b <= 0x7E) {
-          return Verdict::kComplete;
-        } else {
-          return Verdict::kBroken;
-        }
-      }
+  // The terminal's own sequences come first: one that goes on past a form
+  // the grammar would take as complete waits for its remaining bytes.
+  if (extra_prefix) return Verdict::kPartial;
+  switch (FormOf(seq)) {
+    case EscapeForm::kComplete:
+      return Verdict::kComplete;
+    case EscapeForm::kPartial:
       return Verdict::kPartial;
-    }
-    const auto b = static_cast<std::uint8_t>(intro);
-    return b >= 0x20 && b <= 0x7E ? Verdict::kComplete : Verdict::kBroken;
-  };
-  const Verdict v = grammar(seq);
-  if (v == Verdict::kComplete) return v;
-  if (v == Verdict::kPartial || extra_prefix) return Verdict::kPartial;
-  return Verdict::kBroken;
+    default:
+      return Verdict::kBroken;
+  }
 }
 
 void KeyParser::PushCharacterKey(int code, int bits) {

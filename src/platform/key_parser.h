@@ -86,6 +86,7 @@ class KeyParser {
   std::string pending_;  // Esc..., or the bytes of a UTF-8 character so far
   std::size_t utf8_need_ = 0;
   bool utf8_ = true;
+  bool skipping_ = false;
   std::deque<PcKey> keys_;
   std::vector<std::pair<std::string, PcKey>> extra_;
 };

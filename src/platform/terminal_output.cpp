@@ -77,6 +77,10 @@ class Painter {
   void Raw(const std::string& s) { out_ += s; }
   void Forget() { row_ = col_ = -1; }
   void Home() { row_ = col_ = 0; }
+  void At(int row, int col) {
+    row_ = row;
+    col_ = col;
+  }
   // Between frames the terminal keeps its default colours.
   void DefaultPen() {
     pen_ = Pen{};
@@ -269,7 +273,13 @@ std::string RenderFrame(const Frame* previous, const Frame& next, Geometry geome
   std::string out;
   Painter p(caps, mode, geometry, out);
 
-  if (previous != nullptr) p.DefaultPen();
+  if (previous != nullptr) {
+    p.DefaultPen();
+    // A frame that shows the cursor leaves it there.
+    if (CursorShown(*previous, layout)) {
+      p.At(layout.top + previous->cursor_row - 1, layout.left + previous->cursor_col - 1);
+    }
+  }
   if (previous == nullptr) {
     p.Raw(caps.civis);
     p.Raw(caps.sgr0);
