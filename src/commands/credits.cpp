@@ -1,12 +1,166 @@
 #include "commands/credits.h"
 
 #include "config/set_up_screen.h"
+#include "platform/bios_font8x8.h"
+#include "platform/display.h"
+#include "platform/dos_file.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "ui/event.h"
+#include "ui/event_loop.h"
+#include "ui/screen.h"
+#include "ui/text_viewer.h"
 
 namespace grimwell {
+namespace {
 
-// Until the credits show is in place the File menu's item only sets the text
-// screen up again, as the show does when it ends.
+// Room for the line list object, and for the text window.
+constexpr std::int64_t kListMemory = 18;
+constexpr std::int64_t kWindowMemory = 123;
+
+constexpr const char* kCreditsFile = "CREDITS.TXT";
+constexpr const char* kWindowTitle = "This isn't the shopping list";
+constexpr std::uint8_t kWindowFrameColour = 0x1E;  // yellow on blue
+
+// Palette entries of the show: the two lines alternate between 1 and 2;
+// pixels both have are 3, which keeps its colour all through.
+constexpr std::uint8_t kFirstColour = 1;
+constexpr std::uint8_t kSharedColour = 3;
+constexpr int kFadeSteps = 64;
+constexpr int kStepWaitMs = 15;
+constexpr std::uint8_t kEnterCode = 13;
+
+// The colour of a fade step: full red, half green and blue.
+void SetFadeColour(std::uint8_t index, int s) {
+  const auto full = static_cast<std::uint8_t>(s);
+  const auto half = static_cast<std::uint8_t>(s / 2);
+  SetDacColour(index, full, half, half);
+}
+
+}  // namespace
+
+ShortString CentreCredit(const ShortString& line) {
+  const int c = (kCreditsWidth - static_cast<int>(line.size())) / 2;
+  if (c <= 0) return line;
+  ShortString spaces;
+  for (int i = 0; i < c; ++i) spaces += ' ';
+  return spaces + line + spaces;
+}
+
+void ReadCredits(StringList& lines, bool& failed) {
+  platform::TextReader file;
+  if (!file.Open(kCreditsFile)) {
+    failed = true;
+    return;
+  }
+  failed = false;
+  while (!failed && !file.Eof()) {
+    ShortString line;
+    if (!file.ReadLine(line)) {
+      failed = true;
+      break;
+    }
+    lines.AddString(CentreCredit(line));
+    if (lines.ReadStatus() != 0) failed = true;
+  }
+  file.Close();
+}
+
+bool CreditsShowAvailable() {
+  return IsVga() && platform::TheBackend().HasGraphicsMode();
+}
+
+void RecolourBand(std::uint8_t fresh, std::uint8_t old) {
+  platform::Display& d = platform::TheDisplay();
+  for (int y = kCreditsBandTop; y < kCreditsBandTop + kCreditsBandRows; ++y) {
+    for (int x = 0; x < platform::Display::kGfxWidth; ++x) {
+      std::uint8_t& p = d.Pixel(x, y);
+      if (p == fresh) {
+        p = 0;
+      } else if (p != 0) {
+        p = old;
+      }
+    }
+  }
+}
+
+void DrawBandLine(std::uint8_t fresh, std::uint8_t old, const ShortString& line) {
+  platform::Display& d = platform::TheDisplay();
+  const int x0 = platform::Display::kGfxWidth / 2 - 4 * static_cast<int>(line.size());
+  for (std::size_t j = 0; j < line.size(); ++j) {
+    const std::uint8_t* glyph = platform::BiosGlyph8x8(static_cast<std::uint8_t>(line[j]));
+    for (int r = 0; r < kCreditsBandRows; ++r) {
+      for (int k = 0; k < 8; ++k) {
+        if (((glyph[r] >> (7 - k)) & 1) == 0) continue;
+        const int x = x0 + 8 * static_cast<int>(j) + k;
+        if (x < 0 || x >= platform::Display::kGfxWidth) continue;
+        std::uint8_t& p = d.Pixel(x, kCreditsBandTop + r);
+        p = p == old ? kSharedColour : fresh;
+      }
+    }
+  }
+}
+
+void FadeCredits(StringList& lines) {
+  if (lines.GetCount() == 0 || !CreditsShowAvailable()) return;
+  const platform::VideoMode before = platform::TheDisplay().Mode();
+  lines.GoFirst();
+  SetVideoMode(platform::VideoMode::kGraphics320x200);
+  SetDacColour(1, 0, 0, 0);
+  SetDacColour(2, 0, 0, 0);
+  SetDacColour(kSharedColour, 63, 31, 31);
+  std::uint8_t fresh = kFirstColour;
+  for (; !lines.AtEnd(); lines.GoNext()) {
+    const auto old = static_cast<std::uint8_t>(3 - fresh);
+    RecolourBand(fresh, old);
+    DrawBandLine(fresh, old, lines.CurrentString());
+    for (int s = 0; s < kFadeSteps; ++s) {
+      if (!platform::KeyPressed()) platform::Delay(kStepWaitMs);
+      WaitRetrace();
+      SetFadeColour(fresh, s);
+      SetFadeColour(old, kFadeSteps - 1 - s);
+    }
+    platform::DiscardKeys();
+    fresh = old;
+  }
+  lines.ReadStatus();
+  platform::DiscardKeys();
+  SetVideoMode(before);
+}
+
+void CreditsWindow(StringList& lines) {
+  if (platform::TheMemory().LargestFreeBlock() < kWindowMemory) return;
+  TextViewer window(19, 5, 61, 21);
+  window.SetList(&lines);
+  window.SetVisible(1);
+  window.SetActive(1);
+  window.SetTitle(kWindowTitle);
+  window.SetFrameColour(kWindowFrameColour);
+  window.Show();
+  if (window.TakeStatus() == 0) {
+    Event ev;
+    do {
+      window.Draw();
+      ReadEvent(ev);
+      window.HandleEvent(ev);
+    } while (ev.Kind != KindHandled || ev.Code != kEnterCode);
+  }
+  window.Hide();
+}
+
 void ShowCredits() {
+  if (platform::TheMemory().LargestFreeBlock() < kListMemory) return;
+  StringList lines;
+  bool failed = false;
+  ReadCredits(lines, failed);
+  if (!failed) {
+    if (CreditsShowAvailable()) {
+      FadeCredits(lines);
+      HideCursor();
+    } else {
+      CreditsWindow(lines);
+    }
+  }
   SetUpScreen();
 }
 

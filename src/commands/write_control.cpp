@@ -1,0 +1,294 @@
+#include "commands/write_control.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "catalogue/spell_record.h"
+#include "catalogue/spell_text.h"
+#include "config/settings.h"
+#include "platform/memory.h"
+#include "shell/text_utils.h"
+#include "ui/boxes.h"
+#include "ui/event_loop.h"
+
+namespace grimwell {
+namespace {
+
+// Room for the line list object of a description run.
+constexpr std::int64_t kLineListMemory = 18;
+
+constexpr std::size_t kNameField = 30;
+constexpr std::size_t kLevelField = 50;
+constexpr std::int16_t kFileNameWidth = 70;
+constexpr std::int16_t kPrinterPort = 1;
+constexpr std::int16_t kPrintPitch = 12;
+constexpr std::uint8_t kEnterKey = 13;
+
+enum class Destination { kDisk, kPrinter };
+enum class Content { kNames, kDescriptions };
+
+// Writes one half of a name line, the name field with WriteText or the
+// level field with WriteLine, asking "Device write error. Try again?" after
+// each failed attempt. True when it was written; otherwise refused (the user
+// said no) or failed (the box could not be shown) is set.
+bool WriteNameField(PrinterDriver& driver, const ShortString& field, bool ends_line, bool& refused,
+                    bool& failed) {
+  for (;;) {
+    if (ends_line) {
+      driver.WriteLine(field);
+    } else {
+      driver.WriteText(field);
+    }
+    if (!driver.TakeError()) return true;
+    bool yes = false;
+    bool box_failed = false;
+    ConfirmBox("Device write error. Try again?", yes, box_failed);
+    if (box_failed) {
+      failed = true;
+      return false;
+    }
+    if (!yes) {
+      refused = true;
+      return false;
+    }
+  }
+}
+
+ShortString LevelField(const SpellRecord& spell) {
+  return PadRight(ShortString("Lv: ") + IntToStr(spell.Level) + " Sc: " + SchoolLine(spell.Schools),
+                  kLevelField);
+}
+
+// Closes the driver, then ends a run that wrote everything: "    Done.    "
+// when the close lost nothing, else "Printer device error." (what was still
+// on its way to the file or printer did not arrive).
+void EndRun(PrinterDriver& driver, bool finished, bool failed) {
+  driver.Done();
+  const bool lost = driver.TakeError();
+  if (failed || !finished) return;
+  MessageBox(lost ? "Printer device error." : "    Done.    ");
+}
+
+void WriteContent(SpellList& catalogue, PrinterDriver& driver, Content content, bool& failed) {
+  const bool finished = content == Content::kNames ? WriteNames(catalogue, driver, failed)
+                                                   : WriteDescriptions(catalogue, driver, failed);
+  EndRun(driver, finished, failed);
+}
+
+void DiskPath(SpellList& catalogue, Content content, bool& failed) {
+  ShortString name;
+  std::uint8_t last_key = 0;
+  bool box_failed = false;
+  PromptBox("File name:", kFileNameWidth, ShortString(), name, last_key, box_failed);
+  if (box_failed) {
+    failed = true;
+    return;
+  }
+  bool overwrite = true;
+  if (FileExists(name)) {
+    ConfirmBox("Overwrite the file?", overwrite, box_failed);
+    if (box_failed) {
+      failed = true;
+      return;
+    }
+  }
+  if (name.empty() || last_key != kEnterKey || !overwrite) {
+    MessageBox("Option canceled.");
+    return;
+  }
+  bool ok = false;
+  std::unique_ptr<FileDriver> driver = InitFile(name, ok);
+  if (!ok) {
+    MessageBox("Imposible to create the file.");
+    return;
+  }
+  WriteContent(catalogue, *driver, content, failed);
+}
+
+void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed) {
+  bool again = true;
+  while (again && !PrinterReady(kPrinterPort)) {
+    bool box_failed = false;
+    ConfirmBox("Printer isn't on line... try again?", again, box_failed);
+    if (box_failed) {
+      failed = true;
+      return;
+    }
+  }
+  if (!again) {
+    MessageBox("Option canceled!");
+    return;
+  }
+  bool ok = false;
+  std::unique_ptr<PrinterDriver> driver;
+  if (epson) {
+    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, ok);
+    // The pitch is part of setting the printer up: a printer that cannot
+    // take it has not been set up.
+    if (ok) {
+      printer->SetPitch(kPrintPitch);
+      ok = !printer->TakeError();
+    }
+    if (!ok) {
+      MessageBox("Printer device error");
+      return;
+    }
+    driver = std::move(printer);
+  } else {
+    driver = InitPort(kPrinterPort, ok);
+    if (!ok) {
+      MessageBox("Printer device error.");
+      return;
+    }
+  }
+  WriteContent(catalogue, *driver, content, failed);
+}
+
+}  // namespace
+
+ShortString PadRight(const ShortString& s, std::size_t n) {
+  ShortString out = s.Copy(1, n);
+  while (out.size() < n && out.size() < ShortString::kMax) out += ' ';
+  return out;
+}
+
+void SkipUntagged(SpellList& catalogue) {
+  while (!catalogue.AtEnd() && !catalogue.IsTagged()) catalogue.GoNext();
+}
+
+bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
+  failed = false;
+  catalogue.GoFirst();
+  catalogue.ReadStatus();
+  bool refused = false;
+  while (!catalogue.AtEnd() && !refused && !failed) {
+    SkipUntagged(catalogue);
+    if (catalogue.AtEnd()) break;
+    const SpellRecord spell = catalogue.CurrentSpell();
+    const ShortString name = PadRight(ShortString(spell.Name()), kNameField);
+    const ShortString level = LevelField(spell);
+    if (!WriteNameField(driver, name, false, refused, failed)) break;
+    if (!WriteNameField(driver, level, true, refused, failed)) break;
+    catalogue.GoNext();
+    if (catalogue.ReadStatus() != 0) failed = true;
+  }
+  return !refused && !failed;
+}
+
+bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
+  catalogue.GoFirst();
+  catalogue.ReadStatus();
+  failed = false;
+  bool stopped = false;
+  if (platform::TheMemory().LargestFreeBlock() < kLineListMemory) {
+    failed = true;
+    return false;
+  }
+  StringList lines;
+  while (!catalogue.AtEnd() && !stopped && !failed) {
+    lines.GoFirst();
+    lines.DeleteToEnd();
+    lines.ReadStatus();
+    SkipUntagged(catalogue);
+    if (catalogue.AtEnd()) break;
+    bool not_opened = false;
+    FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, failed);
+    if (failed) break;
+    if (not_opened) {
+      stopped = true;
+      break;
+    }
+    WriteLines(lines, driver, stopped, failed);
+    if (!stopped && !failed) {
+      catalogue.GoNext();
+      if (catalogue.ReadStatus() != 0) failed = true;
+    }
+  }
+  if (!failed && stopped) MessageBox("Error reading description.");
+  return !failed && !stopped;
+}
+
+void WriteLines(StringList& lines, PrinterDriver& driver, bool& stopped, bool& failed) {
+  lines.GoFirst();
+  if (lines.ReadStatus() != 0) {
+    failed = true;
+    return;
+  }
+  while (!lines.AtEnd() && !stopped && !failed) {
+    WriteLineRetry(driver, lines.CurrentString(), stopped, failed);
+    if (!stopped && !failed) lines.GoNext();
+  }
+}
+
+void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stopped, bool& failed) {
+  stopped = false;
+  failed = false;
+  for (;;) {
+    driver.WriteLine(line);
+    if (!driver.TakeError()) return;
+    bool yes = false;
+    bool box_failed = false;
+    ConfirmBox("Printer device error. Try again?", yes, box_failed);
+    if (box_failed) {
+      failed = true;
+      return;
+    }
+    if (!yes) {
+      stopped = true;
+      return;
+    }
+  }
+}
+
+void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() == 0) {
+    MessageBox("No data stored!");
+    return;
+  }
+
+  menuBar.SetMenuText(kWriteDestinationMenuText);
+  RunMenu(mainWindow, menuBar, failed);
+  if (failed) return;
+  Destination destination;
+  switch (menuBar.GetChosen()) {
+    case 1:
+      destination = Destination::kDisk;
+      break;
+    case 2:
+      destination = Destination::kPrinter;
+      break;
+    default:
+      return;
+  }
+
+  menuBar.SetMenuText(kWriteContentMenuText);
+  RunMenu(mainWindow, menuBar, failed);
+  if (failed) return;
+  Content content;
+  switch (menuBar.GetChosen()) {
+    case 1:
+      content = Content::kNames;
+      break;
+    case 2:
+      content = Content::kDescriptions;
+      break;
+    default:
+      return;
+  }
+
+  if (destination == Destination::kDisk) {
+    DiskPath(catalogue, content, failed);
+    return;
+  }
+  const ShortString printer(TheSettings().PrinterName);
+  if (printer == "EPSON") {
+    PrinterPath(catalogue, true, content, failed);
+  } else if (printer == "STANDARD" || printer.empty()) {
+    PrinterPath(catalogue, false, content, failed);
+  } else {
+    MessageBox("Printer driver not found.");
+  }
+}
+
+}  // namespace grimwell

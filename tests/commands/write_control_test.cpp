@@ -1,0 +1,591 @@
+#include "commands/write_control.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "platform/dos_file.h"
+#include "platform/keys.h"
+#include "platform/memory.h"
+#include "printing/stand_in_programs.h"
+#include "support/command_fixture.h"
+
+namespace grimwell::testing {
+namespace {
+
+using platform::kEnter;
+using platform::kEsc;
+
+constexpr const char* kDone = "    Done.    ";
+constexpr const char* kNameRetry = "Device write error. Try again?";
+constexpr const char* kLineRetry = "Printer device error. Try again?";
+
+// Lines as the Write command ends them: LF, then CR.
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n\r";
+  return out;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out += static_cast<char>(b);
+  return out;
+}
+
+std::string Spaces(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+class WriteControlTest : public CommandTest {
+ protected:
+  void Run() {
+    writeControl(*main_window, *catalogue, *menu_bar, failed);
+    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+  }
+  // Disk, the content's hot letter, the typed file name and Enter.
+  void ToDisk(const std::string& content, const std::string& name) {
+    vm().Type("d");
+    vm().Type(content);
+    vm().Type(name);
+    vm().Type(kEnter);
+  }
+  std::string File(const std::string& name) const { return dir->Read(name); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir->File(name)); }
+  void SetPrinter(const std::string& printer_name, const std::string& lpt1) {
+    TheSettings().PrinterName = printer_name;
+    TheSettings().Lpt1 = lpt1;
+    TheSettings().Lpt1Given = true;
+  }
+  // How many key reads happened with the text on screen.
+  int ScreensWith(const std::string& text) const {
+    const auto& screens = backend_.screens_at_reads;
+    return static_cast<int>(
+        std::count_if(screens.begin(), screens.end(),
+                      [&](const std::string& s) { return s.find(text) != std::string::npos; }));
+  }
+  // Makes the text files of the spells and tags every one of them.
+  void MakeTagged(const std::vector<SpellSpec>& spells) {
+    MakeCatalogue(spells);
+    for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) catalogue->SetTag();
+    catalogue->ReadStatus();
+  }
+  // Clears the file fault while a question is on screen, as if the disk had
+  // room again when the user answers.
+  void ClearFaultAtQuestion(const std::string& question) {
+    vm().on_key_read = [question](const platform::Display& d, int) {
+      if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
+        platform::ClearFileFaults();
+      }
+    };
+  }
+};
+
+// The FIREBALL of level 3 with school bit 5 and the FIREBALL description.
+const SpellSpec kFireball{.name = "FIREBALL", .level = 3, .schools = {5}, .reversible = true};
+const std::string kFireballLine =
+    "FIREBALL" + Spaces(22) + "Lv: 3 Sc: EVOCATION" + Spaces(31) + "\x0A\x0D";
+const std::string kFireballText =
+    Lines({"** FIREBALL **", "EVOCATION", "* Reversible *", "", "Level: 3", "Range: 10 yards",
+           "Duration: 1 turn", "", "The caster speaks the words.", "Then it is done.", "", ""});
+const SpellSpec kSleep{.name = "Sleep",
+                       .level = 1,
+                       .schools = {0, 1},
+                       .attributes = {"Range: 30 yards"},
+                       .body = {"Creatures fall asleep."}};
+const std::string kSleepLine =
+    "Sleep" + Spaces(25) + "Lv: 1 Sc: CHARM / ENCHANTMENT" + Spaces(21) + "\x0A\x0D";
+const std::string kSleepText = Lines({"** Sleep **", "CHARM / ENCHANTMENT", "", "Level: 1",
+                                      "Range: 30 yards", "", "Creatures fall asleep.", "", ""});
+
+TEST_F(WriteControlTest, FireballNameLineIsEightyCharactersThenLfCr) {
+  MakeCatalogue({{.name = "Light"}, kFireball, {.name = "Magic Missile"}});
+  ShowMainWindow();
+  Tag({"FIREBALL"});
+  ToDisk("n", "fire.txt");
+  vm().Type(" ");
+  Run();
+  // The typed name comes back upper-cased, and the file takes that name.
+  ASSERT_TRUE(Exists("FIRE.TXT"));
+  EXPECT_FALSE(Exists("fire.txt"));
+  EXPECT_EQ(File("FIRE.TXT"), kFireballLine);
+  EXPECT_EQ(kFireballLine.size(), 82u);
+  EXPECT_TRUE(Showed("File name:"));
+  EXPECT_TRUE(Showed(kDone));
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(TaggedNames(), std::vector<std::string>{"FIREBALL"});
+}
+
+TEST_F(WriteControlTest, NamesAreCutAtThirtyAndSchoolsAtFifty) {
+  const std::string long_name = "Abcdefghij Klmnopqrst Uvwxyz 1234";  // 33 characters
+  MakeCatalogue({{.name = long_name, .level = 10, .schools = {0, 1, 2, 3, 4}},
+                 {.name = "Untagged"},
+                 {.name = "Shield", .level = 1, .schools = {6}},
+                 {.name = "Wish", .level = 9, .schools = {}}});
+  ShowMainWindow();
+  Tag({long_name, "Shield", "Wish"});
+  ToDisk("n", "names.txt");
+  vm().Type(" ");
+  Run();
+  // "Lv: 10 Sc: CHARM / ENCHANTMENT / ILLUSION / PHANTASM / ALTERATION" cut at 50.
+  const std::string expected = "Abcdefghij Klmnopqrst Uvwxyz 1" +
+                               std::string("Lv: 10 Sc: CHARM / ENCHANTMENT / ILLUSION / PHANTA") +
+                               "\x0A\x0D" + "Shield" + Spaces(24) + "Lv: 1 Sc: ABJURATION" +
+                               Spaces(30) + "\x0A\x0D" + "Wish" + Spaces(26) +
+                               "Lv: 9 Sc: " + Spaces(40) + "\x0A\x0D";
+  EXPECT_EQ(File("NAMES.TXT"), expected);
+  EXPECT_TRUE(Showed(kDone));
+}
+
+TEST_F(WriteControlTest, DescriptionFileHoldsThePlainLinesOfTheTaggedSpellsOnly) {
+  MakeCatalogue({kFireball, {.name = "Light"}, kSleep});
+  ShowMainWindow();
+  Tag({"FIREBALL", "Sleep"});
+  ToDisk("d", "book.txt");
+  vm().Type(" ");
+  Run();
+  EXPECT_EQ(File("BOOK.TXT"), kFireballText + kSleepText);
+  EXPECT_TRUE(Showed(kDone));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(WriteControlTest, NoTaggedSpellWritesAnEmptyFileAndSaysDone) {
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    ToDisk(content, "empty.txt");
+    vm().Type(" ");
+    Run();
+    ASSERT_TRUE(Exists("EMPTY.TXT"));
+    EXPECT_EQ(File("EMPTY.TXT"), "");
+    EXPECT_TRUE(Showed(kDone));
+    std::filesystem::remove(dir->File("EMPTY.TXT"));
+  }
+}
+
+TEST_F(WriteControlTest, EmptyCatalogueShowsNoMenu) {
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("No data stored!"));
+  EXPECT_FALSE(Showed("~Disk"));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(WriteControlTest, OnlyHotLettersChooseAndBackReturnsFromEitherMenu) {
+  const std::vector<std::vector<platform::PcKey>> scripts = {
+      {kEsc, platform::CharKey('x'), platform::CharKey('b')},
+      {platform::CharKey('D'), kEsc, platform::CharKey('B')},
+      {platform::CharKey('p'), platform::CharKey('b')},
+  };
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.size());
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({kFireball});
+    ShowMainWindow();
+    Tag({"FIREBALL"});
+    vm().screens_at_reads.clear();
+    for (const auto& k : script) vm().Type(k);
+    Run();
+    EXPECT_FALSE(Showed("File name:"));
+    EXPECT_FALSE(Showed("!!!"));
+    EXPECT_FALSE(failed);
+  }
+  EXPECT_TRUE(Showed("Disk         Printer       Back"));
+  EXPECT_TRUE(Showed("Names           Descriptions           Back"));
+}
+
+TEST_F(WriteControlTest, CancelledFileNameOrRefusedOverwriteWritesNothing) {
+  struct Case {
+    std::string name;
+    std::vector<platform::PcKey> keys;
+  };
+  const std::vector<Case> cases = {
+      {"Esc in the prompt", {platform::CharKey('a'), kEsc}},
+      {"empty name", {kEnter}},
+      {"overwrite refused",
+       {platform::CharKey('o'), platform::CharKey('l'), platform::CharKey('d'), kEnter,
+        platform::CharKey('n')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({kFireball});
+    ShowMainWindow();
+    Tag({"FIREBALL"});
+    dir->Write("OLD", "kept");
+    vm().screens_at_reads.clear();
+    vm().Type("d");
+    vm().Type("n");
+    for (const auto& k : c.keys) vm().Type(k);
+    vm().Type(" ");
+    Run();
+    EXPECT_TRUE(Showed("Option canceled."));
+    EXPECT_FALSE(Showed(kDone));
+    EXPECT_EQ(File("OLD"), "kept");
+    EXPECT_EQ(c.name == "overwrite refused", Showed("Overwrite the file?"));
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(WriteControlTest, OverwriteAcceptedReplacesTheFile) {
+  MakeCatalogue({kFireball});
+  ShowMainWindow();
+  Tag({"FIREBALL"});
+  dir->Write("OLD.TXT", "a much longer text that was there before the write");
+  ToDisk("n", "old.txt");
+  vm().Type("y");
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("Overwrite the file?"));
+  EXPECT_EQ(File("OLD.TXT"), kFireballLine);
+}
+
+TEST_F(WriteControlTest, FileThatCannotBeCreated) {
+  MakeCatalogue({kFireball});
+  ShowMainWindow();
+  Tag({"FIREBALL"});
+  ToDisk("n", "nodir/x.txt");
+  vm().Type(" ");
+  Run();
+  EXPECT_TRUE(Showed("Imposible to create the file."));
+  EXPECT_FALSE(Showed(kDone));
+  EXPECT_FALSE(Exists("nodir"));
+}
+
+TEST_F(WriteControlTest, PrinterNameChoosesTheDriver) {
+  const std::string epson_start =
+      Bytes({0x1B, 0x43, 0x48, 0x1B, 0x33, 0x25, 0x1B, 0x4E, 0x0C}) +  // set-up
+      Bytes({0x1B, 0x50, 0x1B, 0x51, 0x4B, 0x1B, 0x6C, 0x05}) +        // pitch 10
+      Bytes({0x1B, 0x4D, 0x1B, 0x51, 0x5A, 0x1B, 0x6C, 0x06});         // pitch 12
+  struct Case {
+    std::string printer;
+    bool prints;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"EPSON", true, epson_start + kFireballLine},
+      {"STANDARD", true, kFireballLine},
+      {"", true, kFireballLine},
+      {"epson", false, ""},
+      {"Standard", false, ""},
+      {"HP", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({kFireball});
+    ShowMainWindow();
+    Tag({"FIREBALL"});
+    SetPrinter(c.printer, dir->File("lpt1.prn"));
+    vm().screens_at_reads.clear();
+    vm().Type("p");
+    vm().Type("n");
+    vm().Type(" ");
+    Run();
+    EXPECT_EQ(Showed("Printer driver not found."), !c.prints);
+    EXPECT_EQ(Showed(kDone), c.prints);
+    EXPECT_EQ(Exists("lpt1.prn"), c.prints);
+    if (c.prints) {
+      EXPECT_EQ(File("lpt1.prn"), c.expected);
+    }
+    std::filesystem::remove(dir->File("lpt1.prn"));
+  }
+}
+
+TEST_F(WriteControlTest, EpsonDescriptionsCarryTheControlSequences) {
+  MakeCatalogue({kSleep});
+  ShowMainWindow();
+  Tag({"Sleep"});
+  SetPrinter("EPSON", dir->File("lpt1.prn"));
+  vm().Type("p");
+  vm().Type("d");
+  vm().Type(" ");
+  Run();
+  const std::string esc_e = Bytes({0x1B, 0x45});
+  const std::string esc_f = Bytes({0x1B, 0x46});
+  const std::string centre = Bytes({0x1B, 0x61, 0x01});
+  const std::string left = Bytes({0x1B, 0x61, 0x00});
+  const std::string text = File("lpt1.prn");
+  ASSERT_GT(text.size(), 25u);
+  EXPECT_EQ(text.substr(25), esc_e + centre + "** Sleep **" + esc_f + left + "\n\r" + esc_e +
+                                 centre + "CHARM / ENCHANTMENT" + esc_f + left + "\n\r" + "\n\r" +
+                                 esc_e + "Level" + esc_f + ": 1\n\r" + esc_e + "Range" + esc_f +
+                                 ": 30 yards\n\r" + "\n\r" + "Creatures fall asleep.\n\r" + "\n\r" +
+                                 "\n\r");
+}
+
+TEST_F(WriteControlTest, PrinterNotOnLineAsksUntilReadyOrRefused) {
+  // The port is a file in a directory that is not there yet.
+  const std::string port = dir->File("spool/lpt1.prn");
+  {
+    SCOPED_TRACE("given up");
+    MakeCatalogue({kFireball});
+    ShowMainWindow();
+    Tag({"FIREBALL"});
+    SetPrinter("STANDARD", port);
+    for (const char* k : {"p", "n", "y", "y", "n", " "}) vm().Type(k);
+    Run();
+    EXPECT_EQ(ScreensWith("Printer isn't on line... try again?"), 3);
+    EXPECT_TRUE(Showed("Option canceled!"));
+    EXPECT_FALSE(Showed(kDone));
+    EXPECT_FALSE(failed);
+  }
+  {
+    SCOPED_TRACE("ready after the second question");
+    vm().screens_at_reads.clear();
+    // The printer comes on line while the second question waits.
+    const int before = vm().key_reads;
+    vm().on_key_read = [&](const platform::Display&, int reads) {
+      if (reads == before + 3) std::filesystem::create_directories(dir->File("spool"));
+    };
+    for (const char* k : {"p", "n", "y", "y", " "}) vm().Type(k);
+    Run();
+    EXPECT_EQ(ScreensWith("Printer isn't on line... try again?"), 2);
+    EXPECT_EQ(File("spool/lpt1.prn"), kFireballLine);
+    EXPECT_TRUE(Showed(kDone));
+  }
+}
+
+TEST_F(WriteControlTest, PortThatCannotBeOpenedOrSetUp) {
+  // A spooler that cannot be started: the port is ready (lp is there) but
+  // does not open.
+  StandInPrograms programs(false);
+  {
+    std::ofstream lp(programs.bin() / "lp");
+    lp << "#!/nonexistent/interpreter\n";
+  }
+  ::chmod((programs.bin() / "lp").c_str(), 0755);
+  struct Case {
+    std::string printer;
+    std::string lpt1;
+    std::string message;  // with the character after it in the box
+  };
+  const std::vector<Case> cases = {
+      {"EPSON", "lp", "Printer device error "},
+      {"STANDARD", "lp", "Printer device error."},
+      // Opens, but takes no byte: the Epson set-up fails.
+      {"EPSON", "/dev/full", "Printer device error "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer + " " + c.lpt1);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({kFireball});
+    ShowMainWindow();
+    Tag({"FIREBALL"});
+    SetPrinter(c.printer, c.lpt1);
+    vm().screens_at_reads.clear();
+    for (const char* k : {"p", "n", " "}) vm().Type(k);
+    Run();
+    EXPECT_TRUE(Showed(c.message));
+    EXPECT_EQ(ScreensWith("Printer device error"), 1);
+    EXPECT_FALSE(Showed(kDone));
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(WriteControlTest, NameWriteFailureAsksAgainForEitherHalf) {
+  struct Case {
+    std::string name;
+    std::int64_t budget;  // bytes written before the fault
+    std::vector<std::string> answers;
+    bool clear_at_question;  // the fault goes away while asking
+    std::string expected;
+    bool done;
+  };
+  const std::string first = kFireballLine;
+  const std::string second_name = "Sleep" + Spaces(25);
+  const std::vector<Case> cases = {
+      {"name field, yes", 82, {"y"}, true, first + kSleepLine, true},
+      {"level field, yes", 112, {"y"}, true, first + kSleepLine, true},
+      {"name field, no", 82, {"n"}, false, first, false},
+      {"level field, no", 112, {"n"}, false, first + second_name, false},
+      {"lasting fault, yes then no", 112, {"y", "n"}, false, first + second_name, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    vm().on_key_read = nullptr;
+    if (c.clear_at_question) ClearFaultAtQuestion(kNameRetry);
+    ToDisk("n", "names.txt");
+    for (const auto& a : c.answers) vm().Type(a);
+    if (c.done) vm().Type(" ");
+    platform::FailWritesAfter(c.budget);
+    Run();
+    platform::ClearFileFaults();
+    EXPECT_EQ(ScreensWith(kNameRetry), static_cast<int>(c.answers.size()));
+    EXPECT_EQ(File("NAMES.TXT"), c.expected);
+    EXPECT_EQ(Showed(kDone), c.done);
+    EXPECT_FALSE(Showed("!!!") && !c.done) << "a refused retry ends without a message";
+    EXPECT_FALSE(failed);
+    std::filesystem::remove(dir->File("NAMES.TXT"));
+  }
+}
+
+TEST_F(WriteControlTest, DescriptionWriteFailureAsksAgainForTheLine) {
+  // The fault strikes at the fourth line of the second description.
+  const std::string first_three = Lines({"** Sleep **", "CHARM / ENCHANTMENT", ""});
+  const auto budget = static_cast<std::int64_t>(kFireballText.size() + first_three.size());
+  struct Case {
+    std::string name;
+    std::vector<std::string> answers;
+    bool clear_at_question;
+    std::string expected;
+    bool done;
+  };
+  const std::vector<Case> cases = {
+      {"yes", {"y"}, true, kFireballText + kSleepText, true},
+      {"no", {"n"}, false, kFireballText + first_three, false},
+      {"lasting fault, yes then no", {"y", "n"}, false, kFireballText + first_three, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    vm().on_key_read = nullptr;
+    if (c.clear_at_question) ClearFaultAtQuestion(kLineRetry);
+    ToDisk("d", "book.txt");
+    for (const auto& a : c.answers) vm().Type(a);
+    vm().Type(" ");
+    platform::FailWritesAfter(budget);
+    Run();
+    platform::ClearFileFaults();
+    EXPECT_EQ(ScreensWith(kLineRetry), static_cast<int>(c.answers.size()));
+    EXPECT_EQ(File("BOOK.TXT"), c.expected);
+    EXPECT_EQ(Showed(kDone), c.done);
+    EXPECT_EQ(Showed("Error reading description."), !c.done);
+    EXPECT_FALSE(failed);
+    std::filesystem::remove(dir->File("BOOK.TXT"));
+  }
+}
+
+TEST_F(WriteControlTest, MissingSpellFileEndsTheRunAndKeepsWhatWasWritten) {
+  MakeTagged({kSleep, kFireball});
+  ShowMainWindow();
+  std::filesystem::remove(spells_dir + "LEV_3.TXT");
+  ToDisk("d", "book.txt");
+  vm().Type(" ");
+  Run();
+  EXPECT_EQ(File("BOOK.TXT"), kSleepText);
+  EXPECT_TRUE(Showed("Error reading description."));
+  EXPECT_FALSE(Showed(kDone));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(WriteControlTest, SpoolerReceivesTheBytes) {
+  StandInPrograms programs;
+  programs.AddRecorder("lp");
+  MakeCatalogue({kFireball, kSleep});
+  ShowMainWindow();
+  Tag({"FIREBALL", "Sleep"});
+  SetPrinter("STANDARD", "lp");
+  for (const char* k : {"p", "d", " "}) vm().Type(k);
+  Run();
+  EXPECT_EQ(programs.Read("lp", "input"), kFireballText + kSleepText);
+  EXPECT_EQ(programs.Read("lp", "args"), "-o\nraw\n");
+  EXPECT_TRUE(Showed(kDone));
+}
+
+TEST_F(WriteControlTest, SpoolerThatRejectsTheJobAtTheEndIsNoSuccess) {
+  StandInPrograms programs;
+  programs.Add("lp", "cat > /dev/null\nexit 2");
+  MakeCatalogue({kFireball});
+  ShowMainWindow();
+  Tag({"FIREBALL"});
+  SetPrinter("STANDARD", "lp");
+  for (const char* k : {"p", "n", " "}) vm().Type(k);
+  Run();
+  EXPECT_TRUE(Showed("Printer device error."));
+  EXPECT_FALSE(Showed(kDone));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
+  // The spooler takes the first 1000 bytes and ends; the rest, far more than
+  // a pipe holds, cannot be written.
+  StandInPrograms programs;
+  const std::string input = programs.Record("lp", "input");
+  programs.Add("lp", "head -c 1000 > '" + input + "'\nexit 0");
+  struct Case {
+    std::string content;
+    std::string question;
+    std::string end_message;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"n", kNameRetry, ""},
+      {"d", kLineRetry, "Error reading description."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    catalogue = std::make_unique<SpellList>();
+    std::vector<SpellSpec> spells;
+    std::string expected;
+    for (int i = 0; i < 1500; ++i) {
+      const std::string name = "Spell " + std::to_string(1000 + i);
+      const std::string body(200, 'x');
+      spells.push_back({.name = name, .body = {body}});
+      if (c.content == "n") {
+        expected += name + Spaces(20) + "Lv: 1 Sc: EVOCATION" + Spaces(31) + "\n\r";
+      } else {
+        expected += Lines({"** " + name + " **", "EVOCATION", "", "Level: 1", "Range: 10 yards",
+                           "Duration: 1 turn", "", body, "", ""});
+      }
+    }
+    MakeTagged(spells);
+    ShowMainWindow();
+    SetPrinter("STANDARD", "lp");
+    vm().screens_at_reads.clear();
+    for (const char* k : {"p", c.content.c_str(), "y", "n"}) vm().Type(k);
+    if (!c.end_message.empty()) vm().Type(" ");
+    Run();
+    EXPECT_EQ(ScreensWith(c.question), 2);
+    EXPECT_FALSE(Showed(kDone));
+    if (!c.end_message.empty()) {
+      EXPECT_TRUE(Showed(c.end_message));
+    }
+    const std::string got = programs.Read("lp", "input");
+    EXPECT_EQ(got.size(), 1000u);
+    EXPECT_EQ(got, expected.substr(0, 1000));
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST_F(WriteControlTest, BoxOrLineListThatCannotBeMadeIsFatal) {
+  {
+    SCOPED_TRACE("no room for the file name prompt");
+    MakeTagged({kFireball});
+    ShowMainWindow();
+    platform::TheMemory().SetBudget(platform::TheMemory().Used() + 10);
+    for (const char* k : {"d", "n"}) vm().Type(k);
+    Run();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(Showed("!!!"));
+  }
+  {
+    SCOPED_TRACE("no room for the line list");
+    SetPrinter("STANDARD", dir->File("lpt1.prn"));
+    vm().screens_at_reads.clear();
+    for (const char* k : {"p", "d"}) vm().Type(k);
+    Run();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(Showed("!!!"));
+    EXPECT_EQ(File("lpt1.prn"), "");
+  }
+}
+
+}  // namespace
+}  // namespace grimwell::testing
