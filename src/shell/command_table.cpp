@@ -5,6 +5,7 @@
 #include "commands/purge_control.h"
 #include "commands/read_control.h"
 #include "commands/search_control.h"
+#include "commands/write_control.h"
 
 namespace grimwell {
 
@@ -18,6 +19,8 @@ CommandProc MainMenuCommand(int item) {
       return &searchControl;
     case 4:
       return &readControl;
+    case 5:
+      return &writeControl;
     case 6:
       return &purgeControl;
     default:
