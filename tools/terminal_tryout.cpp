@@ -116,6 +116,7 @@ const grimwell::platform::Rgb6 kSoft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39,
 struct State {
   std::string history;
   std::string last = "none yet";
+  std::string last_name;
   bool block = false;
   bool soft = false;
   int bells = 0;
@@ -157,12 +158,11 @@ void DrawStatic() {
   Put(3, 25, 0x30, "\xAF Shade, boxes, bars \xAE");
 }
 
-void DrawState(const State& s, const grimwell::platform::TerminalBackend& backend,
-               const PcKey* key) {
+void DrawState(const State& s, const grimwell::platform::TerminalBackend& backend) {
   Display& d = TheDisplay();
   Fill(3, 18, 78, 22, ' ', 0x1F);
   std::string last = "Last key: " + s.last;
-  if (key != nullptr) last += "  (" + KeyName(*key) + ")";
+  if (!s.last_name.empty()) last += "  (" + s.last_name + ")";
   Put(4, 18, 0x1E, last);
   Put(4, 19, 0x1F, "History: " + s.history);
   Put(4, 20, 0x1F,
@@ -198,7 +198,7 @@ Run g_run;
 void OnBreak() {
   ++g_breaks;
   grimwell::platform::Sound(kBeep, 3);
-  DrawState(g_run.state, *g_run.backend, nullptr);
+  DrawState(g_run.state, *g_run.backend);
 }
 
 }  // namespace
@@ -216,11 +216,18 @@ int main() {
 
   State& state = g_run.state;
   DrawStatic();
-  DrawState(state, backend, nullptr);
+  DrawState(state, backend);
   for (;;) {
+    // Waiting this way keeps the size line up to date while the terminal is
+    // resized.
+    while (!grimwell::platform::KeyPressed()) {
+      DrawState(state, backend);
+      grimwell::platform::Delay(50);
+    }
     const PcKey key = grimwell::platform::ReadKey();
     if (key == grimwell::platform::kEsc) break;
     state.last = Hex(key.code) + " " + Hex(key.scan);
+    state.last_name = KeyName(key);
     state.history += state.last + " ";
     if (state.history.size() > 60) state.history.erase(0, state.history.size() - 60);
     if (key == grimwell::platform::kIns) state.block = !state.block;
@@ -229,7 +236,7 @@ int main() {
       ++state.bells;
       grimwell::platform::Sound(kBeep, 3);
     }
-    DrawState(state, backend, &key);
+    DrawState(state, backend);
   }
   grimwell::platform::InstallBackend(nullptr);
   backend.Restore();

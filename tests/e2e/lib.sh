@@ -1,0 +1,184 @@
+# Helpers for the end-to-end tests: the real program in a tmux server of its
+# own, typed at one key at a time, its screen read back as text.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                  # $1 the grimwell binary, $2 the source dir
+#   e2e_start DIR PROGRAM [ARG...] # 80x25 unless E2E_COLS / E2E_ROWS say else
+#   e2e_send KEY...                # tmux key names (Up, Enter, Escape, C-c, F1)
+#   e2e_type TEXT                  # literal characters
+#   e2e_wait_for TEXT [SECONDS]    # until the screen shows TEXT (10 s)
+#   e2e_wait_gone TEXT [SECONDS]   # until it no longer does
+#   e2e_screen                     # the screen as text, one line per row
+#   e2e_row N                      # row N (1-based)
+#   e2e_expect_row N TEXT          # row N begins with TEXT
+#   e2e_resize COLS ROWS
+#   e2e_wait_exit [SECONDS]        # until the program has ended
+#   e2e_expect_exit CODE
+#   e2e_expect_restored            # cursor shown, no alternate screen, modes
+#                                  # as before, colours reset, no stray output
+#   e2e_fail MESSAGE
+#
+# The server, its socket and the scratch directory go when the script ends.
+# Every helper fails the test (exit 1, with the screen) when it cannot do
+# what it says.
+
+E2E_COLS=${E2E_COLS:-80}
+E2E_ROWS=${E2E_ROWS:-25}
+E2E_KEY_PAUSE=${E2E_KEY_PAUSE:-0.05}
+# Longer than the program's Esc timeout, so a key after Esc is not Alt-key.
+E2E_ESC_PAUSE=${E2E_ESC_PAUSE:-0.25}
+
+# Box drawing and the code page's other characters need a UTF-8 locale, in
+# tmux and in the program.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset COLORTERM
+
+e2e_init() {
+  GRIMWELL=${1:?the grimwell binary}
+  SOURCE_DIR=${2:?the source directory}
+  E2E_SOCKET="grimwell-e2e-$$-$RANDOM"
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/grimwell-e2e.XXXXXX")
+  E2E_SESSION=e2e
+  E2E_NAME=$(basename "$0" .sh)
+  trap e2e_cleanup EXIT
+  command -v tmux >/dev/null 2>&1 || e2e_fail "tmux is not installed"
+}
+
+e2e_tmux() {
+  tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"
+}
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1
+  rm -rf "$E2E_TMP"
+}
+
+e2e_fail() {
+  echo "FAIL ($E2E_NAME): $*" >&2
+  if e2e_tmux has-session -t "$E2E_SESSION" 2>/dev/null; then
+    echo "--- screen ---" >&2
+    e2e_tmux capture-pane -p -t "$E2E_SESSION" >&2
+    echo "--------------" >&2
+  fi
+  exit 1
+}
+
+# The program runs inside a small wrapper that notes the terminal modes
+# before and after, and its exit code, then waits so the pane stays to be
+# looked at.
+e2e_start() {
+  local dir=${1:?directory}
+  shift
+  [ -d "$dir" ] || e2e_fail "no directory $dir"
+  [ -x "$1" ] || e2e_fail "no program $1"
+  local wrapper="$E2E_TMP/run.sh"
+  {
+    echo 'out=$1; shift'
+    echo 'stty -g > "$out/stty.before"'
+    echo '"$@"'
+    echo 'echo $? > "$out/exit.tmp"'
+    echo 'stty -g > "$out/stty.after"'
+    echo 'printf "e2e-after\n"'
+    echo 'mv "$out/exit.tmp" "$out/exit.code"'
+    echo 'exec sleep 3600'
+  } > "$wrapper"
+  local cmd
+  cmd=$(printf '%q ' bash "$wrapper" "$E2E_TMP" "$@")
+  e2e_tmux new-session -d -x "$E2E_COLS" -y "$E2E_ROWS" -s "$E2E_SESSION" -c "$dir" "$cmd" ||
+    e2e_fail "cannot start tmux"
+  e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
+}
+
+e2e_send() {
+  local key
+  for key in "$@"; do
+    e2e_tmux send-keys -t "$E2E_SESSION" "$key" || e2e_fail "cannot send $key"
+    if [ "$key" = Escape ] || [ "$key" = Esc ]; then
+      sleep "$E2E_ESC_PAUSE"
+    else
+      sleep "$E2E_KEY_PAUSE"
+    fi
+  done
+}
+
+e2e_type() {
+  local text=$1 i
+  for ((i = 0; i < ${#text}; i++)); do
+    e2e_tmux send-keys -t "$E2E_SESSION" -l "${text:i:1}" || e2e_fail "cannot type"
+    sleep "$E2E_KEY_PAUSE"
+  done
+}
+
+e2e_screen() {
+  e2e_tmux capture-pane -p -t "$E2E_SESSION"
+}
+
+e2e_row() {
+  e2e_screen | sed -n "${1}p"
+}
+
+e2e_wait_for() {
+  local text=$1 seconds=${2:-10}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS <= deadline)); do
+    e2e_screen | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  e2e_fail "the screen never showed: $text"
+}
+
+e2e_wait_gone() {
+  local text=$1 seconds=${2:-10}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS <= deadline)); do
+    e2e_screen | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  e2e_fail "the screen still shows: $text"
+}
+
+e2e_expect_row() {
+  local row
+  row=$(e2e_row "$1")
+  [[ "$row" == "$2"* ]] || e2e_fail "row $1 is '$row', expected it to begin with '$2'"
+}
+
+e2e_resize() {
+  e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2" || e2e_fail "cannot resize"
+}
+
+e2e_wait_exit() {
+  local seconds=${1:-10}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS <= deadline)); do
+    [ -f "$E2E_TMP/exit.code" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the program did not end within $seconds s"
+}
+
+e2e_exit_code() {
+  cat "$E2E_TMP/exit.code"
+}
+
+e2e_expect_exit() {
+  local code
+  code=$(e2e_exit_code)
+  [ "$code" = "$1" ] || e2e_fail "exit code $code, expected $1"
+}
+
+e2e_expect_restored() {
+  [ -f "$E2E_TMP/exit.code" ] || e2e_fail "the program has not ended"
+  local flags
+  flags=$(e2e_tmux display -p -t "$E2E_SESSION" \
+    'cursor=#{cursor_flag} alternate=#{alternate_on} keypad=#{keypad_flag} cursorkeys=#{keypad_cursor_flag} insert=#{insert_flag} origin=#{origin_flag} wrap=#{wrap_flag} mouse=#{mouse_any_flag}')
+  [ "$flags" = "cursor=1 alternate=0 keypad=0 cursorkeys=0 insert=0 origin=0 wrap=1 mouse=0" ] ||
+    e2e_fail "terminal left as: $flags"
+  cmp -s "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" ||
+    e2e_fail "terminal modes changed: $(cat "$E2E_TMP/stty.before") -> $(cat "$E2E_TMP/stty.after")"
+  # What is written after the end shows in the terminal's own colours, on a
+  # line of its own.
+  local line
+  line=$(e2e_tmux capture-pane -e -p -t "$E2E_SESSION" | grep -F e2e-after)
+  [ "$line" = "e2e-after" ] || e2e_fail "output after the end shows as: $(printf %q "$line")"
+}
