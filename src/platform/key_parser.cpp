@@ -351,7 +351,19 @@ KeyParser::Status KeyParser::Feed(std::string_view bytes) {
 }
 
 KeyParser::Status KeyParser::Tick(int elapsed_ms) {
-  if (pending_.empty() || elapsed_ms <= 0) return State();
+  if (elapsed_ms <= 0) return State();
+  if (pending_.empty()) {
+    // The rest of a sequence too long to be a key ends with a pause as any
+    // sequence does: what is typed after it counts again.
+    if (skipping_) {
+      waited_ms_ += elapsed_ms;
+      if (waited_ms_ >= esc_timeout_ms_) {
+        skipping_ = false;
+        waited_ms_ = 0;
+      }
+    }
+    return State();
+  }
   waited_ms_ += elapsed_ms;
   if (waited_ms_ < esc_timeout_ms_) return State();
   const std::string seq = pending_;
