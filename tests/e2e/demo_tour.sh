@@ -1,0 +1,71 @@
+# A newcomer's first run on the demo catalogue: load the index, move, tag,
+# read a spell, break with Ctrl-C, save, and quit with Y. The program ends
+# with exit code 0 and leaves the terminal as it found it.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+demo="$E2E_TMP/demo"
+cp -r "$SOURCE_DIR/data/demo" "$demo"
+rm -f "$demo/PRINTER.OUT"
+e2e_start "$demo" "$GRIMWELL"
+
+e2e_wait_for "File      Mark      Search    Read"
+e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")"
+
+# Load the demo index.
+e2e_type "F"
+e2e_wait_for "Load index    Save index    Credits    Back"
+e2e_type "L"
+e2e_wait_for "LOAD: IDX file name"
+e2e_type "spells"
+e2e_wait_for "SPELLS"
+e2e_send Enter
+e2e_wait_for "64 spells loaded."
+e2e_send Enter
+e2e_wait_gone "spells loaded"
+e2e_expect_row 6 "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ MAGE LIGHT"
+
+# Move down twice and tag: the marks show around the third spell.
+e2e_send Down Down Enter
+e2e_wait_for "»Chill Cup"
+
+# Ctrl-C rings the bell and the program goes on.
+before=$(tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c)
+e2e_send C-c
+sleep 0.5
+after=$(tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c)
+[ "$after" -gt "$before" ] || e2e_fail "Ctrl-C did not ring the bell"
+e2e_wait_for "»Chill Cup"
+
+# Read the highlighted spell: its formatted title, centred, in the reader.
+e2e_type "R"
+e2e_wait_for "** Chill Cup **"
+e2e_wait_for "Next spell          Next tagged spell          Back"
+e2e_type "N"
+e2e_wait_for "** Phantom Tune **"
+e2e_type "B"
+e2e_wait_gone "Phantom Tune **"
+e2e_wait_for "File      Mark      Search    Read"
+
+# Save under a new name; the file holds the 64 records.
+e2e_type "F"
+e2e_type "S"
+e2e_wait_for "SAVE: IDX file name"
+e2e_type "mine"
+e2e_send Enter
+e2e_wait_for "File      Mark      Search    Read"
+[ "$(stat -c %s "$demo/MINE.IDX")" = $((64 * 72)) ] || e2e_fail "MINE.IDX is not 64 records"
+cmp -s "$demo/MINE.IDX" "$demo/SPELLS.IDX" || e2e_fail "the saved index differs from the loaded one"
+
+# Bye asks while spells are loaded; N goes back, Y quits.
+e2e_type "B"
+e2e_wait_for "Quit program?"
+e2e_type "N"
+e2e_wait_gone "Quit program?"
+e2e_type "B"
+e2e_wait_for "Quit program?"
+e2e_type "Y"
+e2e_wait_exit 10
+e2e_expect_exit 0
+e2e_expect_restored
+echo "PASS demo_tour"
