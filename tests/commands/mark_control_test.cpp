@@ -83,7 +83,16 @@ TEST_F(MarkControlTest, NameFragmentFitsAnywhereInAnyCase) {
       {"fire ball", {"Greater Fire Ball"}},
       {"f*l", {}},  // no wildcards
       {"all o", {"Wall of Fire"}},
+      // A length byte of 70 names only the first sixty characters; the
+      // record's level and schools ("QQQQQ") follow them.
+      {"xlong", {std::string(56, 'X') + "LONG"}},
+      {"qq", {}},
   };
+  SpellRecord long_name;
+  long_name.SetName(std::string(56, 'X') + "LONG");
+  long_name.NameLength = 70;
+  long_name.Level = 'Q';
+  long_name.Schools = 0x51515151;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     catalogue = std::make_unique<SpellList>();
@@ -93,6 +102,8 @@ TEST_F(MarkControlTest, NameFragmentFitsAnywhereInAnyCase) {
                    {.name = "Firewater"},
                    {.name = "Greater Fire Ball"},
                    {.name = "Fly"}});
+    catalogue->AddRecord(long_name);
+    catalogue->ReadStatus();
     ShowMainWindow();
     Keys("t", "n", c.typed, kEnter);
     Run();
@@ -169,6 +180,75 @@ TEST_F(MarkControlTest, SchoolDialogEntriesAndFrame) {
   EXPECT_NE(row(6).find("║  CHARM"), std::string::npos);
   EXPECT_NE(row(21).find("║  METAMAGIC"), std::string::npos);
   EXPECT_NE(row(22).find("╚"), std::string::npos);
+}
+
+struct DialogLook {
+  std::string subject;
+  std::vector<platform::PcKey> leave;  // the keys that end the dialog
+  int x1, y1, x2, y2;
+  std::string title;
+  std::string second_entry;  // on the second interior row
+  std::string last_entry;    // on the last interior row
+};
+
+TEST_F(MarkControlTest, DialogsStandInTheirFramesInBrightWhite) {
+  const std::vector<DialogLook> cases = {
+      {"s", {kEsc}, 25, 5, 55, 22, "Select schools", " ENCHANTMENT", " METAMAGIC"},
+      {"l", {kEsc}, 30, 7, 50, 19, "Select levels:", "       1", "       10"},
+      {"r",
+       {kEnter},
+       20,
+       11,
+       60,
+       14,
+       "Reversibles?",
+       "                  No",
+       "                  No"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subject);
+    catalogue = std::make_unique<SpellList>();
+    MakeCatalogue({{.name = "Light"}});
+    ShowMainWindow();
+    std::array<platform::Cell, platform::Display::kCells> seen{};
+    bool captured = false;
+    vm().Type("t");
+    vm().Type(c.subject);
+    for (const auto& k : c.leave) vm().Type(k);
+    // The dialog's first key read comes after the two menus.
+    const int reads_before = vm().key_reads;
+    vm().on_key_read = [&, reads_before](const platform::Display& d, int before) {
+      if (before == reads_before + 2) {
+        seen = d.Cells();
+        captured = true;
+      }
+    };
+    Run();
+    vm().on_key_read = nullptr;
+    ASSERT_TRUE(captured);
+    auto at = [&](int col, int row) { return seen[(row - 1) * 80 + (col - 1)]; };
+    auto text = [&](int col, int row, std::size_t n) {
+      std::string out;
+      for (std::size_t i = 0; i < n; ++i) out += static_cast<char>(at(col + int(i), row).ch);
+      return out;
+    };
+    // The double frame, active, in colour 15 on black.
+    EXPECT_EQ(at(c.x1, c.y1).ch, 0xC9);
+    EXPECT_EQ(at(c.x2, c.y1).ch, 0xBB);
+    EXPECT_EQ(at(c.x1, c.y2).ch, 0xC8);
+    EXPECT_EQ(at(c.x2, c.y2).ch, 0xBC);
+    for (const auto& [col, row] : std::vector<std::pair<int, int>>{
+             {c.x1, c.y1}, {c.x2, c.y2}, {c.x1, c.y1 + 1}, {c.x2, c.y2 - 1}}) {
+      EXPECT_EQ(at(col, row).attr, 0x0F) << col << "," << row;
+    }
+    const std::string top = text(c.x1, c.y1, static_cast<std::size_t>(c.x2 - c.x1 + 1));
+    EXPECT_NE(top.find(c.title), std::string::npos) << top;
+    // Entries start one column in from the marks column; the second row is
+    // off the bar and shows the text colour.
+    EXPECT_EQ(text(c.x1 + 2, c.y1 + 2, c.second_entry.size()), c.second_entry);
+    EXPECT_EQ(at(c.x1 + 2 + int(c.second_entry.size()) - 1, c.y1 + 2).attr, 0x0F);
+    EXPECT_EQ(text(c.x1 + 2, c.y2 - 1, c.last_entry.size() + 1), c.last_entry + " ");
+  }
 }
 
 TEST_F(MarkControlTest, EmptySchoolSelectionFitsNothingButRedraws) {

@@ -121,5 +121,19 @@ TEST_F(PurgeControlTest, AQuestionThatCannotBeShownFailsTheCommand) {
   EXPECT_EQ(Names(), (Names_{"Aid", "Bless"}));
 }
 
+TEST_F(PurgeControlTest, AListReportingAStatusFailsTheCommand) {
+  MakeNamed({"Aid", "Bless", "Cure"});
+  Tag({"Bless"});
+  // A status nobody read yet: the deletion refuses to start on it.
+  catalogue->SetCursor(nullptr);
+  catalogue->GoNext();
+  vm().Type("y");
+  Run();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(Names(), (Names_{"Aid", "Bless", "Cure"}));
+  EXPECT_EQ(TaggedNames(), Names_{"Bless"});
+  EXPECT_FALSE(Showed("You erase the whole list!"));
+}
+
 }  // namespace
 }  // namespace grimwell::testing

@@ -84,6 +84,42 @@ TEST_F(SearchControlTest, TypedIceFindsIceStormAndSliceOfLife) {
   EXPECT_FALSE(failed);
 }
 
+TEST_F(SearchControlTest, ANameLongerThanSixtyIsSearchedAsItsFirstSixty) {
+  // The length byte says 70: the ten bytes after the sixtieth character are
+  // the level, schools and text position, "QQQQ" among them.
+  SpellRecord long_name;
+  long_name.SetName(std::string(56, 'X') + "LONG");
+  long_name.NameLength = 70;
+  long_name.Level = 'Q';
+  long_name.Schools = 0x51515151;  // "QQQQ"
+  MakeCatalogue({{.name = "Light"}});
+  catalogue->AddRecord(long_name);
+  MakeCatalogue({{.name = "Quake"}, {.name = "Sleep"}});
+  ShowMainWindow();
+  Tag({"Sleep"});
+  const std::vector<std::string> names_before = Names();
+
+  SearchPattern() = "QQ";
+  vm().Type(" ");
+  FindNext(*main_window, *catalogue, SearchPattern(), failed);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(TopName(), "Light") << "QQ lies past the name";
+  SearchPattern() = "QU";
+  FindNext(*main_window, *catalogue, SearchPattern(), failed);
+  ASSERT_FALSE(failed);
+  ExpectHitOnTop("Quake");
+  main_window->SetList(catalogue.get());
+  SearchPattern() = "XLONG";
+  FindNext(*main_window, *catalogue, SearchPattern(), failed);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(SpellList::RecordOf(main_window->GetTop()).NameLength, 70);
+  // Searching changes no tag and no order.
+  EXPECT_EQ(Names(), names_before);
+  EXPECT_EQ(TaggedNames(), std::vector<std::string>{"Sleep"});
+  EXPECT_TRUE(Showed("Search string not found"));
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+}
+
 TEST_F(SearchControlTest, NextMatchWalksEveryMatchInTurn) {
   MakeNamed({"Light", "Ice Storm", "Fireball", "Slice of Life", "Gust", "Price of Ice", "Sleep"});
   SearchPattern() = "ICE";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/command_fixture.h"
+#include "ui/screen.h"
 
 namespace grimwell::testing {
 namespace {
@@ -110,6 +111,21 @@ TEST_F(SortControlTest, EmptyCatalogueSaysSo) {
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("FIELD :"));
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(SortControlTest, OneSpellIsSortedWithoutChangeAndShownAgain) {
+  MakeCatalogue({{.name = "Wish", .level = 9}});
+  Tag({"Wish"});
+  ShowMainWindow();
+  WriteAt(40, 20, 0x07, "#");  // only a redraw takes it away
+  vm().Type("n");
+  vm().Type("d");
+  Run();
+  EXPECT_EQ(Order(), Entries{"Wish/9*"});
+  EXPECT_EQ(TopName(), "Wish");
+  EXPECT_EQ(main_window->GetBarRow(), 1);
+  EXPECT_NE(Text(40, 20, 1), "#");
   EXPECT_FALSE(failed);
 }
 
