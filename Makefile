@@ -30,6 +30,13 @@ test-asan: build-asan
 
 test: test-plain test-asan
 
+# Benchmarks in Release beside their peers (GNU grep, cat, std::stable_sort);
+# warnings are shown but not fatal there, since -O3 brings false alarms of its own.
+bench:
+	@test -f build-bench/CMakeCache.txt || cmake -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DGRIMWELL_BENCH=ON -DGRIMWELL_TESTS=OFF -DGRIMWELL_WERROR=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	python3 bench/compare.py --build build-bench
+
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Runs every grimwell benchmark beside its peer and prints the ratios with
+their goals.
+
+    python3 bench/compare.py [--build build-bench] [--repetitions 5] [--runs 11]
+
+The corpus (1k, 10k and 100k spells, and an index of 1M records) is written by
+make_corpus into BUILD/corpus the first time, and again whenever the generator
+changes. Timings of grimwell are in-process medians from Google Benchmark;
+timings of the peers (GNU grep, cat) are medians of whole process runs with the
+cost of starting the same program on empty input taken off. Everything is read
+from the page cache: each file is read once before it is timed.
+
+The figures go to standard output and, as JSON, to BUILD/bench-results.json.
+Goals that are missed are reported, not failed: the exit code is non-zero only
+when a benchmark could not run.
+"""
+
+import argparse
+import json
+import math
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+SEED = 1
+SIZES = [(1000, "1k"), (10000, "10k"), (100000, "100k")]
+LOAD_RECORDS = 1000000
+TEXT_FILES = ["LEV_%d.TXT" % n for n in range(11)] + ["PR_%d.TXT" % n for n in range(1, 9)]
+# The keywords typed at the grep prompt, and the same for GNU grep.
+KEYWORDS = ["BASILISK", "SILVER MIRROR", "QUICKSILVER"]
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, **kw)
+
+
+def make_corpus(build: Path) -> Path:
+    root = build / "corpus"
+    generator = build / "bench" / "make_corpus"
+    stamp = root / "STAMP"
+    want = "seed %d, generator %d" % (SEED, int(generator.stat().st_mtime))
+    if stamp.exists() and stamp.read_text() == want:
+        return root
+    for spells, name in SIZES:
+        cmd = [str(generator), "--out", str(root / name), "--spells", str(spells), "--seed", str(SEED)]
+        if spells == 100000:
+            cmd += ["--index-records", str(LOAD_RECORDS)]
+        run(cmd, stdout=subprocess.DEVNULL)
+    stamp.write_text(want)
+    return root
+
+
+def warm(paths):
+    for p in paths:
+        with open(p, "rb") as f:
+            while f.read(1 << 20):
+                pass
+
+
+def wall_median(cmd, runs, stdout):
+    times = []
+    for _ in range(runs):
+        t0 = time.perf_counter()
+        subprocess.run(cmd, stdout=stdout, stderr=subprocess.DEVNULL, check=False)
+        times.append(time.perf_counter() - t0)
+    return statistics.median(times)
+
+
+def peer_time(cmd, empty_cmd, runs, stdout):
+    """Median wall time of cmd less the median of the same program on empty input."""
+    full = wall_median(cmd, runs, stdout)
+    floor = wall_median(empty_cmd, runs, stdout)
+    return max(full - floor, 1e-9), full, floor
+
+
+def google_benchmarks(build: Path, corpus: Path, repetitions: int):
+    out = build / "grimwell_bench.json"
+    run([str(build / "bench" / "grimwell_bench"), "--corpus=%s" % corpus,
+         "--benchmark_repetitions=%d" % repetitions, "--benchmark_format=json",
+         "--benchmark_out=%s" % out, "--benchmark_out_format=json"],
+        stdout=subprocess.DEVNULL)
+    data = json.loads(out.read_text())
+    medians, single, bigo, errors = {}, {}, {}, []
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            errors.append("%s: %s" % (b["name"], b.get("error_message", "")))
+            continue
+        agg = b.get("aggregate_name")
+        if b.get("run_type") == "iteration":
+            single.setdefault(b["run_name"], b)  # one repetition: no aggregates
+        elif agg == "median":
+            medians[b["run_name"]] = b
+        elif agg == "BigO":
+            bigo[b["run_name"]] = b
+        elif agg == "RMS":
+            bigo[b["run_name"] + "/RMS"] = b
+    for name, b in single.items():
+        medians.setdefault(name, b)
+    return data["context"], medians, bigo, errors
+
+
+def seconds(b):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+
+
+def fmt_time(s):
+    if s >= 1:
+        return "%.2f s" % s
+    if s >= 1e-3:
+        return "%.1f ms" % (s * 1e3)
+    return "%.1f us" % (s * 1e6)
+
+
+def verdict(ratio, goal):
+    if ratio <= goal:
+        return "met"
+    return "MISSED by %.0f%%" % ((ratio / goal - 1) * 100)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build-bench")
+    ap.add_argument("--repetitions", type=int, default=5, help="Google Benchmark repetitions")
+    ap.add_argument("--runs", type=int, default=11, help="runs of each peer command")
+    args = ap.parse_args()
+    build = Path(args.build).resolve()
+
+    corpus = make_corpus(build)
+    big = corpus / "100k"
+    texts = [big / f for f in TEXT_FILES]
+    load_index = big / "LOAD.IDX"
+    warm(texts + [load_index, big / "SPELLS.IDX"])
+
+    results = {"machine": {}, "rows": []}
+    rows = results["rows"]
+    failures = []
+
+    # ---- in-process benchmarks ----
+    context, med, bigo, errors = google_benchmarks(build, corpus, args.repetitions)
+    failures += errors
+
+    def m(name):
+        b = med.get(name)
+        if b is None:
+            failures.append("no result for " + name)
+        return b
+
+    # ---- peers ----
+    text_bytes = sum(p.stat().st_size for p in texts)
+    grep_cmd = ["grep", "-F", "-i", "-c"] + sum((["-e", k] for k in KEYWORDS), []) + [str(p) for p in texts]
+    grep_empty = ["grep", "-F", "-i", "-c"] + sum((["-e", k] for k in KEYWORDS), []) + ["/dev/null"]
+    # grep's output goes to a pipe: with /dev/null as its output GNU grep stops
+    # reading each file at its first match.
+    grep_t, grep_full, grep_floor = peer_time(grep_cmd, grep_empty, args.runs, subprocess.PIPE)
+    grep_out = subprocess.run(grep_cmd, stdout=subprocess.PIPE, check=False, text=True).stdout
+    grep_lines = sum(int(line.rsplit(":", 1)[1]) for line in grep_out.splitlines() if ":" in line)
+    devnull = open(os.devnull, "wb")
+    cat_text_t, cat_text_full, cat_floor = peer_time(["cat"] + [str(p) for p in texts], ["cat", "/dev/null"],
+                                                     args.runs, devnull)
+    cat_idx_t, cat_idx_full, _ = peer_time(["cat", str(load_index)], ["cat", "/dev/null"], args.runs, devnull)
+
+    grep_version = subprocess.run(["grep", "--version"], stdout=subprocess.PIPE, text=True).stdout.splitlines()[0]
+    results["machine"] = {
+        "cpu": platform.processor() or context.get("host_name", ""),
+        "cpus": context.get("num_cpus"),
+        "mhz": context.get("mhz_per_cpu"),
+        "load_avg": context.get("load_avg"),
+        "date": context.get("date"),
+        "kernel": platform.release(),
+        "grep": grep_version,
+        "locale": os.environ.get("LC_ALL") or os.environ.get("LANG", ""),
+        "library_build_type": context.get("library_build_type"),
+    }
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    results["machine"]["cpu"] = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+
+    def row(what, ours, peer_name, peer, goal, extra=None):
+        ratio = ours / peer if peer else float("inf")
+        r = {"what": what, "grimwell_s": ours, "peer": peer_name, "peer_s": peer, "ratio": ratio, "goal": goal}
+        if extra:
+            r.update(extra)
+        rows.append(r)
+        return r
+
+    lines = []
+    out = lines.append
+    mach = results["machine"]
+    out("grimwell benchmarks: %s, %s cpus at %s MHz, load average %s, %s" %
+        (mach["cpu"], mach["cpus"], mach["mhz"], ", ".join("%.1f" % x for x in mach["load_avg"] or []), mach["date"]))
+    out("corpus: seed %d; 100k spells = %.1f MB of spell text in 19 files; LOAD.IDX = %d records (%.0f MB)" %
+        (SEED, text_bytes / 1e6, LOAD_RECORDS, load_index.stat().st_size / 1e6))
+    out("peers: %s (locale %s), cat; times are medians, peers less their start-up on empty input" %
+        (grep_version, mach["locale"] or "unset"))
+    out("")
+
+    # 1. grep
+    g = m("BM_GrepSpells/spells:100000/real_time")
+    out("1. Keyword grep over 100k spells, keywords %s" % ", ".join(KEYWORDS))
+    if g:
+        ours = seconds(g)
+        r = row("grep 100k vs GNU grep", ours, "grep -F -i -c", grep_t, 1.5,
+                {"spells_tagged": g.get("spells_tagged"), "grep_matching_lines": grep_lines})
+        row("grep 100k vs cat", ours, "cat", cat_text_t, None)
+        out("   GrepSpells            %10s   (%d spells tagged)" % (fmt_time(ours), g.get("spells_tagged", 0)))
+        out("   GNU grep -F -i -c     %10s   (%d matching lines; %s whole run, %s start-up)" %
+            (fmt_time(grep_t), grep_lines, fmt_time(grep_full), fmt_time(grep_floor)))
+        out("   cat > /dev/null       %10s" % fmt_time(cat_text_t))
+        out("   grimwell / GNU grep   %9.2fx   goal <= 1.5x: %s" % (r["ratio"], verdict(r["ratio"], 1.5)))
+        out("   grimwell / cat        %9.2fx" % (ours / cat_text_t))
+        for spells, name in SIZES[:2]:
+            b = med.get("BM_GrepSpells/spells:%d/real_time" % spells)
+            if b:
+                out("   (GrepSpells over %s spells: %s)" % (name, fmt_time(seconds(b))))
+    out("")
+
+    # 2. index load
+    load = m("BM_LoadIndexFile/real_time")
+    raw = med.get("BM_ReadIndexBytes/real_time")
+    out("2. Index load, LoadIndexFile of %d records" % LOAD_RECORDS)
+    if load:
+        ours = seconds(load)
+        r = row("index load 1M vs cat", ours, "cat", cat_idx_t, 3.0)
+        out("   LoadIndexFile         %10s" % fmt_time(ours))
+        out("   cat > /dev/null       %10s   (%s whole run, %s start-up)" %
+            (fmt_time(cat_idx_t), fmt_time(cat_idx_full), fmt_time(cat_floor)))
+        if raw:
+            out("   read() in-process     %10s" % fmt_time(seconds(raw)))
+        out("   grimwell / cat        %9.2fx   goal <= 3x: %s" % (r["ratio"], verdict(r["ratio"], 3.0)))
+    out("")
+
+    # 3. sort
+    out("3. Sort of 100k spells, the list's sort against std::stable_sort of the records in a vector")
+    for key, key_name in ((1, "level"), (2, "name")):
+        for asc, sense in ((1, "ascending"), (0, "descending")):
+            suffix = "/key:%d/ascending:%d/n:100000/real_time" % (key, asc)
+            a, b = m("BM_ListSort" + suffix), m("BM_VectorStableSort" + suffix)
+            if a and b:
+                r = row("sort 100k by %s %s" % (key_name, sense), seconds(a), "std::stable_sort", seconds(b), 2.0)
+                out("   by %-5s %-10s  list %9s   stable_sort %9s   %5.2fx   goal <= 2x: %s" %
+                    (key_name, sense, fmt_time(seconds(a)), fmt_time(seconds(b)), r["ratio"],
+                     verdict(r["ratio"], 2.0)))
+    out("   growth, by name ascending (time / (n log2 n) should stay flat):")
+    growth = []
+    for n in (1000, 3000, 10000, 30000, 100000):
+        a = med.get("BM_ListSortGrowth/key:2/ascending:1/n:%d/real_time" % n)
+        b = med.get("BM_VectorStableSortGrowth/key:2/ascending:1/n:%d/real_time" % n)
+        if a and b:
+            per = seconds(a) / (n * math.log2(n)) * 1e9
+            per_v = seconds(b) / (n * math.log2(n)) * 1e9
+            growth.append({"n": n, "list_s": seconds(a), "vector_s": seconds(b)})
+            out("   n=%6d  list %9s (%5.2f ns per n log n)   stable_sort %9s (%5.2f ns)" %
+                (n, fmt_time(seconds(a)), per, fmt_time(seconds(b)), per_v))
+    results["sort_growth"] = growth
+    for name in ("BM_ListSortGrowth/real_time", "BM_VectorStableSortGrowth/real_time"):
+        b, rms = bigo.get(name), bigo.get(name + "/RMS")
+        if b:
+            out("   %s fits %s with RMS %.0f%%" %
+                (name.split("/")[0], b.get("big_o", ""), 100 * (rms or {}).get("real_time", 0)))
+    out("")
+
+    # 4. terminal
+    out("4. Terminal output: bytes the terminal backend writes (80x25 pseudo-terminal)")
+    term_rows = []
+    for term, colorterm, label in (("xterm-256color", "truecolor", "24-bit"),
+                                   ("xterm-256color", "", "256-colour"),
+                                   ("xterm", "", "8-colour")):
+        p = subprocess.run([str(build / "bench" / "terminal_bytes"), "--catalogue", str(corpus / "1k"),
+                            "--term", term, "--colorterm", colorterm],
+                           stdout=subprocess.PIPE, text=True, timeout=120)
+        if p.returncode != 0:
+            failures.append("terminal_bytes %s %s failed" % (term, colorterm))
+            continue
+        t = json.loads(p.stdout)
+        steps = t["steps"]
+
+        def pick(pred):
+            return [s["bytes"] for s in steps if pred(s)]
+        bar = pick(lambda s: s["key"] == "Down" and s["what"] == "bar moves one row")
+        scroll = pick(lambda s: s["key"] == "Down" and s["what"] == "list scrolls")
+        first = pick(lambda s: s["key"] == "(start)")
+        box_open = pick(lambda s: s["what"].startswith("message box opens"))
+        box_close = pick(lambda s: s["what"] == "message box closes")
+        entry = {"terminal": "%s %s" % (term, label), "colour_mode": t["colour_mode"],
+                 "bar_move_max": max(bar) if bar else None, "bar_move_median": statistics.median(bar) if bar else None,
+                 "scroll_max": max(scroll) if scroll else None, "first_frame": first[0] if first else None,
+                 "box_open": box_open[0] if box_open else None, "box_close": box_close[0] if box_close else None,
+                 "steps": steps}
+        term_rows.append(entry)
+        ok = entry["bar_move_max"] is not None and entry["bar_move_max"] <= 200
+        out("   %-26s bar move %3s..%3s B (goal <= 200: %s)   scroll %s B   box open %s B, close %s B   "
+            "first frame %s B" % ("%s (%s)" % (term, label), min(bar) if bar else "-", entry["bar_move_max"],
+                                  "met" if ok else "MISSED", entry["scroll_max"], entry["box_open"],
+                                  entry["box_close"], entry["first_frame"]))
+    results["terminal"] = term_rows
+    out("")
+
+    # 5. memory
+    out("5. Memory with 100k spells loaded")
+    p = subprocess.run([str(build / "bench" / "memory_peak"), str(big / "SPELLS.IDX")],
+                       stdout=subprocess.PIPE, text=True)
+    if p.returncode == 0:
+        mem = json.loads(p.stdout)
+        grown = (mem["hwm_kb"] - mem["rss_before_kb"]) * 1024
+        ratio = grown / mem["own_bytes"]
+        whole = mem["hwm_kb"] * 1024 / mem["own_bytes"]
+        mem.update({"catalogue_ratio": ratio, "whole_process_ratio": whole})
+        results["memory"] = mem
+        out("   records' own bytes + links: %d x %d B = %.2f MB" %
+            (mem["spells"], mem["own_bytes_per_spell"], mem["own_bytes"] / 1e6))
+        out("   peak resident grows by %.2f MB (heap in use %.2f MB): %.2fx   goal <= 1.5x: %s" %
+            (grown / 1e6, mem["heap_bytes"] / 1e6, ratio, verdict(ratio, 1.5)))
+        out("   whole process peak %.2f MB, of which %.2f MB before loading: %.2fx of the records' bytes" %
+            (mem["hwm_kb"] * 1024 / 1e6, mem["rss_before_kb"] * 1024 / 1e6, whole))
+    else:
+        failures.append("memory_peak failed")
+    out("")
+
+    # 6. formatter and Read
+    out("6. Formatter and Read (per spell, 100k catalogue)")
+    for name, label in (("BM_FormatSpellText", "FormatSpellText (opens the file)"),
+                        ("BM_FormatSpellTextFrom", "FormatSpellTextFrom (file held open)")):
+        b = med.get(name)
+        if b:
+            out("   %-40s %10s" % (label, fmt_time(seconds(b))))
+            rows.append({"what": label, "grimwell_s": seconds(b)})
+    b = med.get("BM_ReadNextSpell/real_time")
+    if b:
+        per = b.get("per_spell")
+        out("   %-40s %10s" % ("Read, Next spell (format and draw)", fmt_time(per)))
+        rows.append({"what": "Read next spell", "grimwell_s": per})
+
+    if failures:
+        out("")
+        out("could not measure: " + "; ".join(failures))
+    print("\n".join(lines))
+    results["report"] = lines
+    (build / "bench-results.json").write_text(json.dumps(results, indent=1))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

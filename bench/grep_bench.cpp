@@ -1,0 +1,72 @@
+// The keyword grep of the Tools menu over whole catalogues: GrepSpells with
+// the keywords as ParseKeywords splits them from the typed text, on the
+// virtual machine with no key waiting, so every spell is formatted and
+// tested.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench_machine.h"
+#include "catalogue/spell_list.h"
+#include "catalogue/string_list.h"
+#include "commands/grep_control.h"
+#include "config/settings.h"
+#include "corpus.h"
+
+namespace grimwell::bench {
+namespace {
+
+// What the user types at the prompt (the prompt upper-cases it; the parser
+// upper-cases it again).
+constexpr const char* kTyped = "BASILISK, SILVER MIRROR, QUICKSILVER";
+
+void BM_GrepSpells(benchmark::State& state) {
+  const long long spells = state.range(0);
+  const std::string dir = CatalogueDir(Root(), spells);
+  TheSettings().SpellsDir.Assign(dir);
+  SpellList catalogue;
+  for (const auto& r : ReadRecords(dir + "SPELLS.IDX")) catalogue.AddRecord(r);
+  catalogue.ReadStatus();
+  if (catalogue.GetCount() != spells) {
+    state.SkipWithError("the catalogue's index did not load");
+    return;
+  }
+  StringList keywords;
+  bool failed = false;
+  ParseKeywords(ShortString(kTyped), keywords, failed);
+  if (failed || keywords.GetCount() != 3) {
+    state.SkipWithError("the keywords did not parse");
+    return;
+  }
+  long long tagged = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
+    catalogue.ReadStatus();
+    state.ResumeTiming();
+    GrepSpells(catalogue, keywords, failed);
+    state.PauseTiming();
+    tagged = 0;
+    for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext())
+      tagged += catalogue.IsTagged();
+    catalogue.ReadStatus();
+    state.ResumeTiming();
+    if (failed) {
+      state.SkipWithError("the grep failed");
+      break;
+    }
+  }
+  state.counters["spells_tagged"] = benchmark::Counter(static_cast<double>(tagged));
+  state.SetItemsProcessed(state.iterations() * spells);
+}
+BENCHMARK(BM_GrepSpells)
+    ->ArgName("spells")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace grimwell::bench

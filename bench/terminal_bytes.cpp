@@ -1,0 +1,323 @@
+// terminal_bytes: the bytes the terminal backend sends for the steps of a
+// session. The whole program runs on the real TerminalBackend: its keyboard
+// is a pseudo-terminal, its output a pipe that this program drains. Each
+// scripted key is written into the pseudo-terminal just before the program
+// waits for it; the bytes a key costs are those the backend wrote between
+// that wait and the next one (the backend presents before every key read,
+// so the frame the key led to is in them).
+//
+//   terminal_bytes --catalogue DIR [--term NAME] [--colorterm VALUE]
+//                  [--cols N --rows N]
+//
+// DIR holds SPELLS.IDX and the spell text files. Prints one JSON object.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/terminal_backend.h"
+#include "shell/program.h"
+
+namespace {
+
+using grimwell::platform::Backend;
+using grimwell::platform::Display;
+using grimwell::platform::PcKey;
+using grimwell::platform::TerminalBackend;
+using grimwell::platform::Tone;
+
+struct Step {
+  std::string key;    // what is typed, for the report
+  std::string what;   // what it does
+  std::string bytes;  // the bytes typed into the terminal
+  bool measured = true;
+};
+
+struct Result {
+  std::string key;
+  std::string what;
+  long long bytes = 0;
+  bool measured = true;
+};
+
+// The window of the catalogue: interior rows 6..21, columns 19..61.
+constexpr int kListTop = 6;
+constexpr int kListBottom = 21;
+constexpr int kListLeft = 19;
+constexpr int kListRight = 61;
+
+// Rows of the list whose characters differ between two screens.
+int RowsWithNewText(const Display& before, const Display& after) {
+  int rows = 0;
+  for (int row = kListTop; row <= kListBottom; ++row) {
+    for (int col = kListLeft; col <= kListRight; ++col) {
+      if (before.At(col, row).ch != after.At(col, row).ch) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// Passes everything to the terminal backend; at each key read it first lets
+// the backend present, takes what the backend wrote since the last read, and
+// types the next scripted key.
+class MeteredBackend final : public Backend {
+ public:
+  MeteredBackend(TerminalBackend& inner, int out_read_fd, int pty_master, std::vector<Step> script)
+      : inner_(inner), out_(out_read_fd), master_(pty_master), script_(std::move(script)) {}
+
+  void Present(const Display& d) override { inner_.Present(d); }
+  bool KeyWaiting(const Display& d) override { return inner_.KeyWaiting(d); }
+  PcKey ReadKey(const Display& d) override {
+    inner_.Present(d);
+    Settle(d);
+    if (next_ < script_.size()) {
+      const Step& s = script_[next_++];
+      pending_ = Result{s.key, s.what, 0, s.measured};
+      have_pending_ = true;
+      before_ = d;
+      TypeIntoTerminal(s.bytes);
+    } else {
+      // Nothing left to type: Esc until the program ends (it never has to).
+      TypeIntoTerminal("\x1b");
+    }
+    return inner_.ReadKey(d);
+  }
+  void Sound(const Tone* t, std::size_t n) override { inner_.Sound(t, n); }
+  void Delay(const Display& d, int ms) override { inner_.Delay(d, ms); }
+  void WaitRetrace(const Display& d) override { inner_.WaitRetrace(d); }
+  bool IsVga() const override { return inner_.IsVga(); }
+  bool HasGraphicsMode() const override { return inner_.HasGraphicsMode(); }
+  void Restore() override { inner_.Restore(); }
+
+  // The bytes written since the last call.
+  long long Drain() {
+    long long total = 0;
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(out_, buf, sizeof buf);
+      if (n > 0) {
+        total += n;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      break;  // EAGAIN: the pipe is empty
+    }
+    return total;
+  }
+
+  // The bytes since the last key read belong to the key typed then (or, at
+  // the first read, to start-up and the first frame).
+  void Settle(const Display& d) {
+    const long long bytes = Drain();
+    if (!have_pending_) {
+      results_.push_back(Result{"(start)", "start-up and the first full frame", bytes, true});
+      return;
+    }
+    Result r = pending_;
+    r.bytes = bytes;
+    if (r.key == "Down") {
+      const int rows = RowsWithNewText(before_, d);
+      r.what = rows == 0 ? "bar moves one row"
+                         : (rows >= kListBottom - kListTop ? "list scrolls" : "other");
+    }
+    results_.push_back(r);
+    have_pending_ = false;
+  }
+
+  // After the program has ended: what the last key and the restore cost.
+  void Finish() {
+    const long long bytes = Drain();
+    if (have_pending_) {
+      Result r = pending_;
+      r.bytes = bytes;
+      results_.push_back(r);
+      have_pending_ = false;
+    }
+  }
+
+  const std::vector<Result>& Results() const { return results_; }
+  bool ScriptDone() const { return next_ == script_.size(); }
+
+ private:
+  void TypeIntoTerminal(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+  }
+
+  TerminalBackend& inner_;
+  int out_;
+  int master_;
+  std::vector<Step> script_;
+  std::size_t next_ = 0;
+  Result pending_;
+  bool have_pending_ = false;
+  Display before_;
+  std::vector<Result> results_;
+};
+
+std::string JsonString(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+int Usage() {
+  std::fputs(
+      "usage: terminal_bytes --catalogue DIR [--term NAME] [--colorterm VALUE] "
+      "[--cols N --rows N]\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string catalogue;
+  std::string term = "xterm-256color";
+  std::string colorterm;
+  int cols = 80;
+  int rows = 25;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view arg = argv[i];
+    if (arg == "--catalogue") {
+      catalogue = argv[i + 1];
+    } else if (arg == "--term") {
+      term = argv[i + 1];
+    } else if (arg == "--colorterm") {
+      colorterm = argv[i + 1];
+    } else if (arg == "--cols") {
+      cols = std::atoi(argv[i + 1]);
+    } else if (arg == "--rows") {
+      rows = std::atoi(argv[i + 1]);
+    } else {
+      return Usage();
+    }
+  }
+  if (catalogue.empty() || argc % 2 == 0) return Usage();
+  catalogue = std::filesystem::absolute(catalogue).string();
+  if (catalogue.back() != '/') catalogue += '/';
+
+  // The program's directory: SPELL.INI points at the catalogue.
+  char work[] = "/tmp/grimwell-terminal-bytes-XXXXXX";
+  if (mkdtemp(work) == nullptr) {
+    std::perror("terminal_bytes: mkdtemp");
+    return 1;
+  }
+  {
+    std::ofstream ini(std::string(work) + "/SPELL.INI", std::ios::binary);
+    ini << "INDEX=" << catalogue << "\r\nSPELLS=" << catalogue << "\r\nGOTHIC=NO\r\n";
+  }
+  const std::filesystem::path old_dir = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+
+  int master = -1;
+  int slave = -1;
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
+    std::perror("terminal_bytes: openpty");
+    return 1;
+  }
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    std::perror("terminal_bytes: pipe");
+    return 1;
+  }
+  // Room for the largest frame, so the backend never waits on the pipe.
+  fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
+  fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+
+  TerminalBackend::Options options;
+  options.in_fd = slave;
+  options.out_fd = out[1];
+  options.term = term.c_str();
+  options.colorterm = colorterm.c_str();
+  options.install_signals = false;
+  TerminalBackend inner(options);
+  std::string error;
+  if (!inner.Start(error)) {
+    std::fprintf(stderr, "terminal_bytes: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::string down = "\x1b[B";
+  for (const auto& [seq, key] : inner.Caps().keys) {
+    if (key == grimwell::platform::kDown) {
+      down = seq;
+      break;
+    }
+  }
+  std::vector<Step> script;
+  auto add = [&script](std::string key, std::string what, std::string bytes, bool measured) {
+    script.push_back(Step{std::move(key), std::move(what), std::move(bytes), measured});
+  };
+  add("F", "File menu", "F", true);
+  add("L", "load prompt opens", "L", true);
+  for (char c : std::string("SPELLS")) add(std::string(1, c), "typing the index name", {c}, false);
+  add("Enter", "index loads; the count message opens", "\r", true);
+  add("Enter", "the count message closes", "\r", true);
+  for (int i = 0; i < 20; ++i) add("Down", "", down, true);
+  add("S", "Search menu", "S", true);
+  add("N", "message box opens (Undefined pattern.)", "N", true);
+  add("Space", "message box closes", " ", true);
+  add("B", "back to the main menu", "B", true);
+  add("B", "Bye: the confirmation box opens", "B", true);
+  add("Y", "quit: last frame and terminal restore", "Y", true);
+
+  MeteredBackend metered(inner, out[0], master, script);
+  grimwell::platform::InstallBackend(&metered);
+  const int code = grimwell::RunGrimwell();
+  inner.Restore();
+  metered.Finish();
+  grimwell::platform::InstallBackend(nullptr);
+
+  std::filesystem::current_path(old_dir);
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+
+  const char* mode_names[] = {"truecolour", "256", "16", "8", "monochrome"};
+  std::printf("{\"term\": %s, \"colorterm\": %s, \"colour_mode\": %s, \"cols\": %d, \"rows\": %d, ",
+              JsonString(term).c_str(), JsonString(colorterm).c_str(),
+              JsonString(mode_names[static_cast<int>(inner.Colours())]).c_str(), cols, rows);
+  std::printf("\"exit_code\": %d, \"script_done\": %s, \"steps\": [", code,
+              metered.ScriptDone() ? "true" : "false");
+  bool first = true;
+  for (const auto& r : metered.Results()) {
+    if (!r.measured) continue;
+    std::printf("%s\n  {\"key\": %s, \"what\": %s, \"bytes\": %lld}", first ? "" : ",",
+                JsonString(r.key).c_str(), JsonString(r.what).c_str(), r.bytes);
+    first = false;
+  }
+  std::printf("\n]}\n");
+  return metered.ScriptDone() && code == 0 ? 0 : 1;
+}
