@@ -148,6 +148,30 @@ void ClearFileFaults() {
 
 // ---- TextReader ----
 
+namespace {
+
+// The first CR, LF or end-of-file mark in [start, end), or end. The bytes
+// are searched a window at a time, so a line end far off is never looked
+// for past a nearer one.
+const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end) {
+  constexpr std::size_t kWindow = 256;
+  constexpr int kStops[] = {'\r', '\n', 26};
+  for (const std::uint8_t* w = start; w != end;) {
+    const std::uint8_t* const w_end =
+        static_cast<std::size_t>(end - w) > kWindow ? w + kWindow : end;
+    const std::uint8_t* hit = w_end;
+    for (const int stop : kStops) {
+      if (const void* h = std::memchr(w, stop, static_cast<std::size_t>(hit - w)))
+        hit = static_cast<const std::uint8_t*>(h);
+    }
+    if (hit != w_end) return hit;
+    w = w_end;
+  }
+  return end;
+}
+
+}  // namespace
+
 bool TextReader::Open(std::string_view dos_name) {
   Close();
   const std::string path = ResolveExisting(dos_name);
@@ -198,23 +222,31 @@ bool TextReader::Eof() {
 }
 
 bool TextReader::ReadLine(ShortString& line) {
-  line = ShortString();
+  line.SetLength(0);
   if (fd_ < 0) return false;
-  char text[255];
+  char* const text = line.data();
+  constexpr std::size_t room = 255;
   std::size_t n = 0;
   for (;;) {
     if (!Fill()) break;  // end of file (or an error, checked below)
-    const std::uint8_t c = buf_[pos_];
+    // The buffered run of bytes up to the next CR, LF or end-of-file mark
+    // joins the line as far as it has room.
+    const std::uint8_t* const start = buf_.data() + pos_;
+    const std::uint8_t* const end = buf_.data() + len_;
+    const std::uint8_t* const p = LineStop(start, end);
+    const auto run = static_cast<std::size_t>(p - start);
+    const std::size_t take = std::min(run, room - n);
+    if (take != 0) std::memcpy(text + n, start, take);
+    n += take;
+    pos_ += run;
+    if (p == end) continue;  // the line goes on in the next buffer
+    const std::uint8_t c = *p;
     if (c == 26) break;  // the end-of-file mark is never consumed
     ++pos_;
-    if (c == '\r') {
-      if (Fill() && buf_[pos_] == '\n') ++pos_;
-      break;
-    }
-    if (c == '\n') break;
-    if (n < sizeof text) text[n++] = static_cast<char>(c);
+    if (c == '\r' && Fill() && buf_[pos_] == '\n') ++pos_;
+    break;
   }
-  line.Assign(std::string_view(text, n));
+  line.SetLength(n);
   return !error_;
 }
 

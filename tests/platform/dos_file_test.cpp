@@ -62,6 +62,27 @@ TEST(TextReaderTest, LongLineIsCutAndRestSkipped) {
   EXPECT_EQ(lines[2], std::string(255, 'y'));
 }
 
+TEST(TextReaderTest, LinesAcrossTheReadBufferBoundary) {
+  TempDir dir;
+  // A long first line ends so that its CR, its LF and the lines after it
+  // fall on either side of the 16 KiB read boundary in turn.
+  for (std::size_t k = 16378; k <= 16388; ++k) {
+    SCOPED_TRACE(k);
+    dir.Write("b.txt", std::string(k, 'p') + "\r\nabc\r\ndef\rg\nh\x1Aignored");
+    EXPECT_EQ(ReadAllLines(dir.File("b.txt")),
+              (std::vector<std::string>{std::string(255, 'p'), "abc", "def", "g", "h"}));
+  }
+  // Many short lines over several buffers.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 5000; ++i) {
+    expected.push_back("line " + std::to_string(i));
+    bytes += expected.back() + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  dir.Write("many.txt", bytes);
+  EXPECT_EQ(ReadAllLines(dir.File("many.txt")), expected);
+}
+
 TEST(TextReaderTest, SeekGoesToExactByteAndPositionCounts) {
   TempDir dir;
   std::string bytes;
