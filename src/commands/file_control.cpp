@@ -1,9 +1,10 @@
 #include "commands/file_control.h"
 
+#include <string>
+
 #include "catalogue/index_file.h"
 #include "commands/credits.h"
 #include "config/settings.h"
-#include "shell/text_utils.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 
@@ -73,7 +74,9 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
     mainWindow.TakeStatus();
     MessageBox("Disk or memory error. Data lost");
   } else {
-    MessageBox(IntToStr(static_cast<std::int16_t>(catalogue.GetCount())) + " spells loaded.");
+    // The count in full: a catalogue here may hold more spells than a 16-bit
+    // number counts.
+    MessageBox(ShortString(std::to_string(catalogue.GetCount())) + " spells loaded.");
     mainWindow.SetList(&catalogue);
     ActivateView(mainWindow);
   }

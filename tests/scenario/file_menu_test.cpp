@@ -33,6 +33,8 @@ TEST_F(FileMenuTest, LoadOutcomes) {
   MakeCatalogue(Spells(12), "TWELVE.IDX");
   dir->Write("EMPTY.IDX", "");
   dir->Write("BAD.IDX", std::string(73, 'x'));
+  // More spells than a 16-bit count holds: the message still gives the count.
+  dir->Write("BIG.IDX", std::string(std::size_t{72} * 40000, '\0'));
   struct Case {
     const char* name;
     const char* message;
@@ -40,6 +42,7 @@ TEST_F(FileMenuTest, LoadOutcomes) {
   };
   for (const Case c :
        {Case{"twelve", "12 spells loaded.", true}, Case{"empty", "0 spells loaded.", true},
+        Case{"big", "40000 spells loaded.", true},
         Case{"bad", "Disk or memory error. Data lost", false},
         Case{"missing", "File doesn't exists", false}}) {
     SCOPED_TRACE(c.name);
@@ -53,6 +56,19 @@ TEST_F(FileMenuTest, LoadOutcomes) {
     // At Bye, the main window's double frame is there exactly after a load.
     EXPECT_EQ(last.At(18, 5).ch == 0xC9, c.window_shown);
   }
+}
+
+TEST_F(FileMenuTest, EnterOnAnEmptyMainWindowDoesNotSpoilTheNextLoad) {
+  MakeCatalogue(Spells(12), "TWELVE.IDX");
+  dir->Write("EMPTY.IDX", "");
+  LoadIndex("empty");
+  Key(kEnter);  // tags nothing: the empty window has no spell under its bar
+  LoadIndex("twelve");
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("0 spells loaded."));
+  EXPECT_TRUE(Showed("12 spells loaded."));
+  EXPECT_FALSE(Showed("Disk or memory error. Data lost"));
 }
 
 TEST_F(FileMenuTest, FailedLoadEmptiesTheCatalogueAndHidesTheWindow) {
