@@ -46,6 +46,10 @@ bool TerminalBackend::Start(std::string& error) {
     error = "standard input is not a terminal";
     return false;
   }
+  if (!isatty(options_.out_fd)) {
+    error = "standard output is not a terminal";
+    return false;
+  }
   std::string caps_error;
   if (!TerminalCaps::Load(options_.term, options_.out_fd, caps_, caps_error)) {
     // An unknown terminal type is most likely one that speaks ECMA-48.

@@ -268,19 +268,58 @@ TEST_F(TerminalBackendTest, DelayPresentsAndKeepsTheKeysTypedMeanwhile) {
 }
 
 TEST_F(TerminalBackendTest, WithoutATerminalStartFailsAndChangesNothing) {
+  Pty pty;
+  const termios before = pty.Modes();
   int p[2];
   ASSERT_EQ(pipe(p), 0);
-  TerminalBackend::Options o;
-  o.in_fd = p[0];
-  o.out_fd = p[1];
-  TerminalBackend b(o);
-  std::string error;
-  EXPECT_FALSE(b.Start(error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(b.Active());
-  EXPECT_TRUE(b.UndoSteps().empty());
+  const std::pair<int, int> ends[] = {{p[0], p[1]}, {p[0], pty.fd()}, {pty.fd(), p[1]}};
+  for (const auto& [in, out] : ends) {
+    TerminalBackend::Options o = OptionsFor(pty);
+    o.in_fd = in;
+    o.out_fd = out;
+    TerminalBackend b(o);
+    std::string error;
+    EXPECT_FALSE(b.Start(error)) << in << " " << out;
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(b.Active());
+    EXPECT_TRUE(b.UndoSteps().empty());
+  }
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+  EXPECT_EQ(pty.Output(), "");
   close(p[0]);
   close(p[1]);
+}
+
+TEST_F(TerminalBackendTest, AnUnknownTerminalTypeIsSpokenToInEcma48) {
+  Pty pty;
+  TerminalBackend::Options o = OptionsFor(pty);
+  o.term = "no-such-terminal-anywhere";
+  TerminalBackend b(o);
+  std::string error;
+  ASSERT_TRUE(b.Start(error)) << error;
+  EXPECT_EQ(b.Colours(), ColourMode::k8);
+  EXPECT_FALSE(b.IsVga());
+  display_.At(1, 1) = Cell{'E', 0x07};
+  b.Present(display_);
+  grimwell::testing::TerminalEmulator term(80, 25);
+  term.Feed(pty.Output());
+  EXPECT_EQ(term.At(0, 0).ch, U'E');
+}
+
+TEST_F(TerminalBackendTest, TwentyFourBitColourHonoursThePalette) {
+  Pty pty;
+  TerminalBackend::Options o = OptionsFor(pty);
+  o.colorterm = "truecolor";
+  TerminalBackend b(o);
+  std::string error;
+  ASSERT_TRUE(b.Start(error)) << error;
+  EXPECT_TRUE(b.IsVga());
+  EXPECT_FALSE(b.HasGraphicsMode());
+  pty.Output();
+  display_.At(1, 1) = Cell{'P', 0x17};
+  display_.SetDac(1, 18, 28, 40);
+  b.Present(display_);
+  EXPECT_NE(pty.Output().find("48;2;73;113;162"), std::string::npos);
 }
 
 // The ends that stop or end the process run in a child.
