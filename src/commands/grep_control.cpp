@@ -1,6 +1,7 @@
 #include "commands/grep_control.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,26 @@ constexpr std::array<char, 256> MakeUpperTable() {
 }
 constexpr std::array<char, 256> kUpper = MakeUpperTable();
 
+// The letters a to z of n bytes upper-cased into out, eight bytes at a
+// time: in each byte below 80h that lies between "a" and "z", bit 5 is
+// cleared.
+void UpperCase(const std::uint8_t* in, std::size_t n, char* out) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kFromA = 0x1F1F1F1F1F1F1F1FULL;  // 80h - "a"
+  constexpr std::uint64_t kPastZ = 0x0505050505050505ULL;  // 80h - ("z" + 1)
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, in + i, 8);
+    const std::uint64_t h = x & kLow7;
+    const std::uint64_t lower = (h + kFromA) & ~(h + kPastZ) & ~x & kHigh;
+    x ^= lower >> 2;
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < n; ++i) out[i] = kUpper[in[i]];
+}
+
 // The keywords of one run, copied out of their list once, so every line of
 // every spell is tested without walking the list again.
 class KeywordMatcher {
@@ -52,7 +73,7 @@ class KeywordMatcher {
   bool LineHasKeyword(const std::uint8_t* stored) const {
     char upper[255];
     const std::size_t n = stored[0];
-    for (std::size_t i = 0; i < n; ++i) upper[i] = kUpper[stored[i + 1]];
+    UpperCase(stored + 1, n, upper);
     const std::string_view line(upper, n);
     for (const std::string& key : keys_) {
       if (line.find(key) != std::string_view::npos) return true;

@@ -102,6 +102,26 @@ TEST(TextHasKeywordTest, AnyKeywordInAnyUpperCasedLine) {
   EXPECT_FALSE(TextHasKeyword(nothing, Fill(any, {"A"})));
 }
 
+TEST(TextHasKeywordTest, OnlyTheLettersAToZAreUpperCasedWhereverTheyStand) {
+  // Every byte at every place of a 23-character line, in the part of the
+  // line that is treated eight bytes at a time and in the rest.
+  for (int place = 1; place <= 21; ++place) {
+    for (int b = 1; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      const bool letter = b >= 'a' && b <= 'z';
+      const char upper = letter ? static_cast<char>(b - 32) : c;
+      StringList lines;
+      Fill(lines, {std::string(static_cast<std::size_t>(place - 1), 'x') + "x" + c + "y" +
+                   std::string(static_cast<std::size_t>(21 - place), 'y')});
+      StringList as_upper, flipped;
+      Fill(as_upper, {std::string("X") + upper + "Y"});
+      Fill(flipped, {std::string("X") + static_cast<char>(b ^ 0x20) + "Y"});
+      ASSERT_TRUE(TextHasKeyword(lines, as_upper)) << place << " " << b;
+      ASSERT_EQ(TextHasKeyword(lines, flipped), letter) << place << " " << b;
+    }
+  }
+}
+
 class GrepControlTest : public CommandTest {
  protected:
   void Run() {
