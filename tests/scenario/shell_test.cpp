@@ -109,6 +109,24 @@ TEST_F(ShellTest, BreakKeyBeepsAndTheMenuKeepsWaiting) {
   EXPECT_EQ(vm().Beeps(), 2);  // the break, then the closing Beep
 }
 
+TEST_F(ShellTest, ACommandThatFailsEndsTheRunAbnormallyAtOnce) {
+  MakeCatalogue(kThreeSpells, "THREE.IDX");
+  LoadIndex("three");
+  const int reads_before_read = 9;  // F L three Enter Enter
+  vm().on_key_read = [](const platform::Display&, int reads) {
+    // Too little memory left for the Read command's objects.
+    if (reads == reads_before_read) {
+      platform::TheMemory().SetBudget(platform::TheMemory().Used() + 100);
+    }
+  };
+  Keys("R");  // nothing after it: the run must end without another key
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(stdout_text, "Abnormal program termination.\n");
+  EXPECT_EQ(vm().Beeps(), 0) << "no closing beep";
+  EXPECT_EQ(display().Mode(), platform::VideoMode::kText80x25);
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+}
+
 TEST_F(ShellTest, TooLittleMemoryAtStartUpEndsAbnormally) {
   platform::TheMemory().SetBudget(100);
   Keys(" ");  // closes the message box

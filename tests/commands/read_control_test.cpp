@@ -1,0 +1,72 @@
+// The Read command on its own: the failures that end the run, and what the
+// reader leaves on screen.
+#include "commands/read_control.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory.h"
+#include "support/command_fixture.h"
+#include "ui/screen.h"
+
+namespace grimwell::testing {
+namespace {
+
+class ReadControlTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    MakeCatalogue({{.name = "Aid"}, {.name = "Bless"}});
+    ShowMainWindow();
+    menu_bar->SetMenuText("   ~File      ~Mark");
+    menu_bar->Draw();
+  }
+  void Run() { readControl(*main_window, *catalogue, *menu_bar, failed); }
+  // Leaves this many bytes free in the memory budget.
+  static void LeaveFree(std::int64_t bytes) {
+    auto& memory = platform::TheMemory();
+    memory.SetBudget(memory.Used() + bytes);
+  }
+};
+
+TEST_F(ReadControlTest, TooLittleMemoryFailsBeforeAnythingChanges) {
+  LeaveFree(145);
+  const auto before = display().Cells();
+  Run();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(display().Cells(), before) << "neither the Read menu nor the reader is drawn";
+  EXPECT_EQ(vm().key_reads, 0);
+}
+
+TEST_F(ReadControlTest, ReaderThatCannotSaveTheScreenFailsAndStaysDrawn) {
+  // Enough for the objects, not for the screen beneath the reader.
+  LeaveFree(SaveSize(3, 3, 78, 22) - 1);
+  Run();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(vm().key_reads, 0) << "no spell is shown";
+  EXPECT_EQ(Text(15, 24, 10), "Next spell") << "the Read menu came first";
+  // Nothing was saved, so hiding the reader cannot take it off the screen.
+  EXPECT_EQ(display().At(3, 3).ch, 0xC9);
+  EXPECT_EQ(AttrAt(3, 3), 0x0E);
+  EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22) - 1);
+}
+
+TEST_F(ReadControlTest, ExactlyTheRoomForTheScreenBeneathIsEnough) {
+  LeaveFree(SaveSize(3, 3, 78, 22));
+  const auto before = display().Cells();
+  platform::Display seen;
+  vm().on_key_read = [&](const platform::Display& d, int) { seen = d; };
+  vm().Type("b");
+  Run();
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(seen.At(3, 3).ch, 0xC9) << "the reader is up while the Read menu waits";
+  // Back: the screen beneath the reader comes back, and so does the memory.
+  for (int row = 1; row <= 22; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      ASSERT_EQ(display().At(col, row), before[(row - 1) * 80 + (col - 1)]) << col << "," << row;
+    }
+  }
+  EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22));
+}
+
+}  // namespace
+}  // namespace grimwell::testing
