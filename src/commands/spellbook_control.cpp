@@ -1,0 +1,363 @@
+#include "commands/spellbook_control.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "catalogue/string_list.h"
+#include "config/settings.h"
+#include "platform/keys.h"
+#include "platform/memory.h"
+#include "shell/random.h"
+#include "shell/text_utils.h"
+#include "ui/boxes.h"
+#include "ui/choice_list.h"
+#include "ui/event_loop.h"
+
+namespace grimwell {
+
+const std::array<std::uint8_t, kMaxIntelligence - kMinIntelligence + 1> LearnPercent = {
+    35, 40, 45, 50, 55, 60, 65, 70, 75, 85, 95, 96, 97, 98, 99, 100, 100};
+
+const std::array<std::array<std::uint8_t, kMaxSpellLevel + 1>, MaxCasterLevel> SpellsPerLevel = {{
+    {{4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},   // caster level 1
+    {{5, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}},   // caster level 2
+    {{5, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}},   // caster level 3
+    {{5, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0}},   // caster level 4
+    {{6, 4, 2, 1, 0, 0, 0, 0, 0, 0, 0}},   // caster level 5
+    {{6, 4, 2, 2, 0, 0, 0, 0, 0, 0, 0}},   // caster level 6
+    {{6, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0}},   // caster level 7
+    {{6, 4, 3, 3, 2, 0, 0, 0, 0, 0, 0}},   // caster level 8
+    {{6, 4, 3, 3, 2, 1, 0, 0, 0, 0, 0}},   // caster level 9
+    {{6, 4, 4, 3, 2, 2, 0, 0, 0, 0, 0}},   // caster level 10
+    {{6, 4, 4, 4, 3, 3, 0, 0, 0, 0, 0}},   // caster level 11
+    {{6, 4, 4, 4, 4, 4, 1, 0, 0, 0, 0}},   // caster level 12
+    {{7, 5, 5, 5, 4, 4, 2, 0, 0, 0, 0}},   // caster level 13
+    {{7, 5, 5, 5, 4, 4, 2, 1, 0, 0, 0}},   // caster level 14
+    {{7, 5, 5, 5, 5, 5, 2, 1, 0, 0, 0}},   // caster level 15
+    {{7, 5, 5, 5, 5, 5, 3, 2, 1, 0, 0}},   // caster level 16
+    {{7, 5, 5, 5, 5, 5, 3, 3, 2, 0, 0}},   // caster level 17
+    {{7, 5, 5, 5, 5, 5, 3, 3, 2, 1, 0}},   // caster level 18
+    {{7, 5, 5, 5, 5, 5, 3, 3, 3, 1, 0}},   // caster level 19
+    {{7, 5, 5, 5, 5, 5, 4, 3, 3, 2, 0}},   // caster level 20
+    {{8, 5, 5, 5, 5, 5, 4, 4, 4, 2, 0}},   // caster level 21
+    {{8, 5, 5, 5, 5, 5, 5, 4, 4, 3, 1}},   // caster level 22
+    {{8, 5, 5, 5, 5, 5, 5, 5, 5, 3, 1}},   // caster level 23
+    {{8, 5, 5, 5, 5, 5, 5, 5, 5, 4, 2}},   // caster level 24
+    {{8, 5, 5, 5, 5, 5, 5, 5, 5, 5, 2}},   // caster level 25
+    {{9, 6, 6, 6, 6, 5, 5, 5, 5, 5, 2}},   // caster level 26
+    {{9, 6, 6, 6, 6, 6, 6, 6, 5, 5, 3}},   // caster level 27
+    {{9, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3}},   // caster level 28
+    {{9, 7, 7, 7, 7, 6, 6, 6, 6, 6, 3}},   // caster level 29
+    {{9, 7, 7, 7, 7, 7, 7, 7, 6, 6, 3}},   // caster level 30
+    {{10, 8, 8, 8, 8, 7, 7, 7, 6, 6, 4}},  // caster level 31
+    {{10, 8, 8, 8, 8, 7, 7, 7, 7, 7, 4}},  // caster level 32
+}};
+
+const std::array<SpecialistKind, 11> SpecialistTable = {{
+    {"ABJURATION", 0x40, 0x1C},
+    {"ALTERATION", 0x10, 0x840},
+    {"CONJURATION/SUMMONIN", 0x300, 0x480},
+    {"GREATER DIVINATION", 0x400, 0x300},
+    {"ELEMENTALIST", 0x2000, 0},
+    {"ENCHANTMENT/CHARM", 0x3, 0x8A0},
+    {"ILLUSION", 0xC, 0x8E0},
+    {"INVOCATION/EVOCATION", 0xA0, 0x303},
+    {"METAMAGIC", 0x8000, 0},
+    {"NECROMANCY", 0x800, 0xF},
+    {"WILD MAGIC", 0x4000, 0},
+}};
+
+namespace {
+
+constexpr std::int16_t kPromptWidth = 70;
+// Memory the generator, the specialist dialog and one draw need at least.
+constexpr std::int64_t kBookMemory = 18;
+constexpr std::int64_t kDialogMemory = 400;
+constexpr std::int64_t kPickMemory = 4;
+
+constexpr std::uint8_t kDialogColour = 15;  // bright white on black
+
+// The shares of a spell level's draws, scaled count by count; 0 where the
+// category is not drawn.
+struct Shares {
+  double Divination = 0;
+  double Other = 0;
+  double Own = 0;
+  double Any = 0;
+};
+
+Shares GeneralShares(int spellLevel) {
+  Shares s;
+  if (spellLevel <= 4) {
+    s.Divination = 0.2;
+    s.Any = 0.8;
+  } else {
+    s.Any = 1.0;
+  }
+  return s;
+}
+
+Shares SpecialistShares(int spellLevel) {
+  Shares s;
+  if (spellLevel <= 4) {
+    s.Divination = 0.2;
+    s.Other = 0.3;
+    s.Own = 0.5;
+  } else {
+    s.Other = 0.4;
+    s.Own = 0.6;
+  }
+  return s;
+}
+
+// Round(s x share) + 1; 0 for a category that is not drawn.
+int CategoryCount(double s, double share) {
+  if (share == 0) return 0;
+  return RoundHalfEven(s * share) + 1;
+}
+
+// The random factor of one spell level: 100 to 115 percent of magicRate,
+// kept within 100 to 1000.
+double LevelFactor(int magicRate) {
+  double factor = (Random(16) * 0.01 + 1.0) * magicRate;
+  if (factor < 100) factor = 100;
+  if (factor > 1000) factor = 1000;
+  return factor;
+}
+
+// Clears the tag of every spell, so the book drawn next is the whole set of
+// tagged spells.
+void ClearAllTags(SpellList& catalogue, bool& failed) {
+  for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
+  failed = catalogue.ReadStatus() != kListOk;
+}
+
+struct Masks {
+  std::uint32_t Other = 0;
+  std::uint32_t Own = 0;
+};
+
+// The generation shared by both books, spell level by spell level.
+void DrawBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+              bool specialist, const Masks& masks, bool& failed) {
+  ClearAllTags(catalogue, failed);
+  if (failed) return;
+  const auto& perLevel = SpellsPerLevel[static_cast<std::size_t>(casterLevel - 1)];
+  const int percent = LearnPercent[static_cast<std::size_t>(intelligence - kMinIntelligence)];
+  SpellList candidates;
+  for (int level = 0; level <= kMaxSpellLevel && !failed; ++level) {
+    const int n = perLevel[static_cast<std::size_t>(level)];
+    if (n == 0) break;
+    const int base = RoundHalfEven(percent * n * 0.01) + 1;
+    const double factor = LevelFactor(magicRate);
+    const double s = base * factor * 0.01;
+    const Shares shares = specialist ? SpecialistShares(level) : GeneralShares(level);
+
+    CollectCandidates(catalogue, candidates, level, failed);
+    if (failed) break;
+    PickSpells(candidates, catalogue, level, kDivinationMask, CategoryCount(s, shares.Divination),
+               failed);
+    if (specialist) {
+      if (!failed)
+        PickSpells(candidates, catalogue, level, masks.Other, CategoryCount(s, shares.Other),
+                   failed);
+      if (!failed)
+        PickSpells(candidates, catalogue, level, masks.Own, CategoryCount(s, shares.Own), failed);
+    } else if (!failed) {
+      PickSpells(candidates, catalogue, level, kAnySchoolMask, CategoryCount(s, shares.Any),
+                 failed);
+    }
+  }
+}
+
+bool InRange(int casterLevel, int intelligence) {
+  return casterLevel >= 1 && casterLevel <= MaxCasterLevel && intelligence >= kMinIntelligence &&
+         intelligence <= kMaxIntelligence;
+}
+
+// Asks for a number from low to high, again (with the same proposal) while
+// the answer is out of range. False after Esc ("Option canceled!") or when
+// the box cannot be shown (failed).
+bool AskNumber(const ShortString& title, const ShortString& proposed, int low, int high,
+               int& number, bool& failed) {
+  for (;;) {
+    ShortString text;
+    std::uint8_t last_key = 0;
+    PromptBox(title, kPromptWidth, proposed, text, last_key, failed);
+    if (failed) return false;
+    if (last_key == platform::kKeyEsc) {
+      MessageBox("Option canceled!");
+      return false;
+    }
+    number = StrToIntTrim(text, 1, 255);
+    if (number >= low && number <= high) return true;
+  }
+}
+
+}  // namespace
+
+int RoundHalfEven(double x) {
+  double whole = std::floor(x);
+  const double rest = x - whole;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  return static_cast<int>(whole);
+}
+
+void writeBookControl(SpellList& catalogue, bool& failed) {
+  failed = false;
+  if (catalogue.GetCount() == 0) {
+    MessageBox("No data stored!");
+    return;
+  }
+  bool yes = false;
+  ConfirmBox("Tag information will be lost. Continue?", yes, failed);
+  if (failed) return;
+  if (!yes) {
+    MessageBox("Option canceled!");
+    return;
+  }
+  int caster_level = 1;
+  const ShortString level_title = "Level of the spellcaster? (1.." + IntToStr(MaxCasterLevel) + ")";
+  if (!AskNumber(level_title, "1", 1, MaxCasterLevel, caster_level, failed)) return;
+  int intelligence = kMinIntelligence;
+  if (!AskNumber("Intelligence of the spellCaster (9..25)", "9", kMinIntelligence, kMaxIntelligence,
+                 intelligence, failed))
+    return;
+  yes = false;
+  ConfirmBox("Will your spellcaster be a specialist?", yes, failed);
+  if (failed) return;
+  const int magic_rate = TheSettings().MagicRate;
+  if (yes) {
+    SpecialistBook(catalogue, caster_level, intelligence, magic_rate, failed);
+  } else {
+    GeneralBook(catalogue, caster_level, intelligence, magic_rate, failed);
+  }
+}
+
+void GeneralBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+                 bool& failed) {
+  failed = false;
+  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
+    failed = true;
+    return;
+  }
+  if (!InRange(casterLevel, intelligence)) return;
+  DrawBook(catalogue, casterLevel, intelligence, magicRate, false, Masks{}, failed);
+}
+
+void SpecialistBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+                    bool& failed) {
+  failed = false;
+  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
+    failed = true;
+    return;
+  }
+  if (!InRange(casterLevel, intelligence)) return;
+  SchoolSet own = 0;
+  SchoolSet opposition = 0;
+  bool chosen = false;
+  ChooseSpecialist(own, opposition, chosen, failed);
+  if (failed) return;
+  if (!chosen) {
+    MessageBox("Option canceled!");
+    return;
+  }
+  DrawBook(catalogue, casterLevel, intelligence, magicRate, true,
+           Masks{static_cast<std::uint32_t>(~opposition), own}, failed);
+}
+
+void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool& failed) {
+  chosen = true;
+  failed = false;
+  own = 0;
+  opposition = 0;
+  if (platform::TheMemory().LargestFreeBlock() < kDialogMemory) {
+    failed = true;
+    return;
+  }
+  ChoiceList dialog(27, 7, 53, 19);
+  dialog.SetTextColour(kDialogColour);
+  dialog.SetFrameColour(kDialogColour);
+  dialog.SetTitle("Choose specialist:");
+  StringList names;
+  for (const SpecialistKind& kind : SpecialistTable) {
+    names.AddString(kind.Name);
+    if (names.ReadStatus() != kListOk) {
+      failed = true;
+      return;
+    }
+  }
+  dialog.SetList(&names);
+  dialog.TakeStatus();
+  dialog.SetVisible(1);
+  dialog.SetActive(1);
+  dialog.Show();
+  Event ev;
+  do {
+    dialog.Draw();
+    ReadEvent(ev);
+    dialog.HandleEvent(ev);
+  } while (!(ev.Kind == KindKey && ev.Code == platform::kKeyEsc) && ev.Kind != KindChosen);
+  chosen = ev.Kind == KindChosen;
+  dialog.Hide();
+  dialog.TakeStatus();
+  if (!chosen) return;
+  const ShortString name = dialog.GetChosenText();
+  for (const SpecialistKind& kind : SpecialistTable) {
+    if (name.view() == std::string_view(kind.Name)) {
+      own = kind.Own;
+      opposition = kind.Opposition;
+      return;
+    }
+  }
+}
+
+void CollectCandidates(SpellList& catalogue, SpellList& candidates, int spellLevel, bool& failed) {
+  candidates.GoFirst();
+  candidates.DeleteToEnd();
+  candidates.ReadStatus();
+  CopyMatching(catalogue, candidates, spellLevel, kAnySchoolMask, failed);
+}
+
+void CopyMatching(SpellList& source, SpellList& destination, int spellLevel, std::uint32_t mask,
+                  bool& failed) {
+  failed = false;
+  source.GoFirst();
+  while (!source.AtEnd() && !failed) {
+    const SpellRecord spell = source.CurrentSpell();
+    if (spell.Level == spellLevel && (spell.Schools & mask) != 0) destination.AddRecord(spell);
+    source.GoNext();
+    // Both statuses are read, so neither stays pending.
+    const bool source_failed = source.ReadStatus() != kListOk;
+    const bool destination_failed = destination.ReadStatus() != kListOk;
+    failed = source_failed || destination_failed;
+  }
+}
+
+void PickSpells(SpellList& candidates, SpellList& catalogue, int spellLevel, std::uint32_t mask,
+                int count, bool& failed) {
+  failed = false;
+  if (platform::TheMemory().LargestFreeBlock() < kPickMemory) {
+    failed = true;
+    return;
+  }
+  SpellList qualifying;
+  CopyMatching(candidates, qualifying, spellLevel, mask, failed);
+  if (failed) return;
+  while (count > 0 && qualifying.GetCount() > 0 && !failed) {
+    const int k = Random(static_cast<int>(qualifying.GetCount())) + 1;
+    qualifying.GoFirst();
+    for (int i = 1; i < k; ++i) qualifying.GoNext();
+    const ListNode* drawn = qualifying.GetCursor();
+    candidates.FindEqual(drawn);
+    candidates.DeleteCurrent();
+    catalogue.FindEqual(drawn);
+    catalogue.SetTag();
+    qualifying.DeleteCurrent();
+    --count;
+    failed = candidates.ReadStatus() != kListOk || catalogue.ReadStatus() != kListOk ||
+             qualifying.ReadStatus() != kListOk;
+  }
+}
+
+}  // namespace grimwell
