@@ -425,8 +425,9 @@ TEST_F(TerminalBackendTest, StopRestoresAndContinueSetsUpAndRedraws) {
     EXPECT_NE(stopped.find("\x1b[?1049l"), std::string::npos) << t.what;
     if (t.typed) pty.Type("n");
     kill(pid, SIGCONT);
-    const std::string resumed = pty.Output(300);
+    std::string resumed = pty.Output(300);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    resumed += pty.Output();
     ASSERT_TRUE(WIFEXITED(status)) << t.what << " status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << t.what;
     const auto back = resumed.find("\x1b[?1049h");
