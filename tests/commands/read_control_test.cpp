@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/memory.h"
 #include "support/command_fixture.h"
 #include "ui/screen.h"
@@ -66,6 +69,30 @@ TEST_F(ReadControlTest, ExactlyTheRoomForTheScreenBeneathIsEnough) {
     }
   }
   EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22));
+}
+
+TEST_F(ReadControlTest, ALineTheListRefusesShowsTheLinesSoFarAndReadingGoesOn) {
+  // Room for the reader and the first line of a description only: a title
+  // line takes its length byte, its characters and 16; the school line that
+  // follows it is refused.
+  const ShortString title = "~E+~~C~** Bless **~E-~~L~";
+  LeaveFree(SaveSize(3, 3, 78, 22) + NodeBudget(static_cast<std::uint16_t>(title.size() + 1)));
+  std::vector<platform::Display> seen;
+  vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
+  vm().Type("n");
+  vm().Type("b");
+  Run();
+  EXPECT_FALSE(failed);
+  ASSERT_EQ(seen.size(), 2u);
+  const auto row_text = [](const platform::Display& d, int row) {
+    std::string out;
+    for (int col = 4; col <= 77; ++col) out += static_cast<char>(d.At(col, row).ch);
+    return out;
+  };
+  for (const auto& d : seen) EXPECT_EQ(row_text(d, 5), std::string(74, ' ')) << "refused line";
+  EXPECT_NE(row_text(seen[0], 4).find("** Aid **"), std::string::npos);
+  EXPECT_NE(row_text(seen[1], 4).find("** Bless **"), std::string::npos)
+      << "Next spell still works";
 }
 
 }  // namespace
