@@ -49,7 +49,10 @@ e2e_tmux() {
 }
 
 e2e_cleanup() {
+  local socket
+  socket=$(e2e_tmux display -p '#{socket_path}' 2>/dev/null)
   e2e_tmux kill-server >/dev/null 2>&1
+  [ -n "$socket" ] && rm -f "$socket"
   rm -rf "$E2E_TMP"
 }
 
