@@ -5,6 +5,7 @@
 #include "commands/purge_control.h"
 #include "commands/read_control.h"
 #include "commands/search_control.h"
+#include "commands/tools_control.h"
 #include "commands/write_control.h"
 
 namespace grimwell {
@@ -23,11 +24,15 @@ CommandProc MainMenuCommand(int item) {
       return &writeControl;
     case 6:
       return &purgeControl;
+    case 7:
+      return &toolsControl;
     default:
       return nullptr;
   }
 }
 
-void ResetRunState() { ResetSearchPattern(); }
+void ResetRunState() {
+  ResetSearchPattern();
+}
 
 }  // namespace grimwell
