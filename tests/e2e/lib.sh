@@ -34,8 +34,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset COLORTERM
 
 e2e_init() {
-  GRIMWELL=${1:?the grimwell binary}
-  SOURCE_DIR=${2:?the source directory}
+  GRIMWELL=$(realpath -m "${1:?the grimwell binary}")
+  SOURCE_DIR=$(realpath -m "${2:?the source directory}")
   E2E_SOCKET="grimwell-e2e-$$-$RANDOM"
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/grimwell-e2e.XXXXXX")
   E2E_SESSION=e2e
@@ -74,6 +74,10 @@ e2e_start() {
   shift
   [ -d "$dir" ] || e2e_fail "no directory $dir"
   [ -x "$1" ] || e2e_fail "no program $1"
+  local program
+  program=$(realpath "$1")
+  shift
+  set -- "$program" "$@"
   local wrapper="$E2E_TMP/run.sh"
   {
     echo 'out=$1; shift'
