@@ -217,7 +217,8 @@ bool TextReader::Fill() {
 
 bool TextReader::Eof() {
   if (fd_ < 0) return true;
-  if (!Fill()) return true;
+  // A failed read is no end of file: the next ReadLine reports it.
+  if (!Fill()) return !error_;
   return buf_[pos_] == 26;
 }
 

@@ -44,7 +44,8 @@ class TextReader {
 
   bool Open(std::string_view dos_name);
   bool IsOpen() const { return fd_ >= 0; }
-  // True at the physical end or when character 26 comes next.
+  // True at the physical end or when character 26 comes next; false after a
+  // failed read, so that the caller's ReadLine reports the failure.
   bool Eof();
   // Reads one line (empty at the end of the file); false on a read error or
   // when the file is not open.

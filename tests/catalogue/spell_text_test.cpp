@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "platform/memory.h"
+#include "support/failing_read.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {
@@ -290,6 +291,38 @@ TEST_F(SpellTextTest, ReadErrorStopsWithTheLinesSoFar) {
   EXPECT_FALSE(open_failed_);
   EXPECT_TRUE(read_failed_);
   EXPECT_EQ(lines, (std::vector<std::string>{"~E+~~C~** Broken **~E-~~L~", "~E+~~C~~E-~~L~", ""}));
+}
+
+// A read that fails where a line would begin, after lines that read well:
+// the reading stops there and says so, keeping the lines so far.
+TEST_F(SpellTextTest, ReadErrorBetweenLinesStopsWithTheLinesSoFar) {
+  struct Case {
+    const char* name;
+    std::string entry;                     // the bytes before the failing read
+    std::vector<std::string> after_level;  // the lines after the level line
+  };
+  const std::vector<Case> cases = {
+      {"among the attribute lines", "Header\r\nRange: 10 yards\r\n", {"~E+~Range~E-~: 10 yards"}},
+      {"among the body lines",
+       "Header\r\nRange: 10 yards\r\n\r\nBody one.\r\n",
+       {"~E+~Range~E-~: 10 yards", "", "Body one."}},
+  };
+  for (const auto& c : cases) {
+    testing::FailingRead broken(c.entry);
+    if (!broken.Usable()) GTEST_SKIP() << "no failing file to be had here";
+    platform::TextReader file;
+    ASSERT_TRUE(file.Open(testing::FailingRead::kPath));
+    StringList list;
+    bool read_failed = false;
+    FormatSpellTextFrom(file, Spell("Broken", 2, 2, broken.Offset()), list, read_failed);
+    std::vector<std::string> lines;
+    for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
+    EXPECT_TRUE(read_failed) << c.name;
+    std::vector<std::string> expected = {"~E+~~C~** Broken **~E-~~L~", "~E+~~C~~E-~~L~", "",
+                                         "~E+~Level~E-~: 2"};
+    expected.insert(expected.end(), c.after_level.begin(), c.after_level.end());
+    EXPECT_EQ(lines, expected) << c.name;
+  }
 }
 
 TEST_F(SpellTextTest, TextSeekStartsReadingAtTheByte) {

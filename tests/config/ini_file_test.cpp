@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/dos_file.h"
 #include "platform/memory.h"
 #include "support/virtual_machine.h"
 
@@ -102,6 +104,23 @@ TEST_F(IniFileTest, MissingFileFailsConstruction) {
   IniFile ini(dir_.File("nothing.ini"), ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(ini.Lines(), nullptr);
+  EXPECT_EQ(ini.GetValue("A").str(), "");
+}
+
+// A file that opens but cannot be read: the process's own memory, read at
+// address 0. Reading stops at once and construction says so.
+TEST_F(IniFileTest, UnreadableFileIsNoEmptyFile) {
+  std::error_code ec;
+  std::filesystem::create_symlink("/proc/self/mem", dir_.path() / "broken.ini", ec);
+  platform::TextReader probe;
+  ShortString line;
+  if (ec || !probe.Open(dir_.File("broken.ini")) || probe.ReadLine(line)) {
+    GTEST_SKIP() << "no unreadable file to be had here";
+  }
+  probe.Close();
+  bool ok = true;
+  IniFile ini(dir_.File("broken.ini"), ok);
+  EXPECT_FALSE(ok);
   EXPECT_EQ(ini.GetValue("A").str(), "");
 }
 

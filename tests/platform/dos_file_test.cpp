@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_read.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell::platform {
@@ -106,6 +107,26 @@ TEST(TextReaderTest, SeekGoesToExactByteAndPositionCounts) {
   // Past the end reads as an immediate end of file.
   ASSERT_TRUE(r.Seek(static_cast<std::int64_t>(bytes.size() + 100)));
   EXPECT_TRUE(r.Eof());
+}
+
+// A read that fails is no end of file: Eof stays false, so the reader goes
+// on to ReadLine, which reports the failure.
+TEST(TextReaderTest, AFailedReadIsNoEndOfFile) {
+  grimwell::testing::FailingRead broken("one\r\ntwo\r\n");
+  if (!broken.Usable()) GTEST_SKIP() << "no failing file to be had here";
+  TextReader r;
+  ASSERT_TRUE(r.Open(grimwell::testing::FailingRead::kPath));
+  ASSERT_TRUE(r.Seek(broken.Offset()));
+  ShortString s;
+  ASSERT_TRUE(r.ReadLine(s));
+  EXPECT_EQ(s, "one");
+  ASSERT_FALSE(r.Eof());
+  ASSERT_TRUE(r.ReadLine(s));
+  EXPECT_EQ(s, "two");
+  EXPECT_FALSE(r.Eof());
+  EXPECT_FALSE(r.ReadLine(s));
+  EXPECT_FALSE(r.Eof());  // the failure stays until the next seek
+  EXPECT_FALSE(r.ReadLine(s));
 }
 
 TEST(NameResolutionTest, SeparatorsAndCaseInsensitiveRetry) {
