@@ -80,6 +80,18 @@ TEST(ParseKeywordsTest, SplitsAtCommasAndSkipsWhatCannotStartAKeyword) {
   }
 }
 
+TEST_F(VirtualMachineTest, AKeywordTheListRefusesFailsTheParse) {
+  StringList keywords;
+  keywords.AddString("FIRE");
+  keywords.ReadStatus();
+  // Room for no further node.
+  platform::TheMemory().SetBudget(platform::TheMemory().Used() + 10);
+  bool failed = false;
+  ParseKeywords("COLD, ICE", keywords, failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(Strings(keywords), std::vector<std::string>{"FIRE"});
+}
+
 TEST(TextHasKeywordTest, AnyKeywordInAnyUpperCasedLine) {
   StringList lines;
   Fill(lines, {"~E+~~C~** Magic Missile **~E-~~L~", "", "A bolt of force strikes."});
