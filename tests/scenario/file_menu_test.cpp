@@ -194,6 +194,31 @@ TEST_F(FileMenuTest, SaveThatFailsMidwayKeepsTheOldFile) {
   EXPECT_EQ(files, 3u);  // GOOD.IDX, SPELL.INI, SPELLS: no partial file left
 }
 
+TEST_F(FileMenuTest, CreditsRepaintTheScreenAndTheMainWindowComesBackOnlyOnceLoaded) {
+  MakeCatalogue(Spells(3), "GOOD.IDX");
+  dir->Write("CREDITS.TXT", "Made by us\r\n");
+  std::vector<platform::Display> seen;
+  vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
+  Keys("FC");  // before any load
+  LoadIndex("good");
+  Keys("FC");
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(seen.size(), 14u);
+  // After the first credits: the set-up screen, no main window.
+  const platform::Display& first = seen[2];
+  EXPECT_EQ(first.At(18, 5).ch, 0xB1);
+  EXPECT_EQ(first.At(18, 5).attr, 0x01);
+  EXPECT_EQ(first.At(5, 24).ch, 'F') << "the main menu line is back";
+  // After the second: the main window with its spells and bar.
+  const platform::Display& second = seen[12];
+  EXPECT_EQ(second.At(18, 5).ch, 0xC9);
+  std::string name;
+  for (int col = 20; col < 27; ++col) name += static_cast<char>(second.At(col, 6).ch);
+  EXPECT_EQ(name, "Spell 1");
+  EXPECT_EQ(second.At(30, 6).attr, 0x78);
+}
+
 TEST_F(FileMenuTest, ScrollAndTagInTheMainWindowWhileTheMenuWaits) {
   MakeCatalogue(Spells(30), "MANY.IDX");
   LoadIndex("many");
