@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -291,7 +292,17 @@ bool RecordFile::Create(std::string_view dos_name) {
   target_path_ = ResolveForCreate(dos_name);
   if (target_path_.empty()) return false;
   struct stat st {};
-  if (::stat(target_path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  const bool exists = ::stat(target_path_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return false;
+  // A link is followed, so the file it names is the one replaced; the new
+  // file keeps the old one's permission bits.
+  if (exists) {
+    char* real = ::realpath(target_path_.c_str(), nullptr);
+    if (real != nullptr) {
+      target_path_ = real;
+      std::free(real);
+    }
+  }
   std::string dir, last;
   SplitLast(target_path_, dir, last);
   std::random_device rd;
@@ -304,6 +315,7 @@ bool RecordFile::Create(std::string_view dos_name) {
     temp_path_.clear();
     return false;
   }
+  if (exists) ::fchmod(fd_, st.st_mode & 07777);
   writing_ = true;
   write_failed_ = false;
   size_ = position_ = 0;

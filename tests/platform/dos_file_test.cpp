@@ -182,6 +182,23 @@ TEST(RecordFileTest, CreatedFileReplacesTargetOnlyOnCommit) {
   EXPECT_EQ(dir.Read("old.idx"), std::string("\1\2\3\4", 4));
 }
 
+TEST(RecordFileTest, ReplacingKeepsPermissionsAndFollowsLinks) {
+  TempDir dir;
+  dir.Write("real.idx", "OLD");
+  ::chmod(dir.File("real.idx").c_str(), 0640);
+  std::filesystem::create_symlink(dir.File("real.idx"), dir.File("link.idx"));
+  const std::uint8_t rec[4] = {1, 2, 3, 4};
+  RecordFile f(4);
+  ASSERT_TRUE(f.Create(dir.File("link.idx")));
+  ASSERT_TRUE(f.Write(rec));
+  ASSERT_TRUE(f.Commit());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.idx")));
+  EXPECT_EQ(dir.Read("real.idx"), std::string("\1\2\3\4", 4));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("real.idx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST(RecordFileTest, InjectedWriteFaultFailsAndKeepsOldFile) {
   TempDir dir;
   dir.Write("old.idx", "OLD");
