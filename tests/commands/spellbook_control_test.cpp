@@ -67,6 +67,17 @@ class SpellbookTest : public CommandTest {
     catalogue->ReadStatus();
     return counts;
   }
+  // Appends a spell of level 0 whose schools are the given bits (no text
+  // file: the generator never reads one).
+  void AddBeyond(SchoolSet schools) {
+    SpellRecord r;
+    r.SetName("Beyond");
+    r.Schools = schools;
+    catalogue->SetCursor(nullptr);
+    catalogue->AddRecord(r);
+    catalogue->ReadStatus();
+    ASSERT_EQ(Names().back(), "Beyond");
+  }
   // The specialist dialog's answer: the entry that many rows down, chosen.
   void ChooseEntry(int row) {
     for (int i = 0; i < row; ++i) vm().Type(kDown);
@@ -332,7 +343,6 @@ TEST_F(SpellbookTest, SpecialistsDrawOnlyOutsideTheirOppositionOrFromTheirOwnSch
       {.name = "Mirror Bolt", .level = 0, .schools = {2, 5}},
       {.name = "Seek", .level = 0, .schools = {kDivination}},
       {.name = "Void", .level = 0, .schools = {}},
-      {.name = "Beyond", .level = 0, .schools = {20}},
   };
   struct Case {
     std::string kind;
@@ -349,6 +359,7 @@ TEST_F(SpellbookTest, SpecialistsDrawOnlyOutsideTheirOppositionOrFromTheirOwnSch
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     NewCatalogue(spells);
+    AddBeyond(1u << 20);
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       SeedRandom(seed);
       ChooseEntry(c.row);
@@ -363,8 +374,8 @@ TEST_F(SpellbookTest, GeneralCasterDrawsFromEverySchoolButNone) {
   NewCatalogue({{.name = "Blur", .level = 0, .schools = {2}},
                 {.name = "Ward", .level = 0, .schools = {6}},
                 {.name = "Wild Surge", .level = 0, .schools = {14}},
-                {.name = "Void", .level = 0, .schools = {}},
-                {.name = "Beyond", .level = 0, .schools = {16, 31}}});
+                {.name = "Void", .level = 0, .schools = {}}});
+  AddBeyond((1u << 16) | (1u << 31));
   GeneralBook(*catalogue, 32, 25, 1000, failed);
   ASSERT_FALSE(failed);
   EXPECT_EQ(TaggedNames(), (Names_{"Blur", "Ward", "Wild Surge"}));
