@@ -312,14 +312,21 @@ bool PrinterReady(const PrinterDestination& destination) {
 
 bool PrinterPort::Open(const PrinterDestination& destination) {
   Close();
+  destination_ = destination;
+  return OpenDestination(true);
+}
+
+bool PrinterPort::OpenDestination(bool fresh) {
+  const PrinterDestination& destination = destination_;
   switch (destination.kind) {
     case PrinterDestination::Kind::kPath: {
       const std::string path = ResolveForCreate(destination.path);
       if (!SafeTarget(path)) return false;
       struct stat st {};
       const int fifo = ::stat(path.c_str(), &st) == 0 ? FifoFlag(st) : 0;
+      const int start = fresh ? O_TRUNC : O_APPEND;
       const int fd =
-          ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | fifo, 0666);
+          ::open(path.c_str(), O_WRONLY | O_CREAT | start | O_NOCTTY | O_CLOEXEC | fifo, 0666);
       if (fd < 0) return false;
       const int flags = ::fcntl(fd, F_GETFL);
       if (fifo != 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
@@ -359,21 +366,52 @@ bool PrinterPort::Open(const PrinterDestination& destination) {
 }
 
 bool PrinterPort::Write(const void* data, std::size_t size) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    // A destination that refused the last write is opened again.
+    if (!broken_ || !OpenDestination(false)) return false;
+    broken_ = false;
+  }
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = WriteWithoutSigpipe(fd_, p, size);
-    if (n <= 0) return false;
+    if (n <= 0) {
+      Break();
+      return false;
+    }
     p += n;
     size -= static_cast<std::size_t>(n);
   }
   return true;
 }
 
+void PrinterPort::Break() {
+  ::close(fd_);
+  fd_ = -1;
+  if (child_ > 0) {
+    // The spooler stopped reading: its job is over. One that lingers
+    // without its input is given a moment, then stopped.
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    pid_t done = 0;
+    while ((done = ::waitpid(child_, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      const timespec pause{0, 10 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+    if (done == 0) {
+      ::kill(child_, SIGKILL);
+      Reap(child_);
+    }
+    child_ = -1;
+  }
+  broken_ = true;
+}
+
 bool PrinterPort::Close() {
-  bool ok = true;
+  bool ok = !broken_;
+  broken_ = false;
   if (fd_ >= 0) {
-    ok = ::close(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
   }
   if (child_ > 0) {

@@ -43,7 +43,10 @@ bool PrinterReady(const PrinterDestination& destination);
 
 // One open printer port. Bytes reach the destination unchanged and
 // unbuffered; a destination that goes away is a write failure, never a
-// signal that ends the program.
+// signal that ends the program. After such a failure the port lets go of
+// the destination (a spooler job that died is reaped) and the next write
+// opens it again: a new spooler job, or the path appended to, not emptied;
+// so a write tried again once the destination works succeeds.
 class PrinterPort {
  public:
   PrinterPort() = default;
@@ -57,12 +60,20 @@ class PrinterPort {
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view s) { return Write(s.data(), s.size()); }
   // Closes the port; for the spooler, waits for it to finish. False when the
-  // close failed or the spooler did not end with exit code 0.
+  // close failed, the spooler did not end with exit code 0, or the last
+  // write failed and was not made good.
   bool Close();
 
  private:
+  // Opens destination_: a path emptied (fresh) or appended to.
+  bool OpenDestination(bool fresh);
+  // Lets go of a destination that refused a write.
+  void Break();
+
   int fd_ = -1;
   pid_t child_ = -1;
+  PrinterDestination destination_;
+  bool broken_ = false;
 };
 
 }  // namespace grimwell::platform

@@ -208,7 +208,9 @@ TEST(PrinterPortTest, SpoolerThatGoesAwayIsAWriteFailureNotASignal) {
   // 8 MiB every write must fail.
   for (int i = 0; i < 8192 && !failed; ++i) failed = !port.Write(block);
   EXPECT_TRUE(failed);
-  EXPECT_FALSE(port.Write(block));
+  // The next write starts a new job, which this spooler fails as well: at
+  // the write, or at the latest when the port closes.
+  port.Write(block);
   EXPECT_FALSE(port.Close());
   // The signal the broken pipe raised was taken, not left pending, and the
   // program's own handling of SIGPIPE is as it was.
