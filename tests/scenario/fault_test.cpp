@@ -1,0 +1,301 @@
+// Faults in the whole program: a disk that fills up while an index or a
+// written file is on its way, directories that cannot take a file, a spell
+// text file that disappears while its catalogue is loaded, and a printer
+// spooler that dies in the middle of a run. Nothing may be lost that the
+// user was not told about, and the run goes on.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "printing/stand_in_programs.h"
+#include "support/scenario.h"
+
+namespace grimwell::testing {
+namespace {
+
+using platform::kEnter;
+
+class FaultTest : public ScenarioTest {
+ protected:
+  static std::vector<SpellSpec> Spells(int n) {
+    std::vector<SpellSpec> v;
+    for (int i = 0; i < n; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Spell %04d", i + 1);
+      v.push_back({.name = name, .level = i % 11, .schools = {i % 16}});
+    }
+    return v;
+  }
+
+  // Runs action once, at the first key read whose screen shows text.
+  void When(const std::string& text, std::function<void()> action) {
+    triggers_.push_back({text, std::move(action), false});
+    vm().on_key_read = [this](const platform::Display& d, int) {
+      const std::string screen = platform::VirtualBackend::ScreenText(d);
+      for (Trigger& t : triggers_) {
+        if (!t.done && screen.find(t.text) != std::string::npos) {
+          t.done = true;
+          t.action();
+        }
+      }
+    };
+  }
+  bool Triggered(const std::string& text) const {
+    for (const Trigger& t : triggers_)
+      if (t.text == text) return t.done;
+    return false;
+  }
+
+  // Mark, Tag, All.
+  void TagAll() { Keys("MTA"); }
+  // Write to a disk file: W, Disk, Names or Descriptions, the name, Enter.
+  void WriteToDisk(char content, const std::string& name) {
+    Keys(std::string("WD") + content);
+    Keys(name);
+    Key(kEnter);
+  }
+  void Save(const std::string& name) {
+    Keys("FS");
+    Keys(name);
+    Key(kEnter);
+  }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (const auto& s : backend_.screens_at_reads)
+      if (s.find(text) != std::string::npos) ++n;
+    return n;
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir->path()))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+
+ private:
+  struct Trigger {
+    std::string text;
+    std::function<void()> action;
+    bool done;
+  };
+  std::vector<Trigger> triggers_;
+};
+
+// The disk fills up after five records of the save: the old file keeps
+// every byte, the user reads "File writting error", no partial file is left
+// behind, and the catalogue is whole: saved again, it is the loaded index.
+TEST_F(FaultTest, DiskFullInTheMiddleOfSavingAnIndexKeepsTheOldFile) {
+  MakeCatalogue(Spells(20), "CAT.IDX");
+  const std::string old_index = std::string(72 * 3, '\x07');
+  dir->Write("OLD.IDX", old_index);
+  platform::FailWritesAfter(72 * 5 + 10);
+  When("File writting error", [] { platform::ClearFileFaults(); });
+  LoadIndex("cat");
+  Key(kEnter);  // a tag, which must not reach the disk either
+  Save("old");
+  Keys("Y");    // overwrite OLD.IDX
+  Key(kEnter);  // closes the error
+  Save("new");
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Overwrite old OLD.IDX?"));
+  EXPECT_TRUE(Triggered("File writting error"));
+  EXPECT_EQ(dir->Read("OLD.IDX"), old_index);
+  EXPECT_EQ(dir->Read("NEW.IDX"), dir->Read("CAT.IDX"));
+  EXPECT_EQ(Entries(),
+            (std::set<std::string>{"CAT.IDX", "NEW.IDX", "OLD.IDX", "SPELL.INI", "SPELLS"}));
+}
+
+// The Write command on a disk that fills up in the middle of the run. The
+// same run is first written whole; then the disk fills up after some bytes
+// and the retry question comes.
+struct WriteFault {
+  const char* name;
+  char content;  // N names, D descriptions
+  const char* question;
+  bool retry;  // yes once the disk has room again, or no
+};
+
+class WriteFaultTest : public FaultTest, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(WriteFaultTest, DiskFullInTheMiddleOfWriting) {
+  const WriteFault& c = GetParam();
+  MakeCatalogue(Spells(12), "CAT.IDX");
+  When("    Done.    ", [] { platform::FailWritesAfter(700); });
+  When(c.question, [&c] {
+    if (c.retry) platform::ClearFileFaults();
+  });
+  LoadIndex("cat");
+  TagAll();
+  WriteToDisk(c.content, "full.txt");
+  Key(kEnter);  // Done
+  WriteToDisk(c.content, "part.txt");
+  Keys(c.retry ? "Y" : "N");
+  if (c.retry || c.content == 'D') Key(kEnter);  // Done, or the description error
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_TRUE(Triggered(c.question));
+  const std::string full = dir->Read("FULL.TXT");
+  const std::string part = dir->Read("PART.TXT");
+  ASSERT_GT(full.size(), 700u);
+  if (c.retry) {
+    // Nothing lost and nothing written twice.
+    EXPECT_EQ(part, full);
+    EXPECT_EQ(Count("    Done.    "), 2);
+  } else {
+    // What was written stays, in whole fields and lines, and the run ends.
+    ASSERT_LT(part.size(), full.size());
+    EXPECT_EQ(full.compare(0, part.size(), part), 0);
+    EXPECT_LE(part.size(), 700u);
+    if (c.content == 'N') {
+      EXPECT_TRUE(part.size() % 82 == 0 || part.size() % 82 == 30) << part.size();
+      EXPECT_EQ(Count("    Done.    "), 1);
+    } else {
+      EXPECT_EQ(part.substr(part.size() - 2), "\x0A\x0D");
+      EXPECT_TRUE(Showed("Error reading description."));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WriteFaultTest,
+    ::testing::Values(
+        WriteFault{"names_retried", 'N', "Device write error. Try again?", true},
+        WriteFault{"names_given_up", 'N', "Device write error. Try again?", false},
+        WriteFault{"descriptions_retried", 'D', "Printer device error. Try again?", true},
+        WriteFault{"descriptions_given_up", 'D', "Printer device error. Try again?", false}),
+    [](const ::testing::TestParamInfo<WriteFault>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// A real device that is always full: what the buffer held when the file was
+// closed did not arrive, so the run does not end in "Done.".
+TEST_F(FaultTest, WritingToAFullDeviceIsAnErrorNotDone) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  MakeCatalogue(Spells(3), "CAT.IDX");
+  LoadIndex("cat");
+  TagAll();
+  WriteToDisk('N', "/dev/full");
+  Keys("Y");    // it exists: overwrite
+  Key(kEnter);  // the error
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Overwrite the file?"));
+  EXPECT_TRUE(Showed("Printer device error."));
+  EXPECT_FALSE(Showed("    Done.    "));
+}
+
+// A directory that cannot take a file: one without write permission (only
+// for a user the permission binds; root writes anyway), and a name whose
+// directory is a plain file (for every user).
+TEST_F(FaultTest, ReadOnlyDirectoryRefusesTheSaveAndTheWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a directory's permissions bind no one";
+  MakeCatalogue(Spells(3), "CAT.IDX");
+  std::filesystem::create_directory(dir->File("LOCKED"));
+  std::filesystem::permissions(
+      dir->File("LOCKED"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  LoadIndex("cat");
+  TagAll();
+  Save("locked\\x");
+  Key(kEnter);
+  WriteToDisk('N', "locked/out.txt");
+  Key(kEnter);
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("File writting error"));
+  EXPECT_TRUE(Showed("Imposible to create the file."));
+  EXPECT_TRUE(std::filesystem::is_empty(dir->File("LOCKED")));
+}
+
+TEST_F(FaultTest, DirectoryThatIsAFileRefusesTheSaveAndTheWrite) {
+  MakeCatalogue(Spells(3), "CAT.IDX");
+  dir->Write("PLAIN", "a plain file");
+  LoadIndex("cat");
+  TagAll();
+  Save("plain\\x");
+  Key(kEnter);
+  WriteToDisk('N', "plain/out.txt");
+  Key(kEnter);
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("File writting error"));
+  EXPECT_TRUE(Showed("Imposible to create the file."));
+  EXPECT_EQ(dir->Read("PLAIN"), "a plain file");
+}
+
+// LEV_1.TXT goes away while its catalogue is loaded: reading or writing one
+// of its spells says so, the other files' spells still read, and the
+// catalogue stays loaded.
+TEST_F(FaultTest, TextFileRemovedWhileTheCatalogueIsLoaded) {
+  MakeCatalogue({{.name = "First", .level = 1, .body = {"From the first file."}},
+                 {.name = "Second", .level = 2, .body = {"From the second file."}}},
+                "CAT.IDX");
+  When("2 spells loaded.", [this] { std::filesystem::remove(dir->File("SPELLS/LEV_1.TXT")); });
+  LoadIndex("cat");
+  Keys("R");
+  Key(kEnter);  // Error reading spell file.
+  TagAll();
+  WriteToDisk('D', "out.txt");
+  Key(kEnter);  // Error reading description.
+  Key(platform::kDown);
+  Keys("RB");  // the second spell reads
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Triggered("2 spells loaded."));
+  EXPECT_TRUE(Showed("Error reading spell file."));
+  EXPECT_TRUE(Showed("Error reading description."));
+  EXPECT_TRUE(Showed("From the second file."));
+  EXPECT_TRUE(Showed("Quit program?"));
+  EXPECT_EQ(dir->Read("OUT.TXT"), "");  // the first tagged spell could not be read
+}
+
+// The spooler dies before reading a byte. More than a pipe holds is on its
+// way, so a write fails (not a signal: the program goes on), the retry
+// question comes, and once the spooler works again yes sends the rest as a
+// new job and the run ends in "Done.".
+TEST_F(FaultTest, SpoolerThatDiesMidRunIsAWriteErrorAndYesCompletesTheRun) {
+  StandInPrograms programs;
+  const std::string jobs = dir->File("jobs");
+  std::filesystem::create_directory(jobs);
+  dir->Write("jobs/broken", "");
+  programs.Add("lp", "d='" + jobs +
+                         "'\n"
+                         "if [ -e \"$d/broken\" ]; then exit 1; fi\n"
+                         "n=0; while [ -e \"$d/job.$n\" ]; do n=$((n+1)); done\n"
+                         "cat > \"$d/job.$n\"");
+  MakeCatalogue(Spells(1000), "CAT.IDX");  // 82,000 bytes of names
+  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nLPT1=lp\r\n");
+  When("Device write error. Try again?", [&jobs] { std::filesystem::remove(jobs + "/broken"); });
+  LoadIndex("cat");
+  TagAll();
+  WriteToDisk('N', "full.txt");
+  Key(kEnter);  // Done
+  Keys("WPN");  // the same names to the printer
+  Keys("Y");    // try again
+  Key(kEnter);  // Done
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_TRUE(Triggered("Device write error. Try again?"));
+  EXPECT_EQ(Count("    Done.    "), 2);
+  // The new job holds the rest of the run from the field written again.
+  const std::string full = dir->Read("FULL.TXT");
+  const std::string job = dir->Read("jobs/job.0");
+  ASSERT_EQ(full.size(), 82u * 1000);
+  ASSERT_FALSE(job.empty());
+  ASSERT_LE(job.size(), full.size());
+  const std::size_t from = full.size() - job.size();
+  EXPECT_EQ(full.substr(from), job);
+  EXPECT_TRUE(from % 82 == 0 || from % 82 == 30) << from;
+  EXPECT_FALSE(std::filesystem::exists(jobs + "/job.1"));
+}
+
+}  // namespace
+}  // namespace grimwell::testing
