@@ -37,8 +37,16 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	python3 bench/compare.py --build build-bench
 
+# Every fuzz target for FUZZ_SECONDS each (60 by default), from its seeds in
+# fuzz/corpus/; built with clang++ and libFuzzer into build-fuzz.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S fuzz -B build-fuzz $(GEN)
+	cmake --build build-fuzz -j $(JOBS)
+	fuzz/run_fuzzers.sh $(FUZZ_SECONDS)
+
 format:
-	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
