@@ -41,20 +41,26 @@ std::string SpellsDir() {
 
 // ---- index load ----
 
+// As File / Load index does it on the run's catalogue: the catalogue is
+// emptied (untimed), then the index is loaded into it. The first load of a
+// run, into memory the process has never touched, is memory_peak's
+// load_seconds.
 void BM_LoadIndexFile(benchmark::State& state) {
   const std::string path = SpellsDir() + "LOAD.IDX";
   const ShortString name(path);
+  SpellList catalogue;
   for (auto _ : state) {
-    auto list = std::make_unique<SpellList>();
+    state.PauseTiming();
+    catalogue.GoFirst();
+    catalogue.DeleteToEnd();
+    catalogue.ReadStatus();
+    state.ResumeTiming();
     bool failed = false;
-    LoadIndexFile(name, *list, failed);
-    if (failed || list->GetCount() != kLoadRecords) {
+    LoadIndexFile(name, catalogue, failed);
+    if (failed || catalogue.GetCount() != kLoadRecords) {
       state.SkipWithError("the 1M-record index did not load whole");
       break;
     }
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * kLoadRecords * kSpellRecordSize);
   state.SetItemsProcessed(state.iterations() * kLoadRecords);

@@ -1,6 +1,7 @@
 // memory_peak: the resident memory a catalogue takes. A fresh process notes
 // its resident size, loads an index with LoadIndexFile (as File / Load index
-// does), and notes its peak resident size (VmHWM) and the heap in use. The
+// does), and notes its peak resident size (VmHWM), the heap in use and how
+// long the load took (the first load of a run, into fresh memory). The
 // figures are set against the records' own bytes plus their links: per
 // spell 72 record bytes, the tag byte and two list pointers.
 //
@@ -9,6 +10,7 @@
 // Prints one JSON object.
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -51,7 +53,10 @@ int main(int argc, char** argv) {
 
   grimwell::SpellList catalogue;
   bool failed = false;
+  const auto start = std::chrono::steady_clock::now();
   grimwell::LoadIndexFile(grimwell::ShortString(argv[1]), catalogue, failed);
+  const double load_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (failed) {
     std::fprintf(stderr, "memory_peak: %s did not load\n", argv[1]);
     return 1;
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"spells\": %lld, \"own_bytes_per_spell\": %lld, \"own_bytes\": %lld, "
       "\"rss_before_kb\": %lld, \"hwm_before_kb\": %lld, \"hwm_kb\": %lld, \"rss_kb\": %lld, "
-      "\"heap_bytes\": %lld}\n",
-      spells, kOwnBytes, own, rss_before, hwm_before, hwm, rss, heap);
+      "\"heap_bytes\": %lld, \"load_seconds\": %.6f}\n",
+      spells, kOwnBytes, own, rss_before, hwm_before, hwm, rss, heap, load_seconds);
   return 0;
 }

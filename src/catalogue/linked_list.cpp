@@ -56,7 +56,7 @@ ListNode* LinkedList::NewNode() {
     status_ = kListNoMemory;
     return nullptr;
   }
-  void* block = ::operator new(sizeof(ListNode) + element_size_, std::nothrow);
+  void* block = pool_.Take(sizeof(ListNode) + element_size_);
   if (block == nullptr) {
     memory.Give(cost);
     status_ = kListNoMemory;
@@ -104,10 +104,10 @@ void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
 }
 
 void LinkedList::FreeNode(ListNode* node) {
-  const std::int64_t cost = NodeBudget(NodeSize(node));
+  const std::uint16_t size = NodeSize(node);
   node->~ListNode();
-  ::operator delete(static_cast<void*>(node));
-  platform::TheMemory().Give(cost);
+  pool_.Give(node, sizeof(ListNode) + size);
+  platform::TheMemory().Give(NodeBudget(size));
 }
 
 void LinkedList::DeleteCurrent() {
@@ -167,6 +167,10 @@ void LinkedList::ClearTag() {
   platform::RunError(kNotDefined);
 }
 
+bool LinkedList::SortByKeys(std::uint16_t, bool) {
+  return false;
+}
+
 bool LinkedList::Precedes(const ListNode* a, const ListNode* b, std::uint16_t key, bool ascending) {
   const std::int16_t c = Compare(a, b, key);
   return ascending ? c == -1 : c == 1;
@@ -184,6 +188,7 @@ void LinkedList::Sort(std::uint16_t key, bool ascending) {
     return;
   }
   if (count_ == 1) return;
+  if (SortByKeys(key, ascending)) return;
   head_ = MergeSort(head_, count_, key, ascending);
   ListNode* prev = nullptr;
   for (ListNode* n = head_; n != nullptr; n = n->Next) {

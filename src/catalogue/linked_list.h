@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "catalogue/node_pool.h"
+
 namespace grimwell {
 
 // Status codes of a list.
@@ -45,7 +47,8 @@ class LinkedList {
   std::uint16_t GetElementSize() const { return element_size_; }
   ListStatus ReadStatus();
   // Stable sort by the virtual comparison; relinks nodes, never copies
-  // elements; the cursor stays on the same node.
+  // elements; the cursor stays on the same node. A descendant's SortByKeys
+  // is tried first.
   void Sort(std::uint16_t key, bool ascending);
 
   // The virtual operations, in the family's order (Done is the destructor).
@@ -72,6 +75,13 @@ class LinkedList {
   // The same, with the element made of a tag byte followed by
   // element_size_ - 1 bytes of source.
   void InsertTaggedElement(std::uint8_t tag, const void* payload);
+  // A faster way a descendant may have of putting its nodes in exactly the
+  // order Sort gives (through SetHead and the nodes' links); false when it
+  // has none for this key or no memory for it, and Sort then merges the
+  // nodes itself. Called only for two elements or more.
+  virtual bool SortByKeys(std::uint16_t key, bool ascending);
+  // For SortByKeys: the new first node, once every node is relinked.
+  void SetHead(ListNode* node) { head_ = node; }
   void SetStatus(ListStatus s) { status_ = s; }
   ListStatus PeekStatus() const { return status_; }
   void SetElementSize(std::uint16_t size) { element_size_ = size; }
@@ -96,6 +106,7 @@ class LinkedList {
   ListNode* MergeSort(ListNode* first, std::int32_t n, std::uint16_t key, bool ascending);
   ListNode* Merge(ListNode* left, ListNode* right, std::uint16_t key, bool ascending);
 
+  NodePool pool_;  // declared first: it outlives every node
   ListNode* head_ = nullptr;
   ListNode* cursor_ = nullptr;
   std::int32_t count_ = 0;

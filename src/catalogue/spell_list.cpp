@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
+
+#include "platform/memory.h"
 
 namespace grimwell {
 namespace {
@@ -20,6 +24,29 @@ std::string_view NameOf(const ListNode* node) {
 
 std::int16_t Sign(int c) {
   return static_cast<std::int16_t>(c > 0 ? 1 : (c < 0 ? -1 : 0));
+}
+
+// What the comparison of two spells reads, copied out of the element.
+struct SortKey {
+  std::uint8_t level;
+  std::uint8_t length;  // held at most 60
+  char name[kSpellNameMax];
+  ListNode* node;
+};
+
+// CompareShortBytes on the names: unsigned bytes over the common length,
+// then the shorter first.
+int CompareNames(const SortKey& a, const SortKey& b) {
+  const int c = std::memcmp(a.name, b.name, std::min(a.length, b.length));
+  return c != 0 ? c : int{a.length} - int{b.length};
+}
+
+// Compare of two spells for keys 1 and 2, as a sign.
+int CompareKeys(const SortKey& a, const SortKey& b, std::uint16_t key) {
+  const int level = int{a.level} - int{b.level};
+  if (key == kSortByLevel) return level != 0 ? level : CompareNames(a, b);
+  const int name = CompareNames(a, b);
+  return name != 0 ? name : level;
 }
 
 }  // namespace
@@ -99,6 +126,48 @@ std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint1
     default:
       return 32767;
   }
+}
+
+bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
+  if (key != kSortByLevel && key != kSortByName) return false;
+  const auto n = static_cast<std::size_t>(GetCount());
+  // The keys, and as much again for the buffer of the stable sort.
+  const auto bytes = static_cast<std::int64_t>(2 * n * sizeof(SortKey));
+  auto& memory = platform::TheMemory();
+  if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return false;
+  std::unique_ptr<SortKey[]> keys(new (std::nothrow) SortKey[n]);
+  if (!keys) {
+    memory.Give(bytes);
+    return false;
+  }
+  std::size_t i = 0;
+  for (ListNode* node = GetHead(); node != nullptr; node = node->Next, ++i) {
+    SortKey& k = keys[i];
+    k.level = node->Element[kLevelAt];
+    k.length = node->Element[kNameLengthAt];
+    std::memcpy(k.name, node->Element + kNameCharsAt, kSpellNameMax);
+    k.node = node;
+  }
+  if (ascending) {
+    std::stable_sort(keys.get(), keys.get() + n, [key](const SortKey& a, const SortKey& b) {
+      return CompareKeys(a, b, key) < 0;
+    });
+  } else {
+    std::stable_sort(keys.get(), keys.get() + n, [key](const SortKey& a, const SortKey& b) {
+      return CompareKeys(a, b, key) > 0;
+    });
+  }
+  ListNode* previous = nullptr;
+  for (i = 0; i < n; ++i) {
+    ListNode* node = keys[i].node;
+    node->Prev = previous;
+    node->Next = i + 1 < n ? keys[i + 1].node : nullptr;
+    previous = node;
+  }
+  SetHead(keys[0].node);
+  keys.reset();
+  memory.Give(bytes);
+  return true;
 }
 
 void SpellList::FindEqual(const ListNode* node) {

@@ -56,6 +56,14 @@ class SpellList : public TaggedList {
   // the record held by node (a node of any SpellList); off the list when
   // there is none. An empty list only sets status -1.
   void FindEqual(const ListNode* node);
+
+ protected:
+  // Keys 1 and 2: the level, name and node of every spell are copied into
+  // an array, which is sorted stably by the same comparison and then
+  // relinks the nodes; the elements never move. The array and the sort's
+  // buffer are taken from the memory budget for the time of the sort; when
+  // they do not fit, false, and the list's own merge does the sort.
+  bool SortByKeys(std::uint16_t key, bool ascending) override;
 };
 
 }  // namespace grimwell

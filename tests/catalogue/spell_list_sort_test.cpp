@@ -1,0 +1,89 @@
+// The catalogue's sort by copied keys against the list's own merge, which
+// it falls back on when the memory budget has no room for the keys.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue/spell_list.h"
+#include "platform/memory.h"
+#include "support/virtual_machine.h"
+
+namespace grimwell {
+namespace {
+
+using testing::VirtualMachineTest;
+
+class SpellListSortTest : public VirtualMachineTest {};
+
+// The order of the spells by their text positions, with their tags.
+std::vector<std::uint32_t> Order(const SpellList& list) {
+  std::vector<std::uint32_t> out;
+  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->Next) {
+    const SpellRecord r = SpellList::RecordOf(n);
+    out.push_back(r.TextPosition * 2 + n->Element[0]);
+  }
+  return out;
+}
+
+void Fill(SpellList& list, std::mt19937& rng, int n) {
+  // Ties of names and levels, case, prefixes and a name over sixty, so the
+  // comparison's every rule decides some pair.
+  const std::vector<std::string> names = {
+      "Web", "web", "Sleep", "Sl", "Sleepy", "", std::string(60, 'x'), std::string(60, 'x') + "y"};
+  for (int i = 0; i < n; ++i) {
+    SpellRecord r;
+    r.SetName(names[rng() % names.size()]);
+    r.Level = static_cast<std::uint8_t>(rng() % 3 == 0 ? 255 : rng() % 4);
+    r.TextPosition = static_cast<std::uint32_t>(i);
+    list.AddRecord(r);
+    if (rng() % 4 == 0) list.SetTag();
+  }
+  list.ReadStatus();
+}
+
+TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
+  auto& memory = platform::TheMemory();
+  std::mt19937 rng(77);
+  for (int round = 0; round < 20; ++round) {
+    const int n = 2 + static_cast<int>(rng() % 80);
+    const unsigned seed = rng();
+    for (std::uint16_t key : {kSortByLevel, kSortByName}) {
+      for (bool ascending : {true, false}) {
+        std::mt19937 fill_a(seed), fill_b(seed);
+        SpellList keyed, merged;
+        Fill(keyed, fill_a, n);
+        Fill(merged, fill_b, n);
+        memory.SetBudget(platform::Memory::kDefaultBudget);
+        const auto used = memory.Used();
+        keyed.GoFirst();
+        keyed.GoNext();
+        const ListNode* cursor = keyed.GetCursor();
+        keyed.Sort(key, ascending);
+        EXPECT_EQ(memory.Used(), used) << "the keys' memory went back to the budget";
+        EXPECT_EQ(keyed.GetCursor(), cursor);
+
+        memory.SetBudget(used + 64);  // room for no key array
+        merged.Sort(key, ascending);
+        EXPECT_EQ(memory.Used(), used);
+        memory.SetBudget(platform::Memory::kDefaultBudget);
+
+        ASSERT_EQ(Order(keyed), Order(merged))
+            << "n=" << n << " key=" << key << " ascending=" << ascending;
+        std::int32_t count = 0;
+        const ListNode* prev = nullptr;
+        for (const ListNode* node = keyed.GetHead(); node != nullptr; node = node->Next) {
+          ASSERT_EQ(node->Prev, prev);
+          prev = node;
+          ++count;
+        }
+        EXPECT_EQ(count, keyed.GetCount());
+        EXPECT_EQ(keyed.ReadStatus(), kListOk);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace grimwell
