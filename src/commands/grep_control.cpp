@@ -1,10 +1,15 @@
 #include "commands/grep_control.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "catalogue/spell_text.h"
 #include "platform/dos_file.h"
@@ -71,12 +76,14 @@ class KeywordMatcher {
   // A stored string (length byte, characters), upper-cased, against every
   // keyword in list order; the first hit ends the test.
   bool LineHasKeyword(const std::uint8_t* stored) const {
-    char upper[255];
+    // The line upper-cased, with zeros after it for the 16-byte loads of
+    // the search.
+    alignas(16) char upper[255 + kLoad];
     const std::size_t n = stored[0];
     UpperCase(stored + 1, n, upper);
-    const std::string_view line(upper, n);
+    std::memset(upper + n, 0, kLoad);
     for (const std::string& key : keys_) {
-      if (line.find(key) != std::string_view::npos) return true;
+      if (Contains(upper, n, key)) return true;
     }
     return false;
   }
@@ -91,6 +98,34 @@ class KeywordMatcher {
   }
 
  private:
+  static constexpr std::size_t kLoad = 16;
+
+  // Whether key occurs in the n bytes of line, which has kLoad readable
+  // bytes after its end. The places where the key's first byte stands are
+  // found sixteen at a time; the rest of the key is compared only there.
+  static bool Contains(const char* line, std::size_t n, const std::string& key) {
+    const std::size_t m = key.size();
+    if (m == 0) return true;
+    if (m > n) return false;
+#if defined(__SSE2__)
+    const std::size_t last = n - m;  // the last place the key can start
+    const __m128i first = _mm_set1_epi8(key[0]);
+    for (std::size_t i = 0; i <= last; i += kLoad) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+      auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, first)));
+      if (last - i < kLoad - 1) hits &= (1u << (last - i + 1)) - 1;
+      while (hits != 0) {
+        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits));
+        if (std::memcmp(line + at + 1, key.data() + 1, m - 1) == 0) return true;
+        hits &= hits - 1;
+      }
+    }
+    return false;
+#else
+    return std::string_view(line, n).find(key) != std::string_view::npos;
+#endif
+  }
+
   std::vector<std::string> keys_;
 };
 
