@@ -515,11 +515,13 @@ TEST_F(WriteControlTest, SpoolerThatRejectsTheJobAtTheEndIsNoSuccess) {
 }
 
 TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
-  // The spooler takes the first 1000 bytes and ends; the rest, far more than
-  // a pipe holds, cannot be written.
+  // Every spooler job takes its first 1000 bytes and ends; the rest, far more
+  // than a pipe holds, cannot be written. Yes to the question starts a new
+  // job with the piece whose write failed; no ends the run.
   StandInPrograms programs;
   const std::string input = programs.Record("lp", "input");
-  programs.Add("lp", "head -c 1000 > '" + input + "'\nexit 0");
+  programs.Add("lp", "i=1\nwhile [ -e '" + input + "'.$i ]; do i=$((i+1)); done\nhead -c 1000 > '" +
+                         input + "'.$i\nexit 0");
   struct Case {
     std::string content;
     std::string question;
@@ -531,18 +533,31 @@ TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
+    std::filesystem::remove(input + ".1");
+    std::filesystem::remove(input + ".2");
     catalogue = std::make_unique<SpellList>();
     std::vector<SpellSpec> spells;
     std::string expected;
-    for (int i = 0; i < 1500; ++i) {
+    std::vector<std::size_t> piece_starts;  // where each write of the run begins
+    // Enough that each of the two jobs outruns a pipe's buffer.
+    const int count = c.content == "n" ? 4000 : 1500;
+    for (int i = 0; i < count; ++i) {
       const std::string name = "Spell " + std::to_string(1000 + i);
       const std::string body(200, 'x');
       spells.push_back({.name = name, .body = {body}});
       if (c.content == "n") {
-        expected += name + Spaces(20) + "Lv: 1 Sc: EVOCATION" + Spaces(31) + "\n\r";
+        piece_starts.push_back(expected.size());
+        expected += name + Spaces(20);
+        piece_starts.push_back(expected.size());
+        expected += "Lv: 1 Sc: EVOCATION" + Spaces(31) + "\n\r";
       } else {
-        expected += Lines({"** " + name + " **", "EVOCATION", "", "Level: 1", "Range: 10 yards",
-                           "Duration: 1 turn", "", body, "", ""});
+        for (const auto& line :
+             {"** " + name + " **", std::string("EVOCATION"), std::string(),
+              std::string("Level: 1"), std::string("Range: 10 yards"),
+              std::string("Duration: 1 turn"), std::string(), body, std::string(), std::string()}) {
+          piece_starts.push_back(expected.size());
+          expected += Lines({line});
+        }
       }
     }
     MakeTagged(spells);
@@ -557,9 +572,19 @@ TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
     if (!c.end_message.empty()) {
       EXPECT_TRUE(Showed(c.end_message));
     }
-    const std::string got = programs.Read("lp", "input");
-    EXPECT_EQ(got.size(), 1000u);
-    EXPECT_EQ(got, expected.substr(0, 1000));
+    // The first job got the start of the run; the second, started by yes,
+    // begins with a whole piece of it, later on.
+    EXPECT_EQ(programs.Read("lp", "input.1"), expected.substr(0, 1000));
+    const std::string second = programs.Read("lp", "input.2");
+    ASSERT_EQ(second.size(), 1000u);
+    std::size_t at = std::string::npos;
+    for (std::size_t start : piece_starts) {
+      if (start >= 1000 && expected.compare(start, second.size(), second) == 0) {
+        at = start;
+        break;
+      }
+    }
+    EXPECT_NE(at, std::string::npos) << second.substr(0, 80);
     EXPECT_FALSE(failed);
   }
 }
