@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace grimwell::platform {
 namespace {
@@ -152,23 +157,26 @@ void ClearFileFaults() {
 namespace {
 
 // The first CR, LF or end-of-file mark in [start, end), or end. The bytes
-// are searched a window at a time, so a line end far off is never looked
-// for past a nearer one.
+// are looked at sixteen at a time where the processor compares that many at
+// once, else one by one; never past end.
 const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end) {
-  constexpr std::size_t kWindow = 256;
-  constexpr int kStops[] = {'\r', '\n', 26};
-  for (const std::uint8_t* w = start; w != end;) {
-    const std::uint8_t* const w_end =
-        static_cast<std::size_t>(end - w) > kWindow ? w + kWindow : end;
-    const std::uint8_t* hit = w_end;
-    for (const int stop : kStops) {
-      if (const void* h = std::memchr(w, stop, static_cast<std::size_t>(hit - w)))
-        hit = static_cast<const std::uint8_t*>(h);
-    }
-    if (hit != w_end) return hit;
-    w = w_end;
+  const std::uint8_t* p = start;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i eof = _mm_set1_epi8(26);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                     _mm_cmpeq_epi8(bytes, eof));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
   }
-  return end;
+#endif
+  while (p != end && *p != '\r' && *p != '\n' && *p != 26) ++p;
+  return p;
 }
 
 }  // namespace
