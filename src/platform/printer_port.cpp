@@ -202,9 +202,16 @@ int FifoFlag(const struct stat& st) {
   return S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0;
 }
 
-bool PathReady(const std::string& dos_path) {
-  const std::string path = ResolveForCreate(dos_path);
-  if (!SafeTarget(path)) return false;
+// A destination that must be a printer device already and is none.
+bool NoSuchDevice(const PrinterDestination& destination, const std::string& path) {
+  if (!destination.device_only) return false;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode);
+}
+
+bool PathReady(const PrinterDestination& destination) {
+  const std::string path = ResolveForCreate(destination.path);
+  if (!SafeTarget(path) || NoSuchDevice(destination, path)) return false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     // Not there yet: ready when it can be created.
@@ -236,6 +243,7 @@ PrinterDestination ParsePrinterDestination(std::string_view value, bool given) {
     } else {
       d.kind = PrinterDestination::Kind::kPath;
       d.path = kDefaultDevice;
+      d.device_only = true;
     }
     return d;
   }
@@ -295,7 +303,7 @@ std::string FindProgram(std::string_view name) {
 bool PrinterReady(const PrinterDestination& destination) {
   switch (destination.kind) {
     case PrinterDestination::Kind::kPath:
-      return PathReady(destination.path);
+      return PathReady(destination);
     case PrinterDestination::Kind::kSpooler: {
       if (FindProgram(kSpooler).empty()) return false;
       if (destination.queue.empty()) return true;
@@ -321,7 +329,7 @@ bool PrinterPort::OpenDestination(bool fresh) {
   switch (destination.kind) {
     case PrinterDestination::Kind::kPath: {
       const std::string path = ResolveForCreate(destination.path);
-      if (!SafeTarget(path)) return false;
+      if (!SafeTarget(path) || NoSuchDevice(destination, path)) return false;
       struct stat st {};
       const int fifo = ::stat(path.c_str(), &st) == 0 ? FifoFlag(st) : 0;
       const int start = fresh ? O_TRUNC : O_APPEND;

@@ -9,7 +9,8 @@
 // Anything else is a port that is never ready and cannot be opened. No other
 // command can be named, and nothing ever goes through a shell: the settings
 // that name the destination travel with catalogue directories.
-// Without a setting the port is the spooler when lp is on PATH, else /dev/lp0.
+// Without a setting the port is the spooler when lp is on PATH, else the
+// device /dev/lp0, which is only ever used when it is there.
 #pragma once
 
 #include <sys/types.h>
@@ -23,7 +24,10 @@ namespace grimwell::platform {
 struct PrinterDestination {
   enum class Kind { kInvalid, kPath, kSpooler };
   Kind kind = Kind::kInvalid;
-  std::string path;   // kPath: the name as given (DOS names are resolved on use)
+  std::string path;  // kPath: the name as given (DOS names are resolved on use)
+  // kPath: a printer device that must be there already, as a character
+  // device; it is never created. The port without a setting is one.
+  bool device_only = false;
   std::string queue;  // kSpooler: the queue, empty for the spooler's default
 };
 

@@ -368,6 +368,44 @@ TEST(PrinterPortTest, PathThatCannotBeOpened) {
   }
 }
 
+// The port without a setting is the printer device: where there is none,
+// nothing is created in its place (as root, /dev would take a plain file)
+// and a plain file found there is no printer.
+TEST(PrinterPortTest, DefaultDeviceIsNeverCreatedNorAPlainFile) {
+  {
+    StandInPrograms programs(false);  // PATH without lp
+    EXPECT_TRUE(ParsePrinterDestination("", false).device_only);
+  }
+  EXPECT_FALSE(Given("/dev/usb/lp0").device_only);
+  TempDir dir;
+  PrinterDestination missing;
+  missing.kind = Kind::kPath;
+  missing.path = dir.File("lp0");
+  missing.device_only = true;
+  EXPECT_FALSE(PrinterReady(missing));
+  {
+    PrinterPort port;
+    EXPECT_FALSE(port.Open(missing));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("lp0")));
+
+  dir.Write("lp0", "left by someone");
+  EXPECT_FALSE(PrinterReady(missing));
+  {
+    PrinterPort port;
+    EXPECT_FALSE(port.Open(missing));
+  }
+  EXPECT_EQ(dir.Read("lp0"), "left by someone");
+
+  PrinterDestination device = missing;
+  device.path = "/dev/null";
+  EXPECT_TRUE(PrinterReady(device));
+  PrinterPort port;
+  ASSERT_TRUE(port.Open(device));
+  EXPECT_TRUE(port.Write("bytes"));
+  EXPECT_TRUE(port.Close());
+}
+
 TEST(PrinterPortTest, DeviceThatFailsWritesIsAWriteFailure) {
   PrinterPort port;
   ASSERT_TRUE(port.Open(Given("/dev/full")));
