@@ -45,6 +45,15 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh $(FUZZ_SECONDS)
 
+# The monkey for a long while under the sanitizers: SOAK_SEEDS seeds of
+# SOAK_KEYS random keys each, on the small and the large memory budget.
+SOAK_KEYS ?= 200000
+SOAK_SEEDS ?= 8
+soak: build-asan
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  GRIMWELL_MONKEY_KEYS=$(SOAK_KEYS) GRIMWELL_MONKEY_SEEDS=$(SOAK_SEEDS) \
+	  tests/test_scenario --gtest_filter='MonkeyTest.*'
+
 format:
 	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 

@@ -27,6 +27,8 @@ namespace {
 constexpr std::int64_t kStartUpMemory = 518;
 
 SpellList* g_catalogue = nullptr;
+TagList* g_main_window = nullptr;
+bool g_at_main_menu = false;
 
 // Closing the program's window loses nothing while the catalogue is empty.
 bool NothingToLose() {
@@ -56,7 +58,20 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
 
 }  // namespace
 
+RunState CurrentRun() {
+  return RunState{g_catalogue, g_main_window, g_at_main_menu};
+}
+
 int RunGrimwell() {
+  // What CurrentRun shows ends with the run, however the run ends.
+  struct RunStateReset {
+    ~RunStateReset() {
+      g_catalogue = nullptr;
+      g_main_window = nullptr;
+      g_at_main_menu = false;
+    }
+  } run_state_reset;
+
   // A fresh run: defaults everywhere, the run-long state empty.
   TheSettings() = Settings();
   ResetRunState();
@@ -89,6 +104,7 @@ int RunGrimwell() {
   }
 
   g_catalogue = catalogue.get();
+  g_main_window = main_window.get();
   platform::SetCloseGuard(&NothingToLose);
 
   bool quit = false;
@@ -96,7 +112,9 @@ int RunGrimwell() {
     quit = false;
     failed = false;
     menu_bar->SetMenuText(kMainMenuText);
+    g_at_main_menu = true;
     RunMenu(*main_window, *menu_bar, failed);
+    g_at_main_menu = false;
     if (failed || menu_bar->GetChosen() == 0) continue;
     const int chosen = menu_bar->GetChosen();
     if (chosen == 8) {
@@ -110,6 +128,7 @@ int RunGrimwell() {
 
   platform::SetCloseGuard(nullptr);
   g_catalogue = nullptr;
+  g_main_window = nullptr;
   if (failed) {
     StopBreakHook();
     AbnormalEnd();

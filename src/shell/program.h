@@ -14,4 +14,18 @@ inline constexpr const char* kMainMenuText =
 // defaults: the settings are read again and the run-long state is fresh.
 int RunGrimwell();
 
+class SpellList;
+class TagList;
+
+// The run as a check from outside the main flow sees it (a test that drives
+// the whole program looks at it after every key): the three objects' two
+// views of the catalogue, and whether the main menu is the one waiting.
+// Null and false while no run is going on.
+struct RunState {
+  SpellList* catalogue = nullptr;
+  TagList* main_window = nullptr;
+  bool at_main_menu = false;
+};
+RunState CurrentRun();
+
 }  // namespace grimwell
