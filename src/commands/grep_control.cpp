@@ -101,8 +101,9 @@ class KeywordMatcher {
   static constexpr std::size_t kLoad = 16;
 
   // Whether key occurs in the n bytes of line, which has kLoad readable
-  // bytes after its end. The places where the key's first byte stands are
-  // found sixteen at a time; the rest of the key is compared only there.
+  // bytes after its end. The places where the key's first and last bytes
+  // both stand are found sixteen at a time; the rest of the key is compared
+  // only there.
   static bool Contains(const char* line, std::size_t n, const std::string& key) {
     const std::size_t m = key.size();
     if (m == 0) return true;
@@ -110,13 +111,16 @@ class KeywordMatcher {
 #if defined(__SSE2__)
     const std::size_t last = n - m;  // the last place the key can start
     const __m128i first = _mm_set1_epi8(key[0]);
+    const __m128i closing = _mm_set1_epi8(key[m - 1]);
     for (std::size_t i = 0; i <= last; i += kLoad) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-      auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, first)));
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + m - 1));
+      auto hits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, closing))));
       if (last - i < kLoad - 1) hits &= (1u << (last - i + 1)) - 1;
       while (hits != 0) {
         const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits));
-        if (std::memcmp(line + at + 1, key.data() + 1, m - 1) == 0) return true;
+        if (m <= 2 || std::memcmp(line + at + 1, key.data() + 1, m - 2) == 0) return true;
         hits &= hits - 1;
       }
     }
