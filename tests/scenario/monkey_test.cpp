@@ -299,7 +299,9 @@ class MonkeyTest : public ScenarioTest {
     for (int col = 2; col <= 79; ++col) bar += static_cast<char>(d.At(col, 24).ch);
     ASSERT_EQ(bar, MainMenuBar());
     const bool shown = d.At(18, 5).ch == 0xC9 && d.At(62, 22).ch == 0xBC;
-    if (catalogue.GetCount() > 0) ASSERT_TRUE(shown) << "spells loaded, no main window";
+    if (catalogue.GetCount() > 0) {
+      ASSERT_TRUE(shown) << "spells loaded, no main window";
+    }
     if (!shown) {
       ASSERT_EQ(catalogue.GetCount(), 0);
       return;
@@ -314,10 +316,11 @@ class MonkeyTest : public ScenarioTest {
       std::string text;
       for (int col = 20; col <= 60; ++col) text += static_cast<char>(d.At(col, row).ch);
       text = RightTrimmed(text);
-      if (!text.empty())
+      if (!text.empty()) {
         ASSERT_TRUE(names.count(text) == 1) << "row " << row << ": " << text << "\n"
                                             << catalogue.GetCount() << " spells in the catalogue\n"
                                             << platform::VirtualBackend::ScreenText(d);
+      }
     }
   }
 
