@@ -41,6 +41,7 @@ constexpr std::array<char, 256> MakeUpperTable() {
 }
 constexpr std::array<char, 256> kUpper = MakeUpperTable();
 
+#if !defined(__SSE2__)
 // The letters a to z of n bytes upper-cased into out, eight bytes at a
 // time: in each byte below 80h that lies between "a" and "z", bit 5 is
 // cleared.
@@ -59,6 +60,32 @@ void UpperCase(const std::uint8_t* in, std::size_t n, char* out) {
     std::memcpy(out + i, &x, 8);
   }
   for (; i < n; ++i) out[i] = kUpper[in[i]];
+}
+
+#endif
+
+// The n bytes of in upper-cased into out, followed by 16 zeros (out holds
+// n + 16 bytes).
+void UpperCasePadded(const std::uint8_t* in, std::size_t n, char* out) {
+#if defined(__SSE2__)
+  // Copied first, then upper-cased sixteen bytes at a time in place: a byte
+  // between "a" and "z" (compared as signed bytes, so none from 80h up)
+  // loses 20h.
+  std::memcpy(out, in, n);
+  std::memset(out + n, 0, 16);
+  const __m128i before_a = _mm_set1_epi8('a' - 1);
+  const __m128i after_z = _mm_set1_epi8('z' + 1);
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (std::size_t i = 0; i < n; i += 16) {
+    auto* at = reinterpret_cast<__m128i*>(out + i);
+    const __m128i x = _mm_loadu_si128(at);
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, before_a), _mm_cmpgt_epi8(after_z, x));
+    _mm_storeu_si128(at, _mm_sub_epi8(x, _mm_and_si128(lower, case_bit)));
+  }
+#else
+  UpperCase(in, n, out);
+  std::memset(out + n, 0, 16);
+#endif
 }
 
 // The keywords of one run, copied out of their list once, so every line of
@@ -80,8 +107,7 @@ class KeywordMatcher {
     // the search.
     alignas(16) char upper[255 + kLoad];
     const std::size_t n = stored[0];
-    UpperCase(stored + 1, n, upper);
-    std::memset(upper + n, 0, kLoad);
+    UpperCasePadded(stored + 1, n, upper);
     for (const std::string& key : keys_) {
       if (Contains(upper, n, key)) return true;
     }
