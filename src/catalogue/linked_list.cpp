@@ -93,6 +93,13 @@ void LinkedList::InsertElement(const void* source) {
   LinkAfterCursor(node);
 }
 
+std::uint8_t* LinkedList::InsertBlankElement() {
+  ListNode* node = NewNode();
+  if (node == nullptr) return nullptr;
+  LinkAfterCursor(node);
+  return node->Element;
+}
+
 void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
   ListNode* node = NewNode();
   if (node == nullptr) return;

@@ -75,6 +75,9 @@ class LinkedList {
   // The same, with the element made of a tag byte followed by
   // element_size_ - 1 bytes of source.
   void InsertTaggedElement(std::uint8_t tag, const void* payload);
+  // The same for a caller that writes the element_size_ bytes itself, at
+  // once: the new node's element, or null when memory is refused.
+  std::uint8_t* InsertBlankElement();
   // A faster way a descendant may have of putting its nodes in exactly the
   // order Sort gives (through SetHead and the nodes' links); false when it
   // has none for this key or no memory for it, and Sort then merges the

@@ -2,22 +2,8 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIMWELL_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIMWELL_POOL_OFF 1
-#endif
-#endif
-
 namespace grimwell {
 namespace {
-
-#ifdef GRIMWELL_POOL_OFF
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
 
 // Blocks start with their header; nodes follow it at this offset, so they
 // keep the alignment the allocator gives.
@@ -39,30 +25,11 @@ bool NodePool::NewBlock(std::size_t at_least) {
   return true;
 }
 
-void* NodePool::Take(std::size_t bytes) {
-  if (!kPooled || bytes > kMaxPooled) return ::operator new(bytes, std::nothrow);
-  const std::size_t size = Rounded(bytes);
-  FreeNode*& chain = free_[size / kGrain];
-  if (chain != nullptr) {
-    FreeNode* node = chain;
-    chain = node->next;
-    return node;
-  }
+void* NodePool::Carve(std::size_t size) {
   if (static_cast<std::size_t>(limit_ - next_) < size && !NewBlock(size)) return nullptr;
   void* node = next_;
   next_ += size;
   return node;
-}
-
-void NodePool::Give(void* node, std::size_t bytes) {
-  if (!kPooled || bytes > kMaxPooled) {
-    ::operator delete(node);
-    return;
-  }
-  auto* free_node = static_cast<FreeNode*>(node);
-  FreeNode*& chain = free_[Rounded(bytes) / kGrain];
-  free_node->next = chain;
-  chain = free_node;
 }
 
 void NodePool::Release() {

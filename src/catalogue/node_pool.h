@@ -16,6 +16,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GRIMWELL_NODE_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRIMWELL_NODE_POOL_OFF 1
+#endif
+#endif
 
 namespace grimwell {
 
@@ -28,15 +37,39 @@ class NodePool {
 
   // Memory for a node of the given size, aligned for any node; nullptr when
   // the allocator refuses it.
-  void* Take(std::size_t bytes);
+  void* Take(std::size_t bytes) {
+    if (!kPooled || bytes > kMaxPooled) return ::operator new(bytes, std::nothrow);
+    const std::size_t size = Rounded(bytes);
+    FreeNode*& chain = free_[size / kGrain];
+    if (chain != nullptr) {
+      FreeNode* node = chain;
+      chain = node->next;
+      return node;
+    }
+    return Carve(size);
+  }
   // Gives back a node taken with the same size.
-  void Give(void* node, std::size_t bytes);
+  void Give(void* node, std::size_t bytes) {
+    if (!kPooled || bytes > kMaxPooled) {
+      ::operator delete(node);
+      return;
+    }
+    auto* free_node = static_cast<FreeNode*>(node);
+    FreeNode*& chain = free_[Rounded(bytes) / kGrain];
+    free_node->next = chain;
+    chain = free_node;
+  }
   // Returns every block to the allocator; only when no node is in use.
   void Release();
 
   static constexpr std::size_t kMaxPooled = 512;
 
  private:
+#ifdef GRIMWELL_NODE_POOL_OFF
+  static constexpr bool kPooled = false;
+#else
+  static constexpr bool kPooled = true;
+#endif
   static constexpr std::size_t kGrain = 8;
   static constexpr std::size_t kClasses = kMaxPooled / kGrain + 1;
   static constexpr std::size_t kFirstBlock = 1024;
@@ -49,7 +82,12 @@ class NodePool {
     Block* previous;
   };
 
-  static std::size_t Rounded(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain * kGrain; }
+  static std::size_t Rounded(std::size_t bytes) {
+    return (bytes + kGrain - 1) / kGrain * kGrain;
+  }
+  // A node of size bytes (a multiple of kGrain) from the newest block, or
+  // from a new one; nullptr when the allocator refuses the block.
+  void* Carve(std::size_t size);
   bool NewBlock(std::size_t at_least);
 
   std::array<FreeNode*, kClasses> free_{};

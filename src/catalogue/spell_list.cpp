@@ -54,11 +54,13 @@ int CompareKeys(const SortKey& a, const SortKey& b, std::uint16_t key) {
 SpellList::SpellList() : TaggedList(kSpellElementSize - 1) {}
 
 void SpellList::Add(const void* source) {
-  std::uint8_t payload[kSpellElementSize - 1];
-  std::memcpy(payload, source, kSpellRecordSize);
-  payload[kRawLengthAt - 1] = payload[0];
-  payload[0] = std::min<std::uint8_t>(payload[0], kSpellNameMax);
-  TaggedList::Add(payload);
+  // The payload is written straight into the new node.
+  std::uint8_t* payload = AddBlank();
+  if (payload == nullptr) return;
+  const auto* record = static_cast<const std::uint8_t*>(source);
+  std::memcpy(payload, record, kSpellRecordSize);
+  payload[kRawLengthAt - 1] = record[0];
+  payload[0] = std::min<std::uint8_t>(record[0], kSpellNameMax);
 }
 
 void SpellList::AddRecord(const SpellRecord& record) {

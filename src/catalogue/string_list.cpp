@@ -30,9 +30,13 @@ std::uint8_t* StringList::CurrentText() {
 }
 
 void StringList::AddString(const ShortString& s) {
-  std::uint8_t buffer[256];
-  s.ToBytes(buffer);
-  Add(buffer);
+  // As Add of the stored form, written straight into the new node.
+  const auto length = static_cast<std::uint8_t>(s.size());
+  SetElementSize(static_cast<std::uint16_t>(length + 1u));
+  std::uint8_t* element = InsertBlankElement();
+  if (element == nullptr) return;
+  element[0] = length;
+  if (length != 0) std::memcpy(element + 1, s.data(), length);
 }
 
 ShortString StringList::CurrentString() {

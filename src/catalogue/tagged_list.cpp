@@ -17,6 +17,17 @@ void TaggedList::Add(const void* source) {
   InsertTaggedElement(0, source);
 }
 
+std::uint8_t* TaggedList::AddBlank() {
+  if (platform::TheMemory().LargestFreeBlock() < GetElementSize()) {
+    SetStatus(kListNoMemory);
+    return nullptr;
+  }
+  std::uint8_t* element = InsertBlankElement();
+  if (element == nullptr) return nullptr;
+  element[0] = 0;
+  return element + 1;
+}
+
 std::uint8_t* TaggedList::CurrentData() {
   ListNode* node = GetCursor();
   if (node == nullptr) {

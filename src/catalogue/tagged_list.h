@@ -23,6 +23,12 @@ class TaggedList : public LinkedList {
 
   // Deletes every element whose tag byte equals tag.
   void DeleteWhereTag(std::uint8_t tag);
+
+ protected:
+  // Add for a descendant that writes the payload itself: the checks of Add,
+  // then a new untagged element, current; its payload (ElementSize - 1
+  // bytes to fill at once), or null when memory is refused (status -1).
+  std::uint8_t* AddBlank();
 };
 
 }  // namespace grimwell
