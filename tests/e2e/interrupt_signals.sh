@@ -1,0 +1,73 @@
+# Ctrl-C and SIGINT from outside ring the bell and the program goes on where
+# it was: at the main menu, in a file name prompt with its text kept, and
+# under a question. Afterwards it quits normally and the terminal is as it
+# was found.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+demo="$E2E_TMP/demo"
+cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_start "$demo" "$GRIMWELL"
+e2e_wait_for "File      Mark      Search    Read"
+e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")"
+
+pane=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
+pid=$(pgrep -P "$pane" -x "$(basename "$GRIMWELL")" | head -1)
+[ -n "$pid" ] || e2e_fail "no program process"
+
+bells() {
+  tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c
+}
+
+# Each break rings the bell once more; the program is still there.
+expect_break_rings() {
+  local how=$1 before after deadline
+  before=$(bells)
+  if [ "$how" = key ]; then
+    e2e_send C-c
+  else
+    kill -INT "$pid"
+  fi
+  deadline=$((SECONDS + 5))
+  while after=$(bells) && [ "$after" -le "$before" ] && ((SECONDS <= deadline)); do sleep 0.1; done
+  [ "$after" -gt "$before" ] || e2e_fail "$how break did not ring the bell"
+  kill -0 "$pid" 2>/dev/null || e2e_fail "the program ended on a $how break"
+  [ ! -f "$E2E_TMP/exit.code" ] || e2e_fail "the program ended on a $how break"
+}
+
+# At the main menu: the menu still answers.
+expect_break_rings key
+expect_break_rings signal
+e2e_type "F"
+e2e_wait_for "Load index    Save index    Credits    Back"
+
+# In the name prompt: the typed text stays and can be finished.
+e2e_type "L"
+e2e_wait_for "LOAD: IDX file name"
+e2e_type "spe"
+e2e_wait_for "SPE"
+expect_break_rings key
+expect_break_rings signal
+e2e_wait_for "LOAD: IDX file name"
+e2e_type "lls"
+e2e_wait_for "SPELLS"
+e2e_send Enter
+e2e_wait_for "64 spells loaded."
+e2e_send Enter
+e2e_wait_gone "spells loaded"
+
+# Under the quit question: the answer still counts.
+e2e_type "B"
+e2e_wait_for "Quit program?"
+expect_break_rings key
+expect_break_rings signal
+e2e_wait_for "Quit program?"
+e2e_type "N"
+e2e_wait_gone "Quit program?"
+e2e_type "B"
+e2e_wait_for "Quit program?"
+e2e_type "Y"
+e2e_wait_exit 10
+e2e_expect_exit 0
+e2e_expect_restored
+echo "PASS interrupt_signals"

@@ -1,0 +1,67 @@
+# A storm of resizes, many in a second, through sizes larger and smaller
+# than 80x25: the program survives, shows the whole 80x25 screen again once
+# the terminal is large enough (centred when larger), answers keys, and
+# leaves the terminal as it found it.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+demo="$E2E_TMP/demo"
+cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_start "$demo" "$GRIMWELL"
+e2e_wait_for "File      Mark      Search    Read"
+e2e_type "F"
+e2e_type "L"
+e2e_type "spells"
+e2e_send Enter
+e2e_wait_for "64 spells loaded."
+e2e_send Enter
+e2e_wait_gone "spells loaded"
+e2e_send Down Down Enter
+e2e_wait_for "»Chill Cup"
+sleep 0.3
+before=$(e2e_screen)
+
+sizes=(100x30 60x20 120x40 81x26 40x10 80x25 132x50 79x24 90x28 20x5 200x60 80x25)
+for round in 1 2 3; do
+  for size in "${sizes[@]}"; do
+    e2e_resize "${size%x*}" "${size#*x}"
+    sleep 0.02
+  done
+done
+
+# Back at 80x25: the screen exactly as before the storm.
+e2e_resize 80 25
+sleep 0.5
+after=$(e2e_screen)
+[ "$before" = "$after" ] || e2e_fail "after the storm the screen differs:
+--- before ---
+$before
+--- after ---
+$after"
+
+# Larger: the same 25 rows, side by side, somewhere in the middle.
+e2e_resize 100 31
+sleep 0.5
+big=$(e2e_screen)
+first=$(printf '%s\n' "$before" | head -1)
+top=$(printf '%s\n' "$big" | grep -nF -- "$first" | head -1 | cut -d: -f1)
+[ -n "$top" ] || e2e_fail "at 100x31 the first row is nowhere"
+((top > 1 && top + 24 < 31)) || e2e_fail "at 100x31 the screen is not centred (top row $top)"
+for ((i = 1; i <= 25; i++)); do
+  want=$(printf '%s\n' "$before" | sed -n "${i}p")
+  got=$(printf '%s\n' "$big" | sed -n "$((top + i - 1))p")
+  [[ "$got" == *"$want"* ]] || e2e_fail "at 100x31 row $i is '$got', expected it to hold '$want'"
+done
+
+# Still at work: the tag toggles back; then quit.
+e2e_resize 80 25
+sleep 0.3
+e2e_send Enter
+e2e_wait_gone "»Chill Cup"
+e2e_type "B"
+e2e_wait_for "Quit program?"
+e2e_type "Y"
+e2e_wait_exit 10
+e2e_expect_exit 0
+e2e_expect_restored
+echo "PASS resize_storm"
