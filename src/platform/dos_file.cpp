@@ -179,19 +179,30 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
   return p;
 }
 
+// Opens an existing file for reading when it is a plain file. The open does
+// not wait: a FIFO (or a device) named where a file belongs would otherwise
+// wait for a writer for ever.
+int OpenPlainFile(const std::string& path, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 bool TextReader::Open(std::string_view dos_name) {
   Close();
   const std::string path = ResolveExisting(dos_name);
   if (path.empty()) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  const int fd = OpenPlainFile(path, st);
+  if (fd < 0) return false;
   fd_ = fd;
   buf_.resize(kReadBuffer);
   pos_ = len_ = 0;
@@ -279,13 +290,9 @@ bool RecordFile::OpenRead(std::string_view dos_name) {
   Close();
   const std::string path = ResolveExisting(dos_name);
   if (path.empty()) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  const int fd = OpenPlainFile(path, st);
+  if (fd < 0) return false;
   fd_ = fd;
   writing_ = false;
   size_ = st.st_size;
@@ -404,8 +411,14 @@ bool OutFile::Create(std::string_view dos_name) {
   Close();
   const std::string path = ResolveForCreate(dos_name);
   if (path.empty()) return false;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without waiting: a FIFO that nobody reads is refused, not waited for.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) return false;
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    Close();
+    return false;
+  }
   buf_.clear();
   buf_.reserve(kWriteBuffer);
   return true;

@@ -1,9 +1,15 @@
 #include "platform/dos_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/failing_read.h"
@@ -127,6 +133,41 @@ TEST(TextReaderTest, AFailedReadIsNoEndOfFile) {
   EXPECT_FALSE(r.ReadLine(s));
   EXPECT_FALSE(r.Eof());  // the failure stays until the next seek
   EXPECT_FALSE(r.ReadLine(s));
+}
+
+// Runs the opening in a child process: true when it ended within two
+// seconds with the answer expected. An open that waits for a writer or a
+// reader is the fault shown here, and must not hang the test as well.
+bool AnswersAtOnce(const std::function<bool()>& open, bool expected) {
+  const pid_t pid = ::fork();
+  if (pid == 0) _exit(open() == expected ? 0 : 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A name typed at a prompt may be a FIFO: reading it would wait for a
+// writer for ever, and writing it for a reader. Only plain files are read;
+// a file is written only when it can take the bytes now.
+TEST(FileKindTest, AFifoIsNeitherReadNorWaitedFor) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("PIPE.IDX").c_str(), 0600), 0);
+  const std::string fifo = dir.File("PIPE.IDX");
+  EXPECT_TRUE(AnswersAtOnce([&] { return TextReader().Open(fifo); }, false)) << "TextReader";
+  EXPECT_TRUE(AnswersAtOnce([&] { return RecordFile(72).OpenRead(fifo); }, false)) << "RecordFile";
+  EXPECT_TRUE(AnswersAtOnce([&] { return OutFile().Create(fifo); }, false)) << "OutFile";
+  // Plain files and devices still open as before.
+  dir.Write("A.TXT", "line\r\n");
+  EXPECT_TRUE(AnswersAtOnce([&] { return TextReader().Open(dir.File("A.TXT")); }, true));
+  EXPECT_TRUE(AnswersAtOnce([&] { return OutFile().Create("/dev/null"); }, true));
 }
 
 TEST(NameResolutionTest, SeparatorsAndCaseInsensitiveRetry) {
