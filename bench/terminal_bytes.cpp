@@ -1,28 +1,37 @@
 // terminal_bytes: the bytes the terminal backend sends for the steps of a
-// session. The whole program runs on the real TerminalBackend: its keyboard
-// is a pseudo-terminal, its output a pipe that this program drains. Each
-// scripted key is written into the pseudo-terminal just before the program
-// waits for it; the bytes a key costs are those the backend wrote between
-// that wait and the next one (the backend presents before every key read,
-// so the frame the key led to is in them).
+// session. The whole program runs on the real TerminalBackend over a
+// pseudo-terminal; a thread of this program reads everything the backend
+// writes from the terminal's other side. Each scripted key is typed into the
+// terminal just before the program waits for it; the bytes a key costs are
+// those the backend wrote between that wait and the next one (the backend
+// presents before every key read, so the frame the key led to is in them).
+// To know that every byte written so far has come through, a marker the
+// backend never sends is written behind them and waited for; it is not
+// counted.
 //
 //   terminal_bytes --catalogue DIR [--term NAME] [--colorterm VALUE]
 //                  [--cols N --rows N]
 //
 // DIR holds SPELLS.IDX and the spell text files. Prints one JSON object.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -74,13 +83,78 @@ int RowsWithNewText(const Display& before, const Display& after) {
   return rows;
 }
 
+// Reads the terminal's other side on a thread of its own, so the backend
+// never waits on a full terminal, and counts what came through.
+class TerminalReader {
+ public:
+  TerminalReader(int master, int slave) : master_(master), slave_(slave) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~TerminalReader() {
+    stop_ = true;
+    thread_.join();
+  }
+
+  // The bytes written to the terminal since the last call: a marker is
+  // written behind them and everything up to it is taken.
+  long long Take() {
+    WriteAll(slave_, kMarker);
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::size_t at;
+    while ((at = seen_.find(kMarker)) == std::string::npos) arrived_.wait(lock);
+    const auto bytes = static_cast<long long>(at);
+    seen_.erase(0, at + kMarker.size());
+    return bytes;
+  }
+
+  static void WriteAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return;
+      }
+    }
+  }
+
+ private:
+  // An application program command string: no presenter sends one.
+  static constexpr std::string_view kMarker = "\x1b_terminal-bytes-marker\x1b\\";
+
+  void Run() {
+    char buf[65536];
+    while (!stop_) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 20) <= 0) continue;
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      seen_.append(buf, static_cast<std::size_t>(n));
+      arrived_.notify_all();
+    }
+  }
+
+  int master_;
+  int slave_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::string seen_;
+  std::thread thread_;
+};
+
 // Passes everything to the terminal backend; at each key read it first lets
 // the backend present, takes what the backend wrote since the last read, and
 // types the next scripted key.
 class MeteredBackend final : public Backend {
  public:
-  MeteredBackend(TerminalBackend& inner, int out_read_fd, int pty_master, std::vector<Step> script)
-      : inner_(inner), out_(out_read_fd), master_(pty_master), script_(std::move(script)) {}
+  MeteredBackend(TerminalBackend& inner, TerminalReader& output, int pty_master,
+                 std::vector<Step> script)
+      : inner_(inner), output_(output), master_(pty_master), script_(std::move(script)) {}
 
   void Present(const Display& d) override { inner_.Present(d); }
   bool KeyWaiting(const Display& d) override { return inner_.KeyWaiting(d); }
@@ -106,21 +180,7 @@ class MeteredBackend final : public Backend {
   bool HasGraphicsMode() const override { return inner_.HasGraphicsMode(); }
   void Restore() override { inner_.Restore(); }
 
-  // The bytes written since the last call.
-  long long Drain() {
-    long long total = 0;
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = ::read(out_, buf, sizeof buf);
-      if (n > 0) {
-        total += n;
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      break;  // EAGAIN: the pipe is empty
-    }
-    return total;
-  }
+  long long Drain() { return output_.Take(); }
 
   // The bytes since the last key read belong to the key typed then (or, at
   // the first read, to start-up and the first frame).
@@ -156,22 +216,10 @@ class MeteredBackend final : public Backend {
   bool ScriptDone() const { return next_ == script_.size(); }
 
  private:
-  void TypeIntoTerminal(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;
-      }
-    }
-  }
+  void TypeIntoTerminal(const std::string& bytes) { TerminalReader::WriteAll(master_, bytes); }
 
   TerminalBackend& inner_;
-  int out_;
+  TerminalReader& output_;
   int master_;
   std::vector<Step> script_;
   std::size_t next_ = 0;
@@ -248,18 +296,16 @@ int main(int argc, char** argv) {
     std::perror("terminal_bytes: openpty");
     return 1;
   }
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    std::perror("terminal_bytes: pipe");
-    return 1;
-  }
-  // Room for the largest frame, so the backend never waits on the pipe.
-  fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
-  fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+  // The reading side sees the bytes as they were sent.
+  termios raw{};
+  tcgetattr(master, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(master, TCSANOW, &raw);
+  TerminalReader output(master, slave);
 
   TerminalBackend::Options options;
   options.in_fd = slave;
-  options.out_fd = out[1];
+  options.out_fd = slave;
   options.term = term.c_str();
   options.colorterm = colorterm.c_str();
   options.install_signals = false;
@@ -294,7 +340,7 @@ int main(int argc, char** argv) {
   add("B", "Bye: the confirmation box opens", "B", true);
   add("Y", "quit: last frame and terminal restore", "Y", true);
 
-  MeteredBackend metered(inner, out[0], master, script);
+  MeteredBackend metered(inner, output, master, script);
   grimwell::platform::InstallBackend(&metered);
   const int code = grimwell::RunGrimwell();
   inner.Restore();
