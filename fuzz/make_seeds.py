@@ -209,6 +209,20 @@ def credits_seeds():
         write("credits", name, s.bytes())
 
 
+def grep_seeds():
+    text, _ = spell_text()
+    body = text.replace(b"\r\n", b"\n")
+    cases = {
+        "two_keywords": (b"fire, ward", body),
+        "spaces_and_commas": (b"  ,, dart  ,quiet ward ,", body),
+        "no_match": (b"zzz", body),
+        "case_and_upper_half": (b"\xe9t\xe9, Ember", b"\xe9t\xe9 ember DART\n"),
+        "long_line": (b"needle", b"hay" * 100 + b"needle\n" + b"x" * 260 + b"needle"),
+    }
+    for name, (typed, lines) in cases.items():
+        write("grep", name, Seed().string(typed).text(lines).bytes())
+
+
 if __name__ == "__main__":
     index_seeds()
     spell_text_seeds()
@@ -216,3 +230,4 @@ if __name__ == "__main__":
     markup_seeds()
     key_parser_seeds()
     credits_seeds()
+    grep_seeds()
