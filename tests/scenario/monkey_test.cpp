@@ -331,6 +331,7 @@ class MonkeyTest : public ScenarioTest {
                                      ? "SPELLS=SPELLS\r\nLPT1=PRINTER.OUT\r\n"
                                      : "SPELLS=SPELLS\r\nLPT1=PRINTER.OUT\r\nPRINTER=EPSON\r\n");
     KeyStream stream(m.seed);
+    const int reads_before = vm().key_reads;
     vm().record_screens = false;
     while (vm().KeysLeft() < static_cast<std::size_t>(keys)) stream.Next(vm());
     WatchedBackend watched(vm());
@@ -368,7 +369,7 @@ class MonkeyTest : public ScenarioTest {
     vm().on_key_read = nullptr;
     platform::InstallBackend(&vm());
     EXPECT_EQ(vm().KeysLeft(), 0u);
-    EXPECT_GE(vm().key_reads, keys);
+    EXPECT_GE(vm().key_reads - reads_before, keys);
     RecordProperty("runs_seed_" + std::to_string(m.seed), runs);
   }
 
