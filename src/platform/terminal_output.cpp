@@ -229,15 +229,24 @@ CursorStyle StyleOfScanLines(int start, int end) {
   return lines >= 4 ? CursorStyle::kBlock : CursorStyle::kUnderline;
 }
 
-Layout LayoutFor(Geometry g) {
+bool LastRowPlain(const Frame& frame) {
+  const Cell* row = &frame.cells[(Display::kRows - 1) * Display::kCols];
+  for (int c = 1; c < Display::kCols; ++c) {
+    if (row[c].ch != row[0].ch || row[c].attr != row[0].attr) return false;
+  }
+  return true;
+}
+
+Layout LayoutFor(Geometry g, bool last_row_plain) {
   const int cols = std::max(g.cols, 1);
   const int rows = std::max(g.rows, 1);
   Layout l;
-  if (cols >= Display::kCols && rows >= Display::kRows) {
+  const bool one_row_short = rows == Display::kRows - 1 && last_row_plain;
+  if (cols >= Display::kCols && (rows >= Display::kRows || one_row_short)) {
     l.left = (cols - Display::kCols) / 2;
-    l.top = (rows - Display::kRows) / 2;
+    l.top = one_row_short ? 0 : (rows - Display::kRows) / 2;
     l.cols = Display::kCols;
-    l.rows = Display::kRows;
+    l.rows = one_row_short ? rows : Display::kRows;
     return l;
   }
   l.cols = std::min(cols, Display::kCols);
@@ -260,7 +269,13 @@ std::string RenderFrame(const Frame* previous, const Frame& next, Geometry geome
                         ColourMode mode, const TerminalCaps& caps) {
   geometry.cols = std::max(geometry.cols, 1);
   geometry.rows = std::max(geometry.rows, 1);
-  const Layout layout = LayoutFor(geometry);
+  const bool plain = LastRowPlain(next);
+  // A frame laid out otherwise than the one before it repaints everything.
+  if (previous != nullptr && LastRowPlain(*previous) != plain &&
+      LayoutFor(geometry, !plain).rows != LayoutFor(geometry, plain).rows) {
+    previous = nullptr;
+  }
+  const Layout layout = LayoutFor(geometry, plain);
   const ColourMap next_map(mode, next.palette);
   const ColourMap prev_map(mode, previous != nullptr ? previous->palette : next.palette);
   const bool erase_ok = caps.bce && !caps.ech.empty() && mode != ColourMode::kMonochrome;

@@ -7,7 +7,8 @@
 // and a colour sequence only where the colour changes. Characters are code
 // page 437 in the cells and become UTF-8 only here. The 80x25 screen is
 // centred in a larger terminal; a smaller one shows the top left part that
-// fits and a notice on its last row saying so.
+// fits and a notice on its last row saying so (a terminal one row short
+// needs none while the row it lacks is plain background).
 #pragma once
 
 #include <array>
@@ -52,7 +53,14 @@ struct Layout {
   int rows = 0;         // screen rows shown
   int notice_row = -1;  // terminal row of the "too small" notice, -1 if none
 };
-Layout LayoutFor(Geometry geometry);
+// A terminal of 80 columns or more that is one row short (24 rows, the
+// size most terminals open at) shows rows 1 to 24 with no notice when
+// last_row_plain says the 25th row is one cell repeated: the background
+// below the menu bar, whose loss hides nothing.
+Layout LayoutFor(Geometry geometry, bool last_row_plain = false);
+
+// Whether the frame's 25th row is one cell repeated across the screen.
+bool LastRowPlain(const Frame& frame);
 
 // The notice a terminal smaller than 80x25 shows on its last row.
 std::string SmallTerminalNotice(Geometry geometry);

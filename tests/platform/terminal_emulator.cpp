@@ -255,7 +255,8 @@ void TerminalEmulator::Sgr(const std::vector<int>& p) {
 
 bool TerminalEmulator::Shows(const platform::Frame& frame, platform::ColourMode mode,
                              std::string& why) const {
-  const platform::Layout layout = platform::LayoutFor(platform::Geometry{cols_, rows_});
+  const platform::Layout layout =
+      platform::LayoutFor(platform::Geometry{cols_, rows_}, platform::LastRowPlain(frame));
   const platform::ColourMap map(mode, frame.palette);
   char buf[160];
   for (int r = 0; r < rows_; ++r) {

@@ -309,6 +309,34 @@ TEST(TerminalOutputTest, ASmallerTerminalShowsWhatFitsAndSaysSo) {
   EXPECT_EQ(RenderFrame(&f, later, {70, 20}, ColourMode::k16, TerminalCaps::Ansi()), "");
 }
 
+// 80x24 is the size most terminals open at. The 25th row lies below the
+// menu bar and holds nothing but the shaded background, so such a terminal
+// shows rows 1 to 24 whole, the menu row included, with no notice over it;
+// only when that row holds more than one repeated cell is it cut with the
+// notice, and a change between the two repaints the whole terminal.
+TEST(TerminalOutputTest, ATerminalOneRowShortShowsTheMenuRow) {
+  Frame plain = BlankFrame(0xB1, 0x01);
+  for (int r = 1; r <= 24; ++r) Write(plain, 1, r, 0x1F, "row " + std::to_string(r));
+  TerminalEmulator term(80, 24);
+  term.Feed(RenderFrame(nullptr, plain, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
+  std::string why;
+  EXPECT_TRUE(term.Shows(plain, ColourMode::k16, why)) << why;
+  EXPECT_EQ(term.RowText(23).substr(0, 6), "row 24");
+  EXPECT_EQ(term.RowText(23).find("smaller"), std::string::npos) << term.RowText(23);
+  EXPECT_FALSE(term.Scrolled());
+
+  Frame marked = plain;
+  Write(marked, 40, 25, 0x1F, "x");
+  term.Feed(RenderFrame(&plain, marked, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
+  EXPECT_TRUE(term.Shows(marked, ColourMode::k16, why)) << why;
+  EXPECT_NE(term.RowText(23).find("Terminal 80x24 is smaller than 80x25"), std::string::npos)
+      << term.RowText(23);
+
+  term.Feed(RenderFrame(&marked, plain, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
+  EXPECT_TRUE(term.Shows(plain, ColourMode::k16, why)) << why;
+  EXPECT_EQ(term.RowText(23).substr(0, 6), "row 24");
+}
+
 TEST(TerminalOutputTest, LayoutOfTerminalSizes) {
   struct LayoutCase {
     Geometry size;
