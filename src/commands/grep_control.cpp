@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,16 +43,28 @@ constexpr std::array<char, 256> MakeUpperTable() {
 }
 constexpr std::array<char, 256> kUpper = MakeUpperTable();
 
-#if !defined(__SSE2__)
-// The letters a to z of n bytes upper-cased into out, eight bytes at a
-// time: in each byte below 80h that lies between "a" and "z", bit 5 is
-// cleared.
+// The letters a to z of n bytes upper-cased into out: sixteen bytes at a
+// time where the processor compares that many at once (a byte between "a"
+// and "z", compared as signed bytes so none from 80h up, loses 20h), then
+// eight at a time (in each byte below 80h that lies between "a" and "z",
+// bit 5 is cleared), then one by one. Nothing is read past in + n.
 void UpperCase(const std::uint8_t* in, std::size_t n, char* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i before_a = _mm_set1_epi8('a' - 1);
+  const __m128i after_z = _mm_set1_epi8('z' + 1);
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, before_a), _mm_cmpgt_epi8(after_z, x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_sub_epi8(x, _mm_and_si128(lower, case_bit)));
+  }
+#endif
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   constexpr std::uint64_t kFromA = 0x1F1F1F1F1F1F1F1FULL;  // 80h - "a"
   constexpr std::uint64_t kPastZ = 0x0505050505050505ULL;  // 80h - ("z" + 1)
-  std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t x;
     std::memcpy(&x, in + i, 8);
@@ -60,32 +74,6 @@ void UpperCase(const std::uint8_t* in, std::size_t n, char* out) {
     std::memcpy(out + i, &x, 8);
   }
   for (; i < n; ++i) out[i] = kUpper[in[i]];
-}
-
-#endif
-
-// The n bytes of in upper-cased into out, followed by 16 zeros (out holds
-// n + 16 bytes).
-void UpperCasePadded(const std::uint8_t* in, std::size_t n, char* out) {
-#if defined(__SSE2__)
-  // Copied first, then upper-cased sixteen bytes at a time in place: a byte
-  // between "a" and "z" (compared as signed bytes, so none from 80h up)
-  // loses 20h.
-  std::memcpy(out, in, n);
-  std::memset(out + n, 0, 16);
-  const __m128i before_a = _mm_set1_epi8('a' - 1);
-  const __m128i after_z = _mm_set1_epi8('z' + 1);
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  for (std::size_t i = 0; i < n; i += 16) {
-    auto* at = reinterpret_cast<__m128i*>(out + i);
-    const __m128i x = _mm_loadu_si128(at);
-    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, before_a), _mm_cmpgt_epi8(after_z, x));
-    _mm_storeu_si128(at, _mm_sub_epi8(x, _mm_and_si128(lower, case_bit)));
-  }
-#else
-  UpperCase(in, n, out);
-  std::memset(out + n, 0, 16);
-#endif
 }
 
 // The keywords of one run, copied out of their list once, so every line of
@@ -98,6 +86,12 @@ class KeywordMatcher {
       if (text != nullptr) keys_.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
     }
     keywords.ReadStatus();
+    // The lines can be searched as one text, joined by a byte that no
+    // keyword holds: no keyword then fits across two lines.
+    bool joinable = true;
+    for (const std::string& key : keys_)
+      joinable = joinable && key.find(kJoin) == std::string::npos;
+    if (joinable) text_.reset(new (std::nothrow) char[kTextRoom + kLoad]);
   }
 
   // A stored string (length byte, characters), upper-cased, against every
@@ -107,14 +101,16 @@ class KeywordMatcher {
     // the search.
     alignas(16) char upper[255 + kLoad];
     const std::size_t n = stored[0];
-    UpperCasePadded(stored + 1, n, upper);
+    UpperCase(stored + 1, n, upper);
+    std::memset(upper + n, 0, kLoad);
     for (const std::string& key : keys_) {
       if (Contains(upper, n, key)) return true;
     }
     return false;
   }
 
-  bool TextHasKeyword(StringList& lines) const {
+  bool TextHasKeyword(StringList& lines) {
+    if (text_ && TextOfLinesHasKeyword(lines)) return found_;
     bool found = false;
     for (lines.GoFirst(); !lines.AtEnd() && !found; lines.GoNext()) {
       const std::uint8_t* text = lines.CurrentText();
@@ -125,6 +121,34 @@ class KeywordMatcher {
 
  private:
   static constexpr std::size_t kLoad = 16;
+  static constexpr char kJoin = '\n';
+  static constexpr std::size_t kTextRoom = 64 * 1024;
+
+  // The lines joined by kJoin into one text, upper-cased and searched for
+  // every keyword at once: found_ is the answer. False when the lines do
+  // not fit the room, and nothing is answered.
+  bool TextOfLinesHasKeyword(StringList& lines) {
+    char* const text = text_.get();
+    std::size_t used = 0;
+    for (lines.GoFirst(); !lines.AtEnd(); lines.GoNext()) {
+      const std::uint8_t* line = lines.CurrentText();
+      if (line == nullptr) continue;
+      const std::size_t n = line[0];
+      if (used + n + 1 > kTextRoom) return false;
+      UpperCase(line + 1, n, text + used);
+      used += n;
+      text[used++] = kJoin;
+    }
+    std::memset(text + used, 0, kLoad);
+    found_ = false;
+    for (const std::string& key : keys_) {
+      if (Contains(text, used, key)) {
+        found_ = true;
+        break;
+      }
+    }
+    return true;
+  }
 
   // Whether key occurs in the n bytes of line, which has kLoad readable
   // bytes after its end. The places where the key's first and last bytes
@@ -157,6 +181,8 @@ class KeywordMatcher {
   }
 
   std::vector<std::string> keys_;
+  std::unique_ptr<char[]> text_;  // kTextRoom + kLoad bytes; null: line by line
+  bool found_ = false;
 };
 
 // The spell text files of one run. Each is opened the first time a spell
@@ -211,7 +237,7 @@ void ParseKeywords(const ShortString& text, StringList& keywords, bool& failed) 
 }
 
 bool TextHasKeyword(StringList& lines, StringList& keywords) {
-  const KeywordMatcher matcher(keywords);
+  KeywordMatcher matcher(keywords);
   return matcher.TextHasKeyword(lines);
 }
 
@@ -225,7 +251,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
   bool missing_file = false;
   {
     StringList text;
-    const KeywordMatcher matcher(keywords);
+    KeywordMatcher matcher(keywords);
     SpellTextFiles files;
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled && !failed) {

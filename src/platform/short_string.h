@@ -63,7 +63,8 @@ class BasicShortString {
     return (pos >= 1 && pos <= len_) ? static_cast<std::uint8_t>(buf_[pos - 1]) : 0;
   }
 
-  // Cuts or extends the text (extension keeps whatever bytes lie there).
+  // Cuts or extends the text (an extension shows whatever bytes lie there,
+  // defined only where they were written before).
   void SetLength(std::size_t n) { len_ = static_cast<std::uint8_t>(std::min(n, Max)); }
 
   BasicShortString& Append(std::string_view s) {
@@ -113,7 +114,7 @@ class BasicShortString {
 
  private:
   std::uint8_t len_ = 0;
-  char buf_[Max]{};
+  char buf_[Max];  // only the first len_ bytes are ever read
 };
 
 using ShortString = BasicShortString<255>;

@@ -67,5 +67,35 @@ TEST(KeywordMatchTest, AgreesWithAPlainSearchOnRandomLines) {
   EXPECT_LT(found, 2800);
 }
 
+// The lines of a description may be searched as one text; a keyword never
+// fits across the end of a line, also when it holds the byte that could
+// join them, and a description too long to be held as one text is searched
+// line by line.
+TEST(KeywordMatchTest, NoKeywordFitsAcrossTwoLines) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string key;
+    bool found;
+  };
+  const std::string long_line(255, 'x');
+  std::vector<std::string> many(300, long_line);  // more than 64 KiB
+  std::vector<std::string> many_with_key = many;
+  many_with_key.back() = long_line.substr(0, 250) + "magic";
+  const std::vector<Case> cases = {
+      {{"xxA", "Bxx"}, "AB", false}, {{"xxA", "", "Bxx"}, "AB", false},
+      {{"xxA", "Bxx"}, "A", true},   {{"xA", "By"}, "A\nB", false},
+      {{"xA\nBy"}, "A\nB", true},    {{"xA", "B\ny"}, "B\nY", true},
+      {many, "MAGIC", false},        {many_with_key, "MAGIC", true},
+      {many, "X\nX", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    StringList lines, keys;
+    for (const auto& l : c.lines) lines.AddString(l);
+    keys.AddString(c.key);
+    EXPECT_EQ(TextHasKeyword(lines, keys), c.found);
+  }
+}
+
 }  // namespace
 }  // namespace grimwell
