@@ -8,8 +8,10 @@ The corpus (1k, 10k and 100k spells, and an index of 1M records) is written by
 make_corpus into BUILD/corpus the first time, and again whenever the generator
 changes. Timings of grimwell are in-process medians from Google Benchmark;
 timings of the peers (GNU grep, cat) are medians of whole process runs with the
-cost of starting the same program on empty input taken off. Everything is read
-from the page cache: each file is read once before it is timed.
+cost of starting the same program on empty input taken off. Where grimwell is
+set against a peer (grep, index load), the two are run in turn, round after
+round, so both meet the same load of the machine. Everything is read from the
+page cache: each file is read once before it is timed.
 
 The figures go to standard output and, as JSON, to BUILD/bench-results.json.
 Goals that are missed are reported, not failed: the exit code is non-zero only
@@ -71,16 +73,10 @@ def wall_median(cmd, runs, stdout):
     return statistics.median(times)
 
 
-def peer_time(cmd, empty_cmd, runs, stdout):
-    """Median wall time of cmd less the median of the same program on empty input."""
-    full = wall_median(cmd, runs, stdout)
-    floor = wall_median(empty_cmd, runs, stdout)
-    return max(full - floor, 1e-9), full, floor
-
-
 def google_benchmarks(build: Path, corpus: Path, repetitions: int):
     out = build / "grimwell_bench.json"
     run([str(build / "bench" / "grimwell_bench"), "--corpus=%s" % corpus,
+         "--benchmark_filter=-(BM_LoadIndexFile|BM_GrepSpells/spells:100000)",
          "--benchmark_repetitions=%d" % repetitions, "--benchmark_format=json",
          "--benchmark_out=%s" % out, "--benchmark_out_format=json"],
         stdout=subprocess.DEVNULL)
@@ -102,6 +98,33 @@ def google_benchmarks(build: Path, corpus: Path, repetitions: int):
     for name, b in single.items():
         medians.setdefault(name, b)
     return data["context"], medians, bigo, errors
+
+
+def one_benchmark(build: Path, corpus: Path, name: str) -> dict:
+    """One benchmark, run alone in a fresh process: its result."""
+    p = subprocess.run([str(build / "bench" / "grimwell_bench"), "--corpus=%s" % corpus,
+                        "--benchmark_filter=^%s$" % name, "--benchmark_format=json"],
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
+    runs = [b for b in json.loads(p.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
+    if not runs or runs[0].get("error_occurred"):
+        raise RuntimeError("benchmark %s did not run" % name)
+    return runs[0]
+
+
+def interleaved(build, corpus, name, peers, rounds):
+    """grimwell's benchmark and its peers' commands in turn, rounds times, so
+    that both sides meet the same load of the machine. Medians, and the last
+    result of the benchmark."""
+    ours, theirs, last = [], {label: [] for label in peers}, None
+    for _ in range(rounds):
+        last = one_benchmark(build, corpus, name)
+        ours.append(seconds(last))
+        for label, (cmd, stdout) in peers.items():
+            for _ in range(3):
+                t0 = time.perf_counter()
+                subprocess.run(cmd, stdout=stdout, stderr=subprocess.DEVNULL, check=False)
+                theirs[label].append(time.perf_counter() - t0)
+    return statistics.median(ours), last, {label: statistics.median(v) for label, v in theirs.items()}
 
 
 def seconds(b):
@@ -127,7 +150,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build-bench")
     ap.add_argument("--repetitions", type=int, default=5, help="Google Benchmark repetitions")
-    ap.add_argument("--runs", type=int, default=11, help="runs of each peer command")
+    ap.add_argument("--runs", type=int, default=11, help="runs of each peer command on empty input")
+    ap.add_argument("--rounds", type=int, default=5, help="rounds of grimwell and its peers in turn")
     args = ap.parse_args()
     build = Path(args.build).resolve()
 
@@ -151,19 +175,26 @@ def main():
             failures.append("no result for " + name)
         return b
 
-    # ---- peers ----
+    # ---- the comparisons with peers, taken in turn ----
     text_bytes = sum(p.stat().st_size for p in texts)
-    grep_cmd = ["grep", "-F", "-i", "-c"] + sum((["-e", k] for k in KEYWORDS), []) + [str(p) for p in texts]
-    grep_empty = ["grep", "-F", "-i", "-c"] + sum((["-e", k] for k in KEYWORDS), []) + ["/dev/null"]
+    keys = sum((["-e", k] for k in KEYWORDS), [])
+    grep_cmd = ["grep", "-F", "-i", "-c"] + keys + [str(p) for p in texts]
     # grep's output goes to a pipe: with /dev/null as its output GNU grep stops
     # reading each file at its first match.
-    grep_t, grep_full, grep_floor = peer_time(grep_cmd, grep_empty, args.runs, subprocess.PIPE)
+    devnull = open(os.devnull, "wb")
+    grep_floor = wall_median(["grep", "-F", "-i", "-c"] + keys + ["/dev/null"], args.runs, subprocess.PIPE)
+    cat_floor = wall_median(["cat", "/dev/null"], args.runs, devnull)
+    grep_ours, g, grep_peers = interleaved(
+        build, corpus, "BM_GrepSpells/spells:100000/real_time",
+        {"grep": (grep_cmd, subprocess.PIPE), "cat": (["cat"] + [str(p) for p in texts], devnull)}, args.rounds)
+    grep_full, cat_text_full = grep_peers["grep"], grep_peers["cat"]
+    grep_t, cat_text_t = max(grep_full - grep_floor, 1e-9), max(cat_text_full - cat_floor, 1e-9)
+    load_ours, _, load_peers = interleaved(build, corpus, "BM_LoadIndexFile/real_time",
+                                        {"cat": (["cat", str(load_index)], devnull)}, args.rounds)
+    cat_idx_full = load_peers["cat"]
+    cat_idx_t = max(cat_idx_full - cat_floor, 1e-9)
     grep_out = subprocess.run(grep_cmd, stdout=subprocess.PIPE, check=False, text=True).stdout
     grep_lines = sum(int(line.rsplit(":", 1)[1]) for line in grep_out.splitlines() if ":" in line)
-    devnull = open(os.devnull, "wb")
-    cat_text_t, cat_text_full, cat_floor = peer_time(["cat"] + [str(p) for p in texts], ["cat", "/dev/null"],
-                                                     args.runs, devnull)
-    cat_idx_t, cat_idx_full, _ = peer_time(["cat", str(load_index)], ["cat", "/dev/null"], args.runs, devnull)
 
     grep_version = subprocess.run(["grep", "--version"], stdout=subprocess.PIPE, text=True).stdout.splitlines()[0]
     results["machine"] = {
@@ -206,38 +237,40 @@ def main():
     out("")
 
     # 1. grep
-    g = m("BM_GrepSpells/spells:100000/real_time")
     out("1. Keyword grep over 100k spells, keywords %s" % ", ".join(KEYWORDS))
-    if g:
-        ours = seconds(g)
-        r = row("grep 100k vs GNU grep", ours, "grep -F -i -c", grep_t, 1.5,
-                {"spells_tagged": g.get("spells_tagged"), "grep_matching_lines": grep_lines})
-        row("grep 100k vs cat", ours, "cat", cat_text_t, None)
-        out("   GrepSpells            %10s   (%d spells tagged)" % (fmt_time(ours), g.get("spells_tagged", 0)))
-        out("   GNU grep -F -i -c     %10s   (%d matching lines; %s whole run, %s start-up)" %
-            (fmt_time(grep_t), grep_lines, fmt_time(grep_full), fmt_time(grep_floor)))
-        out("   cat > /dev/null       %10s" % fmt_time(cat_text_t))
-        out("   grimwell / GNU grep   %9.2fx   goal <= 1.5x: %s" % (r["ratio"], verdict(r["ratio"], 1.5)))
-        out("   grimwell / cat        %9.2fx" % (ours / cat_text_t))
-        for spells, name in SIZES[:2]:
-            b = med.get("BM_GrepSpells/spells:%d/real_time" % spells)
-            if b:
-                out("   (GrepSpells over %s spells: %s)" % (name, fmt_time(seconds(b))))
+    ours = grep_ours
+    r = row("grep 100k vs GNU grep", ours, "grep -F -i -c", grep_t, 1.5,
+            {"spells_tagged": g.get("spells_tagged"), "grep_matching_lines": grep_lines})
+    row("grep 100k vs cat", ours, "cat", cat_text_t, None)
+    out("   GrepSpells            %10s   (%d spells tagged)" % (fmt_time(ours), g.get("spells_tagged", 0)))
+    out("   GNU grep -F -i -c     %10s   (%d matching lines; %s whole run, %s start-up)" %
+        (fmt_time(grep_t), grep_lines, fmt_time(grep_full), fmt_time(grep_floor)))
+    out("   cat > /dev/null       %10s" % fmt_time(cat_text_t))
+    out("   grimwell / GNU grep   %9.2fx   goal <= 1.5x: %s" % (r["ratio"], verdict(r["ratio"], 1.5)))
+    out("   grimwell / cat        %9.2fx" % (ours / cat_text_t))
+    for spells, name in SIZES[:2]:
+        b = med.get("BM_GrepSpells/spells:%d/real_time" % spells)
+        if b:
+            out("   (GrepSpells over %s spells: %s)" % (name, fmt_time(seconds(b))))
     out("")
 
     # 2. index load
-    load = m("BM_LoadIndexFile/real_time")
     raw = med.get("BM_ReadIndexBytes/real_time")
     out("2. Index load, LoadIndexFile of %d records" % LOAD_RECORDS)
-    if load:
-        ours = seconds(load)
-        r = row("index load 1M vs cat", ours, "cat", cat_idx_t, 3.0)
-        out("   LoadIndexFile         %10s" % fmt_time(ours))
-        out("   cat > /dev/null       %10s   (%s whole run, %s start-up)" %
-            (fmt_time(cat_idx_t), fmt_time(cat_idx_full), fmt_time(cat_floor)))
-        if raw:
-            out("   read() in-process     %10s" % fmt_time(seconds(raw)))
-        out("   grimwell / cat        %9.2fx   goal <= 3x: %s" % (r["ratio"], verdict(r["ratio"], 3.0)))
+    ours = load_ours
+    r = row("index load 1M vs cat", ours, "cat", cat_idx_t, 3.0)
+    out("   LoadIndexFile         %10s   (the run's catalogue emptied and loaded again)" % fmt_time(ours))
+    out("   cat > /dev/null       %10s   (%s whole run, %s start-up)" %
+        (fmt_time(cat_idx_t), fmt_time(cat_idx_full), fmt_time(cat_floor)))
+    if raw:
+        out("   read() in-process     %10s" % fmt_time(seconds(raw)))
+    out("   grimwell / cat        %9.2fx   goal <= 3x: %s" % (r["ratio"], verdict(r["ratio"], 3.0)))
+    first = subprocess.run([str(build / "bench" / "memory_peak"), str(load_index)], stdout=subprocess.PIPE, text=True)
+    if first.returncode == 0:
+        fresh = json.loads(first.stdout)["load_seconds"]
+        results["first_load_s"] = fresh
+        out("   first load of a run (fresh process, memory never touched): %s = %.2fx cat" %
+            (fmt_time(fresh), fresh / cat_idx_t))
     out("")
 
     # 3. sort
@@ -266,8 +299,8 @@ def main():
     for name in ("BM_ListSortGrowth/real_time", "BM_VectorStableSortGrowth/real_time"):
         b, rms = bigo.get(name), bigo.get(name + "/RMS")
         if b:
-            out("   %s fits %s with RMS %.0f%%" %
-                (name.split("/")[0], b.get("big_o", ""), 100 * (rms or {}).get("real_time", 0)))
+            out("   %s fits %.1f ns x n log2 n, RMS of the fit %.0f%%" %
+                (name.split("/")[0], b.get("real_coefficient", 0), 100 * (rms or {}).get("rms", 0)))
     out("")
 
     # 4. terminal
