@@ -358,6 +358,20 @@ def main():
             (mem["hwm_kb"] * 1024 / 1e6, mem["rss_before_kb"] * 1024 / 1e6, whole))
     else:
         failures.append("memory_peak failed")
+    p = subprocess.run([str(build / "bench" / "terminal_bytes"), "--catalogue", str(big)],
+                       stdout=subprocess.PIPE, text=True, timeout=300)
+    if p.returncode == 0:
+        prog = json.loads(p.stdout)
+        own = 100000 * (72 + 1 + 16)
+        grown = (prog["hwm_kb"] - prog["rss_at_start_kb"]) * 1024
+        results["program_memory"] = {"rss_at_start_kb": prog["rss_at_start_kb"], "hwm_kb": prog["hwm_kb"],
+                                     "catalogue_ratio": grown / own, "whole_process_ratio": prog["hwm_kb"] * 1024 / own}
+        out("   the whole program on the terminal backend, 100k spells loaded through File / Load index:")
+        out("   %.2f MB at its first key, peak %.2f MB: grows %.2fx the records' bytes; whole process %.2fx" %
+            (prog["rss_at_start_kb"] * 1024 / 1e6, prog["hwm_kb"] * 1024 / 1e6, grown / own,
+             prog["hwm_kb"] * 1024 / own))
+    else:
+        failures.append("terminal_bytes on the 100k catalogue failed")
     out("")
 
     # 6. formatter and Read

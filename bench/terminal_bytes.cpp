@@ -69,6 +69,19 @@ constexpr int kListBottom = 21;
 constexpr int kListLeft = 19;
 constexpr int kListRight = 61;
 
+// A field of /proc/self/status in kB; -1 when it is missing.
+long long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(in, line)) {
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') {
+      return std::stoll(line.substr(n + 1));
+    }
+  }
+  return -1;
+}
+
 // Rows of the list whose characters differ between two screens.
 int RowsWithNewText(const Display& before, const Display& after) {
   int rows = 0;
@@ -188,6 +201,7 @@ class MeteredBackend final : public Backend {
     const long long bytes = Drain();
     if (!have_pending_) {
       results_.push_back(Result{"(start)", "start-up and the first full frame", bytes, true});
+      rss_at_start_kb_ = StatusKb("VmRSS");
       return;
     }
     Result r = pending_;
@@ -213,6 +227,7 @@ class MeteredBackend final : public Backend {
   }
 
   const std::vector<Result>& Results() const { return results_; }
+  long long RssAtStartKb() const { return rss_at_start_kb_; }
   bool ScriptDone() const { return next_ == script_.size(); }
 
  private:
@@ -227,6 +242,7 @@ class MeteredBackend final : public Backend {
   bool have_pending_ = false;
   Display before_;
   std::vector<Result> results_;
+  long long rss_at_start_kb_ = -1;
 };
 
 std::string JsonString(std::string_view s) {
@@ -355,6 +371,10 @@ int main(int argc, char** argv) {
   std::printf("{\"term\": %s, \"colorterm\": %s, \"colour_mode\": %s, \"cols\": %d, \"rows\": %d, ",
               JsonString(term).c_str(), JsonString(colorterm).c_str(),
               JsonString(mode_names[static_cast<int>(inner.Colours())]).c_str(), cols, rows);
+  // The whole program's memory: at its first key read (before any index is
+  // loaded) and at its peak.
+  std::printf("\"rss_at_start_kb\": %lld, \"hwm_kb\": %lld, ", metered.RssAtStartKb(),
+              StatusKb("VmHWM"));
   std::printf("\"exit_code\": %d, \"script_done\": %s, \"steps\": [", code,
               metered.ScriptDone() ? "true" : "false");
   bool first = true;
