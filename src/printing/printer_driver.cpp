@@ -25,7 +25,9 @@ constexpr std::string_view kLineEnd = "\x0A\x0D";  // LF, then CR
 class FileChannel final : public PrinterChannel {
  public:
   bool Open(std::string_view name) { return file_.Create(name); }
-  bool Write(std::string_view bytes) override { return file_.Write(bytes); }
+  // Each write goes to the disk at once, so a full disk shows on the write
+  // that met it and its retry question can follow.
+  bool Write(std::string_view bytes) override { return file_.Write(bytes) && file_.Flush(); }
   bool Close() override { return file_.Close(); }
 
  private:

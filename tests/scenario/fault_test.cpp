@@ -175,20 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
-// A real device that is always full: what the buffer held when the file was
-// closed did not arrive, so the run does not end in "Done.".
-TEST_F(FaultTest, WritingToAFullDeviceIsAnErrorNotDone) {
+// A real device that is always full: the first write fails there and then,
+// so the retry question comes; giving up ends the run without "Done.".
+TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   MakeCatalogue(Spells(3), "CAT.IDX");
   LoadIndex("cat");
   TagAll();
   WriteToDisk('N', "/dev/full");
-  Keys("Y");    // it exists: overwrite
-  Key(kEnter);  // the error
+  Keys("Y");  // it exists: overwrite
+  Keys("Y");  // try again: still full
+  Keys("N");  // give up
   Keys("BY");
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("Overwrite the file?"));
-  EXPECT_TRUE(Showed("Printer device error."));
+  int questions = 0;
+  for (const auto& s : vm().screens_at_reads)
+    if (s.find("Device write error. Try again?") != std::string::npos) ++questions;
+  EXPECT_EQ(questions, 2);
   EXPECT_FALSE(Showed("    Done.    "));
 }
 
