@@ -145,7 +145,7 @@ class GrepControlTest : public CommandTest {
     Fill(keywords, keys);
     GrepSpells(*catalogue, keywords, failed);
   }
-  void NewCatalogue(const std::vector<SpellSpec>& spells) {
+  void NewCatalogue(const std::vector<SpellEntry>& spells) {
     catalogue = std::make_unique<SpellList>();
     MakeCatalogue(spells);
     ShowMainWindow();
@@ -155,7 +155,7 @@ class GrepControlTest : public CommandTest {
   bool Redrawn() const { return Text(40, 20, 1) != "#"; }
 };
 
-std::vector<SpellSpec> Sample() {
+std::vector<SpellEntry> Sample() {
   return {
       {.name = "Fireball", .level = 3},
       {.name = "Sleep", .level = 1, .schools = {0}, .body = {"A cold wind", "brings sleep."}},
@@ -208,7 +208,7 @@ TEST_F(GrepControlTest, EveryFormattedLineTakesPart) {
 TEST_F(GrepControlTest, SpellsOfManyFilesInAnyOrderAreReadFromTheirOwnBytes) {
   // Spells of three files, listed out of their files' order, each with a
   // word of its own in its body.
-  std::vector<SpellSpec> spells;
+  std::vector<SpellEntry> spells;
   for (int i = 0; i < 12; ++i) {
     spells.push_back({.name = "Spell " + std::to_string(i),
                       .level = i % 3,

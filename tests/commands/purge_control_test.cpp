@@ -28,7 +28,7 @@ class PurgeControlTest : public CommandTest {
     background_ = cells;
   }
   void MakeNamed(const Names_& names) {
-    std::vector<SpellSpec> specs;
+    std::vector<SpellEntry> specs;
     for (const auto& n : names) specs.push_back({.name = n});
     MakeCatalogue(specs);
     ShowMainWindow();

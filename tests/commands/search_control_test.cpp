@@ -35,7 +35,7 @@ class SearchControlTest : public CommandTest {
     EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void MakeNamed(const std::vector<std::string>& names) {
-    std::vector<SpellSpec> specs;
+    std::vector<SpellEntry> specs;
     for (const auto& n : names) specs.push_back({.name = n});
     MakeCatalogue(specs);
     ShowMainWindow();

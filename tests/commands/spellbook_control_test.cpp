@@ -39,7 +39,7 @@ class SpellbookTest : public CommandTest {
     ClearRandomSequenceForTest();
     CommandTest::TearDown();
   }
-  void NewCatalogue(const std::vector<SpellSpec>& spells) {
+  void NewCatalogue(const std::vector<SpellEntry>& spells) {
     catalogue = std::make_unique<SpellList>();
     MakeCatalogue(spells);
     ShowMainWindow();
@@ -86,16 +86,16 @@ class SpellbookTest : public CommandTest {
 };
 
 // count spells of the level, named prefix + number, of the given schools.
-std::vector<SpellSpec> Spells(const std::string& prefix, int level, int count,
-                              std::vector<int> schools = {5}) {
-  std::vector<SpellSpec> out;
+std::vector<SpellEntry> Spells(const std::string& prefix, int level, int count,
+                               std::vector<int> schools = {5}) {
+  std::vector<SpellEntry> out;
   for (int i = 0; i < count; ++i)
     out.push_back({.name = prefix + std::to_string(i), .level = level, .schools = schools});
   return out;
 }
 
-std::vector<SpellSpec> Join(std::vector<std::vector<SpellSpec>> parts) {
-  std::vector<SpellSpec> all;
+std::vector<SpellEntry> Join(std::vector<std::vector<SpellEntry>> parts) {
+  std::vector<SpellEntry> all;
   for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
@@ -143,7 +143,7 @@ TEST_F(SpellbookTest, LevelOneCasterDrawsAtMostFourAndThreeWhateverTheDraws) {
 }
 
 TEST_F(SpellbookTest, CasterLevelDecidesTheLastSpellLevel) {
-  std::vector<std::vector<SpellSpec>> parts;
+  std::vector<std::vector<SpellEntry>> parts;
   for (int level = 0; level <= 10; ++level)
     parts.push_back(Spells("L" + std::to_string(level) + "-", level, 3));
   NewCatalogue(Join(parts));
@@ -212,7 +212,7 @@ TEST_F(SpellbookTest, EmptyCatalogueAsksNothing) {
 }
 
 TEST_F(SpellbookTest, LevelPromptAsksAgainWithOneProposedUntilInRange) {
-  std::vector<std::vector<SpellSpec>> parts;
+  std::vector<std::vector<SpellEntry>> parts;
   for (int level = 0; level <= 7; ++level)
     parts.push_back(Spells("L" + std::to_string(level) + "-", level, 2));
   NewCatalogue(Join(parts));
@@ -254,7 +254,7 @@ TEST_F(SpellbookTest, LevelPromptAsksAgainWithOneProposedUntilInRange) {
 }
 
 TEST_F(SpellbookTest, IntelligenceTwentyFourAndTwentyFiveGiveTheSameBook) {
-  std::vector<std::vector<SpellSpec>> parts;
+  std::vector<std::vector<SpellEntry>> parts;
   for (int level = 0; level <= 10; ++level)
     parts.push_back(Spells("L" + std::to_string(level) + "-", level, 12));
   NewCatalogue(Join(parts));
@@ -333,7 +333,7 @@ TEST_F(SpellbookTest, NoDivinationDrawAboveSpellLevelFour) {
 TEST_F(SpellbookTest, SpecialistsDrawOnlyOutsideTheirOppositionOrFromTheirOwnSchools) {
   // A caster of level 32, Intelligence 25 and MagicRate 1000 asks for far
   // more spells than there are, so every spell that qualifies is drawn.
-  const std::vector<SpellSpec> spells = {
+  const std::vector<SpellEntry> spells = {
       {.name = "Blur", .level = 0, .schools = {2}},
       {.name = "Phantom", .level = 0, .schools = {3}},
       {.name = "Shift", .level = 0, .schools = {4}},

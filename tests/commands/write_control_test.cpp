@@ -72,7 +72,7 @@ class WriteControlTest : public CommandTest {
                       [&](const std::string& s) { return s.find(text) != std::string::npos; }));
   }
   // Makes the text files of the spells and tags every one of them.
-  void MakeTagged(const std::vector<SpellSpec>& spells) {
+  void MakeTagged(const std::vector<SpellEntry>& spells) {
     MakeCatalogue(spells);
     for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) catalogue->SetTag();
     catalogue->ReadStatus();
@@ -89,17 +89,17 @@ class WriteControlTest : public CommandTest {
 };
 
 // The FIREBALL of level 3 with school bit 5 and the FIREBALL description.
-const SpellSpec kFireball{.name = "FIREBALL", .level = 3, .schools = {5}, .reversible = true};
+const SpellEntry kFireball{.name = "FIREBALL", .level = 3, .schools = {5}, .reversible = true};
 const std::string kFireballLine =
     "FIREBALL" + Spaces(22) + "Lv: 3 Sc: EVOCATION" + Spaces(31) + "\x0A\x0D";
 const std::string kFireballText =
     Lines({"** FIREBALL **", "EVOCATION", "* Reversible *", "", "Level: 3", "Range: 10 yards",
            "Duration: 1 turn", "", "The caster speaks the words.", "Then it is done.", "", ""});
-const SpellSpec kSleep{.name = "Sleep",
-                       .level = 1,
-                       .schools = {0, 1},
-                       .attributes = {"Range: 30 yards"},
-                       .body = {"Creatures fall asleep."}};
+const SpellEntry kSleep{.name = "Sleep",
+                        .level = 1,
+                        .schools = {0, 1},
+                        .attributes = {"Range: 30 yards"},
+                        .body = {"Creatures fall asleep."}};
 const std::string kSleepLine =
     "Sleep" + Spaces(25) + "Lv: 1 Sc: CHARM / ENCHANTMENT" + Spaces(21) + "\x0A\x0D";
 const std::string kSleepText = Lines({"** Sleep **", "CHARM / ENCHANTMENT", "", "Level: 1",
@@ -536,7 +536,7 @@ TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
     std::filesystem::remove(input + ".1");
     std::filesystem::remove(input + ".2");
     catalogue = std::make_unique<SpellList>();
-    std::vector<SpellSpec> spells;
+    std::vector<SpellEntry> spells;
     std::string expected;
     std::vector<std::size_t> piece_starts;  // where each write of the run begins
     // Enough that each of the two jobs outruns a pipe's buffer.

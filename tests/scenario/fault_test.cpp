@@ -23,8 +23,8 @@ using platform::kEnter;
 
 class FaultTest : public ScenarioTest {
  protected:
-  static std::vector<SpellSpec> Spells(int n) {
-    std::vector<SpellSpec> v;
+  static std::vector<SpellEntry> Spells(int n) {
+    std::vector<SpellEntry> v;
     for (int i = 0; i < n; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "Spell %04d", i + 1);

@@ -16,8 +16,8 @@ using platform::kEsc;
 
 class FileMenuTest : public ScenarioTest {
  protected:
-  std::vector<SpellSpec> Spells(int n) {
-    std::vector<SpellSpec> v;
+  std::vector<SpellEntry> Spells(int n) {
+    std::vector<SpellEntry> v;
     for (int i = 0; i < n; ++i)
       v.push_back({.name = "Spell " + std::to_string(i + 1), .level = i % 11});
     return v;
@@ -171,7 +171,7 @@ TEST_F(FileMenuTest, SaveFailuresAndAnEmptyCatalogue) {
 }
 
 TEST_F(FileMenuTest, SaveThatFailsMidwayKeepsTheOldFile) {
-  std::vector<SpellSpec> many = Spells(40);
+  std::vector<SpellEntry> many = Spells(40);
   MakeCatalogue(many, "GOOD.IDX");
   const std::string before = dir->Read("GOOD.IDX");
   LoadIndex("good");

@@ -250,9 +250,9 @@ class MonkeyTest : public ScenarioTest {
     // a name in the directory above stays inside as well.
     std::filesystem::create_directories(dir->File("work/SUB"));
     std::filesystem::current_path(dir->File("work"));
-    std::vector<SpellSpec> spells;
+    std::vector<SpellEntry> spells;
     for (int i = 0; i < 40; ++i) {
-      SpellSpec s;
+      SpellEntry s;
       s.name = (i % 3 == 0 ? "Ward " : i % 3 == 1 ? "fire " : "Mist ") + std::to_string(i);
       s.level = i % 11;
       s.schools = {i % 16, (i * 7) % 16};

@@ -38,14 +38,14 @@ class ReadTest : public ScenarioTest {
   }
 };
 
-const SpellSpec kFireball = {
+const SpellEntry kFireball = {
     .name = "FIREBALL",
     .level = 3,
     .schools = {5},
     .attributes = {"Range: 10 yards", "Duration: 1 turn"},
     .body = {"A ball of flame.", "It burns."},
 };
-const SpellSpec kReversible = {
+const SpellEntry kReversible = {
     .name = "Cure Wounds",
     .level = 1,
     .schools = {9, 11},
@@ -118,7 +118,7 @@ TEST_F(ReadTest, NextSpellToTheEndThenNoMoreSpells) {
 }
 
 TEST_F(ReadTest, NextTaggedSpellSkipsUntaggedOnesAndEarlierTags) {
-  std::vector<SpellSpec> spells;
+  std::vector<SpellEntry> spells;
   for (const char* n : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"})
     spells.push_back({.name = n, .level = 1});
   MakeCatalogue(spells, "A.IDX");

@@ -12,7 +12,7 @@ namespace {
 
 class ShellTest : public ScenarioTest {};
 
-const std::vector<SpellSpec> kThreeSpells = {
+const std::vector<SpellEntry> kThreeSpells = {
     {.name = "Light", .level = 0, .schools = {4}},
     {.name = "FIREBALL", .level = 3, .schools = {5}},
     {.name = "Ice Storm", .level = 4, .schools = {5}},

@@ -10,41 +10,42 @@
 
 namespace grimwell::testing {
 
-std::vector<std::string> EntryLines(const SpellSpec& spec) {
+std::vector<std::string> EntryLines(const SpellEntry& entry) {
   std::vector<std::string> lines;
-  std::string header = spec.name + " (";
+  std::string header = entry.name + " (";
   bool first = true;
-  for (int bit : spec.schools) {
+  for (int bit : entry.schools) {
     if (!first) header += " / ";
     header += SchoolName[static_cast<std::size_t>(bit)];
     first = false;
   }
   header += ")";
   lines.push_back(header);
-  if (spec.reversible) lines.push_back("Reverse: the opposite effect");
-  for (const auto& a : spec.attributes) lines.push_back(a);
+  if (entry.reversible) lines.push_back("Reverse: the opposite effect");
+  for (const auto& a : entry.attributes) lines.push_back(a);
   lines.emplace_back();
-  for (const auto& b : spec.body) lines.push_back(b);
+  for (const auto& b : entry.body) lines.push_back(b);
   lines.emplace_back();
   lines.emplace_back();
   return lines;
 }
 
 std::vector<SpellRecord> WriteSpellTexts(const std::string& spells_dir,
-                                         const std::vector<SpellSpec>& spells) {
+                                         const std::vector<SpellEntry>& spells) {
   std::map<int, std::string> files;
   std::vector<SpellRecord> records;
-  for (const auto& spec : spells) {
-    const int file = spec.text_file >= 0 ? spec.text_file : (spec.level <= 10 ? spec.level : 11);
+  for (const auto& entry : spells) {
+    const int file =
+        entry.text_file >= 0 ? entry.text_file : (entry.level <= 10 ? entry.level : 11);
     std::string& bytes = files[file];
     SpellRecord r;
-    r.SetName(spec.name);
-    r.Level = static_cast<std::uint8_t>(spec.level);
-    for (int bit : spec.schools) SchoolSetInclude(r.Schools, static_cast<std::uint8_t>(bit));
-    r.Reversible = spec.reversible ? 1 : 0;
+    r.SetName(entry.name);
+    r.Level = static_cast<std::uint8_t>(entry.level);
+    for (int bit : entry.schools) SchoolSetInclude(r.Schools, static_cast<std::uint8_t>(bit));
+    r.Reversible = entry.reversible ? 1 : 0;
     r.TextFile = static_cast<std::uint8_t>(file);
     r.TextPosition = static_cast<std::uint32_t>(bytes.size());
-    for (const auto& line : EntryLines(spec)) bytes += line + "\r\n";
+    for (const auto& line : EntryLines(entry)) bytes += line + "\r\n";
     records.push_back(r);
   }
   std::filesystem::create_directories(spells_dir);
@@ -89,7 +90,7 @@ void CommandTest::TearDown() {
   VirtualMachineTest::TearDown();
 }
 
-void CommandTest::MakeCatalogue(const std::vector<SpellSpec>& spells) {
+void CommandTest::MakeCatalogue(const std::vector<SpellEntry>& spells) {
   for (const auto& r : WriteSpellTexts(spells_dir, spells)) catalogue->AddRecord(r);
   catalogue->ReadStatus();
 }

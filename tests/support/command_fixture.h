@@ -16,7 +16,7 @@
 
 namespace grimwell::testing {
 
-struct SpellSpec {
+struct SpellEntry {
   std::string name;
   int level = 1;
   std::vector<int> schools = {5};  // bit numbers; EVOCATION by default
@@ -28,12 +28,12 @@ struct SpellSpec {
 
 // The lines of one entry as the spell text files hold them, ended by the two
 // empty lines, without line ends.
-std::vector<std::string> EntryLines(const SpellSpec& spec);
+std::vector<std::string> EntryLines(const SpellEntry& entry);
 
 // Writes the entries of the spells into their text files in spells_dir (CR LF
 // line ends, in the order given) and returns their records in that order.
 std::vector<SpellRecord> WriteSpellTexts(const std::string& spells_dir,
-                                         const std::vector<SpellSpec>& spells);
+                                         const std::vector<SpellEntry>& spells);
 // Writes the records as an index file (72 bytes each, no header).
 void WriteIndexFile(const std::string& path, const std::vector<SpellRecord>& records);
 
@@ -45,7 +45,7 @@ class CommandTest : public VirtualMachineTest {
   // Writes the entries of the spells into their text files (CR LF line ends,
   // in the order given) and adds their records to the catalogue in that
   // order. Settings: SpellsDir is the spells directory.
-  void MakeCatalogue(const std::vector<SpellSpec>& spells);
+  void MakeCatalogue(const std::vector<SpellEntry>& spells);
   // As a successful load leaves it: the catalogue on the main window, shown
   // and active.
   void ShowMainWindow();

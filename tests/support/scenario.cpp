@@ -24,7 +24,7 @@ void ScenarioTest::CopyDemo() {
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
-void ScenarioTest::MakeCatalogue(const std::vector<SpellSpec>& spells,
+void ScenarioTest::MakeCatalogue(const std::vector<SpellEntry>& spells,
                                  const std::string& index_name) {
   const auto records = WriteSpellTexts(dir->File("SPELLS"), spells);
   WriteIndexFile(dir->File(index_name), records);

@@ -21,7 +21,7 @@ class ScenarioTest : public VirtualMachineTest {
   void CopyDemo();
   // Writes the spells' texts into SPELLS/ and their index under index_name,
   // and a SPELL.INI that points SPELLS at that directory.
-  void MakeCatalogue(const std::vector<SpellSpec>& spells, const std::string& index_name);
+  void MakeCatalogue(const std::vector<SpellEntry>& spells, const std::string& index_name);
   // Runs the program to its end. A program still waiting for a key when the
   // script runs out fails the test with the screen in the report; the exit
   // code is then -1. What the program wrote to standard output is kept.
