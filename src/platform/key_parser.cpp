@@ -514,8 +514,22 @@ void KeyParser::FeedEscape(std::uint8_t byte) {
     return;
   }
   if (seq.size() == 2) {
-    if (byte < 0x20 || byte == 0x7F) Push(kEsc);  // Esc, then a control key
-    StartByte(byte);  // a non-ASCII character typed with Alt counts as typed
+    // Alt with Backspace, Enter or Tab: the PC's own two-code keys, so a
+    // prompt is not left by an Esc the user never typed.
+    if (byte == 0x7F || byte == 0x08) {
+      Push(ExtKey(0x0E));
+      return;
+    }
+    if (byte == '\r') {
+      Push(ExtKey(0x1C));
+      return;
+    }
+    if (byte == '\t') {
+      Push(ExtKey(0xA5));
+      return;
+    }
+    if (byte < 0x20) Push(kEsc);  // Esc, then a control key
+    StartByte(byte);              // a non-ASCII character typed with Alt counts as typed
     return;
   }
   // A sequence cut off by a control byte or a character: the sequence is

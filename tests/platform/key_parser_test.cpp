@@ -125,7 +125,10 @@ TEST(KeyParserTest, AltLettersGiveThePcAltCodes) {
        "0",
        {ExtKey(0x78), ExtKey(0x81)}},
       {"an Alt key the PC lacks gives nothing", "\x1b!a", {CharKey('a')}},
-      {"Esc then a control key", "\x1b\r", {kEsc, kEnter}},
+      {"Alt-Enter, Alt-Backspace (DEL and BS) and Alt-Tab",
+       "\x1b\r\x1b\x7f\x1b\x08\x1b\t",
+       {ExtKey(0x1C), ExtKey(0x0E), ExtKey(0x0E), ExtKey(0xA5)}},
+      {"Esc then a control key", "\x1b\x19", {kEsc, CharKey(0x19)}},
       {"Esc then Ctrl-C", "\x1b\x03", {kEsc, CharKey(3)}},
       {"Alt with a non-ASCII character types it", "\x1b\xc3\xa9", {CharKey(0x82)}},
   });
