@@ -44,11 +44,15 @@ std::string SpellsDir() {
 // As File / Load index does it on the run's catalogue: the catalogue is
 // emptied (untimed), then the index is loaded into it. The first load of a
 // run, into memory the process has never touched, is memory_peak's
-// load_seconds.
+// load_seconds; here one untimed load comes first.
 void BM_LoadIndexFile(benchmark::State& state) {
   const std::string path = SpellsDir() + "LOAD.IDX";
   const ShortString name(path);
   SpellList catalogue;
+  // A load before the timed ones, so that the memory is the process's own
+  // already, as it is for every load of a run after the first.
+  bool warm_failed = false;
+  LoadIndexFile(name, catalogue, warm_failed);
   for (auto _ : state) {
     state.PauseTiming();
     catalogue.GoFirst();
