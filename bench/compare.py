@@ -116,14 +116,18 @@ def interleaved(build, corpus, name, peers, rounds):
     that both sides meet the same load of the machine. Medians, and the last
     result of the benchmark."""
     ours, theirs, last = [], {label: [] for label in peers}, None
+
+    def run_peers():
+        for label, (cmd, stdout) in peers.items():
+            t0 = time.perf_counter()
+            subprocess.run(cmd, stdout=stdout, stderr=subprocess.DEVNULL, check=False)
+            theirs[label].append(time.perf_counter() - t0)
+
     for _ in range(rounds):
+        run_peers()  # the peers just before and just after grimwell
         last = one_benchmark(build, corpus, name)
         ours.append(seconds(last))
-        for label, (cmd, stdout) in peers.items():
-            for _ in range(3):
-                t0 = time.perf_counter()
-                subprocess.run(cmd, stdout=stdout, stderr=subprocess.DEVNULL, check=False)
-                theirs[label].append(time.perf_counter() - t0)
+        run_peers()
     return statistics.median(ours), last, {label: statistics.median(v) for label, v in theirs.items()}
 
 
@@ -151,7 +155,7 @@ def main():
     ap.add_argument("--build", default="build-bench")
     ap.add_argument("--repetitions", type=int, default=5, help="Google Benchmark repetitions")
     ap.add_argument("--runs", type=int, default=11, help="runs of each peer command on empty input")
-    ap.add_argument("--rounds", type=int, default=5, help="rounds of grimwell and its peers in turn")
+    ap.add_argument("--rounds", type=int, default=9, help="rounds of grimwell and its peers in turn")
     args = ap.parse_args()
     build = Path(args.build).resolve()
 
