@@ -76,6 +76,30 @@ void UpperCase(const std::uint8_t* in, std::size_t n, char* out) {
   for (; i < n; ++i) out[i] = kUpper[in[i]];
 }
 
+// The C library's copy, which is quick for a short line; an inline copy of
+// a length below 256 becomes a string instruction with a slow start.
+[[gnu::noinline]] void CopyBytes(char* to, const std::uint8_t* from, std::size_t n) {
+  std::memcpy(to, from, n);
+}
+
+// The letters a to z of text upper-cased in place, where text holds 16
+// bytes more than n that may be changed too.
+void UpperCaseWhole(char* text, std::size_t n) {
+#if defined(__SSE2__)
+  const __m128i before_a = _mm_set1_epi8('a' - 1);
+  const __m128i after_z = _mm_set1_epi8('z' + 1);
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (std::size_t i = 0; i < n; i += 16) {
+    auto* at = reinterpret_cast<__m128i*>(text + i);
+    const __m128i x = _mm_loadu_si128(at);
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, before_a), _mm_cmpgt_epi8(after_z, x));
+    _mm_storeu_si128(at, _mm_sub_epi8(x, _mm_and_si128(lower, case_bit)));
+  }
+#else
+  UpperCase(reinterpret_cast<const std::uint8_t*>(text), n, text);
+#endif
+}
+
 // The keywords of one run, copied out of their list once, so every line of
 // every spell is tested without walking the list again.
 class KeywordMatcher {
@@ -135,11 +159,12 @@ class KeywordMatcher {
       if (line == nullptr) continue;
       const std::size_t n = line[0];
       if (used + n + 1 > kTextRoom) return false;
-      UpperCase(line + 1, n, text + used);
+      CopyBytes(text + used, line + 1, n);
       used += n;
       text[used++] = kJoin;
     }
     std::memset(text + used, 0, kLoad);
+    UpperCaseWhole(text, used);
     found_ = false;
     for (const std::string& key : keys_) {
       if (Contains(text, used, key)) {
