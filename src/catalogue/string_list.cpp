@@ -36,7 +36,8 @@ void StringList::AddString(const ShortString& s) {
   std::uint8_t* element = InsertBlankElement();
   if (element == nullptr) return;
   element[0] = length;
-  if (length != 0) std::memcpy(element + 1, s.data(), length);
+  // memmove: see ShortString; a memcpy of this length is slow to start.
+  if (length != 0) std::memmove(element + 1, s.data(), length);
 }
 
 ShortString StringList::CurrentString() {

@@ -76,10 +76,11 @@ void UpperCase(const std::uint8_t* in, std::size_t n, char* out) {
   for (; i < n; ++i) out[i] = kUpper[in[i]];
 }
 
-// The C library's copy, which is quick for a short line; an inline copy of
-// a length below 256 becomes a string instruction with a slow start.
-[[gnu::noinline]] void CopyBytes(char* to, const std::uint8_t* from, std::size_t n) {
-  std::memcpy(to, from, n);
+// The C library's copy, which is quick for a short line: memmove, since a
+// memcpy of a length the compiler knows to be below 256 becomes a string
+// instruction that is slow to start.
+void CopyBytes(char* to, const std::uint8_t* from, std::size_t n) {
+  std::memmove(to, from, n);
 }
 
 // The letters a to z of text upper-cased in place, where text holds 16

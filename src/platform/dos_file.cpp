@@ -257,7 +257,8 @@ bool TextReader::ReadLine(ShortString& line) {
     const std::uint8_t* const p = LineStop(start, end);
     const auto run = static_cast<std::size_t>(p - start);
     const std::size_t take = std::min(run, room - n);
-    if (take != 0) std::memcpy(text + n, start, take);
+    // memmove, as in ShortString: a memcpy of a length below 256 is slow to start.
+    if (take != 0) std::memmove(text + n, start, take);
     n += take;
     pos_ += run;
     if (p == end) continue;  // the line goes on in the next buffer
