@@ -340,7 +340,7 @@ bool RecordFile::Create(std::string_view dos_name) {
   return true;
 }
 
-bool RecordFile::Read(std::uint8_t* record) {
+bool RecordFile::ReadAcrossBuffer(std::uint8_t* record) {
   if (fd_ < 0 || writing_) return false;
   std::size_t got = 0;
   while (got < record_size_) {

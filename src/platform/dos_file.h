@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,8 +85,17 @@ class RecordFile {
   bool IsOpen() const { return fd_ >= 0; }
   std::int64_t Size() const { return size_; }
   std::int64_t Position() const { return position_; }
-  // Reads one whole record; a short read fails.
-  bool Read(std::uint8_t* record);
+  // Reads one whole record; a short read fails. A record that lies whole in
+  // the buffer is taken inline.
+  bool Read(std::uint8_t* record) {
+    if (fd_ >= 0 && !writing_ && buf_len_ - buf_pos_ >= record_size_) {
+      std::memcpy(record, buf_.data() + buf_pos_, record_size_);
+      buf_pos_ += record_size_;
+      position_ += static_cast<std::int64_t>(record_size_);
+      return true;
+    }
+    return ReadAcrossBuffer(record);
+  }
   bool Write(const std::uint8_t* record);
   // A created file: flushes, syncs and renames it over the target.
   bool Commit();
@@ -94,6 +104,8 @@ class RecordFile {
 
  private:
   bool FlushWrites();
+  // Read for a record that the buffer does not hold whole.
+  bool ReadAcrossBuffer(std::uint8_t* record);
 
   std::size_t record_size_;
   int fd_ = -1;
