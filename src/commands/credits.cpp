@@ -138,12 +138,8 @@ void CreditsWindow(StringList& lines) {
   window.SetFrameColour(kWindowFrameColour);
   window.Show();
   if (window.TakeStatus() == 0) {
-    Event ev;
-    do {
-      window.Draw();
-      ReadEvent(ev);
-      window.HandleEvent(ev);
-    } while (ev.Kind != KindHandled || ev.Code != kEnterCode);
+    RunModalView(window,
+                 [](const Event& ev) { return ev.Kind == KindHandled && ev.Code == kEnterCode; });
   }
   window.Hide();
 }

@@ -292,12 +292,9 @@ void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool&
   dialog.SetVisible(1);
   dialog.SetActive(1);
   dialog.Show();
-  Event ev;
-  do {
-    dialog.Draw();
-    ReadEvent(ev);
-    dialog.HandleEvent(ev);
-  } while (!(ev.Kind == KindKey && ev.Code == platform::kKeyEsc) && ev.Kind != KindChosen);
+  const Event ev = RunModalView(dialog, [](const Event& e) {
+    return (e.Kind == KindKey && e.Code == platform::kKeyEsc) || e.Kind == KindChosen;
+  });
   chosen = ev.Kind == KindChosen;
   dialog.Hide();
   dialog.TakeStatus();

@@ -56,4 +56,14 @@ bool FileExists(const ShortString& name) {
   return platform::FileExists(name.view());
 }
 
+Event RunModalView(Window& view, bool (*done)(const Event& ev)) {
+  Event ev;
+  do {
+    view.Draw();
+    ReadEvent(ev);
+    view.HandleEvent(ev);
+  } while (!done(ev));
+  return ev;
+}
+
 }  // namespace grimwell

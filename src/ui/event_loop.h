@@ -21,6 +21,11 @@ void ReadEvent(Event& ev);
 // choosing an item is the only way out.
 void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed);
 
+// Drives a modal view: draws it, reads an event and hands it to the view,
+// until done says the event that came back is the one the caller waits for;
+// that event is returned.
+Event RunModalView(Window& view, bool (*done)(const Event& ev));
+
 // Makes the view visible and active (double frame) and shows it; its status
 // is dropped.
 void ActivateView(Window& view);

@@ -14,28 +14,7 @@
 namespace grimwell::testing {
 namespace {
 
-class DemoTourTest : public ScenarioTest {
- protected:
-  // The reader's interior rows as text, trailing blanks dropped.
-  static std::vector<std::string> ReaderRows(const platform::Display& d) {
-    std::vector<std::string> rows;
-    for (int row = 4; row <= 21; ++row) {
-      std::string s;
-      for (int col = 4; col <= 77; ++col) s += static_cast<char>(d.At(col, row).ch);
-      s.erase(s.find_last_not_of(' ') + 1);
-      rows.push_back(s);
-    }
-    return rows;
-  }
-  static std::string Trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b);
-  }
-  std::vector<platform::Display> shots;  // the screen at every key read
-  void WatchScreens() {
-    vm().on_key_read = [this](const platform::Display& d, int) { shots.push_back(d); };
-  }
-};
+class DemoTourTest : public ScenarioTest {};
 
 TEST_F(DemoTourTest, LoadsTheDemoIndexAndReadsItsSpells) {
   CopyDemo();

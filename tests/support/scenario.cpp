@@ -54,4 +54,26 @@ bool ScenarioTest::Showed(const std::string& text) const {
   return backend_.EverShowed(text, platform::TheDisplay());
 }
 
+std::vector<std::string> ScenarioTest::ReaderRows(const platform::Display& d) {
+  std::vector<std::string> rows;
+  for (int row = 4; row <= 21; ++row) {
+    std::string s;
+    for (int col = 4; col <= 77; ++col) s += static_cast<char>(d.At(col, row).ch);
+    s.erase(s.find_last_not_of(' ') + 1);
+    rows.push_back(s);
+  }
+  return rows;
+}
+
+std::string ScenarioTest::Trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+void ScenarioTest::WatchScreens(int from) {
+  vm().on_key_read = [this, from](const platform::Display& d, int reads) {
+    if (reads >= from) shots.push_back(d);
+  };
+}
+
 }  // namespace grimwell::testing

@@ -36,6 +36,15 @@ class ScenarioTest : public VirtualMachineTest {
 
   bool Showed(const std::string& text) const;
 
+  // The reader window's interior rows (4..21) as text, trailing blanks
+  // dropped; and a text without its leading blanks.
+  static std::vector<std::string> ReaderRows(const platform::Display& d);
+  static std::string Trimmed(const std::string& s);
+  // Keeps in shots the screen at every key read from the given one on
+  // (0-based).
+  void WatchScreens(int from = 0);
+  std::vector<platform::Display> shots;
+
   std::unique_ptr<TempDir> dir;
   std::string stdout_text;
 };
