@@ -59,12 +59,12 @@ void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFail
     OpenFailed = true;
     return;
   }
-  OpenFailed = false;
-  FormatSpellTextFrom(file, spell, lines, ReadFailed);
+  FormatSpellTextFrom(file, spell, lines, OpenFailed, ReadFailed);
 }
 
 void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& ReadFailed) {
+                         bool& FileFailed, bool& ReadFailed) {
+  FileFailed = false;
   ReadFailed = false;
   // A failed seek leaves the reading pending on an error: the first read fails.
   const bool positioned = TextSeek(file, spell.TextPosition);
@@ -84,8 +84,12 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   ShortString line;
   bool read_ok = positioned && file.ReadLine(line);
   if (read_ok && reversible) read_ok = file.ReadLine(line);
-  if (!Append(lines, "") || !read_ok) {
+  if (!Append(lines, "")) {
     ReadFailed = true;
+    return;
+  }
+  if (!read_ok) {
+    FileFailed = true;
     return;
   }
   if (!Append(lines, "~E+~Level~E-~: " + IntToStr(spell.Level))) {
@@ -97,7 +101,7 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   bool last_empty = false;
   while (!file.Eof() && !last_empty) {
     if (!file.ReadLine(line)) {
-      ReadFailed = true;
+      FileFailed = true;
       return;
     }
     last_empty = line.empty();
@@ -111,7 +115,7 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   int empties = 0;
   while (!file.Eof() && empties < 2) {
     if (!file.ReadLine(line)) {
-      ReadFailed = true;
+      FileFailed = true;
       return;
     }
     empties = line.empty() ? empties + 1 : 0;

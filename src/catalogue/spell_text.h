@@ -30,10 +30,11 @@ extern const std::array<const char*, kSpellTextFileCount> SpellTextFile;
 //   the body lines as read, up to and with two empty lines, or to the end
 // The file is SpellsDir followed by the name of the record's text-file
 // number; a number outside the table names no file.
-// OpenFailed: the file could not be opened; nothing was appended and
-// ReadFailed is left as it was. Otherwise OpenFailed is false and ReadFailed
-// tells whether a read failed or the list refused a line; the lines
-// appended before the failure stay.
+// OpenFailed: the file could not be opened, or reading it failed (an I/O
+// error, a position that cannot be set): the spell's text cannot be had, and
+// callers say so as for a missing file. Nothing was appended when the open
+// failed; ReadFailed is left as it was then. Otherwise ReadFailed tells
+// whether the list refused a line. The lines appended before a failure stay.
 void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
                      bool& ReadFailed);
 
@@ -44,9 +45,10 @@ bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
 // FormatSpellText on a text file the caller already holds open (the spell's
 // own file, from OpenSpellText): the reading starts at the spell's byte and
 // the file stays open, so a caller walking many spells of one file opens it
-// once. ReadFailed as above.
+// once. FileFailed: a read from the file failed (as OpenFailed above);
+// ReadFailed: the list refused a line.
 void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& ReadFailed);
+                         bool& FileFailed, bool& ReadFailed);
 
 // The names of the schools in bits 0..15 of set, lowest bit first, joined
 // by " / "; empty for no school.

@@ -291,10 +291,16 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
         missing_file = true;
         break;
       }
+      bool file_failed = false;
       bool read_failed = false;
-      FormatSpellTextFrom(*file, spell, text, read_failed);
+      FormatSpellTextFrom(*file, spell, text, file_failed, read_failed);
       failed = read_failed;
       if (failed) break;
+      // A text file that cannot be read is one that cannot be opened.
+      if (file_failed) {
+        missing_file = true;
+        break;
+      }
 
       if (matcher.TextHasKeyword(text)) catalogue.SetTag();
 

@@ -260,6 +260,47 @@ TEST_F(FaultTest, TextFileRemovedWhileTheCatalogueIsLoaded) {
   EXPECT_EQ(dir->Read("OUT.TXT"), "");  // the first tagged spell could not be read
 }
 
+// LEV_3.TXT turns into a file whose every read fails with an I/O error (the
+// process's own memory at address 0). The grep, Read and Write each report
+// it as a text file that cannot be opened, the tags set so far stay, and the
+// run goes on to an orderly end: nothing ends the program.
+TEST_F(FaultTest, TextFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
+  MakeCatalogue({{.name = "Alpha", .level = 1, .body = {"From the first file."}},
+                 {.name = "Broken", .level = 3, .body = {"Never read."}},
+                 {.name = "Gamma", .level = 5, .body = {"From the last file."}}},
+                "CAT.IDX");
+  const std::string broken = dir->File("SPELLS/LEV_3.TXT");
+  std::filesystem::remove(broken);
+  std::filesystem::create_symlink("/proc/self/mem", broken);
+  {
+    platform::TextReader probe;
+    ShortString line;
+    if (!probe.Open(broken) || probe.ReadLine(line)) GTEST_SKIP() << "no unreadable file here";
+  }
+  LoadIndex("cat");
+  Keys("TG");
+  Keys("first");
+  Key(kEnter);
+  Key(kEnter);  // Error reading spell file.
+  Key(platform::kDown);
+  Keys("R");
+  Key(kEnter);  // Error reading spell file.
+  TagAll();
+  WriteToDisk('D', "out.txt");
+  Key(kEnter);  // Error reading description.
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(stdout_text, "");
+  EXPECT_EQ(Count("Error reading spell file."), 2);
+  EXPECT_TRUE(Showed("Error reading description."));
+  EXPECT_TRUE(Showed("Quit program?"));
+  // What was written before the unreadable spell stays.
+  const std::string out = dir->Read("OUT.TXT");
+  EXPECT_EQ(out.rfind("** Alpha **\n\r", 0), 0u) << out;
+  EXPECT_NE(out.find("From the first file."), std::string::npos);
+  EXPECT_EQ(out.find("Broken"), std::string::npos);
+}
+
 // The spooler dies before reading a byte. More than a pipe holds is on its
 // way, so a write fails (not a signal: the program goes on), the retry
 // question comes, and once the spooler works again yes sends the rest as a

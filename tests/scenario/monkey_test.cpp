@@ -345,6 +345,7 @@ class MonkeyTest : public ScenarioTest {
     };
 
     int runs = 0;
+    int abnormal_ends = 0;
     bool exhausted = false;
     ::testing::internal::CaptureStdout();
     while (!exhausted && !::testing::Test::HasFatalFailure()) {
@@ -352,7 +353,10 @@ class MonkeyTest : public ScenarioTest {
       if (m.budget > 0) platform::TheMemory().SetBudget(m.budget);
       ++runs;
       try {
-        EXPECT_EQ(RunGrimwell(), 0);
+        // 1 for the abnormal end, counted against its lines below.
+        const int code = RunGrimwell();
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+        if (code == 1) ++abnormal_ends;
       } catch (const platform::KeyScriptExhausted&) {
         exhausted = true;
       } catch (const NoKeyRead& e) {
@@ -365,6 +369,12 @@ class MonkeyTest : public ScenarioTest {
     // The abnormal end writes its line there; so does the test framework,
     // whose reports are shown again.
     const std::string out = ::testing::internal::GetCapturedStdout();
+    int abnormal_lines = 0;
+    for (std::size_t at = out.find(kAbnormalLine); at != std::string::npos;
+         at = out.find(kAbnormalLine, at + 1)) {
+      ++abnormal_lines;
+    }
+    EXPECT_EQ(abnormal_lines, abnormal_ends) << "seed " << m.seed;
     if (::testing::Test::HasFailure()) std::fputs(out.c_str(), stdout);
     vm().on_key_read = nullptr;
     platform::InstallBackend(&vm());
@@ -373,6 +383,7 @@ class MonkeyTest : public ScenarioTest {
     RecordProperty("runs_seed_" + std::to_string(m.seed), runs);
   }
 
+  static constexpr const char* kAbnormalLine = "Abnormal program termination.\n";
   bool small_budget_ = false;
   std::filesystem::path started_in;
   int main_menu_checks = 0;
