@@ -6,6 +6,8 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "config/settings.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "shell/text_utils.h"
 #include "ui/boxes.h"
@@ -152,6 +154,19 @@ ShortString PadRight(const ShortString& s, std::size_t n) {
   return out;
 }
 
+bool EscWatch::Cancelled() {
+  const auto now = std::chrono::steady_clock::now();
+  if (looked_ && now - last_look_ < kInterval) return false;
+  looked_ = true;
+  last_look_ = now;
+  bool esc = false;
+  while (platform::KeyPressed()) {
+    const platform::PcKey key = platform::ReadKey();
+    esc = !key.Extended() && key.code == platform::kKeyEsc;
+  }
+  return esc;
+}
+
 void SkipUntagged(SpellList& catalogue) {
   while (!catalogue.AtEnd() && !catalogue.IsTagged()) catalogue.GoNext();
 }
@@ -161,9 +176,17 @@ bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
   catalogue.GoFirst();
   catalogue.ReadStatus();
   bool refused = false;
+  EscWatch esc;
+  bool started = false;
+  bool cancelled = false;
   while (!catalogue.AtEnd() && !refused && !failed) {
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
+    if (started && esc.Cancelled()) {
+      cancelled = true;
+      break;
+    }
+    started = true;
     const SpellRecord spell = catalogue.CurrentSpell();
     const ShortString name = PadRight(ShortString(spell.Name()), kNameField);
     const ShortString level = LevelField(spell);
@@ -172,7 +195,8 @@ bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
     catalogue.GoNext();
     if (catalogue.ReadStatus() != 0) failed = true;
   }
-  return !refused && !failed;
+  if (cancelled) MessageBox("Option canceled!");
+  return !refused && !failed && !cancelled;
 }
 
 bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
@@ -185,7 +209,10 @@ bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed
     return false;
   }
   StringList lines;
-  while (!catalogue.AtEnd() && !stopped && !failed) {
+  EscWatch esc;
+  bool started = false;
+  bool cancelled = false;
+  while (!catalogue.AtEnd() && !stopped && !failed && !cancelled) {
     lines.GoFirst();
     lines.DeleteToEnd();
     lines.ReadStatus();
@@ -198,23 +225,30 @@ bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed
       stopped = true;
       break;
     }
-    WriteLines(lines, driver, stopped, failed);
-    if (!stopped && !failed) {
+    WriteLines(lines, driver, esc, started, cancelled, stopped, failed);
+    if (!stopped && !failed && !cancelled) {
       catalogue.GoNext();
       if (catalogue.ReadStatus() != 0) failed = true;
     }
   }
   if (!failed && stopped) MessageBox("Error reading description.");
-  return !failed && !stopped;
+  if (!failed && cancelled) MessageBox("Option canceled!");
+  return !failed && !stopped && !cancelled;
 }
 
-void WriteLines(StringList& lines, PrinterDriver& driver, bool& stopped, bool& failed) {
+void WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started,
+                bool& cancelled, bool& stopped, bool& failed) {
   lines.GoFirst();
   if (lines.ReadStatus() != 0) {
     failed = true;
     return;
   }
   while (!lines.AtEnd() && !stopped && !failed) {
+    if (started && esc.Cancelled()) {
+      cancelled = true;
+      return;
+    }
+    started = true;
     WriteLineRetry(driver, lines.CurrentString(), stopped, failed);
     if (!stopped && !failed) lines.GoNext();
   }

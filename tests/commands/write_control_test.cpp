@@ -156,6 +156,46 @@ TEST_F(WriteControlTest, DescriptionFileHoldsThePlainLinesOfTheTaggedSpellsOnly)
   EXPECT_FALSE(failed);
 }
 
+// Esc typed once the run is going ends it after the line being written:
+// what was written stays, "Option canceled!" is shown and "Done." is not.
+// A key typed after the Esc leaves the run going, as in the grep.
+TEST_F(WriteControlTest, EscDuringTheRunEndsItAfterTheCurrentLine) {
+  struct Case {
+    const char* content;
+    std::vector<platform::PcKey> keys;  // waiting once the run has begun
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"n", {platform::kEsc}, kFireballLine},
+      {"d", {platform::kEsc}, Lines({"** FIREBALL **"})},
+      {"n", {platform::CharKey('a'), platform::kEsc}, kFireballLine},
+      {"n", {platform::kEsc, platform::CharKey('a')}, kFireballLine + kSleepLine},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    const std::string name = "esc" + std::to_string(i) + ".txt";
+    ToDisk(c.content, name);
+    // The prompt drops the keys waiting when it ends: these come after that.
+    int polls = 1;
+    for (const platform::PcKey key : c.keys) {
+      vm().TypeAfterPolls(key, polls);
+      polls = 0;
+    }
+    vm().Type(" ");
+    Run();
+    const bool cancelled = c.keys.back() == platform::kEsc;
+    EXPECT_EQ(File("ESC" + std::to_string(i) + ".TXT"), c.written);
+    EXPECT_EQ(Showed("Option canceled!"), cancelled);
+    EXPECT_EQ(Showed(kDone), !cancelled);
+    EXPECT_FALSE(failed);
+  }
+}
+
 TEST_F(WriteControlTest, NoTaggedSpellWritesAnEmptyFileAndSaysDone) {
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
