@@ -30,7 +30,7 @@ using testing::TempDir;
 
 const std::string kDemoDir = std::string(GRIMWELL_SOURCE_DIR) + "/data/demo";
 const std::string kDemoIndex = kDemoDir + "/SPELLS.IDX";
-const std::string kBuilder = std::string(GRIMWELL_BINARY_DIR) + "/build_index";
+const std::string kBuilder = std::string(GRIMWELL_BINARY_DIR) + "/grimwell-index";
 const std::string kFontMaker = std::string(GRIMWELL_BINARY_DIR) + "/make_gothic_font";
 
 const char* const kFileName[19] = {"LEV_0.TXT",  "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT", "LEV_4.TXT",
@@ -252,7 +252,7 @@ TEST(DemoCatalogue, BuilderRemakesTheCommittedIndex) {
   const BuilderRun run = RunBuilder(Quote(kDemoDir) + " " + Quote(dir.File("SPELLS.IDX")));
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string made = dir.Read("SPELLS.IDX");
-  EXPECT_EQ(made, ReadAll(kDemoIndex)) << "rebuild data/demo/SPELLS.IDX with build_index";
+  EXPECT_EQ(made, ReadAll(kDemoIndex)) << "rebuild data/demo/SPELLS.IDX with grimwell-index";
 }
 
 // ---- The demo screen font ----
@@ -482,7 +482,7 @@ TEST(IndexBuilder, RefusesMissingDirectoriesAndBadUsage) {
   for (const char* args : {"", "only-one", "--order size a b", "--frobnicate a b"}) {
     run = RunBuilder(args);
     EXPECT_EQ(run.status, 2) << args;
-    EXPECT_NE(run.output.find("usage: build_index"), std::string::npos) << args;
+    EXPECT_NE(run.output.find("usage: grimwell-index"), std::string::npos) << args;
   }
 }
 
