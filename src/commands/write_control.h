@@ -27,17 +27,23 @@ inline constexpr const char* kWriteContentMenuText =
 
 void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
 
-// The name lines of the tagged spells, in catalogue order. Returns true when
-// the run reached the end of the catalogue with every line written; false
-// when the user gave up a retry or failed was set. Nothing is shown for a
-// run that ends well: the caller says "    Done.    " once the driver has
-// been closed without loss.
-bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+// How a run of the Write command ended.
+enum class WriteEnd {
+  kFinished,    // every line written
+  kGivenUp,     // a write failed and the user answered no to trying again
+  kUnreadable,  // a tagged spell's text file could not be opened
+  kFailed,      // failed was set
+};
+
+// The name lines of the tagged spells, in catalogue order. Nothing is shown
+// for a run that ends well: the caller says "    Done.    " once the driver
+// has been closed without loss.
+WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed);
 
 // The descriptions of the tagged spells, in catalogue order. Shows "Error
 // reading description." when a text file cannot be opened or the user gives
-// up a retry. Returns true when every description was written.
-bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+// up a retry.
+WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed);
 
 // Every line of the list through WriteLineRetry.
 void WriteLines(StringList& lines, PrinterDriver& driver, bool& stopped, bool& failed);
