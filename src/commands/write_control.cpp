@@ -63,18 +63,24 @@ ShortString LevelField(const SpellRecord& spell) {
 
 // Closes the driver, then ends a run that wrote everything: "    Done.    "
 // when the close lost nothing, else "Printer device error." (what was still
-// on its way to the file or printer did not arrive).
-void EndRun(PrinterDriver& driver, bool finished, bool failed) {
+// on its way to the file or printer did not arrive). A run given up after a
+// failed write, cancelled with Esc, or cut short by a failure, leaves an old
+// file as it was.
+void EndRun(PrinterDriver& driver, WriteEnd end) {
+  if (end == WriteEnd::kGivenUp || end == WriteEnd::kCancelled || end == WriteEnd::kFailed) {
+    driver.Abandon();
+    return;
+  }
   driver.Done();
   const bool lost = driver.TakeError();
-  if (failed || !finished) return;
+  if (end != WriteEnd::kFinished) return;
   MessageBox(lost ? "Printer device error." : "    Done.    ");
 }
 
 void WriteContent(SpellList& catalogue, PrinterDriver& driver, Content content, bool& failed) {
-  const bool finished = content == Content::kNames ? WriteNames(catalogue, driver, failed)
-                                                   : WriteDescriptions(catalogue, driver, failed);
-  EndRun(driver, finished, failed);
+  const WriteEnd end = content == Content::kNames ? WriteNames(catalogue, driver, failed)
+                                                  : WriteDescriptions(catalogue, driver, failed);
+  EndRun(driver, end);
 }
 
 void DiskPath(SpellList& catalogue, Content content, bool& failed) {
@@ -171,7 +177,7 @@ void SkipUntagged(SpellList& catalogue) {
   while (!catalogue.AtEnd() && !catalogue.IsTagged()) catalogue.GoNext();
 }
 
-bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
+WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
   failed = false;
   catalogue.GoFirst();
   catalogue.ReadStatus();
@@ -195,18 +201,23 @@ bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
     catalogue.GoNext();
     if (catalogue.ReadStatus() != 0) failed = true;
   }
-  if (cancelled) MessageBox("Option canceled!");
-  return !refused && !failed && !cancelled;
+  if (failed) return WriteEnd::kFailed;
+  if (cancelled) {
+    MessageBox("Option canceled!");
+    return WriteEnd::kCancelled;
+  }
+  return refused ? WriteEnd::kGivenUp : WriteEnd::kFinished;
 }
 
-bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
+WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
   catalogue.GoFirst();
   catalogue.ReadStatus();
   failed = false;
   bool stopped = false;
+  bool unreadable = false;
   if (platform::TheMemory().LargestFreeBlock() < kLineListMemory) {
     failed = true;
-    return false;
+    return WriteEnd::kFailed;
   }
   StringList lines;
   EscWatch esc;
@@ -223,6 +234,7 @@ bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed
     if (failed) break;
     if (not_opened) {
       stopped = true;
+      unreadable = true;
       break;
     }
     WriteLines(lines, driver, esc, started, cancelled, stopped, failed);
@@ -231,9 +243,14 @@ bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed
       if (catalogue.ReadStatus() != 0) failed = true;
     }
   }
-  if (!failed && stopped) MessageBox("Error reading description.");
-  if (!failed && cancelled) MessageBox("Option canceled!");
-  return !failed && !stopped && !cancelled;
+  if (failed) return WriteEnd::kFailed;
+  if (cancelled) {
+    MessageBox("Option canceled!");
+    return WriteEnd::kCancelled;
+  }
+  if (!stopped) return WriteEnd::kFinished;
+  MessageBox("Error reading description.");
+  return unreadable ? WriteEnd::kUnreadable : WriteEnd::kGivenUp;
 }
 
 void WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started,

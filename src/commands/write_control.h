@@ -44,18 +44,24 @@ class EscWatch {
   std::chrono::steady_clock::time_point last_look_;
 };
 
-// The name lines of the tagged spells, in catalogue order. Returns true when
-// the run reached the end of the catalogue with every line written; false
-// when the user gave up a retry, cancelled with Esc, or failed was set. Nothing is shown for a
-// run that ends well: the caller says "    Done.    " once the driver has
-// been closed without loss.
-bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+// How a run of the Write command ended.
+enum class WriteEnd {
+  kFinished,    // every line written
+  kGivenUp,     // a write failed and the user answered no to trying again
+  kCancelled,   // Esc ended the run; "Option canceled!" was shown
+  kUnreadable,  // a tagged spell's text file could not be opened
+  kFailed,      // failed was set
+};
+
+// The name lines of the tagged spells, in catalogue order. Nothing is shown
+// for a run that ends well: the caller says "    Done.    " once the driver
+// has been closed without loss.
+WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed);
 
 // The descriptions of the tagged spells, in catalogue order. Shows "Error
 // reading description." when a text file cannot be opened or the user gives
-// up a retry, "Option canceled!" when Esc ended the run. Returns true when
-// every description was written.
-bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+// up a retry, "Option canceled!" when Esc ended the run.
+WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed);
 
 // Every line of the list through WriteLineRetry. Before each line but the
 // run's first, esc is asked: an Esc sets cancelled and no more is written.

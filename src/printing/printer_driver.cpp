@@ -16,6 +16,8 @@ class PrinterChannel {
   virtual bool Write(std::string_view bytes) = 0;
   // Flushes and closes; false when anything of it failed.
   virtual bool Close() = 0;
+  // Closes after a run that was given up.
+  virtual void Abandon() { Close(); }
 };
 
 namespace {
@@ -26,9 +28,18 @@ class FileChannel final : public PrinterChannel {
  public:
   bool Open(std::string_view name) { return file_.Create(name); }
   // Each write goes to the disk at once, so a full disk shows on the write
-  // that met it and its retry question can follow.
+  // that met it and its retry question can follow; what it wrote before
+  // failing is taken back off a disk file.
   bool Write(std::string_view bytes) override { return file_.Write(bytes) && file_.Flush(); }
-  bool Close() override { return file_.Close(); }
+  bool Close() override { return file_.Commit(); }
+  // An old file stays as it was; a new one keeps what was written.
+  void Abandon() override {
+    if (file_.Replaces()) {
+      file_.Close();
+    } else {
+      file_.Commit();
+    }
+  }
 
  private:
   platform::OutFile file_;
@@ -77,6 +88,12 @@ void PrinterDriver::CloseChannel() {
 
 void PrinterDriver::Done() {
   CloseChannel();
+}
+
+void PrinterDriver::Abandon() {
+  if (!channel_) return;
+  channel_->Abandon();
+  channel_.reset();
 }
 
 void PrinterDriver::WriteText(const ShortString& s) {

@@ -27,7 +27,8 @@ class PrinterDriver {
   virtual ~PrinterDriver();
 
   // The virtual operations, in the family's order.
-  // Flushes and closes the channel; a failure sets Failed. Later writes fail.
+  // Flushes and closes the channel (a disk file takes its target's place);
+  // a failure sets Failed. Later writes fail.
   virtual void Done();
   // WriteRaw(Translate(s)).
   virtual void WriteText(const ShortString& s);
@@ -40,6 +41,11 @@ class PrinterDriver {
 
   // Writes the bytes unchanged; Failed becomes whether this write failed.
   void WriteRaw(std::string_view bytes);
+  // Ends a run that was given up after a failed write, in place of Done: a
+  // disk file that was to replace an old one is dropped, so the old one
+  // stays byte for byte; a new file keeps what was written; a printer has
+  // what it was sent. Later writes fail.
+  void Abandon();
   // Returns Failed and clears it.
   bool TakeError();
   bool Failed() const { return failed_; }
