@@ -123,6 +123,19 @@ TEST_F(WriteControlTest, FireballNameLineIsEightyCharactersThenLfCr) {
   EXPECT_EQ(TaggedNames(), std::vector<std::string>{"FIREBALL"});
 }
 
+// As on DOS, a typed name that ends in a dot names the file without it.
+TEST_F(WriteControlTest, ANameEndingInADotNamesTheFileWithoutIt) {
+  MakeCatalogue({kFireball});
+  ShowMainWindow();
+  Tag({"FIREBALL"});
+  ToDisk("n", "newname.");
+  vm().Type(" ");
+  Run();
+  EXPECT_EQ(File("NEWNAME"), kFireballLine);
+  EXPECT_FALSE(Exists("NEWNAME."));
+  EXPECT_TRUE(Showed(kDone));
+}
+
 TEST_F(WriteControlTest, NamesAreCutAtThirtyAndSchoolsAtFifty) {
   const std::string long_name = "Abcdefghij Klmnopqrst Uvwxyz 1234";  // 33 characters
   MakeCatalogue({{.name = long_name, .level = 10, .schools = {0, 1, 2, 3, 4}},
