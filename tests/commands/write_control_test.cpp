@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/memory.h"
 #include "printing/stand_in_programs.h"
 #include "support/command_fixture.h"
+#include "support/special_files.h"
 
 namespace grimwell::testing {
 namespace {
@@ -42,6 +44,18 @@ std::string Bytes(std::initializer_list<int> bytes) {
 
 std::string Spaces(std::size_t n) {
   return std::string(n, ' ');
+}
+
+std::set<std::string> Entries(const std::filesystem::path& path) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+std::set<std::string> Entries(const TempDir& dir) {
+  return Entries(dir.path());
 }
 
 class WriteControlTest : public CommandTest {
@@ -121,6 +135,19 @@ TEST_F(WriteControlTest, FireballNameLineIsEightyCharactersThenLfCr) {
   EXPECT_TRUE(Showed(kDone));
   EXPECT_FALSE(failed);
   EXPECT_EQ(TaggedNames(), std::vector<std::string>{"FIREBALL"});
+}
+
+// As on DOS, a typed name that ends in a dot names the file without it.
+TEST_F(WriteControlTest, ANameEndingInADotNamesTheFileWithoutIt) {
+  MakeCatalogue({kFireball});
+  ShowMainWindow();
+  Tag({"FIREBALL"});
+  ToDisk("n", "newname.");
+  vm().Type(" ");
+  Run();
+  EXPECT_EQ(File("NEWNAME"), kFireballLine);
+  EXPECT_FALSE(Exists("NEWNAME."));
+  EXPECT_TRUE(Showed(kDone));
 }
 
 TEST_F(WriteControlTest, NamesAreCutAtThirtyAndSchoolsAtFifty) {
@@ -510,6 +537,179 @@ TEST_F(WriteControlTest, DescriptionWriteFailureAsksAgainForTheLine) {
     EXPECT_EQ(Showed("Error reading description."), !c.done);
     EXPECT_FALSE(failed);
     std::filesystem::remove(dir->File("BOOK.TXT"));
+  }
+}
+
+// A disk that fills up in the middle of a write takes the first part of
+// it. That part is cut off again before the retry, so yes once there is room
+// gives the undisturbed run byte for byte; no leaves a new file in whole
+// fields and lines.
+TEST_F(WriteControlTest, AShortWriteIsTakenBackBeforeTheRetry) {
+  const std::string sleep_first_three = Lines({"** Sleep **", "CHARM / ENCHANTMENT", ""});
+  const auto description_line =
+      static_cast<std::int64_t>(kFireballText.size() + sleep_first_three.size());
+  struct Case {
+    std::string name;
+    std::string content;
+    std::int64_t budget;  // bytes that reach the file before it is full
+    std::string answer;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"inside a name field", "n", 82 + 10, "y", kFireballLine + kSleepLine},
+      {"inside the level field", "n", 82 + 30 + 20, "y", kFireballLine + kSleepLine},
+      {"between LF and CR", "n", 82 + 80 + 1, "y", kFireballLine + kSleepLine},
+      {"inside a description line", "d", description_line + 4, "y", kFireballText + kSleepText},
+      {"between LF and CR of a description line", "d", description_line + 9, "y",
+       kFireballText + kSleepText},
+      {"inside a name field, no", "n", 82 + 10, "n", kFireballLine},
+      {"inside the level field, no", "n", 82 + 30 + 20, "n", kFireballLine + "Sleep" + Spaces(25)},
+      {"inside a description line, no", "d", description_line + 4, "n",
+       kFireballText + sleep_first_three},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    vm().on_key_read = nullptr;
+    const std::string question = c.content == "n" ? kNameRetry : kLineRetry;
+    if (c.answer == "y") ClearFaultAtQuestion(question);
+    ToDisk(c.content, "out.txt");
+    vm().Type(c.answer);
+    if (c.answer == "y" || c.content == "d") vm().Type(" ");
+    platform::FailWritesAfter(c.budget);
+    Run();
+    platform::ClearFileFaults();
+    EXPECT_EQ(ScreensWith(question), 1);
+    EXPECT_EQ(File("OUT.TXT"), c.expected);
+    EXPECT_EQ(Showed(kDone), c.answer == "y");
+    EXPECT_FALSE(failed);
+    std::filesystem::remove(dir->File("OUT.TXT"));
+    EXPECT_EQ(Entries(*dir), std::set<std::string>{"SPELLS"}) << "no temporary file left";
+  }
+}
+
+// Write over an old file goes to a file beside it, which takes its place
+// when the run ends. A run given up after a failed write leaves the old
+// file byte for byte and no temporary file; a run that ends with "Error
+// reading description." for a spell file that cannot be read keeps what was
+// written, in place of the old file.
+TEST_F(WriteControlTest, AnOldFileStaysWholeUnlessTheRunEnds) {
+  const std::string old = "the old file, kept\n\r" + std::string(500, 'o');
+  struct Case {
+    std::string name;
+    std::string content;
+    std::int64_t budget;  // -1: no fault
+    bool remove_text_file;
+    std::string expected;
+    std::string end_message;
+  };
+  const std::vector<Case> cases = {
+      {"names given up", "n", 82 + 10, false, old, ""},
+      {"descriptions given up", "d", 40, false, old, "Error reading description."},
+      {"a spell file that cannot be read", "d", -1, true, kSleepText, "Error reading description."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kSleep, kFireball});
+    ShowMainWindow();
+    if (c.remove_text_file) std::filesystem::remove(spells_dir + "LEV_3.TXT");
+    dir->Write("OLD.TXT", old);
+    ::chmod(dir->File("OLD.TXT").c_str(), 0640);
+    vm().screens_at_reads.clear();
+    // The questions and messages of the run, and those of them seen while
+    // the old file was still whole.
+    int seen = 0;
+    int seen_whole = 0;
+    vm().on_key_read = [&](const platform::Display& d, int) {
+      const std::string screen = platform::VirtualBackend::ScreenText(d);
+      for (const char* text : {kNameRetry, kLineRetry, "Error reading description."}) {
+        if (screen.find(text) == std::string::npos) continue;
+        ++seen;
+        if (dir->Read("OLD.TXT") == old) ++seen_whole;
+      }
+    };
+    ToDisk(c.content, "old.txt");
+    vm().Type("y");  // overwrite
+    if (c.budget >= 0) vm().Type("n");
+    if (!c.end_message.empty()) vm().Type(" ");
+    platform::FailWritesAfter(c.budget);
+    Run();
+    platform::ClearFileFaults();
+    EXPECT_EQ(File("OLD.TXT"), c.expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir->File("OLD.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (!c.end_message.empty()) {
+      EXPECT_TRUE(Showed(c.end_message));
+    }
+    EXPECT_FALSE(Showed(kDone));
+    EXPECT_GE(seen, 1);
+    EXPECT_EQ(seen_whole, seen);
+    EXPECT_EQ(Entries(*dir), (std::set<std::string>{"OLD.TXT", "SPELLS"}))
+        << "no temporary file left";
+    EXPECT_FALSE(failed);
+  }
+}
+
+// On a real disk that fills up (a small tmpfs), the run that met the full
+// disk and was answered yes once there was room is byte for byte the
+// undisturbed run; given up over an old file, the old file stays whole.
+TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
+  SmallDisk disk(dir->File("SMALL"), 32 * 1024);
+  if (!disk.Usable()) GTEST_SKIP() << "no small disk to fill up: " << disk.WhyNot();
+  std::vector<SpellEntry> spells;
+  for (int i = 0; i < 200; ++i) {
+    spells.push_back(
+        {.name = "Spell number " + std::to_string(1000 + i), .body = {std::string(20, 'b')}});
+  }
+  const std::string old(100, 'o');
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged(spells);
+    ShowMainWindow();
+    vm().on_key_read = nullptr;
+    ToDisk(content, "whole.txt");
+    vm().Type(" ");
+    Run();
+    const std::string whole = File("WHOLE.TXT");
+    std::filesystem::remove(dir->File("WHOLE.TXT"));
+    ASSERT_GT(whole.size(), 12000u);
+    ASSERT_LT(whole.size(), 24000u);
+    const std::string question = content == "n" ? kNameRetry : kLineRetry;
+    for (const bool retry : {true, false}) {
+      SCOPED_TRACE(retry ? "yes" : "no");
+      // Two pages of the disk's eight are left for the file being written.
+      for (const std::string& name : Entries(disk.Path())) std::filesystem::remove(disk.File(name));
+      dir->Write("SMALL/OLD.TXT", old);
+      dir->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
+      vm().screens_at_reads.clear();
+      vm().on_key_read = [&](const platform::Display& d, int) {
+        if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
+          std::filesystem::remove(disk.File("FILLER"));  // room again
+        }
+      };
+      ToDisk(content, "small/old.txt");
+      vm().Type("y");  // overwrite
+      vm().Type(retry ? "y" : "n");
+      if (retry || content == "d") vm().Type(" ");
+      Run();
+      EXPECT_EQ(ScreensWith(question), 1);
+      if (retry) {
+        const std::string written = File("SMALL/OLD.TXT");
+        EXPECT_EQ(written.size(), whole.size());
+        EXPECT_TRUE(written == whole) << "nothing written twice, nothing lost";
+        EXPECT_TRUE(Showed(kDone));
+      } else {
+        EXPECT_EQ(File("SMALL/OLD.TXT"), old);
+        EXPECT_FALSE(Showed(kDone));
+      }
+      EXPECT_EQ(Entries(disk.Path()), std::set<std::string>{"OLD.TXT"});
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 // spooler that dies in the middle of a run. Nothing may be lost that the
 // user was not told about, and the run goes on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "platform/dos_file.h"
 #include "printing/stand_in_programs.h"
 #include "support/scenario.h"
+#include "support/special_files.h"
 
 namespace grimwell::testing {
 namespace {
@@ -175,14 +178,52 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
-// A real device that is always full: the first write fails there and then,
-// so the retry question comes; giving up ends the run without "Done.".
-TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+// Saving over a name that is not a regular file (a FIFO, a socket, a
+// character or block device) shows "File writting error" and leaves the
+// node as it was: nothing is renamed over it.
+TEST_F(FaultTest, SavingOverADeviceFifoOrSocketIsRefusedAndLeavesIt) {
   MakeCatalogue(Spells(3), "CAT.IDX");
+  std::vector<std::pair<std::string, mode_t>> nodes = {{"PIPE.IDX", S_IFIFO},
+                                                       {"SOCK.IDX", S_IFSOCK}};
+  ASSERT_EQ(::mkfifo(dir->File("PIPE.IDX").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeSocket(dir->File("SOCK.IDX")));
+  if (::geteuid() == 0) {  // only root makes device nodes
+    ASSERT_EQ(::mknod(dir->File("CHAR.IDX").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(dir->File("BLOCK.IDX").c_str(), S_IFBLK | 0600, ::makedev(7, 200)), 0);
+    nodes.push_back({"CHAR.IDX", S_IFCHR});
+    nodes.push_back({"BLOCK.IDX", S_IFBLK});
+  }
+  LoadIndex("cat");
+  for (const auto& node : nodes) {
+    Save(node.first.substr(0, node.first.size() - 4));
+    Keys("Y");    // it exists: overwrite
+    Key(kEnter);  // closes the error
+  }
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Count("File writting error"), static_cast<int>(nodes.size()));
+  std::set<std::string> expected = {"CAT.IDX", "SPELL.INI", "SPELLS"};
+  for (const auto& node : nodes) {
+    SCOPED_TRACE(node.first);
+    EXPECT_TRUE(Showed("Overwrite old " + node.first + "?"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir->File(node.first).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, node.second);
+    expected.insert(node.first);
+  }
+  EXPECT_EQ(Entries(), expected) << "no temporary file left";
+}
+
+// A device that is always full (made here as /dev/full is made): the first
+// write fails there and then, so the retry question comes; giving up ends
+// the run without "Done.".
+TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  MakeCatalogue(Spells(3), "CAT.IDX");
+  ASSERT_EQ(::mknod(dir->File("FULL").c_str(), S_IFCHR | 0600, ::makedev(1, 7)), 0);
   LoadIndex("cat");
   TagAll();
-  WriteToDisk('N', "/dev/full");
+  WriteToDisk('N', "full");
   Keys("Y");  // it exists: overwrite
   Keys("Y");  // try again: still full
   Keys("N");  // give up
@@ -194,6 +235,9 @@ TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
     if (s.find("Device write error. Try again?") != std::string::npos) ++questions;
   EXPECT_EQ(questions, 2);
   EXPECT_FALSE(Showed("    Done.    "));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir->File("FULL").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is written where it is, never replaced";
 }
 
 // A directory that cannot take a file: one without write permission (only

@@ -22,6 +22,7 @@ class SmallDisk {
 
   bool Usable() const { return mounted_; }
   const std::string& WhyNot() const { return why_not_; }
+  const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
 
  private:
