@@ -50,6 +50,9 @@ PcKey ReadKey() {
 void DiscardKeys() {
   while (KeyPressed()) ReadKey();
 }
+void KeepResponsive() {
+  g_backend->KeyWaiting(TheDisplay());
+}
 void Sound(const Tone* tones, std::size_t count) {
   g_backend->Sound(tones, count);
 }

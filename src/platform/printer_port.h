@@ -15,11 +15,23 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace grimwell::platform {
+
+// How long a destination may take no byte of a write, and a spooler may take
+// to end once its input is closed, before the port counts it as failed.
+inline constexpr std::chrono::milliseconds kPrinterStallLimit{15000};
+// The longest the port waits at a time without letting the backend act on
+// what came meanwhile (a signal, a break key).
+inline constexpr std::chrono::milliseconds kPrinterWaitSlice{100};
+
+// Test hook: the stall limit in force; a limit of zero or less puts
+// kPrinterStallLimit back.
+void SetPrinterStallLimit(std::chrono::milliseconds limit);
 
 struct PrinterDestination {
   enum class Kind { kInvalid, kPath, kSpooler };
@@ -47,10 +59,12 @@ bool PrinterReady(const PrinterDestination& destination);
 
 // One open printer port. Bytes reach the destination unchanged and
 // unbuffered; a destination that goes away is a write failure, never a
-// signal that ends the program. After such a failure the port lets go of
-// the destination (a spooler job that died is reaped) and the next write
-// opens it again: a new spooler job, or the path appended to, not emptied;
-// so a write tried again once the destination works succeeds.
+// signal that ends the program. A pipe, FIFO or device that takes no byte
+// for the stall limit is a write failure too; the waiting is done in slices
+// of kPrinterWaitSlice, between which the backend handles signals. After such a failure the port
+// lets go of the destination (a spooler job that died is reaped) and the next write opens it again:
+// a new spooler job, or the path appended to, not emptied; so a write tried again once the
+// destination works succeeds.
 class PrinterPort {
  public:
   PrinterPort() = default;
@@ -64,8 +78,9 @@ class PrinterPort {
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view s) { return Write(s.data(), s.size()); }
   // Closes the port; for the spooler, waits for it to finish. False when the
-  // close failed, the spooler did not end with exit code 0, or the last
-  // write failed and was not made good.
+  // close failed, the spooler did not end with exit code 0 (or not within
+  // the stall limit, when it is ended), or the last write failed and was not
+  // made good.
   bool Close();
 
  private:
@@ -73,6 +88,9 @@ class PrinterPort {
   bool OpenDestination(bool fresh);
   // Lets go of a destination that refused a write.
   void Break();
+  // Waits for room to write, up to the stall limit after since; false when
+  // none came.
+  bool WaitForRoom(std::chrono::steady_clock::time_point since) const;
 
   int fd_ = -1;
   pid_t child_ = -1;

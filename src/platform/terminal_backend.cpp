@@ -1,5 +1,6 @@
 #include "platform/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -50,6 +51,17 @@ bool TerminalBackend::Start(std::string& error) {
     error = "standard output is not a terminal";
     return false;
   }
+  // The modes are set and put back through a descriptor of the backend's
+  // own, so they come back even when standard input has gone.
+  tty_fd_ = fcntl(options_.in_fd, F_DUPFD_CLOEXEC, 3);
+  if (tty_fd_ < 0) {
+    error = std::string("cannot hold the terminal: ") + std::strerror(errno);
+    return false;
+  }
+  Push(process_undo_, "terminal descriptor", "", [this] {
+    close(tty_fd_);
+    tty_fd_ = -1;
+  });
   std::string caps_error;
   if (!TerminalCaps::Load(options_.term, options_.out_fd, caps_, caps_error)) {
     // An unknown terminal type is most likely one that speaks ECMA-48.
@@ -111,7 +123,7 @@ void TerminalBackend::Unwind(std::vector<UndoStep>& stack, int out_fd) {
 }
 
 bool TerminalBackend::EnterTerminal(std::string& error) {
-  const int in = options_.in_fd;
+  const int in = tty_fd_;
   if (tcgetattr(in, &saved_modes_) != 0) {
     error = std::string("cannot read the terminal modes: ") + std::strerror(errno);
     return false;
@@ -151,7 +163,7 @@ bool TerminalBackend::EnterTerminal(std::string& error) {
 void TerminalBackend::ArmFatalRestore() {
   std::string bytes;
   for (auto it = terminal_undo_.rbegin(); it != terminal_undo_.rend(); ++it) bytes += it->bytes;
-  terminal_signals::ArmFatalRestore(options_.out_fd, bytes, options_.in_fd, saved_modes_);
+  terminal_signals::ArmFatalRestore(options_.out_fd, bytes, tty_fd_, saved_modes_);
 }
 
 void TerminalBackend::LeaveTerminal() {
@@ -232,7 +244,7 @@ void TerminalBackend::HandleSignals() {
   if (terminal_signals::TakeContinue() && in_terminal_) {
     // Stopped and continued from elsewhere: whatever ran meanwhile may have
     // changed the modes and the screen.
-    tcsetattr(options_.in_fd, TCSADRAIN, &raw_modes_);
+    tcsetattr(tty_fd_, TCSADRAIN, &raw_modes_);
     have_last_ = false;
   }
   if (terminal_signals::TakeResize()) {
@@ -269,7 +281,11 @@ void TerminalBackend::Pump(long long timeout_us) {
     ts.tv_sec = static_cast<time_t>(timeout_us / 1000000);
     ts.tv_nsec = static_cast<long>((timeout_us % 1000000) * 1000);
   }
+  // A signal that ends the run while the flow waits here is acted on below,
+  // in the main flow.
+  terminal_signals::SetWaiting(true);
   const int ready = ppoll(fds, nfds, timeout_us >= 0 ? &ts : nullptr, nullptr);
+  terminal_signals::SetWaiting(false);
 
   // Time first, then the bytes: what waited out the timeout before these
   // bytes came is settled on its own.
@@ -279,7 +295,9 @@ void TerminalBackend::Pump(long long timeout_us) {
     last_tick_us_ += elapsed_ms * 1000;
     parser_.Tick(static_cast<int>(elapsed_ms > 1000000 ? 1000000 : elapsed_ms));
   }
-  bool hung_up = false;
+  // Input that has gone (hung up, or no longer a descriptor at all) ends the
+  // run as SIGHUP does.
+  bool hung_up = ready > 0 && (fds[0].revents & POLLNVAL) != 0;
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     unsigned char buf[256];
     const ssize_t n = read(options_.in_fd, buf, sizeof buf);

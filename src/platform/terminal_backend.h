@@ -6,8 +6,11 @@
 //   cursor hidden; each change pushes an undo step, and Restore runs them in
 //   reverse. Restore is idempotent, and runs on every end the backend knows:
 //   destruction, the run-time's exit actions, SIGTERM and SIGHUP (which then
-//   end the process with 128 + the signal), fatal signals (a fixed restore
-//   string, then the signal goes on).
+//   end the process with 128 + the signal, at once even while the program is
+//   busy), fatal signals (a fixed restore string, then the signal goes on).
+//   Input that hangs up or stops being a descriptor ends the run as SIGHUP.
+//   The modes are set and restored through a descriptor the backend takes at
+//   Start, so they come back even when standard input has gone.
 // - Ctrl-C typed (byte 3, as raw mode delivers it) and SIGINT from outside
 //   call the break handler (break_keys.h) in the main flow; they are never
 //   keys. Ctrl-Z and SIGTSTP restore the terminal, stop the process and, once
@@ -103,6 +106,7 @@ class TerminalBackend final : public Backend {
   void Draw(const Display& display);
 
   Options options_;
+  int tty_fd_ = -1;  // the terminal, held from Start: its modes are set through it
   TerminalCaps caps_;
   ColourMode mode_ = ColourMode::k16;
   KeyParser parser_;

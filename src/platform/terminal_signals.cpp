@@ -33,6 +33,25 @@ char g_restore[1024];
 std::size_t g_restore_len = 0;
 termios g_modes;
 
+volatile sig_atomic_t g_waiting = 0;
+volatile pid_t g_child = 0;
+
+// Puts the terminal back as the armed restore says; once.
+void RestoreFromHandler() {
+  if (!g_armed) return;
+  g_armed = 0;
+  if (g_restore_len > 0) {
+    std::size_t done = 0;
+    while (done < g_restore_len) {
+      const ssize_t n = write(g_out_fd, g_restore + done, g_restore_len - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  tcsetattr(g_tty_fd, TCSANOW, &g_modes);
+}
+
 void Wake() {
   if (g_pipe[1] < 0) return;
   const char byte = 1;
@@ -56,6 +75,12 @@ void OnFlowSignal(int sig) {
       g_continue = 1;
       break;
     default:
+      // Busy, the main flow would not see the end for a while: it ends here.
+      if (g_armed && !g_waiting) {
+        RestoreFromHandler();
+        if (g_child > 0) kill(g_child, SIGTERM);
+        _exit(128 + sig);
+      }
       g_end = sig;
       break;
   }
@@ -64,14 +89,7 @@ void OnFlowSignal(int sig) {
 }
 
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
-  if (g_armed) {
-    g_armed = 0;
-    if (g_restore_len > 0) {
-      const ssize_t ignored = write(g_out_fd, g_restore, g_restore_len);
-      (void)ignored;
-    }
-    tcsetattr(g_tty_fd, TCSANOW, &g_modes);
-  }
+  RestoreFromHandler();
   // Whatever was there before (the default, or a sanitizer's report) takes
   // over: a fault happens again on return, a sent signal is sent again.
   sigaction(sig, &g_old[sig], nullptr);
@@ -198,6 +216,14 @@ void ArmFatalRestore(int out_fd, const std::string& bytes, int tty_fd, const ter
 
 void DisarmFatalRestore() {
   g_armed = 0;
+}
+
+void SetWaiting(bool waiting) {
+  g_waiting = waiting ? 1 : 0;
+}
+
+void SetChildToEnd(pid_t pid) {
+  g_child = pid;
 }
 
 }  // namespace grimwell::platform::terminal_signals

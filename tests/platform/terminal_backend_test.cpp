@@ -123,8 +123,9 @@ TEST_F(TerminalBackendTest, StartSetsTheTerminalUpAndRestorePutsEverythingBack) 
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
   EXPECT_EQ(raw.c_oflag & OPOST, 0u);
   EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-  EXPECT_EQ(b.UndoSteps(), (std::vector<std::string>{"terminal modes", "alternate screen", "cursor",
-                                                     "cursor style", "colours"}));
+  EXPECT_EQ(b.UndoSteps(),
+            (std::vector<std::string>{"terminal descriptor", "terminal modes", "alternate screen",
+                                      "cursor", "cursor style", "colours"}));
   EXPECT_NE(pty.Output().find("\x1b[?1049h"), std::string::npos);
 
   b.Restore();
@@ -322,6 +323,12 @@ TEST_F(TerminalBackendTest, TwentyFourBitColourHonoursThePalette) {
   EXPECT_NE(pty.Output().find("48;2;73;113;162"), std::string::npos);
 }
 
+// Busy for ever, far from any wait.
+void Spin() {
+  volatile unsigned long spin = 0;
+  for (;;) spin = static_cast<unsigned long>(spin) + 1;
+}
+
 // The ends that stop or end the process run in a child.
 struct ChildEnd {
   const char* what;
@@ -342,6 +349,21 @@ TEST_F(TerminalBackendTest, EveryEndLeavesTheTerminalAsItWas) {
        [](TerminalBackend& b, const Pty&, Display& d) {
          raise(SIGHUP);
          b.ReadKey(d);
+       },
+       false, 128 + SIGHUP},
+      // Busy, far from any wait for a key: the end comes at once all the same.
+      {"SIGTERM while busy",
+       [](TerminalBackend&, const Pty&, Display&) {
+         alarm(5);  // a run that does not end fails as SIGALRM
+         raise(SIGTERM);
+         Spin();
+       },
+       false, 128 + SIGTERM},
+      {"SIGHUP while busy",
+       [](TerminalBackend&, const Pty&, Display&) {
+         alarm(5);
+         raise(SIGHUP);
+         Spin();
        },
        false, 128 + SIGHUP},
       {"abort", [](TerminalBackend&, const Pty&, Display&) { std::abort(); }, true, SIGABRT},
@@ -380,6 +402,48 @@ TEST_F(TerminalBackendTest, EveryEndLeavesTheTerminalAsItWas) {
     ASSERT_NE(left, std::string::npos) << end.what;
     EXPECT_LT(drawn, left) << end.what;
     EXPECT_NE(all.find("\x1b[?25h", drawn), std::string::npos) << end.what << ": cursor shown";
+  }
+}
+
+// Standard input closed under the program: waiting for a key ends the run
+// as a hang-up does, instead of finding the descriptor invalid for ever; and
+// a SIGTERM that comes first still puts the modes back, through the
+// descriptor the backend took at start.
+TEST_F(TerminalBackendTest, InputThatIsClosedEndsTheRunWithTheModesBack) {
+  struct Case {
+    const char* what;
+    bool terminate;  // SIGTERM after the close, before any wait
+    int code;
+  };
+  for (const Case c :
+       {Case{"a key read", false, 128 + SIGHUP}, Case{"SIGTERM", true, 128 + SIGTERM}}) {
+    Pty pty;
+    const termios before = pty.Modes();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(5);  // a run that does not end fails as SIGALRM
+      TerminalBackend::Options o = OptionsFor(pty, true);
+      o.in_fd = dup(pty.fd());
+      TerminalBackend b(o);
+      std::string error;
+      if (!b.Start(error)) _exit(90);
+      Display d;
+      d.At(1, 1) = Cell{'L', 0x07};
+      b.Present(d);
+      close(o.in_fd);
+      if (c.terminate) raise(SIGTERM);
+      b.ReadKey(d);
+      _exit(91);
+    }
+    int status = 0;
+    const std::string out = pty.Output(200);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << " status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.what;
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << c.what;
+    const std::string all = out + pty.Output();
+    EXPECT_NE(all.find("\x1b[?1049l", all.find('L')), std::string::npos) << c.what;
   }
 }
 
