@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
@@ -25,6 +26,9 @@ constexpr std::int16_t kFileNameWidth = 70;
 constexpr std::int16_t kPrinterPort = 1;
 constexpr std::int16_t kPrintPitch = 12;
 constexpr std::uint8_t kEnterKey = 13;
+// The titles of the printer jobs, as the spooler lists them.
+constexpr std::string_view kNamesJobTitle = "grimwell: names";
+constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
 
 enum class Destination { kDisk, kPrinter };
 enum class Content { kNames, kDescriptions };
@@ -127,10 +131,12 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
     MessageBox("Option canceled!");
     return;
   }
+  const std::string_view title =
+      content == Content::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
   bool ok = false;
   std::unique_ptr<PrinterDriver> driver;
   if (epson) {
-    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, ok);
+    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, ok, title);
     // The pitch is part of setting the printer up: a printer that cannot
     // take it has not been set up.
     if (ok) {
@@ -143,7 +149,7 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
     }
     driver = std::move(printer);
   } else {
-    driver = InitPort(kPrinterPort, ok);
+    driver = InitPort(kPrinterPort, ok, title);
     if (!ok) {
       MessageBox("Printer device error.");
       return;

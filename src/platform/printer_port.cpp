@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/terminal_signals.h"
@@ -29,6 +31,10 @@ namespace {
 constexpr const char* kDefaultDevice = "/dev/lp0";
 constexpr const char* kSpooler = "lp";
 constexpr const char* kQueueStatus = "lpstat";
+// The spooler's option for a job it hands to the printer untouched, and the
+// one for plain text that it converts (UTF-8, line ends and form feeds kept).
+constexpr const char* kRawOption = "raw";
+constexpr const char* kTextOption = "document-format=text/plain";
 constexpr auto kStatusTimeout = std::chrono::seconds(5);
 // How long a spooler job whose input was taken away is given to end.
 constexpr auto kBrokenJobGrace = std::chrono::milliseconds(2000);
@@ -316,6 +322,21 @@ PrinterDestination ParsePrinterDestination(std::string_view value, bool given) {
   return d;
 }
 
+std::vector<std::string> SpoolerArguments(const PrinterDestination& destination,
+                                          const PrinterJob& job) {
+  std::vector<std::string> args = {
+      kSpooler, "-o", job.format == PrinterJob::Format::kText ? kTextOption : kRawOption};
+  if (!job.title.empty()) {
+    args.emplace_back("-t");
+    args.push_back(job.title);
+  }
+  if (ValidQueueName(destination.queue)) {
+    args.emplace_back("-d");
+    args.push_back(destination.queue);
+  }
+  return args;
+}
+
 std::string FindProgram(std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos) return {};
   std::string search;
@@ -364,10 +385,16 @@ bool PrinterReady(const PrinterDestination& destination) {
   return false;
 }
 
-bool PrinterPort::Open(const PrinterDestination& destination) {
+bool PrinterPort::Open(const PrinterDestination& destination, PrinterJob job) {
   Close();
   destination_ = destination;
+  job_ = std::move(job);
   return OpenDestination(true);
+}
+
+bool PrinterPort::ConvertsText() const {
+  return destination_.kind == PrinterDestination::Kind::kSpooler &&
+         job_.format == PrinterJob::Format::kText;
 }
 
 bool PrinterPort::OpenDestination(bool fresh) {
@@ -392,12 +419,8 @@ bool PrinterPort::OpenDestination(bool fresh) {
     case PrinterDestination::Kind::kSpooler: {
       const std::string lp = FindProgram(kSpooler);
       if (lp.empty()) return false;
-      std::vector<std::string> args = {kSpooler, "-o", "raw"};
-      if (!destination.queue.empty()) {
-        if (!ValidQueueName(destination.queue)) return false;
-        args.push_back("-d");
-        args.push_back(destination.queue);
-      }
+      if (!destination.queue.empty() && !ValidQueueName(destination.queue)) return false;
+      std::vector<std::string> args = SpoolerArguments(destination, job_);
       int in[2];
       if (::pipe2(in, O_CLOEXEC) != 0) return false;
       const int null_out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -421,6 +444,12 @@ bool PrinterPort::OpenDestination(bool fresh) {
 }
 
 bool PrinterPort::Write(const void* data, std::size_t size) {
+  std::string converted;
+  if (ConvertsText()) {
+    converted = Cp437TextToUtf8(std::string_view(static_cast<const char*>(data), size));
+    data = converted.data();
+    size = converted.size();
+  }
   if (fd_ < 0) {
     // A destination that refused the last write is opened again.
     if (!broken_ || !OpenDestination(false)) return false;

@@ -726,18 +726,78 @@ TEST_F(WriteControlTest, MissingSpellFileEndsTheRunAndKeepsWhatWasWritten) {
   EXPECT_FALSE(failed);
 }
 
-TEST_F(WriteControlTest, SpoolerReceivesTheBytes) {
-  StandInPrograms programs;
-  programs.AddRecorder("lp");
-  MakeCatalogue({kFireball, kSleep});
-  ShowMainWindow();
-  Tag({"FIREBALL", "Sleep"});
-  SetPrinter("STANDARD", "lp");
-  for (const char* k : {"p", "d", " "}) vm().Type(k);
-  Run();
-  EXPECT_EQ(programs.Read("lp", "input"), kFireballText + kSleepText);
-  EXPECT_EQ(programs.Read("lp", "args"), "-o\nraw\n");
-  EXPECT_TRUE(Showed(kDone));
+TEST_F(WriteControlTest, SpoolerJobsAreTextForTheStandardPrinterAndRawForEpson) {
+  // A name and a body with code page 437 characters: "Flèche", a box.
+  const SpellEntry fleche{.name =
+                              "Fl\x8A"
+                              "che",
+                          .level = 2,
+                          .schools = {5},
+                          .body = {"\xC9\xCD\xBB a box \xC8\xCD\xBC"}};
+  const std::string epson_start =
+      Bytes({0x1B, 0x43, 0x48, 0x1B, 0x33, 0x25, 0x1B, 0x4E, 0x0C}) +  // set-up
+      Bytes({0x1B, 0x50, 0x1B, 0x51, 0x4B, 0x1B, 0x6C, 0x05}) +        // pitch 10
+      Bytes({0x1B, 0x4D, 0x1B, 0x51, 0x5A, 0x1B, 0x6C, 0x06});         // pitch 12
+  const std::string level_field = "Lv: 2 Sc: EVOCATION" + Spaces(31) + "\n\r";
+  struct Case {
+    std::string printer;
+    std::string lpt1;
+    std::string content;
+    std::string args;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"STANDARD", "lp:PDF", "n", "-o\ndocument-format=text/plain\n-t\ngrimwell: names\n-d\nPDF\n",
+       "Flèche" + Spaces(24) + level_field + kFireballLine},
+      {"", "lp", "d", "-o\ndocument-format=text/plain\n-t\ngrimwell: descriptions\n",
+       Lines({"** Flèche **", "EVOCATION", "", "Level: 2", "Range: 10 yards", "Duration: 1 turn",
+              "", "╔═╗ a box ╚═╝", "", ""}) +
+           kFireballText},
+      {"EPSON", "lp:raw", "n", "-o\nraw\n-t\ngrimwell: names\n-d\nraw\n",
+       epson_start +
+           "Fl\x8A"
+           "che" +
+           Spaces(24) + level_field + kFireballLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer + " " + c.lpt1 + " " + c.content);
+    StandInPrograms programs;
+    programs.AddRecorder("lp");
+    programs.Add("lpstat", "echo \"$2 accepting requests since Jan 01 00:00\"");
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({fleche, kFireball});
+    ShowMainWindow();
+    SetPrinter(c.printer, c.lpt1);
+    vm().screens_at_reads.clear();
+    for (const char* k : {"p", c.content.c_str(), " "}) vm().Type(k);
+    Run();
+    EXPECT_EQ(programs.Read("lp", "args"), c.args);
+    EXPECT_EQ(programs.Read("lp", "input"), c.input);
+    EXPECT_TRUE(Showed(kDone));
+  }
+}
+
+TEST_F(WriteControlTest, DeviceGetsCodePageBytesFromEitherDriver) {
+  const SpellEntry fleche{.name =
+                              "Fl\x8A"
+                              "che",
+                          .level = 2,
+                          .schools = {5}};
+  for (const char* printer : {"STANDARD", "EPSON"}) {
+    SCOPED_TRACE(printer);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({fleche});
+    ShowMainWindow();
+    SetPrinter(printer, dir->File("lpt1.prn"));
+    for (const char* k : {"p", "n", " "}) vm().Type(k);
+    Run();
+    const std::string out = File("lpt1.prn");
+    EXPECT_NE(out.find("Fl\x8A"
+                       "che" +
+                       Spaces(24) + "Lv: 2"),
+              std::string::npos);
+    EXPECT_EQ(out.find("Flèche"), std::string::npos);
+  }
 }
 
 TEST_F(WriteControlTest, SpoolerThatRejectsTheJobAtTheEndIsNoSuccess) {
