@@ -36,15 +36,15 @@ const char* const kUsage =
     "  --spells DIR  the directory of the spell texts; by default the SPELLS\n"
     "                of a SPELL.INI beside the index, else the index's own\n"
     "                directory\n"
-    "  --help        show this text\n"
-    "  --version     show the version\n"
+    "  -h, --help    show this text\n"
+    "  -V, --version show the version\n"
     "\n"
     "Exit status: 0 when the file was written, 1 when it was not, 2 for bad\n"
     "usage.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
-  std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+  std::fprintf(stderr, "%s: %s\n\n", kProgram, why.c_str());
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> operands;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!options_done && arg == "--help") {
+    if (!options_done && (arg == "--help" || arg == "-h")) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (!options_done && arg == "--version") {
+    if (!options_done && (arg == "--version" || arg == "-V")) {
       std::printf("%s %s\n", kProgram, GRIMWELL_VERSION);
       return 0;
     }

@@ -31,19 +31,20 @@ const char* const kUsage =
     "database, or what grimwell-export writes), Open5e data fixtures, or an\n"
     "Open5e API page ({\"count\": ..., \"results\": [...]}).\n"
     "\n"
-    "  --append   add the spells after the entries and records of the catalogue\n"
-    "             that DIR holds already, whose bytes stay as they are; without\n"
-    "             it a DIR that holds an index or spell texts is refused\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  --append       add the spells after the entries and records of the\n"
+    "                 catalogue that DIR holds already, whose bytes stay as they\n"
+    "                 are; without it a DIR that holds an index or spell texts\n"
+    "                 is refused\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
     "\n"
     "Spells without a name, with a level outside 0 to 10 or an unknown school\n"
     "are left out with a warning. Exit status: 0 when the catalogue was\n"
     "written, 1 when nothing was written, 2 for bad usage.\n";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
-  std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+  std::fprintf(stderr, "%s: %s\n\n", kProgram, why.c_str());
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -68,11 +69,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> operands;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!options_done && arg == "--help") {
+    if (!options_done && (arg == "--help" || arg == "-h")) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (!options_done && arg == "--version") {
+    if (!options_done && (arg == "--version" || arg == "-V")) {
       std::printf("%s %s\n", kProgram, GRIMWELL_VERSION);
       return 0;
     }
