@@ -96,9 +96,9 @@ void saveIndexControl(SpellList& catalogue, bool& failed) {
     bool yes = false;
     bool box_failed = false;
     // A name too long for the box is shown cut in its middle.
-    const ShortString asked = ShortString("Overwrite old ") + "?";
-    const std::size_t room = QuestionRoom() - std::min(QuestionRoom(), asked.size());
-    ConfirmBox(ShortString("Overwrite old ") + CutInMiddle(name, room) + "?", yes, box_failed);
+    const ShortString prefix("Overwrite old ");
+    const std::size_t room = QuestionRoom() - std::min(QuestionRoom(), prefix.size() + 1);
+    ConfirmBox(prefix + CutInMiddle(name, room) + "?", yes, box_failed);
     if (box_failed) return;
     if (!yes) {
       MessageBox("Action canceled");
