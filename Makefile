@@ -15,15 +15,20 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 all: build
 
 # configure DIR FLAGS: configures DIR afresh when it has not been, or was
-# with other flags (CMAKE_FLAGS changed), and again when SDL2 was not found
-# there but is wanted now that the packages are in (VGA_WANTED).
+# with other flags (CMAKE_FLAGS changed); and again when a package that
+# was not found there is wanted now that install-deps has put it in
+# (FIND_AGAIN: SDL2 for the window, GTest for the tests).
 define configure
 @flags='$(GEN) $(2)'; \
 	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/make-flags 2>/dev/null)" != "$$flags" ]; then \
 	  rm -f $(1)/CMakeCache.txt; \
 	  cmake -S . -B $(1) $$flags && echo "$$flags" > $(1)/make-flags; \
-	elif [ -n "$(VGA_WANTED)" ] && grep -q '^SDL2_DIR:PATH=.*NOTFOUND' $(1)/CMakeCache.txt; then \
-	  cmake -S . -B $(1); \
+	else \
+	  for package in $(FIND_AGAIN); do \
+	    if grep -q "^$${package}_DIR:PATH=.*NOTFOUND" $(1)/CMakeCache.txt; then \
+	      cmake -S . -B $(1); break; \
+	    fi; \
+	  done; \
 	fi
 endef
 
@@ -52,17 +57,17 @@ build/demo:
 run: deps-run build build/demo
 	build/grimwell build/demo
 
-run-vga: VGA_WANTED = 1
+run-vga: FIND_AGAIN = SDL2
 run-vga: deps-vga build build/demo
 	build/grimwell-vga build/demo
 
-test-plain: VGA_WANTED = 1
+test-plain: FIND_AGAIN = SDL2 GTest
 test-plain: deps-test build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-test-asan: VGA_WANTED = 1
+test-asan: FIND_AGAIN = SDL2 GTest
 test-asan: deps-test build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test: test-plain test-asan
 

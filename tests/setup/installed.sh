@@ -32,7 +32,7 @@ if [ -x "$prefix/bin/grimwell-vga" ]; then
 fi
 
 # The demo catalogue whole, and the README.
-diff -r "$SOURCE_DIR/data/demo" "$prefix/share/grimwell/demo" > "$E2E_TMP/diff" ||
+diff -r --exclude=".*" --exclude=PRINTER.OUT "$SOURCE_DIR/data/demo" "$prefix/share/grimwell/demo" > "$E2E_TMP/diff" ||
   e2e_fail "share/grimwell/demo differs from data/demo: $(head -n 5 "$E2E_TMP/diff")"
 cmp -s "$SOURCE_DIR/README.md" "$prefix/share/doc/grimwell/README.md" ||
   e2e_fail "share/doc/grimwell/README.md is not the README"

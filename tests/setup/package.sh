@@ -44,17 +44,21 @@ done
 grep -q "libgtest\|libgmock\|libbenchmark" <<< "$depends" && fail "Depends names a test library: $depends"
 
 # The files: the programs and no others, the manual pages, the demo
-# catalogue whole and the README, all under /usr.
+# catalogue whole (without its .gitignore) and the README, all under /usr.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | sort > "$tmp/files"
 grep -v '^/usr' "$tmp/files" | grep -qv '^/$' && fail "files outside /usr: $(grep -v '^/usr' "$tmp/files" | grep -v '^/$')"
 programs=$(grep '^/usr/bin/.' "$tmp/files" | sed 's|^/usr/bin/||')
 [ "$programs" = "$(printf '%s\n' "$@" | sort)" ] || fail "/usr/bin holds: $(echo $programs), expected: $*"
 expected=(/usr/share/doc/grimwell/README.md)
 for page in "$source_dir"/docs/man/*.1; do expected+=("/usr/share/man/man1/$(basename "$page")"); done
-for file in "$source_dir"/data/demo/*; do expected+=("/usr/share/grimwell/demo/$(basename "$file")"); done
+for file in "$source_dir"/data/demo/*; do
+  # what printing from a demo in the source tree may have left is no part of it
+  [ "$(basename "$file")" = PRINTER.OUT ] || expected+=("/usr/share/grimwell/demo/$(basename "$file")")
+done
 for file in "${expected[@]}"; do
   grep -qx "$file" "$tmp/files" || fail "the package has no $file"
 done
+grep -q '/demo/\.' "$tmp/files" && fail "the package holds the demo's hidden files"
 
 # Unpacked, each program runs and tells its version; the index builder
 # remakes the packaged demo's index.

@@ -61,8 +61,7 @@ TEST(BiosGlyphs, PrintableCharactersAreDrawnAndAllDiffer) {
     EXPECT_FALSE(Blank(g, 8)) << "code " << code;
     std::array<std::uint8_t, 8> shape;
     std::copy_n(g, shape.size(), shape.begin());
-    EXPECT_TRUE(seen.insert(shape).second)
-        << "code " << code << " repeats an earlier glyph";
+    EXPECT_TRUE(seen.insert(shape).second) << "code " << code << " repeats an earlier glyph";
   }
   EXPECT_TRUE(Blank(BiosGlyph8x8(0), 8));
 }
@@ -103,8 +102,7 @@ TEST(VgaFont, EveryVisibleCodeHasADistinctShape) {
     EXPECT_FALSE(Blank(g, 16)) << "code " << code;
     std::array<std::uint8_t, 16> shape;
     std::copy_n(g, shape.size(), shape.begin());
-    EXPECT_TRUE(seen.insert(shape).second)
-        << "code " << code << " repeats an earlier glyph";
+    EXPECT_TRUE(seen.insert(shape).second) << "code " << code << " repeats an earlier glyph";
   }
 }
 
