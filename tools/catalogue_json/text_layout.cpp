@@ -75,12 +75,16 @@ Styled Inline(std::string_view text, Cp437Encoder& encoder) {
     std::size_t run = 0;
     while (i + run < text.size() && text[i + run] == '*') ++run;
     const std::size_t after = i + run;
+    // As in Markdown, a marker that opens is followed by a non-blank, one
+    // that closes follows a non-blank.
+    const bool can_open = after < text.size() && text[after] != ' ';
+    const bool can_close = i > 0 && text[i - 1] != ' ';
     std::size_t left = run;
-    if (left >= 2 && (bold || stars_later(after, 2))) {
+    if (left >= 2 && (bold ? can_close : can_open && stars_later(after, 2))) {
       bold = !bold;
       left -= 2;
     }
-    if (left == 1 && (italic || stars_later(after, 1))) {
+    if (left == 1 && (italic ? can_close : can_open && stars_later(after, 1))) {
       italic = !italic;
       left = 0;
     }
@@ -319,16 +323,19 @@ bool IsRuleRow(const std::vector<std::string>& cells) {
 
 std::vector<std::string> LayOutTable(const std::vector<std::string>& rows, Cp437Encoder& encoder) {
   std::vector<std::vector<Styled>> table;
+  std::vector<bool> heading;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::vector<std::string> cells = RowCells(rows[r]);
     if (IsRuleRow(cells)) {
       // The row above the rule is the table's heading.
       if (!table.empty()) {
+        heading.back() = true;
         for (Styled& cell : table.back())
           for (Cell& c : cell) c.emphasised = true;
       }
       continue;
     }
+    heading.push_back(false);
     std::vector<Styled> styled;
     for (const std::string& cell : cells) {
       Styled s = Inline(cell, encoder);
@@ -351,13 +358,15 @@ std::vector<std::string> LayOutTable(const std::vector<std::string>& rows, Cp437
 
   std::vector<std::string> lines;
   if (total <= static_cast<std::size_t>(kLineWidth)) {
-    for (const auto& row : table) {
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      const auto& row = table[r];
+      // A heading row is emphasised whole, its blanks too.
+      const Cell blank = {' ', heading[r]};
       Styled line;
       for (std::size_t c = 0; c < row.size(); ++c) {
-        if (c > 0) line.resize(line.size() + kGap, {' ', false});
+        if (c > 0) line.resize(line.size() + kGap, blank);
         line.insert(line.end(), row[c].begin(), row[c].end());
-        if (c + 1 < row.size())
-          line.resize(line.size() + (widths[c] - row[c].size()), {' ', false});
+        if (c + 1 < row.size()) line.resize(line.size() + (widths[c] - row[c].size()), blank);
       }
       lines.push_back(Render(line));
     }
