@@ -54,6 +54,28 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
 // by " / "; empty for no school.
 ShortString SchoolLine(SchoolSet set);
 
+// The lines of a description that come from the record, as the formatter
+// appends them: the name line, the school line, the reversible line and the
+// level line.
+ShortString TitleLine(const SpellRecord& spell);
+ShortString SchoolsLine(SchoolSet set);
+inline constexpr const char* kReversibleLine = "~I+~* Reversible *~I-~";
+ShortString LevelLine(std::uint8_t level);
+// The markup an attribute line gets around its name: every other byte of
+// the lines read from the text file comes from the file.
+inline constexpr const char* kAttributeOn = "~E+~";
+inline constexpr const char* kAttributeOff = "~E-~";
+
+// Where the formatter's reading of a description would end, found in the
+// text file's bytes from the spell's byte on (data, size; at_end when they
+// run to the end of the file) by the same line rules and the same loops as
+// FormatSpellTextFrom, with nothing copied. length: the bytes it would read
+// (every line it appends lies in them, cut at 255 characters); lines: the
+// lines it would append from the file. False when the bytes end before the
+// description does and are not the end of the file: nothing is answered.
+bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bool reversible,
+                     std::size_t& length, int& lines);
+
 // Moves the read position of an open text file to a byte offset from its
 // start (within the buffered bytes only the buffer index moves). False when
 // the file is not open for reading or the position cannot be set.

@@ -178,11 +178,6 @@ void ClearFileFaults() {
 
 // ---- TextReader ----
 
-namespace {
-
-// The first CR, LF or end-of-file mark in [start, end), or end. The bytes
-// are looked at sixteen at a time where the processor compares that many at
-// once, else one by one; never past end.
 const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end) {
   const std::uint8_t* p = start;
 #if defined(__SSE2__)
@@ -202,6 +197,8 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
   while (p != end && *p != '\r' && *p != '\n' && *p != 26) ++p;
   return p;
 }
+
+namespace {
 
 // Opens an existing file for reading when it is a plain file. The open does
 // not wait: a FIFO (or a device) named where a file belongs would otherwise
@@ -232,6 +229,7 @@ bool TextReader::Open(std::string_view dos_name) {
   pos_ = len_ = 0;
   buf_start_ = 0;
   error_ = false;
+  ends_file_ = false;
   return true;
 }
 
@@ -255,8 +253,40 @@ bool TextReader::Fill() {
       return false;
     }
     len_ = static_cast<std::size_t>(n);
+    ends_file_ = n == 0;
     return n > 0;
   }
+}
+
+bool TextReader::Buffered(std::size_t want, const std::uint8_t*& data, std::size_t& size,
+                          bool& at_end) {
+  if (fd_ < 0 || error_) return false;
+  want = std::min(want, buf_.size());
+  if (len_ - pos_ < want && !ends_file_) {
+    if (pos_ != 0) {
+      std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+      buf_start_ += static_cast<std::int64_t>(pos_);
+      len_ -= pos_;
+      pos_ = 0;
+    }
+    while (len_ < want) {
+      const ssize_t n = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error_ = true;
+        return false;
+      }
+      if (n == 0) {
+        ends_file_ = true;
+        break;
+      }
+      len_ += static_cast<std::size_t>(n);
+    }
+  }
+  data = buf_.data() + pos_;
+  size = len_ - pos_;
+  at_end = ends_file_;
+  return true;
 }
 
 bool TextReader::Eof() {
@@ -306,6 +336,7 @@ bool TextReader::Seek(std::int64_t offset) {
   buf_start_ = offset;
   pos_ = len_ = 0;
   error_ = false;
+  ends_file_ = false;
   return true;
 }
 

@@ -36,6 +36,11 @@ bool FileExists(std::string_view dos_name);
 void FailWritesAfter(std::int64_t bytes);
 void ClearFileFaults();
 
+// The first CR, LF or end-of-file mark (character 26) in [start, end), or
+// end; never reads past end. The bytes are looked at sixteen at a time where
+// the processor compares that many at once.
+const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end);
+
 // A text file read as DOS text: CR ends a line and an LF right after it is
 // skipped, a lone LF also ends a line, character 26 ends the file, and a line
 // over 255 characters is cut with the rest of it skipped.
@@ -59,6 +64,14 @@ class TextReader {
   bool Seek(std::int64_t offset);
   // Byte offset of the next character to be read.
   std::int64_t Position() const { return buf_start_ + static_cast<std::int64_t>(pos_); }
+  // The bytes from the read position on, as buffered: at least want of them
+  // unless the file ends first or want exceeds the buffer (the bytes not yet
+  // read move to its front and more are read behind them). at_end tells
+  // whether they run to the end of the file. The read position stays; the
+  // bytes are valid until the next call on the reader. False on a read
+  // error, or when the file is not open.
+  bool Buffered(std::size_t want, const std::uint8_t*& data, std::size_t& size, bool& at_end);
+  std::size_t BufferSize() const { return buf_.size(); }
   void Close();
 
  private:
@@ -71,6 +84,7 @@ class TextReader {
   std::size_t len_ = 0;
   std::int64_t buf_start_ = 0;
   bool error_ = false;
+  bool ends_file_ = false;  // a read found the end: the buffer ends the file
 };
 
 // A file of fixed-size records. A file made by Create is written beside its

@@ -23,6 +23,9 @@ TerminalBackend* g_active = nullptr;
 bool g_exit_action_added = false;
 
 constexpr long long kRetraceUs = 1000000 / 70;
+// While the program is busy (it only asks whether a key is waiting), the
+// screen is brought up to date and the terminal polled at least this often.
+constexpr long long kBusyPresentUs = 10000;
 
 long long NowUs() {
   timespec ts;
@@ -153,11 +156,34 @@ bool TerminalBackend::EnterTerminal(std::string& error) {
   Push(terminal_undo_, "cursor", caps_.cnorm, {});
   if (!caps_.ss.empty()) Push(terminal_undo_, "cursor style", caps_.se, {});
   Push(terminal_undo_, "colours", caps_.sgr0, {});
+  EnableInputSignal();
   in_terminal_ = true;
   geometry_ = QuerySize();
   have_last_ = false;
   ArmFatalRestore();
   return true;
+}
+
+void TerminalBackend::EnableInputSignal() {
+  async_input_ = false;
+  if (!terminal_signals::Installed()) return;
+  const int in = options_.in_fd;
+  const int flags = fcntl(in, F_GETFL);
+  if (flags < 0 || (flags & O_ASYNC) != 0) return;
+  if (fcntl(in, F_SETFL, flags | O_ASYNC) != 0) return;
+  // The terminal names its foreground process group as the owner when
+  // O_ASYNC is set; only this process wants the signal (a child such as the
+  // print spooler would die of it).
+  if (fcntl(in, F_SETOWN, getpid()) != 0) {
+    fcntl(in, F_SETFL, flags);
+    return;
+  }
+  Push(terminal_undo_, "input signal", "", [this, in, flags] {
+    fcntl(in, F_SETFL, flags);
+    async_input_ = false;
+  });
+  async_input_ = true;
+  more_input_ = true;  // whatever came before the signal was set up
 }
 
 void TerminalBackend::ArmFatalRestore() {
@@ -214,8 +240,8 @@ void TerminalBackend::Write(const std::string& bytes) {
 
 void TerminalBackend::Draw(const Display& display) {
   if (!in_terminal_) return;
+  if (have_last_ && last_.Shows(display)) return;
   const Frame frame = Frame::Of(display);
-  if (have_last_ && frame == last_) return;
   Write(RenderFrame(have_last_ ? &last_ : nullptr, frame, geometry_, mode_, caps_));
   last_ = frame;
   have_last_ = true;
@@ -233,7 +259,7 @@ void TerminalBackend::Suspend() {
 }
 
 void TerminalBackend::HandleSignals() {
-  if (!terminal_signals::Installed()) return;
+  if (!terminal_signals::Installed() || !terminal_signals::Pending()) return;
   terminal_signals::Drain();
   if (const int sig = terminal_signals::TakeEnd(); sig != 0) {
     Restore();
@@ -298,9 +324,12 @@ void TerminalBackend::Pump(long long timeout_us) {
   // Input that has gone (hung up, or no longer a descriptor at all) ends the
   // run as SIGHUP does.
   bool hung_up = ready > 0 && (fds[0].revents & POLLNVAL) != 0;
+  more_input_ = false;
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     unsigned char buf[256];
     const ssize_t n = read(options_.in_fd, buf, sizeof buf);
+    // A full buffer may have left bytes behind, which raise no new signal.
+    more_input_ = n == static_cast<ssize_t>(sizeof buf);
     if (n > 0) {
       for (ssize_t i = 0; i < n; ++i) parser_.Feed(buf[i]);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -322,10 +351,25 @@ void TerminalBackend::Present(const Display& display) {
   Draw(display);
 }
 
+// Called after every step of a long run, so it costs no system call when
+// nothing has happened: signals and input (with O_ASYNC on the terminal)
+// raise flags, and the screen is compared with the last frame at most every
+// kBusyPresentUs. The terminal is still polled at that pace, for what no
+// signal tells (a hang-up), and at every call where the signal is not to be
+// had or the key parser waits out a lone Esc.
 bool TerminalBackend::KeyWaiting(const Display& display) {
   if (!active_) return false;
-  Present(display);
-  if (keys_.empty()) Pump(0);
+  HandleSignals();
+  const long long now = NowUs();
+  const bool due = now - last_busy_us_ >= kBusyPresentUs;
+  if (due || !have_last_) {
+    last_busy_us_ = now;
+    Draw(display);
+  }
+  if (keys_.empty()) {
+    const bool input = terminal_signals::TakeInput();
+    if (!async_input_ || input || more_input_ || due || parser_.MsUntilTimeout() >= 0) Pump(0);
+  }
   return !keys_.empty();
 }
 

@@ -94,6 +94,9 @@ class TerminalBackend final : public Backend {
             std::function<void()> action);
   static void Unwind(std::vector<UndoStep>& stack, int out_fd);
   void ArmFatalRestore();
+  // Has the terminal raise SIGIO when input arrives (when the signal
+  // handlers are installed), so KeyWaiting needs no system call to know.
+  void EnableInputSignal();
   Geometry QuerySize() const;
   void Suspend();
   // Waits up to timeout_us (-1: no limit, 0: not at all) for input or a
@@ -123,6 +126,9 @@ class TerminalBackend final : public Backend {
   Frame last_;
   bool have_last_ = false;
   long long last_tick_us_ = 0;
+  long long last_busy_us_ = 0;  // KeyWaiting's last present and poll
+  bool async_input_ = false;    // SIGIO tells of input
+  bool more_input_ = false;     // the last read may have left bytes unread
 };
 
 }  // namespace grimwell::platform

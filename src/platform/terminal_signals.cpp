@@ -11,7 +11,7 @@
 namespace grimwell::platform::terminal_signals {
 namespace {
 
-constexpr int kFlowSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kFlowSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGIO};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                                  SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int kMaxSignal = 65;
@@ -21,6 +21,9 @@ volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_stop = 0;
 volatile sig_atomic_t g_continue = 0;
 volatile sig_atomic_t g_end = 0;
+volatile sig_atomic_t g_input = 0;
+// Set with every signal but SIGIO, cleared by Drain.
+volatile sig_atomic_t g_pending = 0;
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
 struct sigaction g_old[kMaxSignal];
@@ -61,6 +64,13 @@ void Wake() {
 
 void OnFlowSignal(int sig) {
   const int saved_errno = errno;
+  if (sig == SIGIO) {
+    // Input on the terminal: the main flow sees the flag, and ppoll the input.
+    g_input = 1;
+    errno = saved_errno;
+    return;
+  }
+  g_pending = 1;
   switch (sig) {
     case SIGINT:
       g_interrupts = g_interrupts + 1;
@@ -114,6 +124,8 @@ bool Install(std::string& error) {
   g_stop = 0;
   g_continue = 0;
   g_end = 0;
+  g_input = 0;
+  g_pending = 0;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
@@ -150,7 +162,18 @@ int WakeFd() {
   return g_pipe[0];
 }
 
+bool Pending() {
+  return g_pending != 0;
+}
+
+bool TakeInput() {
+  const bool v = g_input != 0;
+  g_input = 0;
+  return v;
+}
+
 void Drain() {
+  g_pending = 0;
   if (g_pipe[0] < 0) return;
   char buf[64];
   while (read(g_pipe[0], buf, sizeof buf) > 0) {

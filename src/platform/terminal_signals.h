@@ -30,7 +30,15 @@ bool Installed();
 // The read end of the self-pipe, readable whenever a signal has arrived
 // since the last Drain; -1 when not installed.
 int WakeFd();
+// Empties the self-pipe and clears Pending.
 void Drain();
+// Whether a signal other than SIGIO has arrived since the last Drain: a
+// test of a flag, with no system call.
+bool Pending();
+
+// Whether SIGIO has come since last asked (cleared by the call): a terminal
+// whose input raises it (O_ASYNC) has received bytes meanwhile.
+bool TakeInput();
 
 // What has arrived since last asked; each call clears what it reports.
 int TakeInterrupts();  // SIGINT count

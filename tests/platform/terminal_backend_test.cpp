@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -236,6 +237,43 @@ TEST_F(TerminalBackendTest, SignalsActInTheMainFlow) {
   struct sigaction now_int;
   sigaction(SIGINT, nullptr, &now_int);
   EXPECT_EQ(now_int.sa_handler, old_int.sa_handler);
+}
+
+// With the signal handlers, input raises SIGIO (the owner is this process
+// alone), so a busy program learns of a key without polling; keys still
+// come whole and in order. Restore takes the signal off the terminal.
+TEST_F(TerminalBackendTest, InputRaisesASignalWhileStarted) {
+  Pty pty;
+  const int flags_before = fcntl(pty.fd(), F_GETFL);
+  TerminalBackend b(OptionsFor(pty, true));
+  std::string error;
+  ASSERT_TRUE(b.Start(error)) << error;
+  EXPECT_NE(fcntl(pty.fd(), F_GETFL) & O_ASYNC, 0);
+  EXPECT_EQ(fcntl(pty.fd(), F_GETOWN), getpid());
+  const std::vector<std::string> steps = b.UndoSteps();
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "input signal"), steps.end());
+  EXPECT_FALSE(b.KeyWaiting(display_));
+  pty.Type("ab\x1b[B");
+  ASSERT_TRUE(WaitForKey(b, display_));
+  EXPECT_EQ(b.ReadKey(display_), CharKey('a'));
+  EXPECT_EQ(b.ReadKey(display_), CharKey('b'));
+  EXPECT_EQ(b.ReadKey(display_), kDown);
+  EXPECT_FALSE(b.KeyWaiting(display_));
+  // More than one read takes, with no new signal for what the first read
+  // left: every byte still comes through, with no wait between the keys.
+  pty.Type(std::string(700, 'z') + "q");
+  ASSERT_TRUE(WaitForKey(b, display_));
+  usleep(50000);  // all of it has reached the terminal
+  int zs = 0;
+  while (b.KeyWaiting(display_)) {
+    const PcKey key = b.ReadKey(display_);
+    if (key == CharKey('q')) break;
+    ASSERT_EQ(key, CharKey('z'));
+    ++zs;
+  }
+  EXPECT_EQ(zs, 700);
+  b.Restore();
+  EXPECT_EQ(fcntl(pty.fd(), F_GETFL), flags_before);
 }
 
 TEST_F(TerminalBackendTest, TheBellRingsOncePerSound) {
