@@ -50,6 +50,15 @@ PcKey ReadKey() {
 void DiscardKeys() {
   while (KeyPressed()) ReadKey();
 }
+bool InputWaiting() {
+  return g_backend->InputWaiting(TheDisplay());
+}
+Input ReadInput() {
+  return g_backend->ReadInput(TheDisplay());
+}
+void SetMouseReporting(bool on) {
+  g_backend->SetMouseReporting(on);
+}
 void Sound(const Tone* tones, std::size_t count) {
   g_backend->Sound(tones, count);
 }
