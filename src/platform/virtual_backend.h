@@ -46,9 +46,8 @@ class VirtualBackend final : public Backend {
   void Click(int col, int row, int after_ms = 1000);
   // One notch of the wheel over the cell, up or down.
   void Wheel(int col, int row, bool up, int after_ms = 1000);
-  // Whether the program has mouse reporting on, and how often it switched.
+  // Whether the program has mouse reporting on.
   bool mouse_reporting = false;
-  int mouse_switches = 0;
 
   // --- what the program did ---
   int presents = 0;
@@ -87,10 +86,7 @@ class VirtualBackend final : public Backend {
   PcKey ReadKey(const Display& display) override;
   bool InputWaiting(const Display& display) override;
   Input ReadInput(const Display& display) override;
-  void SetMouseReporting(bool on) override {
-    mouse_reporting = on;
-    ++mouse_switches;
-  }
+  void SetMouseReporting(bool on) override { mouse_reporting = on; }
   void Sound(const Tone* tones, std::size_t count) override;
   void Delay(const Display& display, int ms) override;
   void WaitRetrace(const Display& display) override;
