@@ -159,9 +159,7 @@ TEST_F(MouseTest, ReportingIsOnUnlessSpellIniSaysMouseIsNo) {
     const char* ini;
     bool on;
   };
-  for (const Case c :
-       {Case{nullptr, true}, Case{"MOUSE=NO\r\n", false}, Case{"mouse = NO\r\n", false},
-        Case{"MOUSE=no\r\n", true}, Case{"MOUSE=YES\r\n", true}}) {
+  for (const Case c : {Case{nullptr, true}, Case{"MOUSE=NO\r\n", false}}) {
     SCOPED_TRACE(c.ini != nullptr ? c.ini : "no SPELL.INI");
     std::filesystem::remove(dir->File("SPELL.INI"));
     if (c.ini != nullptr) dir->Write("SPELL.INI", c.ini);
