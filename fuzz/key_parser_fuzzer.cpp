@@ -4,8 +4,8 @@
 // pauses must change nothing; a long pause must settle whatever is half-read,
 // so that a key typed afterwards arrives as itself.
 //
-// Input: the timeout, the character set and up to two terminal sequences
-// first, then a script of operations: feed a byte, feed a run of bytes at
+// Input: the timeout, the character set, whether the mouse is on and up to
+// two terminal sequences first, then a script of operations: feed a byte, feed a run of bytes at
 // once, pause briefly, pause long, forget everything.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -16,6 +16,7 @@
 #include "fuzz_support.h"
 #include "platform/key_parser.h"
 
+using grimwell::platform::Input;
 using grimwell::platform::KeyParser;
 using grimwell::platform::PcKey;
 
@@ -30,8 +31,8 @@ void CheckState(const KeyParser& p) {
   }
 }
 
-void Drain(KeyParser& p, std::vector<PcKey>& keys) {
-  while (p.HasKey()) keys.push_back(p.TakeKey());
+void Drain(KeyParser& p, std::vector<Input>& inputs) {
+  while (p.HasInput()) inputs.push_back(p.TakeInput());
 }
 
 }  // namespace
@@ -44,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyParser plain(timeout);  // hears only the long ones
   heard.SetUtf8(utf8);
   plain.SetUtf8(utf8);
+  const bool mouse = in.ConsumeBool();
+  heard.SetMouse(mouse);
+  plain.SetMouse(mouse);
   const int extras = in.ConsumeIntegralInRange<int>(0, 2);
   for (int i = 0; i < extras; ++i) {
     std::string seq = "\x1b" + in.ConsumeRandomLengthString(6);
@@ -52,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plain.AddSequence(seq, key);
   }
 
-  std::vector<PcKey> keys_heard, keys_plain;
+  std::vector<Input> keys_heard, keys_plain;
   std::size_t bytes_fed = 0;
   int since_byte = 0;  // short pauses since the last byte
   while (in.remaining_bytes() > 0) {
@@ -115,9 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Drain(plain, keys_plain);
   FUZZ_CHECK(keys_heard == keys_plain);
   // A byte never becomes more than one key (Esc and the key after it are two
-  // bytes); broken sequences give fewer.
+  // bytes); broken sequences give fewer. Mouse events come only while the
+  // mouse is on.
   FUZZ_CHECK(keys_plain.size() <= bytes_fed);
-  for (const PcKey& k : keys_plain) FUZZ_CHECK(k.code == 0 || k.scan == 0);
+  for (const Input& k : keys_plain) {
+    FUZZ_CHECK(mouse || !k.IsMouse());
+    if (!k.IsMouse()) FUZZ_CHECK(k.key.code == 0 || k.key.scan == 0);
+  }
 
   // After the pause nothing is half-read: a letter typed now is that letter.
   FUZZ_CHECK(plain.State() == KeyParser::Status::kIdle);

@@ -160,8 +160,8 @@ def range_bytes(span):
 
 
 def key_parser_seeds():
-    def script(timeout, utf8, ops):
-        s = Seed().int(timeout - 1, 2).int(1 if utf8 else 0, 1).int(0, 1)
+    def script(timeout, utf8, ops, mouse=False):
+        s = Seed().int(timeout - 1, 2).int(1 if utf8 else 0, 1).int(1 if mouse else 0, 1).int(0, 1)
         for op in ops:
             if op[0] == "byte":
                 s.int(0, 1).int(op[1], 1)
@@ -188,6 +188,11 @@ def key_parser_seeds():
         "alt_letter": script(100, True, typed(b"\x1bx\x1b\x7f")),
         "overlong": script(100, True, typed(b"\x1b[" + b"9" * 40) + [("long",)] + typed(b"ab")),
         "controls": script(100, True, typed(b"\x00\x03\x08\x09\x0a\x0d\x19\x7f")),
+        "mouse_sgr": script(100, True, [("run", b"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<65;300;40M"),
+                                        ("take",)], mouse=True),
+        "mouse_x10": script(100, True, typed(b"\x1b[M !!\x1b[M#\xff\x00") + [("long",)],
+                            mouse=True),
+        "mouse_off": script(100, True, [("run", b"a\x1b[<0;1;1Mb\x1b[M !!c")]),
     }
     for name, data in cases.items():
         write("key_parser", name, data)

@@ -58,6 +58,7 @@ void ReadSettings() {
   s.PrinterName = ini.GetValue("PRINTER");
   s.MagicRate = MagicRateValue(ini.GetValue("MAGICRATE"));
   if (ini.GetValue("GOTHIC") == "NO") s.GothicFont = false;
+  if (ini.GetValue("MOUSE") == "NO") s.Mouse = false;
   s.Lpt1Given = ini.HasKey("LPT1");
   if (s.Lpt1Given) s.Lpt1 = ini.GetValue("LPT1");
 }

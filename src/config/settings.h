@@ -15,6 +15,7 @@ struct Settings {
   bool GothicFont = true;            // GOTHIC: NO switches the screen font off
   ShortString Lpt1;                  // LPT1: the printer destination (path, lp or lp:QUEUE)
   bool Lpt1Given = false;            // whether SPELL.INI named LPT1 at all
+  bool Mouse = true;                 // MOUSE: NO leaves the mouse off
 };
 
 // The settings of the run.

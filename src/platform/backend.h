@@ -6,6 +6,7 @@
 
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 
 namespace grimwell::platform {
 
@@ -22,8 +23,18 @@ class Backend {
   virtual void Present(const Display& display) = 0;
   // Whether a key is waiting; presents first.
   virtual bool KeyWaiting(const Display& display) = 0;
-  // Waits for one whole key; presents first.
+  // Waits for one whole key; presents first. Mouse events that come before
+  // it are dropped: where the program waits for a key, the mouse does
+  // nothing. KeyWaiting drops those it finds ahead of a key in the same way.
   virtual PcKey ReadKey(const Display& display) = 0;
+  // Whether a key or a mouse event is waiting; presents first.
+  virtual bool InputWaiting(const Display& display) { return KeyWaiting(display); }
+  // Waits for a key or a mouse event, whichever comes first; presents first.
+  // A backend without a mouse gives keys only.
+  virtual Input ReadInput(const Display& display) { return Input::Key(ReadKey(display)); }
+  // Mouse reporting on or off; it is off until switched on. A backend
+  // without a mouse does nothing.
+  virtual void SetMouseReporting(bool on) { static_cast<void>(on); }
   // A sequence of tones (Beep, ErrorBeep).
   virtual void Sound(const Tone* tones, std::size_t count) = 0;
   // A timed wait that still presents the screen.

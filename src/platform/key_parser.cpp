@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
 constexpr std::size_t kLongestSequence = 32;
+// ESC [ M, then the button, the column and the row, each a byte from 32 up.
+constexpr std::size_t kX10ReportSize = 6;
+constexpr int kX10Offset = 32;
 
 // Keys that have a PC scan code of their own, with the codes the PC gives
 // for them plain, with Shift, with Ctrl and with Alt.
@@ -299,6 +302,9 @@ EscapeForm FormOf(std::string_view s) {
   const char intro = s[1];
   if (intro == '[' || intro == 'O') {
     if (s.size() == 2) return EscapeForm::kPartial;
+    if (intro == '[' && s[2] == 'M') {  // an X10 mouse report: three bytes of any value follow
+      return s.size() < kX10ReportSize ? EscapeForm::kPartial : EscapeForm::kComplete;
+    }
     if (intro == '[' && s[2] == '[') {  // the linux console's F1..F5
       if (s.size() == 3) return EscapeForm::kPartial;
       return s[3] >= 0x40 && s[3] <= 0x7E ? EscapeForm::kComplete : EscapeForm::kBroken;
@@ -387,10 +393,25 @@ KeyParser::Status KeyParser::Tick(int elapsed_ms) {
 }
 
 PcKey KeyParser::TakeKey() {
-  if (keys_.empty()) return PcKey{};
-  const PcKey k = keys_.front();
-  keys_.pop_front();
-  return k;
+  while (!queue_.empty()) {
+    const Input in = queue_.front();
+    queue_.pop_front();
+    if (!in.IsMouse()) return in.key;
+  }
+  return PcKey{};
+}
+
+std::size_t KeyParser::KeysQueued() const {
+  std::size_t n = 0;
+  for (const Input& in : queue_) n += in.IsMouse() ? 0 : 1;
+  return n;
+}
+
+Input KeyParser::TakeInput() {
+  if (queue_.empty()) return Input{};
+  const Input in = queue_.front();
+  queue_.pop_front();
+  return in;
 }
 
 int KeyParser::MsUntilTimeout() const {
@@ -414,7 +435,7 @@ void KeyParser::Reset() {
   pending_.clear();
   waited_ms_ = 0;
   utf8_need_ = 0;
-  keys_.clear();
+  queue_.clear();
 }
 
 void KeyParser::PushCode(int code) {
@@ -598,6 +619,12 @@ void KeyParser::DecodeEscape(std::string_view seq) {
     if (code >= 0) Push(ExtKey(static_cast<std::uint8_t>(code)));
     return;
   }
+  if (intro == '[' && (seq[2] == 'M' || seq[2] == '<')) {
+    // Esc typed just before a mouse report stays the Esc key.
+    if (alt_bits != 0) Push(kEsc);
+    DecodeMouse(seq);
+    return;
+  }
   const char final = seq.back();
   Named key;
   if (intro == '[' && seq[2] == '[') {
@@ -663,8 +690,66 @@ void KeyParser::DecodeEscape(std::string_view seq) {
   } else if (RxvtArrow(final, key)) {
     Push(NamedKey(key, bits | kShiftBit));
   }
-  // Everything else (keypad centre, focus reports, mouse, answers to
-  // queries) is not a key.
+  // Everything else (keypad centre, focus reports, answers to queries) is
+  // not a key.
+}
+
+void KeyParser::DecodeMouse(std::string_view seq) {
+  int code = 0;
+  int col = 0;
+  int row = 0;
+  bool release = false;
+  if (seq[2] == 'M') {  // X10: ESC [ M b x y, each 32 more than its value
+    code = static_cast<std::uint8_t>(seq[3]) - kX10Offset;
+    // A position past 223 cannot be said in one byte: some terminals send
+    // 0 for it, others nothing at all.
+    const int x = static_cast<std::uint8_t>(seq[4]) - kX10Offset;
+    const int y = static_cast<std::uint8_t>(seq[5]) - kX10Offset;
+    col = x > 0 ? x : 0;
+    row = y > 0 ? y : 0;
+    if (code < 0) return;
+    // A release says no button: code 3, taken below as unnamed.
+  } else {  // SGR: ESC [ < b ; x ; y M (press) or m (release)
+    const char final = seq.back();
+    if (final != 'M' && final != 'm') return;
+    Params params;
+    if (!ParseParams(seq.substr(3, seq.size() - 4), params) || params.values.size() != 3) return;
+    for (int v : params.values) {
+      if (v < 0) return;
+    }
+    code = params.values[0];
+    col = params.values[1];
+    row = params.values[2];
+    release = final == 'm';
+  }
+  if (!mouse_) return;
+  MouseEvent ev;
+  ev.col = col;
+  ev.row = row;
+  if (code & 4) ev.modifiers |= kMouseShift;
+  if (code & 8) ev.modifiers |= kMouseAlt;
+  if (code & 16) ev.modifiers |= kMouseCtrl;
+  const bool motion = (code & 32) != 0;
+  const int button = code & 3;
+  if (code & 128) {
+    ev.button = MouseButton::kOther;
+  } else if (code & 64) {
+    static constexpr MouseButton kWheel[] = {MouseButton::kWheelUp, MouseButton::kWheelDown,
+                                             MouseButton::kWheelLeft, MouseButton::kWheelRight};
+    ev.button = kWheel[button];
+  } else {
+    static constexpr MouseButton kButtons[] = {MouseButton::kLeftButton, MouseButton::kMiddleButton,
+                                               MouseButton::kRightButton, MouseButton::kUnnamed};
+    ev.button = kButtons[button];
+  }
+  if (motion) {
+    ev.action = MouseAction::kMotion;
+  } else if (release || ev.button == MouseButton::kUnnamed) {
+    ev.action = MouseAction::kRelease;
+  } else {
+    ev.action = MouseAction::kPress;
+  }
+  queue_.push_back(Input::Mouse(ev));
 }
 
 }  // namespace grimwell::platform

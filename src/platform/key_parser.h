@@ -14,6 +14,9 @@
 //   that key, or nothing where the PC has none.
 // - UTF-8 characters (Latin-1 ones from a terminal set to it) as their code
 //   page 437 code where the code page has the character; others are dropped.
+// - Mouse reports, SGR (ESC [ < b ; x ; y M or m) and the legacy X10 form
+//   (ESC [ M and three bytes), as mouse events in the terminal's own cells
+//   while the mouse is on; while it is off they are dropped whole.
 // - Sequences it does not know, and bytes that break off a sequence or a
 //   UTF-8 character, are dropped whole: they never arrive as typed text.
 #pragma once
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/mouse.h"
 
 namespace grimwell::platform {
 
@@ -49,9 +53,14 @@ class KeyParser {
   // anything else half-read is dropped.
   Status Tick(int elapsed_ms);
 
-  bool HasKey() const { return !keys_.empty(); }
+  // Keys and mouse events come out in the order they were sent. The key
+  // side passes over the mouse events: TakeKey drops those queued before the
+  // key it gives.
+  bool HasKey() const { return KeysQueued() > 0; }
   PcKey TakeKey();
-  std::size_t KeysQueued() const { return keys_.size(); }
+  std::size_t KeysQueued() const;
+  bool HasInput() const { return !queue_.empty(); }
+  Input TakeInput();
   Status State() const { return pending_.empty() ? Status::kIdle : Status::kNeedMore; }
   // Milliseconds until Tick would settle what is half-read; -1 when nothing is.
   int MsUntilTimeout() const;
@@ -66,13 +75,16 @@ class KeyParser {
   // is one character. UTF-8 is the default.
   void SetUtf8(bool utf8) { utf8_ = utf8; }
 
+  // Whether mouse reports come out as mouse events (off by default).
+  void SetMouse(bool on) { mouse_ = on; }
+
   // Forgets what is half-read and every queued key.
   void Reset();
 
  private:
   enum class Verdict { kComplete, kPartial, kBroken };
 
-  void Push(PcKey key) { keys_.push_back(key); }
+  void Push(PcKey key) { queue_.push_back(Input::Key(key)); }
   void PushCode(int code);                    // a one-code key from a control or ASCII byte
   void PushCharacterKey(int code, int bits);  // a Unicode code with modifiers
   void StartByte(std::uint8_t byte);
@@ -80,6 +92,7 @@ class KeyParser {
   void FeedEscape(std::uint8_t byte);
   Verdict ClassifyEscape(std::string_view seq, bool& extra_match, PcKey& extra_key) const;
   void DecodeEscape(std::string_view seq);
+  void DecodeMouse(std::string_view seq);
 
   int esc_timeout_ms_;
   int waited_ms_ = 0;
@@ -87,7 +100,8 @@ class KeyParser {
   std::size_t utf8_need_ = 0;
   bool utf8_ = true;
   bool skipping_ = false;
-  std::deque<PcKey> keys_;
+  bool mouse_ = false;
+  std::deque<Input> queue_;
   std::vector<std::pair<std::string, PcKey>> extra_;
 };
 

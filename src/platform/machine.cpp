@@ -53,6 +53,15 @@ void DiscardKeys() {
 void KeepResponsive() {
   g_backend->KeyWaiting(TheDisplay());
 }
+bool InputWaiting() {
+  return g_backend->InputWaiting(TheDisplay());
+}
+Input ReadInput() {
+  return g_backend->ReadInput(TheDisplay());
+}
+void SetMouseReporting(bool on) {
+  g_backend->SetMouseReporting(on);
+}
 void Sound(const Tone* tones, std::size_t count) {
   g_backend->Sound(tones, count);
 }

@@ -26,6 +26,11 @@ void DiscardKeys();  // reads and drops every key that is waiting
 // signal, a break key); keys typed stay waiting.
 void KeepResponsive();
 
+// Mouse services: keys and mouse events in the order they came.
+bool InputWaiting();
+Input ReadInput();
+void SetMouseReporting(bool on);
+
 // Speaker and timer services.
 void Sound(const Tone* tones, std::size_t count);
 void Delay(int ms);

@@ -27,6 +27,12 @@ constexpr long long kRetraceUs = 1000000 / 70;
 // screen is brought up to date and the terminal polled at least this often.
 constexpr long long kBusyPresentUs = 10000;
 
+// Button presses and releases with SGR coordinates (1000 and 1006); a
+// terminal without SGR reports falls back to the X10 form by itself.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+constexpr char kMouseStep[] = "mouse reporting";
+
 long long NowUs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -158,6 +164,7 @@ bool TerminalBackend::EnterTerminal(std::string& error) {
   Push(terminal_undo_, "colours", caps_.sgr0, {});
   EnableInputSignal();
   in_terminal_ = true;
+  SwitchMouse(mouse_wanted_);
   geometry_ = QuerySize();
   have_last_ = false;
   ArmFatalRestore();
@@ -186,6 +193,30 @@ void TerminalBackend::EnableInputSignal() {
   more_input_ = true;  // whatever came before the signal was set up
 }
 
+void TerminalBackend::SwitchMouse(bool on) {
+  on = on && caps_.mouse && in_terminal_;
+  auto step = terminal_undo_.end();
+  for (auto it = terminal_undo_.begin(); it != terminal_undo_.end(); ++it) {
+    if (it->what == kMouseStep) step = it;
+  }
+  const bool is_on = step != terminal_undo_.end();
+  if (on && !is_on) {
+    Write(kMouseOn);
+    Push(terminal_undo_, kMouseStep, kMouseOff, {});
+  } else if (!on && is_on) {
+    Write(step->bytes);
+    terminal_undo_.erase(step);
+  }
+  parser_.SetMouse(on);
+}
+
+void TerminalBackend::SetMouseReporting(bool on) {
+  mouse_wanted_ = on;
+  if (!in_terminal_) return;
+  SwitchMouse(on);
+  ArmFatalRestore();
+}
+
 void TerminalBackend::ArmFatalRestore() {
   std::string bytes;
   for (auto it = terminal_undo_.rbegin(); it != terminal_undo_.rend(); ++it) bytes += it->bytes;
@@ -197,6 +228,7 @@ void TerminalBackend::LeaveTerminal() {
   Unwind(terminal_undo_, options_.out_fd);
   in_terminal_ = false;
   have_last_ = false;
+  parser_.SetMouse(false);
 }
 
 void TerminalBackend::Restore() {
@@ -204,7 +236,7 @@ void TerminalBackend::Restore() {
   active_ = false;
   LeaveTerminal();
   Unwind(process_undo_, options_.out_fd);
-  keys_.clear();
+  inputs_.clear();
   parser_.Reset();
   if (g_active == this) g_active = nullptr;
 }
@@ -271,6 +303,9 @@ void TerminalBackend::HandleSignals() {
     // Stopped and continued from elsewhere: whatever ran meanwhile may have
     // changed the modes and the screen.
     tcsetattr(tty_fd_, TCSADRAIN, &raw_modes_);
+    for (const auto& step : terminal_undo_) {
+      if (step.what == kMouseStep) Write(kMouseOn);
+    }
     have_last_ = false;
   }
   if (terminal_signals::TakeResize()) {
@@ -280,16 +315,37 @@ void TerminalBackend::HandleSignals() {
 }
 
 void TerminalBackend::TakeParsedKeys() {
-  while (parser_.HasKey()) {
-    const PcKey key = parser_.TakeKey();
+  while (parser_.HasInput()) {
+    const Input in = parser_.TakeInput();
+    if (in.IsMouse()) {
+      inputs_.push_back(Input::Mouse(OnScreen(in.mouse)));
+      continue;
+    }
+    const PcKey key = in.key;
     if (key == CharKey(kKeyCtrlC)) {
       CallBreakHandler();
     } else if (key == CharKey(26)) {  // Ctrl-Z
       if (in_terminal_) Suspend();
     } else {
-      keys_.push_back(key);
+      inputs_.push_back(Input::Key(key));
     }
   }
+}
+
+MouseEvent TerminalBackend::OnScreen(MouseEvent ev) const {
+  const Layout layout = LayoutFor(geometry_, LastRowPlain(last_));
+  const int col = ev.col - layout.left;
+  const int row = ev.row - layout.top;
+  const bool on_screen =
+      ev.col > 0 && ev.row > 0 && col >= 1 && col <= layout.cols && row >= 1 && row <= layout.rows;
+  ev.col = on_screen ? col : 0;
+  ev.row = on_screen ? row : 0;
+  ev.time_ms = NowUs() / 1000;
+  return ev;
+}
+
+void TerminalBackend::DropMouseAhead() {
+  while (!inputs_.empty() && inputs_.front().IsMouse()) inputs_.pop_front();
 }
 
 void TerminalBackend::Pump(long long timeout_us) {
@@ -366,21 +422,44 @@ bool TerminalBackend::KeyWaiting(const Display& display) {
     last_busy_us_ = now;
     Draw(display);
   }
-  if (keys_.empty()) {
+  DropMouseAhead();
+  if (inputs_.empty()) {
     const bool input = terminal_signals::TakeInput();
     if (!async_input_ || input || more_input_ || due || parser_.MsUntilTimeout() >= 0) Pump(0);
+    DropMouseAhead();
   }
-  return !keys_.empty();
+  return !inputs_.empty();
 }
 
 PcKey TerminalBackend::ReadKey(const Display& display) {
   for (;;) {
     if (!active_) return kEsc;
     Present(display);
-    if (!keys_.empty()) {
-      const PcKey key = keys_.front();
-      keys_.pop_front();
+    DropMouseAhead();
+    if (!inputs_.empty()) {
+      const PcKey key = inputs_.front().key;
+      inputs_.pop_front();
       return key;
+    }
+    Pump(-1);
+  }
+}
+
+bool TerminalBackend::InputWaiting(const Display& display) {
+  if (!active_) return false;
+  Present(display);
+  if (inputs_.empty()) Pump(0);
+  return !inputs_.empty();
+}
+
+Input TerminalBackend::ReadInput(const Display& display) {
+  for (;;) {
+    if (!active_) return Input::Key(kEsc);
+    Present(display);
+    if (!inputs_.empty()) {
+      const Input in = inputs_.front();
+      inputs_.pop_front();
+      return in;
     }
     Pump(-1);
   }

@@ -17,6 +17,12 @@
 //   it is continued, set the terminal up again and redraw the whole screen.
 //   SIGCONT alone (after a stop from elsewhere) also sets the modes again and
 //   redraws. A resize redraws at the new size.
+// - Mouse reporting (buttons and wheel, SGR coordinates; no motion) is on
+//   once SetMouseReporting asks for it, where the terminal's entry names a
+//   mouse: the change is one more undo step, so every way out switches it
+//   off, a suspend too, and a resume switches it on again. Mouse events come
+//   in cells of the 80x25 screen as it stands in the terminal (centred in a
+//   larger one); a point off it comes as cell 0, 0.
 // - Sound rings the terminal's bell once per call and never waits; Delay
 //   waits while still presenting and reading keys; WaitRetrace returns at the
 //   next 1/70 s tick.
@@ -74,6 +80,9 @@ class TerminalBackend final : public Backend {
   void Present(const Display& display) override;
   bool KeyWaiting(const Display& display) override;
   PcKey ReadKey(const Display& display) override;
+  bool InputWaiting(const Display& display) override;
+  Input ReadInput(const Display& display) override;
+  void SetMouseReporting(bool on) override;
   void Sound(const Tone* tones, std::size_t count) override;
   void Delay(const Display& display, int ms) override;
   void WaitRetrace(const Display& display) override;
@@ -105,6 +114,11 @@ class TerminalBackend final : public Backend {
   void Pump(long long timeout_us);
   void HandleSignals();
   void TakeParsedKeys();
+  // The terminal cell of a mouse report as a cell of the screen.
+  MouseEvent OnScreen(MouseEvent ev) const;
+  // Key reads pass over the mouse events queued before a key.
+  void DropMouseAhead();
+  void SwitchMouse(bool on);
   void Write(const std::string& bytes);
   void Draw(const Display& display);
 
@@ -113,7 +127,8 @@ class TerminalBackend final : public Backend {
   TerminalCaps caps_;
   ColourMode mode_ = ColourMode::k16;
   KeyParser parser_;
-  std::deque<PcKey> keys_;
+  std::deque<Input> inputs_;
+  bool mouse_wanted_ = false;
   bool active_ = false;
   bool output_lost_ = false;
   bool in_terminal_ = false;

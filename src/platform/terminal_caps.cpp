@@ -144,6 +144,8 @@ bool TerminalCaps::Load(const char* term, int fd, TerminalCaps& out, std::string
   const int colours = tigetnum(const_cast<char*>("colors"));
   c.colours = colours > 0 ? colours : 0;
   if (c.setaf.empty() || c.setab.empty()) c.colours = 0;
+  std::string mouse_key;
+  c.mouse = ReadString("kmous", mouse_key) && !mouse_key.empty();
   c.utf8 = LocaleShowsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 
   AddKey(c, "kcuu1", kUp);

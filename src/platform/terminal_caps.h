@@ -36,7 +36,8 @@ struct TerminalCaps {
   bool bce = false;  // erasing fills with the current background
   bool rgb = false;  // takes 24-bit colour (the RGB or Tc flag)
   int colours = 8;
-  bool utf8 = true;  // the terminal shows UTF-8
+  bool utf8 = true;   // the terminal shows UTF-8
+  bool mouse = true;  // the terminal reports the mouse (its entry names kmous)
   // The sequences the terminal sends for the PC's keys.
   std::vector<std::pair<std::string, PcKey>> keys;
 

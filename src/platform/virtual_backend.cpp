@@ -7,7 +7,7 @@
 namespace grimwell::platform {
 
 void VirtualBackend::Type(PcKey key) {
-  script_.push_back({key, -1});
+  script_.push_back({Input::Key(key), -1});
 }
 
 void VirtualBackend::Type(std::string_view text) {
@@ -15,7 +15,7 @@ void VirtualBackend::Type(std::string_view text) {
 }
 
 void VirtualBackend::TypeAhead(PcKey key) {
-  script_.push_back({key, 0});
+  script_.push_back({Input::Key(key), 0});
 }
 
 void VirtualBackend::TypeAhead(std::string_view text) {
@@ -23,7 +23,28 @@ void VirtualBackend::TypeAhead(std::string_view text) {
 }
 
 void VirtualBackend::TypeAfterPolls(PcKey key, int polls_needed) {
-  script_.push_back({key, polls_needed < 0 ? 0 : polls_needed});
+  script_.push_back({Input::Key(key), polls_needed < 0 ? 0 : polls_needed});
+}
+
+void VirtualBackend::Mouse(MouseButton button, MouseAction action, int col, int row, int after_ms) {
+  mouse_clock_ms_ += after_ms;
+  MouseEvent ev;
+  ev.button = button;
+  ev.action = action;
+  ev.col = col;
+  ev.row = row;
+  ev.time_ms = mouse_clock_ms_;
+  script_.push_back({Input::Mouse(ev), -1});
+}
+
+void VirtualBackend::Click(int col, int row, int after_ms) {
+  Mouse(MouseButton::kLeftButton, MouseAction::kPress, col, row, after_ms);
+  Mouse(MouseButton::kLeftButton, MouseAction::kRelease, col, row, 50);
+}
+
+void VirtualBackend::Wheel(int col, int row, bool up, int after_ms) {
+  Mouse(up ? MouseButton::kWheelUp : MouseButton::kWheelDown, MouseAction::kPress, col, row,
+        after_ms);
 }
 
 int VirtualBackend::Beeps() const {
@@ -47,7 +68,8 @@ void VirtualBackend::Present(const Display&) {
 bool VirtualBackend::KeyWaiting(const Display& display) {
   Present(display);
   ++polls;
-  if (script_.empty()) return false;
+  // A mouse event arrives only when the program blocks: it is never waiting.
+  if (script_.empty() || script_.front().in.IsMouse()) return false;
   Scripted& front = script_.front();
   if (front.polls_until_waiting == 0) return true;
   if (front.polls_until_waiting > 0) --front.polls_until_waiting;
@@ -56,16 +78,42 @@ bool VirtualBackend::KeyWaiting(const Display& display) {
 
 PcKey VirtualBackend::ReadKey(const Display& display) {
   Present(display);
+  // A mouse event means nothing to a program that waits for a key.
+  while (!script_.empty() && script_.front().in.IsMouse()) script_.pop_front();
   if (script_.empty()) {
     throw KeyScriptExhausted("the program waits for a key but the script has none left\n" +
                              ScreenText(display));
   }
-  if (record_screens) screens_at_reads.push_back(ScreenText(display));
-  if (on_key_read) on_key_read(display, key_reads);
-  const PcKey key = script_.front().key;
+  NoteRead(display, true);
+  const PcKey key = script_.front().in.key;
   script_.pop_front();
-  ++key_reads;
   return key;
+}
+
+bool VirtualBackend::InputWaiting(const Display& display) {
+  return KeyWaiting(display);
+}
+
+Input VirtualBackend::ReadInput(const Display& display) {
+  Present(display);
+  if (script_.empty()) {
+    throw KeyScriptExhausted("the program waits for a key but the script has none left\n" +
+                             ScreenText(display));
+  }
+  const Input in = script_.front().in;
+  NoteRead(display, !in.IsMouse());
+  script_.pop_front();
+  return in;
+}
+
+void VirtualBackend::NoteRead(const Display& display, bool key) {
+  if (record_screens) screens_at_reads.push_back(ScreenText(display));
+  if (!key) {
+    ++mouse_reads;
+    return;
+  }
+  if (on_key_read) on_key_read(display, key_reads);
+  ++key_reads;
 }
 
 bool VirtualBackend::EverShowed(std::string_view text, const Display& display) const {

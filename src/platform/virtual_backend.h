@@ -1,6 +1,8 @@
-// The virtual backend: a machine for tests. Keys are scripted: a key typed
-// ahead is waiting at once; any other key arrives only when the program
-// blocks for one, as a person types. A program that blocks with no key left
+// The virtual backend: a machine for tests. Keys and mouse events are
+// scripted: a key typed ahead is waiting at once; any other key, and every
+// mouse event, arrives only when the program blocks for one, as a person
+// types. A mouse event that meets a program waiting for a key is dropped,
+// as every backend drops it. A program that blocks with no key left
 // ends the test with the screen in the report.
 #pragma once
 
@@ -36,9 +38,21 @@ class VirtualBackend final : public Backend {
   void TypeAfterPolls(PcKey key, int polls);
   std::size_t KeysLeft() const { return script_.size(); }
 
+  // --- scripting the mouse ---
+  // Each mouse event comes after_ms after the one scripted before it, on a
+  // clock of the script's own that starts at 0.
+  void Mouse(MouseButton button, MouseAction action, int col, int row, int after_ms = 0);
+  // A press and a release of the left button on the cell, 50 ms apart.
+  void Click(int col, int row, int after_ms = 1000);
+  // One notch of the wheel over the cell, up or down.
+  void Wheel(int col, int row, bool up, int after_ms = 1000);
+  // Whether the program has mouse reporting on.
+  bool mouse_reporting = false;
+
   // --- what the program did ---
   int presents = 0;
   int key_reads = 0;
+  int mouse_reads = 0;
   int polls = 0;
   int retraces = 0;
   std::int64_t delayed_ms = 0;
@@ -70,6 +84,9 @@ class VirtualBackend final : public Backend {
   void Present(const Display& display) override;
   bool KeyWaiting(const Display& display) override;
   PcKey ReadKey(const Display& display) override;
+  bool InputWaiting(const Display& display) override;
+  Input ReadInput(const Display& display) override;
+  void SetMouseReporting(bool on) override { mouse_reporting = on; }
   void Sound(const Tone* tones, std::size_t count) override;
   void Delay(const Display& display, int ms) override;
   void WaitRetrace(const Display& display) override;
@@ -80,10 +97,13 @@ class VirtualBackend final : public Backend {
 
  private:
   struct Scripted {
-    PcKey key;
+    Input in;
     int polls_until_waiting;  // 0: waiting; -1: only when the program blocks
   };
+  // Keeps the screen and counts a read of a key (key) or of a mouse event.
+  void NoteRead(const Display& display, bool key);
   std::deque<Scripted> script_;
+  std::int64_t mouse_clock_ms_ = 0;
 };
 
 }  // namespace grimwell::platform

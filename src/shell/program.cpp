@@ -81,6 +81,8 @@ int RunGrimwell() {
   Randomize();
   StartBreakHook();
   ReadSettings();
+  ForgetMouse();
+  platform::SetMouseReporting(TheSettings().Mouse);
 
   bool failed = false;
   std::unique_ptr<SpellList> catalogue;

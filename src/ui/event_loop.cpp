@@ -1,8 +1,11 @@
 #include "ui/event_loop.h"
 
+#include <deque>
+
 #include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "ui/mouse_keys.h"
 
 namespace grimwell {
 namespace {
@@ -11,13 +14,9 @@ std::uint8_t UpCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
-}  // namespace
-
-void ReadEvent(Event& ev) {
-  ev = Event{};
+Event KeyEvent(platform::PcKey key) {
+  Event ev;
   ev.Kind = KindKey;
-  platform::DiscardKeys();
-  const platform::PcKey key = platform::ReadKey();
   if (key.Extended()) {
     ev.Code = UpCase(key.scan);
     ev.Special = true;
@@ -25,18 +24,68 @@ void ReadEvent(Event& ev) {
     ev.Code = UpCase(key.code);
     ev.Special = ev.Code < 32;
   }
+  return ev;
+}
+
+MouseKeys& TheMouseKeys() {
+  static MouseKeys mouse_keys;
+  return mouse_keys;
+}
+
+// The events of one loop: keys as ReadEvent gives them, and the keys each
+// mouse event types where bar and view take them, one after another.
+class LoopEvents {
+ public:
+  LoopEvents(const MenuBar* bar, const Window& view) : bar_(bar), view_(view) {}
+
+  Event Next() {
+    while (typed_.empty()) {
+      // Keys typed ahead are dropped, as ReadEvent drops them; a mouse event
+      // waiting is the next one read.
+      platform::Input in;
+      bool mouse = false;
+      while (!mouse && platform::InputWaiting()) {
+        in = platform::ReadInput();
+        mouse = in.IsMouse();
+      }
+      if (!mouse) in = platform::ReadInput();
+      if (!in.IsMouse()) return KeyEvent(in.key);
+      for (const platform::PcKey& key : TheMouseKeys().Translate(in.mouse, bar_, view_)) {
+        typed_.push_back(key);
+      }
+    }
+    const platform::PcKey key = typed_.front();
+    typed_.pop_front();
+    return KeyEvent(key);
+  }
+
+ private:
+  const MenuBar* bar_;
+  const Window& view_;
+  std::deque<platform::PcKey> typed_;
+};
+
+}  // namespace
+
+void ReadEvent(Event& ev) {
+  platform::DiscardKeys();
+  ev = KeyEvent(platform::ReadKey());
 }
 
 void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed) {
   failed = false;
   menuBar.Draw();
   menuBar.ClearChosen();
+  LoopEvents events(&menuBar, mainView);
   while (menuBar.GetChosen() == 0) {
-    Event ev;
-    ReadEvent(ev);
+    Event ev = events.Next();
     menuBar.HandleEvent(ev);
     if (ev.Kind != KindChosen) mainView.HandleEvent(ev);
   }
+}
+
+void ForgetMouse() {
+  TheMouseKeys().Forget();
 }
 
 void ActivateView(Window& view) {
@@ -57,10 +106,11 @@ bool FileExists(const ShortString& name) {
 }
 
 Event RunModalView(Window& view, bool (*done)(const Event& ev)) {
+  LoopEvents events(nullptr, view);
   Event ev;
   do {
     view.Draw();
-    ReadEvent(ev);
+    ev = events.Next();
     view.HandleEvent(ev);
   } while (!done(ev));
   return ev;

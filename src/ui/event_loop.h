@@ -18,13 +18,18 @@ void ReadEvent(Event& ev);
 // Draws the bar, then reads events until one chooses an item of the bar;
 // every event the bar does not take goes on to mainView. The caller reads the
 // item with menuBar.GetChosen(), never 0 afterwards. failed is always false:
-// choosing an item is the only way out.
+// choosing an item is the only way out. The mouse types here too: each mouse
+// event becomes the keys of MouseKeys (mouse_keys.h) for the bar and
+// mainView, and they go the way typed ones go.
 void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed);
 
 // Drives a modal view: draws it, reads an event and hands it to the view,
 // until done says the event that came back is the one the caller waits for;
-// that event is returned.
+// that event is returned. Mouse events type keys for the view as in RunMenu.
 Event RunModalView(Window& view, bool (*done)(const Event& ev));
+
+// Forgets a click half made and the last click, as at the start of a run.
+void ForgetMouse();
 
 // Makes the view visible and active (double frame) and shows it; its status
 // is dropped.

@@ -1,5 +1,8 @@
 #include "ui/menu_bar.h"
 
+#include <string>
+#include <vector>
+
 #include "ui/screen.h"
 
 namespace grimwell {
@@ -39,6 +42,48 @@ void MenuBar::Draw() {
       i += 1;
     }
   }
+}
+
+std::uint8_t MenuBar::HotLetterAt(int col, int row) const {
+  if (!Visible || !Active || row != Y1 + 1) return 0;
+  // The line as Draw writes it: character k (from 1) at column X1 + k, and
+  // which of them are hot letters that choose an item.
+  std::string shown;
+  std::vector<bool> hot;
+  const std::size_t len = MenuText.size();
+  for (std::size_t i = 1; i <= len;) {
+    const char ch = MenuText[i - 1];
+    if (ch == kTilde && i < len) {
+      shown += MenuText[i];
+      hot.push_back(i >= 2);
+      i += 2;
+    } else {
+      shown += ch;
+      hot.push_back(false);
+      i += 1;
+    }
+  }
+  const int n = static_cast<int>(shown.size());
+  const auto blank = [&](int k) { return k < 1 || k > n || shown[k - 1] == ' '; };
+  // Two blanks in a row, or the ends of the line, part the items.
+  const auto gap = [&](int k) {
+    return blank(k) && (k < 1 || k > n || blank(k - 1) || blank(k + 1));
+  };
+  const int c = col - X1;
+  if (gap(c)) return 0;
+  int first = c;
+  while (!gap(first - 1)) --first;
+  int last = c;
+  while (!gap(last + 1)) ++last;
+  // Where two items share a stretch, a cell belongs to the hot letter
+  // before it, or to the first one when none is.
+  int pick = 0;
+  for (int k = first; k <= last; ++k) {
+    if (!hot[k - 1]) continue;
+    if (k <= c || pick == 0) pick = k;
+    if (k >= c) break;
+  }
+  return pick != 0 ? static_cast<std::uint8_t>(shown[pick - 1]) : 0;
 }
 
 void MenuBar::HandleEvent(Event& ev) {

@@ -35,6 +35,12 @@ class MenuBar : public Window {
   // MenuText = the first 255 characters of s; the bar is not redrawn.
   void SetMenuText(std::string_view s) { MenuText.Assign(s); }
   std::int16_t GetChosen() const { return Chosen; }
+  // The hot letter of the item drawn at the cell, as MenuText writes it; 0
+  // where no item is, and while the bar is not Active and Visible. An item
+  // is its hot letter with the words around it, up to two blanks on either
+  // side ("Next tagged spell"); items that no key chooses (a tilde in the
+  // first position) have none.
+  std::uint8_t HotLetterAt(int col, int row) const;
   void ClearChosen() { Chosen = 0; }
 
  protected:

@@ -52,6 +52,14 @@ void PickList::SyncCursor() {
   for (int i = 1; i < BarRow && !List->AtEnd(); ++i) List->GoNext();
 }
 
+int PickList::EntryRowAt(int col, int row) const {
+  if (!CanDraw() || col <= X1 || col >= X2 || row <= Y1 || row >= Y2) return 0;
+  const int entry_row = row - Y1;
+  const ListNode* node = Top;
+  for (int i = 1; i < entry_row && node != nullptr; ++i) node = node->Next;
+  return node != nullptr ? entry_row : 0;
+}
+
 void PickList::DrawEntries(bool marks, std::uint8_t mark_colour) {
   if (!CanDraw()) return;
   Clear();

@@ -23,6 +23,10 @@ class PickList : public ListView {
 
   // Interior row of the bar, from 1.
   std::int16_t GetBarRow() const { return BarRow; }
+  // The interior row (from 1) whose entry is drawn at the cell; 0 for a
+  // cell of the frame, one outside the window or below the last entry, and
+  // whenever the list view does not draw.
+  int EntryRowAt(int col, int row) const;
 
  protected:
   PickList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);

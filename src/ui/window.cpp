@@ -78,6 +78,10 @@ void Window::SetActive(std::uint8_t b) {
   if (b == 0) FrameChars = SingleFrame;
 }
 
+bool Window::Covers(int col, int row) const {
+  return Visible != 0 && Active != 0 && col >= X1 && col <= X2 && row >= Y1 && row <= Y2;
+}
+
 void Window::GetBounds(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2,
                        std::int16_t& y2) const {
   x1 = X1;

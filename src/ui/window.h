@@ -62,6 +62,9 @@ class Window {
   void SetActive(std::uint8_t b);
   void SetVisible(std::uint8_t b) { Visible = b; }
   void GetBounds(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2) const;
+  // True when the window is Visible and Active and the cell lies within its
+  // frame: where the mouse points at this view.
+  bool Covers(int col, int row) const;
 
  protected:
   // Frees the saved background, giving its bytes back to the memory budget.

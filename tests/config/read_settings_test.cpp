@@ -45,6 +45,7 @@ void ExpectDefaults(const Settings& s) {
   EXPECT_TRUE(s.GothicFont);
   EXPECT_FALSE(s.Lpt1Given);
   EXPECT_EQ(s.Lpt1.str(), "");
+  EXPECT_TRUE(s.Mouse);
 }
 
 TEST_F(ReadSettingsTest, NoSettingsFileKeepsEveryDefault) {
@@ -128,6 +129,18 @@ TEST_F(ReadSettingsTest, OnlyCapitalNoSwitchesTheFontOff) {
     EXPECT_EQ(ReadFrom("GOTHIC=" + c.value + "\r\n").GothicFont, c.gothic) << c.value;
   }
   EXPECT_FALSE(ReadFrom("gothic =  NO \r\n").GothicFont);  // key case and blanks do not matter
+}
+
+TEST_F(ReadSettingsTest, OnlyCapitalNoLeavesTheMouseOff) {
+  struct Case {
+    std::string ini;
+    bool mouse;
+  };
+  const std::vector<Case> cases = {
+      {"MOUSE=NO\r\n", false}, {"mouse =  NO \r\n", false}, {"MOUSE=no\r\n", true},
+      {"MOUSE=YES\r\n", true}, {"MOUSE=\r\n", true},        {"GOTHIC=NO\r\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadFrom(c.ini).Mouse, c.mouse) << c.ini;
 }
 
 TEST_F(ReadSettingsTest, PrinterDestinationIsGivenOnlyByItsKey) {

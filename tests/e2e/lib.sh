@@ -15,7 +15,8 @@
 #   e2e_wait_exit [SECONDS]        # until the program has ended
 #   e2e_expect_exit CODE
 #   e2e_expect_restored            # cursor shown, no alternate screen, modes
-#                                  # as before, colours reset, no stray output
+#                                  # as before, mouse reporting off, colours
+#                                  # reset, no stray output
 #   e2e_fail MESSAGE
 #
 # The server, its socket and the scratch directory go when the script ends.
@@ -178,8 +179,8 @@ e2e_expect_restored() {
   [ -f "$E2E_TMP/exit.code" ] || e2e_fail "the program has not ended"
   local flags
   flags=$(e2e_tmux display -p -t "$E2E_SESSION" \
-    'cursor=#{cursor_flag} alternate=#{alternate_on} keypad=#{keypad_flag} cursorkeys=#{keypad_cursor_flag} insert=#{insert_flag} origin=#{origin_flag} wrap=#{wrap_flag} mouse=#{mouse_any_flag}')
-  [ "$flags" = "cursor=1 alternate=0 keypad=0 cursorkeys=0 insert=0 origin=0 wrap=1 mouse=0" ] ||
+    'cursor=#{cursor_flag} alternate=#{alternate_on} keypad=#{keypad_flag} cursorkeys=#{keypad_cursor_flag} insert=#{insert_flag} origin=#{origin_flag} wrap=#{wrap_flag} mouse=#{mouse_any_flag}#{mouse_sgr_flag}')
+  [ "$flags" = "cursor=1 alternate=0 keypad=0 cursorkeys=0 insert=0 origin=0 wrap=1 mouse=00" ] ||
     e2e_fail "terminal left as: $flags"
   cmp -s "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" ||
     e2e_fail "terminal modes changed: $(cat "$E2E_TMP/stty.before") -> $(cat "$E2E_TMP/stty.after")"

@@ -195,6 +195,139 @@ TEST_F(TerminalBackendTest, KeysAreReadWholeFromTheTerminal) {
   EXPECT_EQ(b.ReadKey(display_), kEsc);
 }
 
+bool WaitForInput(TerminalBackend& b, const Display& d) {
+  for (int i = 0; i < 400; ++i) {
+    if (b.InputWaiting(d)) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+TEST_F(TerminalBackendTest, MouseReportingIsAnUndoStepAndReportsComeInScreenCells) {
+  Pty pty(100, 30);  // the screen stands at terminal columns 11 to 90, rows 3 to 27
+  TerminalBackend b(OptionsFor(pty));
+  std::string error;
+  ASSERT_TRUE(b.Start(error)) << error;
+  EXPECT_EQ(pty.Output().find("\x1b[?1000h"), std::string::npos) << "off until asked for";
+  b.SetMouseReporting(true);
+  EXPECT_EQ(b.UndoSteps().back(), "mouse reporting");
+  EXPECT_EQ(pty.Output(), kMouseOn);
+  b.Present(display_);
+  pty.Output();
+
+  pty.Type(
+      "\x1b[<0;11;3M"  // the screen's top left cell
+      "x"
+      "\x1b[<0;10;3m"       // left of the screen
+      "\x1b[M\x20\x7a\x3b"  // X10: its bottom right cell, 90 and 27
+      "\x1b[<65;91;28M");   // past it
+  ASSERT_TRUE(WaitForInput(b, display_));
+  const Input press = b.ReadInput(display_);
+  ASSERT_TRUE(press.IsMouse());
+  EXPECT_EQ(press.mouse.button, MouseButton::kLeftButton);
+  EXPECT_EQ(press.mouse.action, MouseAction::kPress);
+  EXPECT_EQ(press.mouse.col, 1);
+  EXPECT_EQ(press.mouse.row, 1);
+  EXPECT_EQ(b.ReadInput(display_), Input::Key(CharKey('x')));
+  const Input off = b.ReadInput(display_);
+  EXPECT_EQ(off.mouse.action, MouseAction::kRelease);
+  EXPECT_EQ(off.mouse.col, 0);
+  EXPECT_EQ(off.mouse.row, 0);
+  const Input corner = b.ReadInput(display_);
+  EXPECT_EQ(corner.mouse.col, 80);
+  EXPECT_EQ(corner.mouse.row, 25);
+  const Input past = b.ReadInput(display_);
+  EXPECT_EQ(past.mouse.button, MouseButton::kWheelDown);
+  EXPECT_EQ(past.mouse.col, 0);
+
+  // Key reads pass over mouse events.
+  pty.Type("\x1b[<0;20;10My\x1b[<0;20;10m");
+  ASSERT_TRUE(WaitForKey(b, display_));
+  EXPECT_EQ(b.ReadKey(display_), CharKey('y'));
+  EXPECT_FALSE(b.KeyWaiting(display_));
+  EXPECT_FALSE(b.InputWaiting(display_)) << "the release went with the key poll";
+
+  // Off: the step goes, and a report still in flight is dropped whole.
+  b.SetMouseReporting(false);
+  EXPECT_EQ(b.UndoSteps().back(), "colours");
+  EXPECT_EQ(pty.Output(), kMouseOff);
+  pty.Type("\x1b[<0;20;10Mz");
+  EXPECT_EQ(b.ReadInput(display_), Input::Key(CharKey('z')));
+
+  b.SetMouseReporting(true);
+  pty.Output();
+  b.Restore();
+  const std::string out = pty.Output();
+  const auto mouse_off = out.find(kMouseOff);
+  ASSERT_NE(mouse_off, std::string::npos) << out;
+  EXPECT_LT(mouse_off, out.find("\x1b[?1049l"));
+}
+
+TEST_F(TerminalBackendTest, ATerminalWithoutAMouseIsNotAskedToReportOne) {
+  Pty pty;
+  TerminalBackend::Options options = OptionsFor(pty);
+  options.term = "vt100";
+  TerminalBackend b(options);
+  std::string error;
+  ASSERT_TRUE(b.Start(error)) << error;
+  pty.Output();
+  b.SetMouseReporting(true);
+  EXPECT_EQ(b.UndoSteps().back(), "colours");
+  EXPECT_EQ(pty.Output(), "");
+}
+
+TEST_F(TerminalBackendTest, MouseReportingGoesOffOnEveryWayOutAndBackOnAtResume) {
+  struct End {
+    const char* what;
+    int signal;  // raised in the child once reporting is on; 0: Ctrl-Z typed
+  };
+  for (const End end : {End{"Ctrl-Z", 0}, End{"SIGTERM", SIGTERM}, End{"abort", SIGABRT}}) {
+    Pty pty;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setpgid(0, 0);
+      TerminalBackend b(OptionsFor(pty, true));
+      std::string error;
+      if (!b.Start(error)) _exit(90);
+      b.SetMouseReporting(true);
+      Display d;
+      b.Present(d);
+      if (end.signal == SIGABRT) std::abort();
+      if (end.signal != 0) raise(end.signal);
+      if (!WaitForKey(b, d)) _exit(92);
+      b.Restore();
+      _exit(0);
+    }
+    std::string out = pty.Output(150);
+    if (end.signal == 0) {
+      pty.Type("\x1a");
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid) << end.what;
+      ASSERT_TRUE(WIFSTOPPED(status)) << end.what;
+      const std::string stopped = pty.Output();
+      EXPECT_NE(stopped.find(kMouseOff), std::string::npos) << end.what << ": off while stopped";
+      kill(pid, SIGCONT);
+      const std::string resumed = pty.Output(200);
+      EXPECT_NE(resumed.find(kMouseOn), std::string::npos) << end.what << ": on again";
+      pty.Type("n");
+      out = resumed;
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid) << end.what;
+    out += pty.Output();
+    const auto on = out.rfind(kMouseOn);
+    const auto off = out.rfind(kMouseOff);
+    ASSERT_NE(off, std::string::npos) << end.what;
+    if (on != std::string::npos) {
+      EXPECT_LT(on, off) << end.what << ": off comes last";
+    }
+  }
+}
+
 TEST_F(TerminalBackendTest, CtrlCCallsTheBreakHandlerAndIsNoKey) {
   Pty pty;
   TerminalBackend b(OptionsFor(pty));

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/memory.h"
+#include "ui/event_loop.h"
 
 namespace grimwell::testing {
 
@@ -17,6 +18,7 @@ void VirtualMachineTest::SetUp() {
   platform::TheMemory() = platform::Memory();
   platform::ClearFileFaults();
   platform::InstallBackend(&backend_);
+  ForgetMouse();
 }
 
 void VirtualMachineTest::TearDown() {

@@ -72,9 +72,10 @@ std::vector<std::string> Formatted(const std::string& spells_dir, const SpellRec
   platform::TextReader file;
   if (!file.Open(spells_dir + "/" + SpellTextFile[record.TextFile])) return lines;
   StringList list;
+  bool file_failed = false;
   bool failed = false;
-  FormatSpellTextFrom(file, record, list, failed);
-  if (failed) return lines;
+  FormatSpellTextFrom(file, record, list, file_failed, failed);
+  if (file_failed || failed) return lines;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
   return lines;
 }

@@ -8,6 +8,7 @@
 #include "platform/close_guard.h"
 #include "platform/run_time.h"
 #include "platform/window/key_map.h"
+#include "platform/window/mouse_map.h"
 #include "platform/window/tone_synth.h"
 
 namespace grimwell::platform {
@@ -99,6 +100,7 @@ bool WindowBackend::Open(const Options& options) {
     return false;
   }
   SDL_StartTextInput();
+  SDL_ShowCursor(SDL_ENABLE);
   OpenAudio();
   struct sigaction count {};
   count.sa_handler = &CountInterrupt;
@@ -180,14 +182,20 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
       const KeyDownResult r =
           MapKeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
       if (r.kind == KeyDownResult::Kind::kKey) {
-        keys_.push_back(r.key);
+        inputs_.push_back(Input::Key(r.key));
       } else if (r.kind == KeyDownResult::Kind::kBreak) {
         CallBreakHandler();
       }
       break;
     }
     case SDL_TEXTINPUT:
-      for (const PcKey& k : MapTextInput(event.text.text)) keys_.push_back(k);
+      for (const PcKey& k : MapTextInput(event.text.text)) inputs_.push_back(Input::Key(k));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      HandleMouse(event);
       break;
     case SDL_QUIT:
       if (!RequestClose()) Sound(kBeep, sizeof kBeep / sizeof kBeep[0]);
@@ -198,10 +206,41 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_RESTORED) {
         have_shown_ = false;
       }
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        pointer_col_ = 0;
+        pointer_row_ = 0;
+      }
       break;
     default:
       break;
   }
+}
+
+void WindowBackend::HandleMouse(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEMOTION) {
+    CellAt(event.motion.x, event.motion.y, pointer_col_, pointer_row_);
+    return;
+  }
+  if (event.type == SDL_MOUSEWHEEL) {
+    if (!mouse_on_) return;
+    for (const MouseEvent& ev : MapMouseWheel(event.wheel, pointer_col_, pointer_row_)) {
+      inputs_.push_back(Input::Mouse(ev));
+    }
+    return;
+  }
+  CellAt(event.button.x, event.button.y, pointer_col_, pointer_row_);
+  MouseEvent ev;
+  if (mouse_on_ && MapMouseButton(event.button, ev)) inputs_.push_back(Input::Mouse(ev));
+}
+
+std::size_t WindowBackend::KeysQueued() const {
+  std::size_t n = 0;
+  for (const Input& in : inputs_) n += in.IsMouse() ? 0 : 1;
+  return n;
+}
+
+void WindowBackend::DropMouseAhead() {
+  while (!inputs_.empty() && inputs_.front().IsMouse()) inputs_.pop_front();
 }
 
 void WindowBackend::PumpEvents() {
@@ -222,28 +261,53 @@ void WindowBackend::Present(const Display& display) {
 bool WindowBackend::KeyWaiting(const Display& display) {
   PumpEvents();
   Show(display, true);
-  return !keys_.empty();
+  DropMouseAhead();
+  return !inputs_.empty();
 }
 
 PcKey WindowBackend::ReadKey(const Display& display) {
   for (;;) {
     PumpEvents();
     Show(display, false);
-    if (!keys_.empty()) {
-      const PcKey key = keys_.front();
-      keys_.pop_front();
+    DropMouseAhead();
+    if (!inputs_.empty()) {
+      const PcKey key = inputs_.front().key;
+      inputs_.pop_front();
       return key;
     }
-    if (!IsOpen()) {  // the window is gone: nothing can be typed any more
-      std::fputs("grimwell: no keyboard attached\n", stderr);
-      RunError(0);
-    }
-    // Sleep until an event comes or the cursor blinks.
-    const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t next_blink = (now / kBlinkHalfMs + 1) * kBlinkHalfMs;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(next_blink - now))) HandleEvent(event);
+    WaitEvent();
   }
+}
+
+bool WindowBackend::InputWaiting(const Display& display) {
+  PumpEvents();
+  Show(display, true);
+  return !inputs_.empty();
+}
+
+Input WindowBackend::ReadInput(const Display& display) {
+  for (;;) {
+    PumpEvents();
+    Show(display, false);
+    if (!inputs_.empty()) {
+      const Input in = inputs_.front();
+      inputs_.pop_front();
+      return in;
+    }
+    WaitEvent();
+  }
+}
+
+void WindowBackend::WaitEvent() {
+  if (!IsOpen()) {  // the window is gone: nothing can be typed any more
+    std::fputs("grimwell: no keyboard attached\n", stderr);
+    RunError(0);
+  }
+  // Sleep until an event comes or the cursor blinks.
+  const std::uint64_t now = SDL_GetTicks64();
+  const std::uint64_t next_blink = (now / kBlinkHalfMs + 1) * kBlinkHalfMs;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(next_blink - now))) HandleEvent(event);
 }
 
 void WindowBackend::Sound(const Tone* tones, std::size_t count) {

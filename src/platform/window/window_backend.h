@@ -9,6 +9,10 @@
 // program goes on; allowed, the close action ends the program (by default
 // as Bye does). Ctrl-C, Ctrl-Break and SIGINT from outside call the break
 // handler (break_keys.h); SIGINT is caught only while the window is open.
+//
+// The mouse pointer shows over the window. While mouse reporting is on,
+// buttons and the wheel come as mouse events in cells of the screen
+// (mouse_map.h), beside the keys.
 #pragma once
 
 #include <SDL.h>
@@ -51,7 +55,7 @@ class WindowBackend final : public Backend {
   // (and the SIGINTs received) to the break handler, a close request to the
   // close guard, exposure to a redraw.
   void PumpEvents();
-  std::size_t KeysQueued() const { return keys_.size(); }
+  std::size_t KeysQueued() const;
 
   // --- what the window did, for tests ---
   int Scale() const { return scale_; }
@@ -65,6 +69,9 @@ class WindowBackend final : public Backend {
   void Present(const Display& display) override;
   bool KeyWaiting(const Display& display) override;
   PcKey ReadKey(const Display& display) override;
+  bool InputWaiting(const Display& display) override;
+  Input ReadInput(const Display& display) override;
+  void SetMouseReporting(bool on) override { mouse_on_ = on; }
   void Sound(const Tone* tones, std::size_t count) override;
   void Delay(const Display& display, int ms) override;
   void WaitRetrace(const Display& display) override;
@@ -79,6 +86,11 @@ class WindowBackend final : public Backend {
   void HandleEvent(const SDL_Event& event);
   bool CursorPhase(std::uint64_t now_ms) const;
   void OpenAudio();
+  void HandleMouse(const SDL_Event& event);
+  // Key reads pass over the mouse events queued before a key.
+  void DropMouseAhead();
+  // Waits for the next event or the cursor's next blink.
+  void WaitEvent();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -90,7 +102,10 @@ class WindowBackend final : public Backend {
   bool sigint_caught_ = false;
   struct sigaction old_sigint_ {};
 
-  std::deque<PcKey> keys_;
+  std::deque<Input> inputs_;
+  bool mouse_on_ = false;
+  int pointer_col_ = 0;  // the cell under the pointer, 0 and 0 when it is away
+  int pointer_row_ = 0;
   Frame frame_;
   Display shown_;  // what the last frame showed
   bool shown_phase_ = false;

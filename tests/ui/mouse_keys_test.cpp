@@ -1,0 +1,303 @@
+// The mouse in the event loops, on the virtual display: each click and notch
+// becomes the keys a user would have typed at that place (hot letters, Up,
+// Down, Enter), and nothing anywhere else.
+#include "ui/mouse_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/spell_list.h"
+#include "catalogue/spell_record.h"
+#include "catalogue/string_list.h"
+#include "catalogue/tagged_list.h"
+#include "platform/keys.h"
+#include "support/virtual_machine.h"
+#include "ui/event_loop.h"
+#include "ui/menu_bar.h"
+#include "ui/tag_list.h"
+#include "ui/text_viewer.h"
+
+namespace grimwell {
+namespace {
+
+using platform::MouseAction;
+using platform::MouseButton;
+using testing::VirtualMachineTest;
+
+constexpr const char* kMainMenu =
+    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
+constexpr const char* kReadMenu =
+    "             ~Next spell          Next ~tagged spell          ~Back";
+constexpr const char* kSubjectMenu =
+    "    SUBJECT :     ~Name    ~School    ~Level    ~Reversible     ~All     ~Back   ";
+
+// The main window: columns 18 to 62, rows 5 to 22; entries on rows 6 to 21.
+constexpr int kFirstRow = 6;
+constexpr int kEntryCol = 30;
+
+TEST(MenuBarHotLetterTest, AnItemIsItsWordsUpToTwoBlanks) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int col;
+    char letter;  // 0: none
+  };
+  // The bar's line starts at column 2: character k of the line (tildes
+  // taking no room) is at column 1 + k.
+  const Case cases[] = {
+      {"hot letter of File", kMainMenu, 5, 'F'},
+      {"last letter of File", kMainMenu, 8, 'F'},
+      {"the blanks after File", kMainMenu, 9, 0},
+      {"the blanks before File", kMainMenu, 2, 0},
+      {"hot letter of Bye", kMainMenu, 74, 'B'},
+      {"last letter of Bye", kMainMenu, 76, 'B'},
+      {"past the end of the line", kMainMenu, 80, 0},
+      {"Next of Next spell", kReadMenu, 15, 'N'},
+      {"Next of Next tagged spell", kReadMenu, 35, 't'},
+      {"the blank inside Next tagged spell", kReadMenu, 39, 't'},
+      {"spell of Next tagged spell", kReadMenu, 51, 't'},
+      {"the label SUBJECT :", kSubjectMenu, 6, 0},
+      {"the colon of the label", kSubjectMenu, 14, 0},
+      {"Reversible", kSubjectMenu, 50, 'R'},
+      {"a tilde in the first position chooses nothing", "~Xyz   ~Ab", 2, 0},
+      {"an item after it", "~Xyz   ~Ab", 9, 'A'},
+      {"two items in one stretch: the first", " ~Ab ~Cd", 4, 'A'},
+      {"two items in one stretch: the blank between", " ~Ab ~Cd", 5, 'A'},
+      {"two items in one stretch: the second", " ~Ab ~Cd", 7, 'C'},
+      {"a tilde at the very end has no letter", "  ~Go  ~", 8, 0},
+  };
+  for (const Case& c : cases) {
+    MenuBar bar(24);
+    bar.SetMenuText(c.text);
+    bar.SetVisible(1);
+    bar.SetActive(1);
+    EXPECT_EQ(bar.HotLetterAt(c.col, 24), static_cast<std::uint8_t>(c.letter)) << c.what;
+    EXPECT_EQ(bar.HotLetterAt(c.col, 23), 0) << c.what << ": the row above";
+    bar.SetActive(0);
+    EXPECT_EQ(bar.HotLetterAt(c.col, 24), 0) << c.what << ": an inactive bar";
+  }
+}
+
+class MouseLoopTest : public VirtualMachineTest {
+ protected:
+  MouseLoopTest() : bar(24), main_window(18, 5, 62, 22) {
+    bar.SetVisible(1);
+    bar.SetActive(1);
+    bar.SetMenuText(kMainMenu);
+  }
+  void Load(int count) {
+    for (int i = 1; i <= count; ++i) {
+      SpellRecord r;
+      r.SetName("Spell " + std::to_string(i));
+      spells.AddRecord(r);
+    }
+    main_window.SetList(&spells);
+    ActivateView(main_window);
+  }
+  // Runs the main menu loop; the script ends with Bye typed.
+  int RunMainMenu() {
+    vm().Type("b");
+    bool failed = true;
+    RunMenu(main_window, bar, failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(vm().KeysLeft(), 0u);
+    return bar.GetChosen();
+  }
+  // The spell under the main window's bar, and the tags, from 1.
+  std::string UnderBar() {
+    main_window.SyncCursor();
+    return std::string(spells.CurrentSpell().Name());
+  }
+  std::vector<int> Tagged() {
+    std::vector<int> out;
+    int n = 1;
+    for (spells.GoFirst(); !spells.AtEnd(); spells.GoNext(), ++n) {
+      if (spells.IsTagged()) out.push_back(n);
+    }
+    return out;
+  }
+
+  MenuBar bar;
+  SpellList spells;
+  TagList main_window;
+};
+
+TEST_F(MouseLoopTest, AClickOnAnItemOfTheBarIsItsHotLetter) {
+  Load(3);
+  vm().Click(75, 24);  // Bye
+  bool failed = true;
+  RunMenu(main_window, bar, failed);
+  EXPECT_EQ(bar.GetChosen(), 8);
+  EXPECT_EQ(UnderBar(), "Spell 1") << "the main window saw nothing";
+
+  bar.SetMenuText(kReadMenu);
+  vm().Click(28, 24);  // the blanks between the items
+  vm().Click(39, 24);  // Next tagged spell
+  RunMenu(main_window, bar, failed);
+  EXPECT_EQ(bar.GetChosen(), 2);
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+}
+
+TEST_F(MouseLoopTest, AClickOnARowBringsTheBarThereAndASecondOneSoonSwitchesTheTag) {
+  Load(30);
+  vm().Click(kEntryCol, kFirstRow + 9);  // Down nine times
+  // Click waits after_ms after the release before it: the presses of these
+  // two are 400 ms apart, a double click, which is Enter.
+  vm().Click(kEntryCol, kFirstRow + 9, 350);
+  vm().Click(kEntryCol, kFirstRow + 9, 100);  // a third click starts anew
+  vm().Click(kEntryCol, kFirstRow + 2);       // Up seven times
+  vm().Click(kEntryCol, kFirstRow + 2, 351);  // 401 ms: too late for a double click
+  RunMainMenu();
+  EXPECT_EQ(UnderBar(), "Spell 3");
+  EXPECT_EQ(Tagged(), (std::vector<int>{10}));
+  EXPECT_EQ(display().At(19, kFirstRow + 9).ch, 0xAF) << "the tag shows";
+}
+
+TEST_F(MouseLoopTest, ClicksThatAreNoClickOrHitNoEntryDoNothing) {
+  Load(5);
+  struct Case {
+    const char* what;
+    void (*script)(platform::VirtualBackend& vm);
+  };
+  const Case cases[] = {
+      {"a row below the last entry", [](auto& vm) { vm.Click(kEntryCol, kFirstRow + 7); }},
+      {"the frame", [](auto& vm) { vm.Click(18, kFirstRow + 3); }},
+      {"beside the window", [](auto& vm) { vm.Click(10, kFirstRow + 3); }},
+      {"off the screen", [](auto& vm) { vm.Click(0, 0); }},
+      {"pressed on one cell, released on another",
+       [](auto& vm) {
+         vm.Mouse(MouseButton::kLeftButton, MouseAction::kPress, kEntryCol, kFirstRow + 3);
+         vm.Mouse(MouseButton::kLeftButton, MouseAction::kRelease, kEntryCol + 1, kFirstRow + 3);
+       }},
+      {"the right button",
+       [](auto& vm) {
+         vm.Mouse(MouseButton::kRightButton, MouseAction::kPress, kEntryCol, kFirstRow + 3);
+         vm.Mouse(MouseButton::kRightButton, MouseAction::kRelease, kEntryCol, kFirstRow + 3);
+       }},
+      {"a release with no press",
+       [](auto& vm) {
+         vm.Mouse(MouseButton::kLeftButton, MouseAction::kRelease, kEntryCol, kFirstRow + 3);
+       }},
+      {"a release the right press spoiled",
+       [](auto& vm) {
+         vm.Mouse(MouseButton::kLeftButton, MouseAction::kPress, kEntryCol, kFirstRow + 3);
+         vm.Mouse(MouseButton::kRightButton, MouseAction::kPress, kEntryCol, kFirstRow + 3);
+         vm.Mouse(MouseButton::kUnnamed, MouseAction::kRelease, kEntryCol, kFirstRow + 3);
+       }},
+      {"the wheel off the window", [](auto& vm) { vm.Wheel(70, 10, false); }},
+      {"the wheel over the bar", [](auto& vm) { vm.Wheel(30, 24, false); }},
+  };
+  for (const Case& c : cases) {
+    c.script(vm());
+    EXPECT_EQ(RunMainMenu(), 8) << c.what;
+    EXPECT_EQ(UnderBar(), "Spell 1") << c.what;
+    EXPECT_TRUE(Tagged().empty()) << c.what;
+  }
+}
+
+TEST_F(MouseLoopTest, AReleaseThatNamesNoButtonEndsALeftClick) {
+  Load(5);
+  vm().Mouse(MouseButton::kLeftButton, MouseAction::kPress, kEntryCol, kFirstRow + 4);
+  vm().Mouse(MouseButton::kUnnamed, MouseAction::kRelease, kEntryCol, kFirstRow + 4, 30);
+  RunMainMenu();
+  EXPECT_EQ(UnderBar(), "Spell 5");
+}
+
+TEST_F(MouseLoopTest, EachNotchOfTheWheelOverTheMainWindowIsThreeUpOrDown) {
+  Load(30);
+  vm().Wheel(kEntryCol, 10, false);
+  vm().Wheel(18, 5, false);  // the frame is the window's too
+  EXPECT_EQ(RunMainMenu(), 8);
+  EXPECT_EQ(UnderBar(), "Spell 7");
+  vm().Wheel(kEntryCol, 21, true);
+  RunMainMenu();
+  EXPECT_EQ(UnderBar(), "Spell 4");
+  for (int i = 0; i < 6; ++i) vm().Wheel(kEntryCol, 10, false);  // 18 more: the list scrolls
+  RunMainMenu();
+  EXPECT_EQ(UnderBar(), "Spell 22");
+  EXPECT_EQ(main_window.GetBarRow(), 16);
+}
+
+TEST_F(MouseLoopTest, TheRowsOfAModalPickListTakeClicksAndTheWheel) {
+  TaggedList list(40);
+  for (const char* name : {" CHARM", " CONJURATION", " DIVINATION", " ENCHANTMENT"}) {
+    std::vector<std::uint8_t> bytes(40, 0);
+    BasicShortString<39>(name).ToBytes(bytes.data());
+    list.Add(bytes.data());
+  }
+  TagList dialog(25, 5, 55, 22);
+  dialog.SetList(&list);
+  ActivateView(dialog);
+  vm().Click(40, 8);  // DIVINATION: Down twice
+  vm().Click(40, 8, 150);
+  vm().Click(78, 24);  // the bar takes no keys here
+  vm().Wheel(40, 10, true);
+  vm().Click(40, 7);
+  vm().Click(40, 7, 200);
+  vm().Type(platform::kEsc);
+  const Event ev = RunModalView(dialog, [](const Event& e) { return e.Code == platform::kKeyEsc; });
+  EXPECT_EQ(ev.Code, platform::kKeyEsc);
+  std::vector<int> tagged;
+  int n = 1;
+  for (list.GoFirst(); !list.AtEnd(); list.GoNext(), ++n) {
+    if (list.IsTagged()) tagged.push_back(n);
+  }
+  EXPECT_EQ(tagged, (std::vector<int>{2, 3}));
+  EXPECT_EQ(dialog.GetBarRow(), 2);
+  DeactivateView(dialog);
+}
+
+TEST_F(MouseLoopTest, TheReaderScrollsWithTheWheelAndIgnoresClicks) {
+  StringList lines;
+  for (int i = 1; i <= 40; ++i) lines.AddString("line " + std::to_string(i));
+  TextViewer reader(2, 3, 79, 22);
+  reader.SetList(&lines);
+  ActivateView(reader);
+  bar.SetMenuText(kReadMenu);
+  vm().Click(40, 10);
+  vm().Wheel(40, 10, false);
+  vm().Wheel(40, 10, false);
+  vm().Wheel(40, 10, true);
+  vm().Click(78, 24);  // nothing is there: the bar's line ends at Back
+  vm().Click(64, 24);  // Back
+  bool failed = true;
+  RunMenu(reader, bar, failed);
+  EXPECT_EQ(bar.GetChosen(), 3);
+  EXPECT_EQ(Text(3, 4, 7), "line 4 ") << "three lines down, twice, and three back";
+  DeactivateView(reader);
+}
+
+TEST_F(MouseLoopTest, WhereTheProgramWaitsForAKeyTheMouseDoesNothing) {
+  vm().Click(5, 24);
+  vm().Wheel(40, 10, false);
+  vm().Type("x");
+  Event ev;
+  ReadEvent(ev);
+  EXPECT_EQ(ev.Code, 'X');
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+}
+
+TEST(MouseKeysTest, ForgetEndsAHalfMadeClick) {
+  MenuBar bar(24);
+  bar.SetMenuText(kMainMenu);
+  bar.SetVisible(1);
+  bar.SetActive(1);
+  const Window view(18, 5, 62, 22);
+  MouseKeys keys;
+  platform::MouseEvent press;
+  press.col = 5;
+  press.row = 24;
+  platform::MouseEvent release = press;
+  release.action = MouseAction::kRelease;
+  EXPECT_TRUE(keys.Translate(press, &bar, view).empty());
+  EXPECT_EQ(keys.Translate(release, &bar, view),
+            std::vector<platform::PcKey>{platform::CharKey('F')});
+  keys.Translate(press, &bar, view);
+  keys.Forget();
+  EXPECT_TRUE(keys.Translate(release, &bar, view).empty());
+}
+
+}  // namespace
+}  // namespace grimwell
