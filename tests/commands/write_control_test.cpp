@@ -223,6 +223,31 @@ TEST_F(WriteControlTest, EscDuringTheRunEndsItAfterTheCurrentLine) {
   }
 }
 
+// A run over an old file that Esc ends leaves the old file as it was, with
+// no temporary file beside it.
+TEST_F(WriteControlTest, EscOverAnOldFileLeavesItWhole) {
+  const std::string old = "the old file, kept\n\r";
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    dir->Write("OLD.TXT", old);
+    ToDisk(content, "old.txt");
+    vm().Type("y");  // overwrite
+    // Waiting when the run first looks at the keyboard, after its first line.
+    vm().TypeAfterPolls(platform::kEsc, 0);
+    vm().Type(" ");
+    Run();
+    EXPECT_EQ(File("OLD.TXT"), old);
+    EXPECT_TRUE(Showed("Option canceled!"));
+    EXPECT_FALSE(Showed(kDone));
+    EXPECT_EQ(Entries(*dir), (std::set<std::string>{"OLD.TXT", "SPELLS"}));
+    EXPECT_FALSE(failed);
+  }
+}
+
 TEST_F(WriteControlTest, NoTaggedSpellWritesAnEmptyFileAndSaysDone) {
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
