@@ -294,6 +294,7 @@ void TerminalBackend::HandleSignals() {
   if (!terminal_signals::Installed() || !terminal_signals::Pending()) return;
   terminal_signals::Drain();
   if (const int sig = terminal_signals::TakeEnd(); sig != 0) {
+    terminal_signals::EndChild();
     Restore();
     Terminate(128 + sig);
   }
@@ -396,6 +397,7 @@ void TerminalBackend::Pump(long long timeout_us) {
   if (active_) TakeParsedKeys();
   pumping_ = false;
   if (hung_up && active_) {  // the terminal went away without a SIGHUP
+    terminal_signals::EndChild();
     Restore();
     Terminate(128 + SIGHUP);
   }

@@ -249,4 +249,9 @@ void SetChildToEnd(pid_t pid) {
   g_child = pid;
 }
 
+void EndChild() {
+  if (g_child > 0) kill(g_child, SIGTERM);
+  g_child = 0;
+}
+
 }  // namespace grimwell::platform::terminal_signals

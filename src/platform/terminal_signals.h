@@ -61,9 +61,11 @@ void DisarmFatalRestore();
 // as soon as it wakes; outside such a wait it counts as busy.
 void SetWaiting(bool waiting);
 
-// A child process that ends with the program when a signal ends it from the
-// handler (a spooler job half sent is cancelled, not printed); 0 for none.
+// A child process that ends with the program when a signal ends it (a
+// spooler job half sent is cancelled, not printed); 0 for none. The handler
+// ends it itself; the main flow calls EndChild.
 void SetChildToEnd(pid_t pid);
+void EndChild();
 
 }  // namespace terminal_signals
 

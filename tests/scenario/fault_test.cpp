@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "platform/printer_port.h"
 #include "printing/stand_in_programs.h"
 #include "support/scenario.h"
 #include "support/special_files.h"
@@ -343,6 +345,38 @@ TEST_F(FaultTest, TextFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(out.rfind("** Alpha **\n\r", 0), 0u) << out;
   EXPECT_NE(out.find("From the first file."), std::string::npos);
   EXPECT_EQ(out.find("Broken"), std::string::npos);
+}
+
+// A spooler that stops reading and never ends (the stall limit shortened
+// from its 15 s): the write that meets it fails and the retry question comes;
+// no ends the run and the program goes on. Then a spooler that takes the
+// whole job but never ends: the run reports "Printer device error.".
+TEST_F(FaultTest, PrinterThatStallsIsAWriteErrorAndASpoolerThatNeverEndsADeviceError) {
+  struct StallLimit {
+    StallLimit() { platform::SetPrinterStallLimit(std::chrono::milliseconds(200)); }
+    ~StallLimit() { platform::SetPrinterStallLimit(std::chrono::milliseconds(0)); }
+  } stall_limit;
+  StandInPrograms programs;
+  const std::string stuck = dir->File("stuck");
+  dir->Write("stuck", "");
+  programs.Add("lp", "if [ -e '" + stuck + "' ]; then exec sleep 30; fi\ncat > '" +
+                         dir->File("job") + "'\nexec sleep 30");
+  MakeCatalogue(Spells(1000), "CAT.IDX");  // 82,000 bytes of names, more than a pipe holds
+  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nLPT1=lp\r\n");
+  When("Device write error. Try again?", [&stuck] { std::filesystem::remove(stuck); });
+  LoadIndex("cat");
+  TagAll();
+  Keys("WPN");
+  Keys("N");  // no more tries
+  Keys("WPN");
+  Key(kEnter);  // Printer device error.
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_TRUE(Triggered("Device write error. Try again?"));
+  EXPECT_TRUE(Showed("Printer device error."));
+  EXPECT_EQ(Count("    Done.    "), 0);
+  EXPECT_EQ(dir->Read("job").size(), 82u * 1000);
 }
 
 // The spooler dies before reading a byte. More than a pipe holds is on its
