@@ -11,6 +11,12 @@ last=$(printf 'SPELL %07d' "$spells")
 cat="$E2E_TMP/cat"
 e2e_make_catalogue "$cat" "$spells"
 
+# What a run has written so far: a Write goes to a temporary file beside its
+# target (".NAME.tmpN"), which takes the target's place when the run ends.
+written() {
+  cat "$cat/$1" "$cat/.$1".tmp* 2>/dev/null
+}
+
 program_pid() {
   local pane
   pane=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
@@ -22,7 +28,7 @@ program_pid() {
 start_write() {
   local content=$1 file=$2
   e2e_tmux kill-server >/dev/null 2>&1
-  rm -f "$E2E_TMP/exit.code" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" "$cat/$file"
+  rm -f "$E2E_TMP/exit.code" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" "$cat/$file" "$cat/.$file".tmp*
   e2e_start "$cat" "$GRIMWELL"
   e2e_wait_for "File      Mark      Search    Read"
   e2e_type "FL"
@@ -37,15 +43,15 @@ start_write() {
   e2e_type "$file"
   e2e_send Enter
   local deadline=$((SECONDS + 20))
-  while [ ! -s "$cat/$file" ] && ((SECONDS <= deadline)); do sleep 0.02; done
-  [ -s "$cat/$file" ] || e2e_fail "the Write run never began"
+  while [ -z "$(written "$file" | head -c 1)" ] && ((SECONDS <= deadline)); do sleep 0.02; done
+  [ -n "$(written "$file" | head -c 1)" ] || e2e_fail "the Write run never began"
 }
 
 # The run is on its way and not over.
 expect_midway() {
   local file=$1
   e2e_screen | grep -qF "Done." && e2e_fail "the run was over too soon to be caught"
-  grep -qF "$last" "$cat/$file" && e2e_fail "the run was over too soon to be caught"
+  written "$file" | grep -qF "$last" && e2e_fail "the run was over too soon to be caught"
   return 0
 }
 
@@ -53,9 +59,11 @@ expect_midway() {
 start_write D "ESC.TXT"
 e2e_send Escape
 e2e_wait_for "Option canceled!" 10
-grep -qF "$last" "$cat/ESC.TXT" && e2e_fail "the run went on to its end after Esc"
+written ESC.TXT | grep -qF "$last" && e2e_fail "the run went on to its end after Esc"
 e2e_send Enter
 e2e_wait_gone "Option canceled!"
+# A new file keeps the lines written before the Esc.
+[ -s "$cat/ESC.TXT" ] || e2e_fail "the lines written before Esc are not in ESC.TXT"
 
 # SIGTERM and SIGHUP: the program, caught midway, ends as soon as it runs.
 for case in "TERM D TERM.TXT" "HUP N HUP.TXT"; do
@@ -70,6 +78,6 @@ for case in "TERM D TERM.TXT" "HUP N HUP.TXT"; do
   e2e_wait_exit 5
   e2e_expect_exit $((128 + $(kill -l "$signal")))
   e2e_expect_restored
-  grep -qF "$last" "$cat/$file" && e2e_fail "the run went on to its end after SIG$signal"
+  written "$file" | grep -qF "$last" && e2e_fail "the run went on to its end after SIG$signal"
 done
 echo "PASS long_runs"
