@@ -1,5 +1,7 @@
 #include "platform/dos_file.h"
 
+#include "platform/pending_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -366,8 +368,9 @@ bool FindTarget(std::string_view dos_name, Target& target) {
 }
 
 // Creates a temporary file in the target's directory, with the permission
-// bits of the file it is to replace. -1 when none can be made.
-int OpenBeside(const Target& target, std::string& temp_path) {
+// bits of the file it is to replace, remembered in slot until it is
+// forgotten. -1 when none can be made.
+int OpenBeside(const Target& target, std::string& temp_path, int& slot) {
   std::string dir, last;
   SplitLast(target.path, dir, last);
   std::random_device rd;
@@ -382,6 +385,7 @@ int OpenBeside(const Target& target, std::string& temp_path) {
     return -1;
   }
   if (target.exists) ::fchmod(fd, target.st.st_mode & 07777);
+  slot = RememberPendingFile(temp_path);
   return fd;
 }
 
@@ -425,7 +429,7 @@ bool RecordFile::Create(std::string_view dos_name) {
   // Only a regular file is ever replaced: a directory, a device, a FIFO or a
   // socket of that name stays what it is.
   if (target.exists && !S_ISREG(target.st.st_mode)) return false;
-  fd_ = OpenBeside(target, temp_path_);
+  fd_ = OpenBeside(target, temp_path_, temp_slot_);
   if (fd_ < 0) return false;
   target_path_ = target.path;
   writing_ = true;
@@ -488,6 +492,7 @@ bool RecordFile::Commit() {
     ::unlink(temp_path_.c_str());
   }
   temp_path_.clear();
+  ForgetPendingFile(temp_slot_);
   writing_ = false;
   return ok;
 }
@@ -497,6 +502,7 @@ void RecordFile::Close() {
   fd_ = -1;
   if (writing_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
+  ForgetPendingFile(temp_slot_);
   writing_ = false;
   buf_pos_ = buf_len_ = 0;
 }
@@ -522,7 +528,7 @@ bool OutFile::Create(std::string_view dos_name) {
   } else {
     // An old file that could not be written is not replaced either.
     if (target.exists && ::access(target.path.c_str(), W_OK) != 0) return false;
-    fd_ = OpenBeside(target, temp_path_);
+    fd_ = OpenBeside(target, temp_path_, temp_slot_);
     if (fd_ < 0) return false;
     target_path_ = target.path;
     replaces_ = target.exists;
@@ -583,6 +589,7 @@ bool OutFile::Commit() {
     ::unlink(temp_path_.c_str());
   }
   temp_path_.clear();
+  ForgetPendingFile(temp_slot_);
   return ok;
 }
 
@@ -591,6 +598,7 @@ void OutFile::Close() {
   fd_ = -1;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
+  ForgetPendingFile(temp_slot_);
   replaces_ = false;
   buf_.clear();
 }

@@ -131,6 +131,7 @@ class RecordFile {
   bool writing_ = false;
   bool write_failed_ = false;
   std::string temp_path_;
+  int temp_slot_ = -1;  // the temporary file among those pending
   std::string target_path_;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
@@ -180,6 +181,7 @@ class OutFile {
   int fd_ = -1;
   std::vector<char> buf_;
   std::string temp_path_;    // a disk file: the name it is written under
+  int temp_slot_ = -1;       // the temporary file among those pending
   std::string target_path_;  // a disk file: the name it takes on Commit
   bool replaces_ = false;
   std::int64_t kept_ = 0;  // bytes written whole

@@ -1,5 +1,7 @@
 #include "platform/terminal_signals.h"
 
+#include "platform/pending_files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -89,6 +91,7 @@ void OnFlowSignal(int sig) {
       if (g_armed && !g_waiting) {
         RestoreFromHandler();
         if (g_child > 0) kill(g_child, SIGTERM);
+        RemovePendingFiles();
         _exit(128 + sig);
       }
       g_end = sig;

@@ -79,5 +79,7 @@ for case in "TERM D TERM.TXT" "HUP N HUP.TXT"; do
   e2e_expect_exit $((128 + $(kill -l "$signal")))
   e2e_expect_restored
   written "$file" | grep -qF "$last" && e2e_fail "the run went on to its end after SIG$signal"
+  # The signal's end takes the run's temporary file away with it.
+  compgen -G "$cat/.$file.tmp*" >/dev/null && e2e_fail "SIG$signal left a temporary file behind"
 done
 echo "PASS long_runs"

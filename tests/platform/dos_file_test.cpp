@@ -1,5 +1,7 @@
 #include "platform/dos_file.h"
 
+#include "platform/pending_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -228,6 +230,39 @@ TEST(RecordFileTest, CreatedFileReplacesTargetOnlyOnCommit) {
   ASSERT_TRUE(f.Write(rec));
   ASSERT_TRUE(f.Commit());
   EXPECT_EQ(dir.Read("old.idx"), std::string("\1\2\3\4", 4));
+}
+
+// At an end that skips the files' own closing (a signal, a run-time error)
+// the temporary files under way are removed; a file that has taken its
+// target's place, and the old file of one still under way, stay.
+TEST(PendingFilesTest, AnEndRemovesTheTemporaryFilesUnderWayOnly) {
+  TempDir dir;
+  dir.Write("old.idx", "OLD CONTENTS");
+  const std::uint8_t rec[4] = {1, 2, 3, 4};
+  RecordFile done(4);
+  ASSERT_TRUE(done.Create(dir.File("done.idx")));
+  ASSERT_TRUE(done.Write(rec));
+  ASSERT_TRUE(done.Commit());
+  RecordFile index(4);
+  ASSERT_TRUE(index.Create(dir.File("old.idx")));
+  ASSERT_TRUE(index.Write(rec));
+  OutFile text;
+  ASSERT_TRUE(text.Create(dir.File("new.txt")));
+  ASSERT_TRUE(text.Write("a line\n\r"));
+  ASSERT_TRUE(text.Flush());
+  auto entries = [&] {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      (void)e;
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(entries(), 4u) << "done.idx, old.idx and two temporary files";
+  RemovePendingFiles();
+  EXPECT_EQ(entries(), 2u);
+  EXPECT_EQ(dir.Read("old.idx"), "OLD CONTENTS");
+  EXPECT_EQ(dir.Read("done.idx"), std::string("\1\2\3\4", 4));
 }
 
 TEST(RecordFileTest, ReplacingKeepsPermissionsAndFollowsLinks) {

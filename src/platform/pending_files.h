@@ -1,0 +1,21 @@
+// The temporary files that a save or a Write has under way beside their
+// targets. A program that ends before such a file takes its target's place
+// (a signal, a run-time error) removes it on the way out, so no stray
+// ".NAME.tmpN" is left in the user's directory.
+#pragma once
+
+#include <string>
+
+namespace grimwell::platform {
+
+// Remembers a temporary file just created; returns its slot, or -1 when
+// every slot is taken (the file is then only not cleaned up at an end).
+int RememberPendingFile(const std::string& path);
+
+// The file of the slot has taken its place or been removed.
+void ForgetPendingFile(int& slot);
+
+// Removes every remembered file. Safe in a signal handler: only unlink(2).
+void RemovePendingFiles();
+
+}  // namespace grimwell::platform
