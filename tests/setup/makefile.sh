@@ -53,8 +53,10 @@ mkdir -p "\$dir"
 echo "configure \$dir \$state\${args[*]:+ \${args[*]}}" >> "$log"
 : > "\$dir/CMakeCache.txt"
 FAKE
-printf '#!/bin/bash\necho "ctest in $(basename "$PWD")" >> "%s"\n' "$log" > "$tmp/bin/ctest"
-sed -i 's/\$(basename "\$PWD")/$(basename "$PWD")/' "$tmp/bin/ctest"
+cat > "$tmp/bin/ctest" <<FAKE
+#!/bin/bash
+echo "ctest in \$(basename "\$PWD")" >> "$log"
+FAKE
 chmod +x "$work/tools/install-deps" "$tmp/bin/cmake" "$tmp/bin/ctest"
 
 step() {  # step MAKE-ARGS... -> the log of this step in $got, make's status in $status
