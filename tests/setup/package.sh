@@ -37,7 +37,11 @@ depends=$(field Depends)
 # Depends as dpkg-shlibdeps writes it: the libraries the programs link,
 # each with its least version (the terminal backend needs only terminfo).
 wanted=(libc6 libstdc++6 libgcc-s1 libtinfo6)
-if printf '%s\n' "$@" | grep -qx grimwell-vga; then wanted+=(libsdl2-2.0-0); fi
+if printf '%s\n' "$@" | grep -qx grimwell-vga; then
+  wanted+=(libsdl2-2.0-0)
+elif grep -q libsdl2 <<< "$depends"; then
+  fail "Depends names SDL2 without grimwell-vga: $depends"
+fi
 for lib in "${wanted[@]}"; do
   grep -qE "(^|, )${lib//+/\\+} \(>= [^)]+\)(,|$)" <<< "$depends" || fail "Depends has no versioned $lib: $depends"
 done
