@@ -293,4 +293,26 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
   return outcome;
 }
 
+ImportOutcome ImportSpellList(std::string_view json_text, const std::string& dir, bool append,
+                              Cp437Encoder& encoder) {
+  ImportOutcome outcome;
+  outcome.document = ReadSpellDocument(json_text, encoder);
+  if (!outcome.document.error.empty()) {
+    outcome.error = outcome.document.error;
+    return outcome;
+  }
+  if (outcome.document.spells.empty()) {
+    outcome.error = "no spell to import (" + std::to_string(outcome.document.skipped) +
+                    " skipped); nothing written";
+    return outcome;
+  }
+  outcome.written = WriteCatalogue(dir, outcome.document.spells, append);
+  if (!outcome.written.ok) {
+    outcome.error = outcome.written.error + "; nothing written";
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
 }  // namespace grimwell::catalogue_json
