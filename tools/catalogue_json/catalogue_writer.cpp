@@ -14,6 +14,7 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
+#include "catalogue_json/ascii_text.h"
 
 namespace grimwell::catalogue_json {
 namespace {
@@ -27,13 +28,6 @@ constexpr const char* kSettingsText =
     "SPELLS=\r\n"
     "PRINTER=STANDARD\r\n"
     "MAGICRATE=100\r\n";
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 // The file of that name in the directory, found without regard to letter
 // case as grimwell finds it; empty when there is none.

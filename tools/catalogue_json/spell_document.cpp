@@ -4,25 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "catalogue_json/ascii_text.h"
 #include "catalogue_json/text_layout.h"
 
 namespace grimwell::catalogue_json {
 namespace {
 
 using nlohmann::json;
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 const json* Field(const json& object, const char* key) {
   const auto it = object.find(key);

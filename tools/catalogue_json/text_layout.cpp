@@ -1,4 +1,5 @@
 #include "catalogue_json/text_layout.h"
+#include "catalogue_json/ascii_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,12 +24,6 @@ using Styled = std::vector<Cell>;
 Styled Plain(std::string_view text, bool emphasised = false) {
   Styled s;
   for (const char c : text) s.push_back({c, emphasised});
-  return s;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
