@@ -1,9 +1,10 @@
 #include "catalogue_json/text_layout.h"
-#include "catalogue_json/ascii_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+
+#include "catalogue_json/ascii_text.h"
 
 namespace grimwell::catalogue_json {
 namespace {
