@@ -228,6 +228,22 @@ def grep_seeds():
         write("grep", name, Seed().string(typed).text(lines).bytes())
 
 
+def import_seeds():
+    """The test fixtures of the three shapes, and a few small documents."""
+    fixtures = os.path.join(os.path.dirname(ROOT), "..", "tests", "tools", "fixtures")
+    for name in ("paragraphs", "open5e_fixtures", "open5e_page"):
+        with open(os.path.join(fixtures, name + ".json"), "rb") as f:
+            write("import", name, f.read())
+    write("import", "line_for_line", b'[{"name": "Ember Dart", "level": 2, '
+          b'"schools": ["EVOCATION", "ELEMENTAL"], "reversible": true, "reverse": "Douse", '
+          b'"attributes": ["Range: 30 yards", "Saving Throw: None"], '
+          b'"desc": ["", "**Bold.** a \\\\ and \\\\* star\\nsecond line", "~C~centred"]}]')
+    write("import", "bad_syntax", b'[{"name": "Fog", "level": 1,,}]')
+    write("import", "api_page", b'{"count": 1, "results": [{"name": "Mote", "desc": "### H\\n'
+          b'- item\\n\\n| a | b |\\n|---|---|\\n| 1 | 2 |", "level_int": 0, '
+          b'"school": "Illusion", "components": "V, S"}]}')
+
+
 if __name__ == "__main__":
     index_seeds()
     spell_text_seeds()
@@ -236,3 +252,4 @@ if __name__ == "__main__":
     key_parser_seeds()
     credits_seeds()
     grep_seeds()
+    import_seeds()

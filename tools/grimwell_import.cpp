@@ -97,27 +97,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   Cp437Encoder encoder;
-  const auto document = grimwell::catalogue_json::ReadSpellDocument(text, encoder);
-  if (!document.error.empty()) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, input.c_str(), document.error.c_str());
-    return 1;
-  }
+  const auto outcome = grimwell::catalogue_json::ImportSpellList(text, dir, append, encoder);
+  const auto& document = outcome.document;
   for (const std::string& warning : document.warnings)
     std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
-  if (document.spells.empty()) {
-    std::fprintf(stderr, "%s: %s: no spell to import (%d skipped); nothing written\n", kProgram,
-                 input.c_str(), document.skipped);
-    return 1;
-  }
-  const auto outcome = grimwell::catalogue_json::WriteCatalogue(dir, document.spells, append);
   if (!outcome.ok) {
-    std::fprintf(stderr, "%s: %s; nothing written\n", kProgram, outcome.error.c_str());
+    // Messages about the document name it.
+    const bool about_input = !document.error.empty() || document.spells.empty();
+    std::fprintf(stderr, "%s: %s%s%s\n", kProgram, about_input ? input.c_str() : "",
+                 about_input ? ": " : "", outcome.error.c_str());
     return 1;
   }
   if (const std::string report = encoder.Report(); !report.empty())
     std::fprintf(stderr, "%s: %s\n", kProgram, report.c_str());
   std::string files;
-  for (const std::string& f : outcome.files) files += (files.empty() ? "" : " ") + f;
+  for (const std::string& f : outcome.written.files) files += (files.empty() ? "" : " ") + f;
   std::printf("%s: %zu %s imported, %d skipped, from %s into %s (%s)\n", kProgram,
               document.spells.size(), document.spells.size() == 1 ? "spell" : "spells",
               document.skipped, document.shape.c_str(), dir.c_str(), files.c_str());

@@ -228,6 +228,8 @@ TEST_F(ImportTest, BadInputWritesNothing) {
       {"syntax", "[\n  {\"name\": \"Fog\",\n   \"level\": 1,,\n  }\n]",
        "parse error at line 3, column 15"},
       {"empty", "", "parse error at line 1, column 1"},
+      {"huge number", "[\n {\"level\": 1E400}]",
+       "parse error at line 2, column 12: number overflow parsing '1E400'"},
       {"bad utf-8", "[{\"name\": \"F\xC3\"}]", "parse error at line 1, column 14"},
       {"object", "{\"spells\": []}", "unknown shape"},
       {"number", "42", "unknown shape"},

@@ -7,6 +7,7 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue/string_list.h"
+#include "catalogue_json/ascii_text.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/text_layout.h"
 #include "platform/dos_file.h"
@@ -19,19 +20,6 @@ using nlohmann::ordered_json;
 
 constexpr std::string_view kEmphasisOn = "~E+~";
 constexpr std::string_view kEmphasisOff = "~E-~";
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // "Wild Magic" for "WILD MAGIC".
 std::string TitleCase(std::string_view name) {

@@ -14,6 +14,7 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
+#include "catalogue_json/ascii_text.h"
 
 namespace grimwell::catalogue_json {
 namespace {
@@ -27,13 +28,6 @@ constexpr const char* kSettingsText =
     "SPELLS=\r\n"
     "PRINTER=STANDARD\r\n"
     "MAGICRATE=100\r\n";
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 // The file of that name in the directory, found without regard to letter
 // case as grimwell finds it; empty when there is none.
@@ -288,6 +282,28 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
   if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
     ::fsync(fd);
     ::close(fd);
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+ImportOutcome ImportSpellList(std::string_view json_text, const std::string& dir, bool append,
+                              Cp437Encoder& encoder) {
+  ImportOutcome outcome;
+  outcome.document = ReadSpellDocument(json_text, encoder);
+  if (!outcome.document.error.empty()) {
+    outcome.error = outcome.document.error;
+    return outcome;
+  }
+  if (outcome.document.spells.empty()) {
+    outcome.error = "no spell to import (" + std::to_string(outcome.document.skipped) +
+                    " skipped); nothing written";
+    return outcome;
+  }
+  outcome.written = WriteCatalogue(dir, outcome.document.spells, append);
+  if (!outcome.written.ok) {
+    outcome.error = outcome.written.error + "; nothing written";
+    return outcome;
   }
   outcome.ok = true;
   return outcome;

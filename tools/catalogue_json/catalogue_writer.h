@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue_json/spell_document.h"
@@ -27,6 +28,17 @@ struct WriteOutcome {
 // after the existing ones, whose bytes stay as they are.
 WriteOutcome WriteCatalogue(const std::string& dir, const std::vector<ImportedSpell>& spells,
                             bool append);
+
+// The whole import of a JSON text into a catalogue directory: nothing is
+// written when the document cannot be read or holds no spell to import.
+struct ImportOutcome {
+  bool ok = false;
+  std::string error;  // when not ok
+  SpellDocument document;
+  WriteOutcome written;
+};
+ImportOutcome ImportSpellList(std::string_view json_text, const std::string& dir, bool append,
+                              Cp437Encoder& encoder);
 
 // The lines of a spell's entry, without line ends: header, reverse line,
 // attribute lines, the empty line, body lines and the two empty lines.

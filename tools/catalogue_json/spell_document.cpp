@@ -4,25 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "catalogue_json/ascii_text.h"
 #include "catalogue_json/text_layout.h"
 
 namespace grimwell::catalogue_json {
 namespace {
 
 using nlohmann::json;
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 const json* Field(const json& object, const char* key) {
   const auto it = object.find(key);
@@ -308,6 +296,35 @@ std::string ArrayShape(const json& items) {
   return {};
 }
 
+// The parser's message without its "[json.exception...] " tag. A syntax
+// error says where it is ("parse error at line 3, column 7: ..."); a number
+// too large for any number type ("number overflow parsing '1E999'") is given
+// the place where that number first stands.
+std::string ParserMessage(const json::exception& e, std::string_view json_text) {
+  std::string_view message = e.what();
+  if (const std::size_t end = message.find("] "); message.front() == '[' && end != message.npos)
+    message.remove_prefix(end + 2);
+  std::string text(message);
+  if (dynamic_cast<const json::parse_error*>(&e) != nullptr) return text;
+  const std::size_t open = text.find('\'');
+  const std::size_t close = text.rfind('\'');
+  if (open == std::string::npos || close <= open + 1) return text;
+  const std::size_t at = json_text.find(text.substr(open + 1, close - open - 1));
+  if (at == std::string_view::npos) return text;
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (json_text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": " + text;
+}
+
 }  // namespace
 
 int SchoolBit(std::string_view name) {
@@ -322,12 +339,8 @@ SpellDocument ReadSpellDocument(std::string_view json_text, Cp437Encoder& encode
   json doc;
   try {
     doc = json::parse(json_text.begin(), json_text.end());
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 7: ..."
-    std::string_view message = e.what();
-    if (const std::size_t end = message.find("] "); message.front() == '[' && end != message.npos)
-      message.remove_prefix(end + 2);
-    document.error = std::string(message);
+  } catch (const json::exception& e) {
+    document.error = ParserMessage(e, json_text);
     return document;
   }
   std::vector<const json*> spells;

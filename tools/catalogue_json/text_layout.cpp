@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "catalogue_json/ascii_text.h"
+
 namespace grimwell::catalogue_json {
 namespace {
 
@@ -23,12 +25,6 @@ using Styled = std::vector<Cell>;
 Styled Plain(std::string_view text, bool emphasised = false) {
   Styled s;
   for (const char c : text) s.push_back({c, emphasised});
-  return s;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 

@@ -1,0 +1,94 @@
+// The JSON import on any bytes: the document is read, and the catalogue
+// written, as grimwell-import does. Either the import fails and nothing is
+// written (a new directory is not left behind), or the catalogue loads: its
+// index holds one record for every spell imported, and the formatter reads
+// each entry back exactly as it was laid out: its attribute lines, then its
+// body lines, then the two empty lines that end it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/index_file.h"
+#include "catalogue/spell_list.h"
+#include "catalogue/spell_text.h"
+#include "catalogue/string_list.h"
+#include "catalogue_json/catalogue_writer.h"
+#include "catalogue_json/cp437_text.h"
+#include "fuzz_support.h"
+#include "platform/dos_file.h"
+
+using namespace grimwell;
+using namespace grimwell::catalogue_json;
+
+namespace {
+
+// The lines of a spell's entry hold no control bytes and fit the reader.
+void CheckLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    FUZZ_CHECK(line.size() <= 255);
+    for (const char c : line) FUZZ_CHECK(static_cast<unsigned char>(c) >= 32);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::MakeScratchDirectory();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string dir = fuzz::ScratchDirectory() + "catalogue";
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+
+  Cp437Encoder encoder;
+  const ImportOutcome outcome = ImportSpellList(text, dir, false, encoder);
+  if (!outcome.ok) {
+    FUZZ_CHECK(!outcome.error.empty());
+    FUZZ_CHECK(!std::filesystem::exists(dir));
+    return 0;
+  }
+  const std::vector<ImportedSpell>& spells = outcome.document.spells;
+  FUZZ_CHECK(!spells.empty());
+
+  SpellList list;
+  bool failed = false;
+  LoadIndexFile(dir + "/SPELLS.IDX", list, failed);
+  FUZZ_CHECK(!failed);
+  FUZZ_CHECK(list.GetCount() == static_cast<std::int32_t>(spells.size()));
+  std::size_t i = 0;
+  for (list.GoFirst(); !list.AtEnd(); list.GoNext(), ++i) {
+    const ImportedSpell& spell = spells[i];
+    FUZZ_CHECK(!spell.name.empty() && spell.name.size() <= 60);
+    FUZZ_CHECK(spell.level >= 0 && spell.level <= 10);
+    CheckLines(spell.attributes);
+    CheckLines(spell.body);
+    for (const std::string& a : spell.attributes) FUZZ_CHECK(!a.empty());
+
+    const SpellRecord record = SpellRecord::FromBytes(list.CurrentRecord());
+    FUZZ_CHECK(record.Name().view() == spell.name);
+    FUZZ_CHECK(record.Level == spell.level);
+    platform::TextReader file;
+    FUZZ_CHECK(file.Open(dir + "/" + SpellTextFile[record.TextFile]));
+    StringList lines;
+    bool read_failed = false;
+    FormatSpellTextFrom(file, record, lines, read_failed);
+    FUZZ_CHECK(!read_failed);
+    std::vector<std::string> read;
+    for (lines.GoFirst(); !lines.AtEnd(); lines.GoNext())
+      read.push_back(lines.CurrentString().str());
+    const std::size_t head = spell.reversible ? 5 : 4;
+    FUZZ_CHECK(read.size() == head + spell.attributes.size() + 1 + spell.body.size() + 2);
+    FUZZ_CHECK(read[head + spell.attributes.size()].empty());
+    for (std::size_t b = 0; b < spell.body.size(); ++b)
+      FUZZ_CHECK(read[head + spell.attributes.size() + 1 + b] == spell.body[b]);
+    FUZZ_CHECK(read[read.size() - 1].empty() && read[read.size() - 2].empty());
+  }
+  list.ReadStatus();
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
