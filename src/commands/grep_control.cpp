@@ -102,6 +102,18 @@ void UpperCaseWhole(char* text, std::size_t n) {
 #endif
 }
 
+// Whether the m bytes at text + at lie in one line of DOS text that starts
+// at text or after it, within the line's first 255 characters.
+bool InOneLine(const char* text, std::size_t at, std::size_t m) {
+  std::size_t start = at;
+  while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
+  if (at + m - start > 255) return false;
+  for (std::size_t i = start; i < at + m; ++i) {
+    if (text[i] == '\r' || text[i] == '\n' || text[i] == 26) return false;
+  }
+  return true;
+}
+
 // The keywords of one run, copied out of their list once, so every line of
 // every spell is tested without walking the list again.
 class KeywordMatcher {
@@ -129,18 +141,31 @@ class KeywordMatcher {
     return BytesHaveKeyword(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
   }
 
-  // Whether one of the keywords occurs in n bytes (any, as they lie in a
-  // file) upper-cased; true too when they do not fit the room, or there is
-  // none (so a caller takes the sure way).
-  bool RawHasKeyword(const std::uint8_t* bytes, std::size_t n) {
-    if (!text_ || n > kTextRoom) return true;
+  // What the n bytes of a spell's text (any, as they lie in its file) tell
+  // of the keywords, upper-cased: kNone when none occurs in them; kSure when
+  // one lies whole in a line that starts at or after body (counted from the
+  // bytes' start) and within its first 255 characters (the line then stands
+  // as read in the description); kMaybe otherwise, and when they do not fit
+  // the room.
+  enum class Raw { kNone, kSure, kMaybe };
+  Raw SearchRaw(const std::uint8_t* bytes, std::size_t n, std::size_t body) {
+    if (!text_ || n > kTextRoom) return Raw::kMaybe;
     char* const text = text_.get();
     UpperCase(bytes, n, text);
     std::memset(text + n, 0, kLoad);
+    bool any = false;
     for (const std::string& key : keys_) {
-      if (Contains(text, n, key)) return true;
+      if (Contains(text, n, key)) {
+        any = true;
+        break;
+      }
     }
-    return false;
+    if (!any) return Raw::kNone;
+    for (const std::string& key : keys_) {
+      const std::size_t at = Find(text + body, n - body, key);
+      if (at != kNowhere && InOneLine(text + body, at, key.size())) return Raw::kSure;
+    }
+    return Raw::kMaybe;
   }
   bool CanSearchRaw() const { return text_ != nullptr; }
   const std::vector<std::string>& Keys() const { return keys_; }
@@ -157,6 +182,7 @@ class KeywordMatcher {
 
  private:
   static constexpr std::size_t kLoad = 16;
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
   static constexpr char kJoin = '\n';
   static constexpr std::size_t kTextRoom = 64 * 1024;
 
@@ -205,9 +231,17 @@ class KeywordMatcher {
   // both stand are found sixteen at a time; the rest of the key is compared
   // only there.
   static bool Contains(const char* line, std::size_t n, const std::string& key) {
+    return Find(line, n, key) != kNowhere;
+  }
+
+  // Where key first occurs in the n bytes of line, which has kLoad readable
+  // bytes after its end; kNowhere when it does not. The places where the
+  // key's first and last bytes both stand are found sixteen at a time; the
+  // rest of the key is compared only there.
+  static std::size_t Find(const char* line, std::size_t n, const std::string& key) {
     const std::size_t m = key.size();
-    if (m == 0) return true;
-    if (m > n) return false;
+    if (m == 0) return 0;
+    if (m > n) return kNowhere;
 #if defined(__SSE2__)
     const std::size_t last = n - m;  // the last place the key can start
     const __m128i first = _mm_set1_epi8(key[0]);
@@ -220,13 +254,14 @@ class KeywordMatcher {
       if (last - i < kLoad - 1) hits &= (1u << (last - i + 1)) - 1;
       while (hits != 0) {
         const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits));
-        if (m <= 2 || std::memcmp(line + at + 1, key.data() + 1, m - 2) == 0) return true;
+        if (m <= 2 || std::memcmp(line + at + 1, key.data() + 1, m - 2) == 0) return at;
         hits &= hits - 1;
       }
     }
-    return false;
+    return kNowhere;
 #else
-    return std::string_view(line, n).find(key) != std::string_view::npos;
+    const std::size_t at = std::string_view(line, n).find(key);
+    return at == std::string_view::npos ? kNowhere : at;
 #endif
   }
 
@@ -250,19 +285,22 @@ bool CouldOverlap(std::string_view key, std::string_view mark) {
   return false;
 }
 
-// Tells before a spell is formatted that its description cannot hold any
-// keyword, so the grep need not format it. The lines that come from the
-// record (name, schools, reversible, level) are made and searched as the
-// formatter makes them; every other line is a line of the text file, cut
-// at 255 characters, with an attribute line's markup put in. So when no
-// keyword can overlap that markup, a keyword in such a line stands in the
-// file's bytes that the formatter reads, and where these hold none (found
-// by the formatter's own reading rules, without copying a line) nor do the
-// lines. The test answers "cannot" only when formatting could not fail
-// either (the bytes read without error, and memory for every line).
-class CannotMatchTest {
+// Tells before a spell is formatted what its description holds, where that
+// is sure without formatting it. The lines that come from the record (name,
+// schools, reversible, level) are made and searched as the formatter makes
+// them; every other line is a line of the text file, cut at 255 characters,
+// with an attribute line's markup put in. So when no keyword can overlap
+// that markup, a keyword in such a line stands in the file's bytes that the
+// formatter reads (found by its own reading rules, without copying a line):
+// where these hold none, nor does the description; and a keyword within
+// the first 255 characters of a body line (appended as read) is in it. The
+// answer is kFormat unless formatting could not fail either (the bytes
+// read without error, and memory for every line).
+class GrepShortcut {
  public:
-  explicit CannotMatchTest(KeywordMatcher& matcher) : matcher_(matcher) {
+  enum class Answer { kNoKeyword, kKeyword, kFormat };
+
+  explicit GrepShortcut(KeywordMatcher& matcher) : matcher_(matcher) {
     on_ = matcher.CanSearchRaw();
     for (const std::string& key : matcher.Keys()) {
       on_ = on_ && !CouldOverlap(key, kAttributeOn) && !CouldOverlap(key, kAttributeOff);
@@ -275,26 +313,32 @@ class CannotMatchTest {
     school_hit_.assign(std::size_t{1} << kSchoolCount, kUnknown);
   }
 
-  bool CannotMatch(const SpellRecord& spell, platform::TextReader& file) {
-    if (!on_) return false;
+  Answer For(const SpellRecord& spell, platform::TextReader& file) {
+    if (!on_) return Answer::kFormat;
     if (level_hit_[spell.Level] || (spell.IsReversible() && reversible_hit_) ||
         SchoolsHit(spell.Schools) || matcher_.LineHasKeyword(TitleLine(spell))) {
-      return false;
+      return Answer::kFormat;
     }
-    if (!TextSeek(file, spell.TextPosition)) return false;
+    if (!TextSeek(file, spell.TextPosition)) return Answer::kFormat;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    std::size_t length = 0;
-    int lines = 0;
+    SpellTextSpan span;
     for (std::size_t want = kFirstLook;; want *= 2) {
       bool at_end = false;
-      if (!file.Buffered(want, data, size, at_end)) return false;
-      if (SpellTextExtent(data, size, at_end, spell.IsReversible(), length, lines)) break;
-      if (at_end || size >= file.BufferSize()) return false;  // longer than the buffer
+      if (!file.Buffered(want, data, size, at_end)) return Answer::kFormat;
+      if (SpellTextExtent(data, size, at_end, spell.IsReversible(), span)) break;
+      if (at_end || size >= file.BufferSize()) return Answer::kFormat;  // longer than the buffer
     }
-    const std::int64_t room = (lines + kRecordLines) * NodeBudget(256);
-    if (platform::TheMemory().LargestFreeBlock() < room) return false;
-    return !matcher_.RawHasKeyword(data, length);
+    const std::int64_t room = (span.lines + kRecordLines) * NodeBudget(256);
+    if (platform::TheMemory().LargestFreeBlock() < room) return Answer::kFormat;
+    switch (matcher_.SearchRaw(data, span.length, span.body)) {
+      case KeywordMatcher::Raw::kNone:
+        return Answer::kNoKeyword;
+      case KeywordMatcher::Raw::kSure:
+        return Answer::kKeyword;
+      default:
+        return Answer::kFormat;
+    }
   }
 
  private:
@@ -382,7 +426,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
   {
     StringList text;
     KeywordMatcher matcher(keywords);
-    CannotMatchTest cannot_match(matcher);
+    GrepShortcut shortcut(matcher);
     SpellTextFiles files;
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled && !failed) {
@@ -396,7 +440,10 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
         missing_file = true;
         break;
       }
-      if (!cannot_match.CannotMatch(spell, *file)) {
+      const GrepShortcut::Answer answer = shortcut.For(spell, *file);
+      if (answer == GrepShortcut::Answer::kKeyword) {
+        catalogue.SetTag();
+      } else if (answer == GrepShortcut::Answer::kFormat) {
         bool read_failed = false;
         FormatSpellTextFrom(*file, spell, text, read_failed);
         failed = read_failed;
