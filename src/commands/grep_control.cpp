@@ -313,12 +313,12 @@ class GrepShortcut {
     school_hit_.assign(std::size_t{1} << kSchoolCount, kUnknown);
   }
 
+  bool On() const { return on_; }
+
   Answer For(const SpellRecord& spell, platform::TextReader& file) {
     if (!on_) return Answer::kFormat;
-    if (level_hit_[spell.Level] || (spell.IsReversible() && reversible_hit_) ||
-        SchoolsHit(spell.Schools) || matcher_.LineHasKeyword(TitleLine(spell))) {
-      return Answer::kFormat;
-    }
+    const bool record_hit = level_hit_[spell.Level] || (spell.IsReversible() && reversible_hit_) ||
+                            SchoolsHit(spell.Schools) || matcher_.LineHasKeyword(TitleLine(spell));
     if (!TextSeek(file, spell.TextPosition)) return Answer::kFormat;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
@@ -331,6 +331,7 @@ class GrepShortcut {
     }
     const std::int64_t room = (span.lines + kRecordLines) * NodeBudget(256);
     if (platform::TheMemory().LargestFreeBlock() < room) return Answer::kFormat;
+    if (record_hit) return Answer::kKeyword;
     switch (matcher_.SearchRaw(data, span.length, span.body)) {
       case KeywordMatcher::Raw::kNone:
         return Answer::kNoKeyword;
@@ -375,6 +376,78 @@ class SpellTextFiles {
 
  private:
   std::array<platform::TextReader, kSpellTextFileCount> files_;
+};
+
+// The shortcut's answers for the spells of a stretch of the catalogue,
+// found ahead of the run in the order of their bytes in the text files:
+// after a sort the catalogue's order jumps about the files, and each jump
+// out of a file's buffer costs a read of it. The answers depend only on the
+// bytes and on the memory free, which stays as it is over the stretch, so
+// they are those the run would find spell by spell; the run still takes
+// the spells in catalogue order and reads the keys after each. A stretch in
+// file order already is left to the run; so is what is left of one once a
+// key is waiting, so that it is read at the next spell.
+class GrepLookAhead {
+ public:
+  using Answer = GrepShortcut::Answer;
+  // At most this many spells are looked at ahead at a time: their place
+  // and their number in the stretch share 64 bits.
+  static constexpr std::size_t kStretch = std::size_t{1} << 24;
+
+  // Finds what it can of the answers for the spells from node on (at most
+  // kStretch of them); Known tells which it found.
+  void Find(ListNode* node, GrepShortcut& shortcut, SpellTextFiles& files) {
+    nodes_.clear();
+    answers_.clear();
+    if (!shortcut.On()) return;
+    std::vector<std::uint64_t> order;  // text file, byte, number in the stretch
+    std::array<std::int64_t, kSpellTextFileCount> last{};
+    last.fill(-1);
+    bool in_file_order = true;
+    try {
+      for (; node != nullptr && nodes_.size() < kStretch; node = node->Next) {
+        const SpellRecord spell = SpellList::RecordOf(node);
+        if (spell.TextFile < kSpellTextFileCount) {
+          std::int64_t& previous = last[spell.TextFile];
+          in_file_order = in_file_order && spell.TextPosition >= previous;
+          previous = spell.TextPosition;
+        }
+        order.push_back((std::uint64_t{spell.TextFile} << 56) |
+                        (std::uint64_t{spell.TextPosition} << 24) | nodes_.size());
+        nodes_.push_back(node);
+      }
+      if (!in_file_order) answers_.assign(nodes_.size(), kNotFound);
+    } catch (const std::bad_alloc&) {
+      answers_.clear();
+    }
+    if (answers_.empty()) {
+      nodes_.clear();
+      return;
+    }
+    std::sort(order.begin(), order.end());
+    for (const std::uint64_t place : order) {
+      if (platform::KeyPressed()) break;
+      const std::size_t i = place & (kStretch - 1);
+      const SpellRecord spell = SpellList::RecordOf(nodes_[i]);
+      platform::TextReader* file = files.For(spell);
+      if (file != nullptr) answers_[i] = static_cast<std::uint8_t>(shortcut.For(spell, *file));
+    }
+  }
+
+  // The answer for the i-th spell of the stretch, if it was found. The
+  // spells a little further on are fetched into the cache meanwhile: after
+  // a sort, the catalogue's order jumps about memory.
+  bool Known(std::size_t i) const {
+    if (i + kFetchAhead < nodes_.size()) __builtin_prefetch(nodes_[i + kFetchAhead]->Element);
+    return i < answers_.size() && answers_[i] != kNotFound;
+  }
+  Answer At(std::size_t i) const { return static_cast<Answer>(answers_[i]); }
+
+ private:
+  static constexpr std::uint8_t kNotFound = 0xFF;
+  static constexpr std::size_t kFetchAhead = 8;
+  std::vector<ListNode*> nodes_;
+  std::vector<std::uint8_t> answers_;
 };
 
 }  // namespace
@@ -428,19 +501,33 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
     KeywordMatcher matcher(keywords);
     GrepShortcut shortcut(matcher);
     SpellTextFiles files;
+    GrepLookAhead ahead;
+    std::size_t in_stretch = GrepLookAhead::kStretch;
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled && !failed) {
       text.GoFirst();
       text.DeleteToEnd();
       text.ReadStatus();
-
-      const SpellRecord spell = catalogue.CurrentSpell();
-      platform::TextReader* file = files.For(spell);
-      if (file == nullptr) {
-        missing_file = true;
-        break;
+      if (in_stretch == GrepLookAhead::kStretch) {
+        ahead.Find(catalogue.GetCursor(), shortcut, files);
+        in_stretch = 0;
       }
-      const GrepShortcut::Answer answer = shortcut.For(spell, *file);
+      const std::size_t here = in_stretch++;
+
+      // A spell answered ahead has its file open.
+      const bool known = ahead.Known(here);
+      GrepShortcut::Answer answer = known ? ahead.At(here) : GrepShortcut::Answer::kFormat;
+      SpellRecord spell;
+      platform::TextReader* file = nullptr;
+      if (!known || answer == GrepShortcut::Answer::kFormat) {
+        spell = catalogue.CurrentSpell();
+        file = files.For(spell);
+        if (file == nullptr) {
+          missing_file = true;
+          break;
+        }
+        if (!known) answer = shortcut.For(spell, *file);
+      }
       if (answer == GrepShortcut::Answer::kKeyword) {
         catalogue.SetTag();
       } else if (answer == GrepShortcut::Answer::kFormat) {
