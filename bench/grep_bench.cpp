@@ -21,8 +21,21 @@ namespace {
 // upper-cases it again).
 constexpr const char* kTyped = "BASILISK, SILVER MIRROR, QUICKSILVER";
 
+// The keywords of BM_GrepKinds: fitting most spells, and none.
+constexpr const char* kTypedKinds[] = {"THE, CASTER", "WYVERN, QUICKSAND"};
+
+void RunGrep(benchmark::State& state, long long spells, const char* typed, bool sorted);
+
 void BM_GrepSpells(benchmark::State& state) {
-  const long long spells = state.range(0);
+  RunGrep(state, state.range(0), kTyped, false);
+}
+
+// The 100k grep for each keyword kind, in file order and after Sort by name.
+void BM_GrepKinds(benchmark::State& state) {
+  RunGrep(state, 100000, kTypedKinds[state.range(0)], state.range(1) != 0);
+}
+
+void RunGrep(benchmark::State& state, long long spells, const char* typed, bool sorted) {
   const std::string dir = CatalogueDir(Root(), spells);
   TheSettings().SpellsDir.Assign(dir);
   SpellList catalogue;
@@ -32,10 +45,11 @@ void BM_GrepSpells(benchmark::State& state) {
     state.SkipWithError("the catalogue's index did not load");
     return;
   }
+  if (sorted) catalogue.Sort(kSortByName, true);
   StringList keywords;
   bool failed = false;
-  ParseKeywords(ShortString(kTyped), keywords, failed);
-  if (failed || keywords.GetCount() != 3) {
+  ParseKeywords(ShortString(typed), keywords, failed);
+  if (failed || keywords.GetCount() == 0) {
     state.SkipWithError("the keywords did not parse");
     return;
   }
@@ -65,6 +79,11 @@ BENCHMARK(BM_GrepSpells)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GrepKinds)
+    ->ArgNames({"most_spells0_none1", "sorted"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -26,24 +26,18 @@ std::int16_t Sign(int c) {
   return static_cast<std::int16_t>(c > 0 ? 1 : (c < 0 ? -1 : 0));
 }
 
-// What the comparison of two spells reads, copied out of the element.
-struct SortKey {
-  std::uint8_t level;
-  std::uint8_t length;  // held at most 60
-  char name[kSpellNameMax];
-  ListNode* node;
-};
-
-// CompareShortBytes on the names: unsigned bytes over the common length,
-// then the shorter first.
-int CompareNames(const SortKey& a, const SortKey& b) {
-  const int c = std::memcmp(a.name, b.name, std::min(a.length, b.length));
-  return c != 0 ? c : int{a.length} - int{b.length};
+// CompareShortBytes on the names of two elements: unsigned bytes over the
+// common length, then the shorter first.
+int CompareNames(const ListNode* a, const ListNode* b) {
+  const std::uint8_t la = a->Element[kNameLengthAt];
+  const std::uint8_t lb = b->Element[kNameLengthAt];
+  const int c = std::memcmp(a->Element + kNameCharsAt, b->Element + kNameCharsAt, std::min(la, lb));
+  return c != 0 ? c : int{la} - int{lb};
 }
 
 // Compare of two spells for keys 1 and 2, as a sign.
-int CompareKeys(const SortKey& a, const SortKey& b, std::uint16_t key) {
-  const int level = int{a.level} - int{b.level};
+int CompareKeys(const ListNode* a, const ListNode* b, std::uint16_t key) {
+  const int level = int{a->Element[kLevelAt]} - int{b->Element[kLevelAt]};
   if (key == kSortByLevel) return level != 0 ? level : CompareNames(a, b);
   const int name = CompareNames(a, b);
   return name != 0 ? name : level;
@@ -133,41 +127,35 @@ std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint1
 bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
   if (key != kSortByLevel && key != kSortByName) return false;
   const auto n = static_cast<std::size_t>(GetCount());
-  // The keys, and as much again for the buffer of the stable sort.
-  const auto bytes = static_cast<std::int64_t>(2 * n * sizeof(SortKey));
+  // The node pointers, and as many again for the buffer of the stable sort.
+  const auto bytes = static_cast<std::int64_t>(2 * n * sizeof(ListNode*));
   auto& memory = platform::TheMemory();
   if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return false;
-  std::unique_ptr<SortKey[]> keys(new (std::nothrow) SortKey[n]);
-  if (!keys) {
+  std::unique_ptr<ListNode*[]> nodes(new (std::nothrow) ListNode*[n]);
+  if (!nodes) {
     memory.Give(bytes);
     return false;
   }
   std::size_t i = 0;
-  for (ListNode* node = GetHead(); node != nullptr; node = node->Next, ++i) {
-    SortKey& k = keys[i];
-    k.level = node->Element[kLevelAt];
-    k.length = node->Element[kNameLengthAt];
-    std::memcpy(k.name, node->Element + kNameCharsAt, kSpellNameMax);
-    k.node = node;
-  }
+  for (ListNode* node = GetHead(); node != nullptr; node = node->Next, ++i) nodes[i] = node;
   if (ascending) {
-    std::stable_sort(keys.get(), keys.get() + n, [key](const SortKey& a, const SortKey& b) {
+    std::stable_sort(nodes.get(), nodes.get() + n, [key](const ListNode* a, const ListNode* b) {
       return CompareKeys(a, b, key) < 0;
     });
   } else {
-    std::stable_sort(keys.get(), keys.get() + n, [key](const SortKey& a, const SortKey& b) {
+    std::stable_sort(nodes.get(), nodes.get() + n, [key](const ListNode* a, const ListNode* b) {
       return CompareKeys(a, b, key) > 0;
     });
   }
   ListNode* previous = nullptr;
   for (i = 0; i < n; ++i) {
-    ListNode* node = keys[i].node;
+    ListNode* node = nodes[i];
     node->Prev = previous;
-    node->Next = i + 1 < n ? keys[i + 1].node : nullptr;
+    node->Next = i + 1 < n ? nodes[i + 1] : nullptr;
     previous = node;
   }
-  SetHead(keys[0].node);
-  keys.reset();
+  SetHead(nodes[0]);
+  nodes.reset();
   memory.Give(bytes);
   return true;
 }

@@ -58,11 +58,11 @@ class SpellList : public TaggedList {
   void FindEqual(const ListNode* node);
 
  protected:
-  // Keys 1 and 2: the level, name and node of every spell are copied into
-  // an array, which is sorted stably by the same comparison and then
-  // relinks the nodes; the elements never move. The array and the sort's
-  // buffer are taken from the memory budget for the time of the sort; when
-  // they do not fit, false, and the list's own merge does the sort.
+  // Keys 1 and 2: an array of the nodes is sorted stably by the same
+  // comparison and then relinks them; the elements never move. The array
+  // and the sort's buffer (a pointer each per spell) are taken from the
+  // memory budget for the time of the sort; when they do not fit, false,
+  // and the list's own merge does the sort.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
 };
 

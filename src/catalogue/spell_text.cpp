@@ -117,11 +117,11 @@ bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
 }
 
 bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bool reversible,
-                     std::size_t& length, int& lines) {
+                     SpellTextSpan& span) {
   TextWalk walk(data, size, at_end);
   bool empty = false;
   bool eof = false;
-  lines = 0;
+  int lines = 0;
   // The header line, and the line after it for a reversible spell.
   if (!walk.SkipLine(empty) || (reversible && !walk.SkipLine(empty))) return false;
   // Attribute lines, up to and with the first empty line.
@@ -134,6 +134,7 @@ bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bo
     ++lines;
   }
   // Body lines, up to and with two empty lines in a row.
+  const std::size_t body = walk.Offset();
   int empties = 0;
   for (;;) {
     if (!walk.Eof(eof)) return false;
@@ -142,7 +143,9 @@ bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bo
     empties = empty ? empties + 1 : 0;
     ++lines;
   }
-  length = walk.Offset();
+  span.length = walk.Offset();
+  span.body = body;
+  span.lines = lines;
   return true;
 }
 

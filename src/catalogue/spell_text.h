@@ -69,12 +69,15 @@ inline constexpr const char* kAttributeOff = "~E-~";
 // Where the formatter's reading of a description would end, found in the
 // text file's bytes from the spell's byte on (data, size; at_end when they
 // run to the end of the file) by the same line rules and the same loops as
-// FormatSpellTextFrom, with nothing copied. length: the bytes it would read
-// (every line it appends lies in them, cut at 255 characters); lines: the
-// lines it would append from the file. False when the bytes end before the
-// description does and are not the end of the file: nothing is answered.
+// FormatSpellTextFrom, with nothing copied. False when the bytes end before
+// the description does and are not the end of the file: nothing is answered.
+struct SpellTextSpan {
+  std::size_t length = 0;  // the bytes read: every line appended lies in them
+  std::size_t body = 0;    // where the body lines start, appended as read
+  int lines = 0;           // the lines appended from the file
+};
 bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bool reversible,
-                     std::size_t& length, int& lines);
+                     SpellTextSpan& span);
 
 // Moves the read position of an open text file to a byte offset from its
 // start (within the buffered bytes only the buffer index moves). False when

@@ -102,6 +102,18 @@ void UpperCaseWhole(char* text, std::size_t n) {
 #endif
 }
 
+// Whether the m bytes at text + at lie in one line of DOS text that starts
+// at text or after it, within the line's first 255 characters.
+bool InOneLine(const char* text, std::size_t at, std::size_t m) {
+  std::size_t start = at;
+  while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
+  if (at + m - start > 255) return false;
+  for (std::size_t i = start; i < at + m; ++i) {
+    if (text[i] == '\r' || text[i] == '\n' || text[i] == 26) return false;
+  }
+  return true;
+}
+
 // The keywords of one run, copied out of their list once, so every line of
 // every spell is tested without walking the list again.
 class KeywordMatcher {
@@ -129,18 +141,31 @@ class KeywordMatcher {
     return BytesHaveKeyword(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
   }
 
-  // Whether one of the keywords occurs in n bytes (any, as they lie in a
-  // file) upper-cased; true too when they do not fit the room, or there is
-  // none (so a caller takes the sure way).
-  bool RawHasKeyword(const std::uint8_t* bytes, std::size_t n) {
-    if (!text_ || n > kTextRoom) return true;
+  // What the n bytes of a spell's text (any, as they lie in its file) tell
+  // of the keywords, upper-cased: kNone when none occurs in them; kSure when
+  // one lies whole in a line that starts at or after body (counted from the
+  // bytes' start) and within its first 255 characters (the line then stands
+  // as read in the description); kMaybe otherwise, and when they do not fit
+  // the room.
+  enum class Raw { kNone, kSure, kMaybe };
+  Raw SearchRaw(const std::uint8_t* bytes, std::size_t n, std::size_t body) {
+    if (!text_ || n > kTextRoom) return Raw::kMaybe;
     char* const text = text_.get();
     UpperCase(bytes, n, text);
     std::memset(text + n, 0, kLoad);
+    bool any = false;
     for (const std::string& key : keys_) {
-      if (Contains(text, n, key)) return true;
+      if (Contains(text, n, key)) {
+        any = true;
+        break;
+      }
     }
-    return false;
+    if (!any) return Raw::kNone;
+    for (const std::string& key : keys_) {
+      const std::size_t at = Find(text + body, n - body, key);
+      if (at != kNowhere && InOneLine(text + body, at, key.size())) return Raw::kSure;
+    }
+    return Raw::kMaybe;
   }
   bool CanSearchRaw() const { return text_ != nullptr; }
   const std::vector<std::string>& Keys() const { return keys_; }
@@ -157,6 +182,7 @@ class KeywordMatcher {
 
  private:
   static constexpr std::size_t kLoad = 16;
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
   static constexpr char kJoin = '\n';
   static constexpr std::size_t kTextRoom = 64 * 1024;
 
@@ -205,9 +231,17 @@ class KeywordMatcher {
   // both stand are found sixteen at a time; the rest of the key is compared
   // only there.
   static bool Contains(const char* line, std::size_t n, const std::string& key) {
+    return Find(line, n, key) != kNowhere;
+  }
+
+  // Where key first occurs in the n bytes of line, which has kLoad readable
+  // bytes after its end; kNowhere when it does not. The places where the
+  // key's first and last bytes both stand are found sixteen at a time; the
+  // rest of the key is compared only there.
+  static std::size_t Find(const char* line, std::size_t n, const std::string& key) {
     const std::size_t m = key.size();
-    if (m == 0) return true;
-    if (m > n) return false;
+    if (m == 0) return 0;
+    if (m > n) return kNowhere;
 #if defined(__SSE2__)
     const std::size_t last = n - m;  // the last place the key can start
     const __m128i first = _mm_set1_epi8(key[0]);
@@ -220,13 +254,14 @@ class KeywordMatcher {
       if (last - i < kLoad - 1) hits &= (1u << (last - i + 1)) - 1;
       while (hits != 0) {
         const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits));
-        if (m <= 2 || std::memcmp(line + at + 1, key.data() + 1, m - 2) == 0) return true;
+        if (m <= 2 || std::memcmp(line + at + 1, key.data() + 1, m - 2) == 0) return at;
         hits &= hits - 1;
       }
     }
-    return false;
+    return kNowhere;
 #else
-    return std::string_view(line, n).find(key) != std::string_view::npos;
+    const std::size_t at = std::string_view(line, n).find(key);
+    return at == std::string_view::npos ? kNowhere : at;
 #endif
   }
 
@@ -250,19 +285,22 @@ bool CouldOverlap(std::string_view key, std::string_view mark) {
   return false;
 }
 
-// Tells before a spell is formatted that its description cannot hold any
-// keyword, so the grep need not format it. The lines that come from the
-// record (name, schools, reversible, level) are made and searched as the
-// formatter makes them; every other line is a line of the text file, cut
-// at 255 characters, with an attribute line's markup put in. So when no
-// keyword can overlap that markup, a keyword in such a line stands in the
-// file's bytes that the formatter reads, and where these hold none (found
-// by the formatter's own reading rules, without copying a line) nor do the
-// lines. The test answers "cannot" only when formatting could not fail
-// either (the bytes read without error, and memory for every line).
-class CannotMatchTest {
+// Tells before a spell is formatted what its description holds, where that
+// is sure without formatting it. The lines that come from the record (name,
+// schools, reversible, level) are made and searched as the formatter makes
+// them; every other line is a line of the text file, cut at 255 characters,
+// with an attribute line's markup put in. So when no keyword can overlap
+// that markup, a keyword in such a line stands in the file's bytes that the
+// formatter reads (found by its own reading rules, without copying a line):
+// where these hold none, nor does the description; and a keyword within
+// the first 255 characters of a body line (appended as read) is in it. The
+// answer is kFormat unless formatting could not fail either (the bytes
+// read without error, and memory for every line).
+class GrepShortcut {
  public:
-  explicit CannotMatchTest(KeywordMatcher& matcher) : matcher_(matcher) {
+  enum class Answer { kNoKeyword, kKeyword, kFormat };
+
+  explicit GrepShortcut(KeywordMatcher& matcher) : matcher_(matcher) {
     on_ = matcher.CanSearchRaw();
     for (const std::string& key : matcher.Keys()) {
       on_ = on_ && !CouldOverlap(key, kAttributeOn) && !CouldOverlap(key, kAttributeOff);
@@ -275,26 +313,33 @@ class CannotMatchTest {
     school_hit_.assign(std::size_t{1} << kSchoolCount, kUnknown);
   }
 
-  bool CannotMatch(const SpellRecord& spell, platform::TextReader& file) {
-    if (!on_) return false;
-    if (level_hit_[spell.Level] || (spell.IsReversible() && reversible_hit_) ||
-        SchoolsHit(spell.Schools) || matcher_.LineHasKeyword(TitleLine(spell))) {
-      return false;
-    }
-    if (!TextSeek(file, spell.TextPosition)) return false;
+  bool On() const { return on_; }
+
+  Answer For(const SpellRecord& spell, platform::TextReader& file) {
+    if (!on_) return Answer::kFormat;
+    const bool record_hit = level_hit_[spell.Level] || (spell.IsReversible() && reversible_hit_) ||
+                            SchoolsHit(spell.Schools) || matcher_.LineHasKeyword(TitleLine(spell));
+    if (!TextSeek(file, spell.TextPosition)) return Answer::kFormat;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    std::size_t length = 0;
-    int lines = 0;
+    SpellTextSpan span;
     for (std::size_t want = kFirstLook;; want *= 2) {
       bool at_end = false;
-      if (!file.Buffered(want, data, size, at_end)) return false;
-      if (SpellTextExtent(data, size, at_end, spell.IsReversible(), length, lines)) break;
-      if (at_end || size >= file.BufferSize()) return false;  // longer than the buffer
+      if (!file.Buffered(want, data, size, at_end)) return Answer::kFormat;
+      if (SpellTextExtent(data, size, at_end, spell.IsReversible(), span)) break;
+      if (at_end || size >= file.BufferSize()) return Answer::kFormat;  // longer than the buffer
     }
-    const std::int64_t room = (lines + kRecordLines) * NodeBudget(256);
-    if (platform::TheMemory().LargestFreeBlock() < room) return false;
-    return !matcher_.RawHasKeyword(data, length);
+    const std::int64_t room = (span.lines + kRecordLines) * NodeBudget(256);
+    if (platform::TheMemory().LargestFreeBlock() < room) return Answer::kFormat;
+    if (record_hit) return Answer::kKeyword;
+    switch (matcher_.SearchRaw(data, span.length, span.body)) {
+      case KeywordMatcher::Raw::kNone:
+        return Answer::kNoKeyword;
+      case KeywordMatcher::Raw::kSure:
+        return Answer::kKeyword;
+      default:
+        return Answer::kFormat;
+    }
   }
 
  private:
@@ -331,6 +376,78 @@ class SpellTextFiles {
 
  private:
   std::array<platform::TextReader, kSpellTextFileCount> files_;
+};
+
+// The shortcut's answers for the spells of a stretch of the catalogue,
+// found ahead of the run in the order of their bytes in the text files:
+// after a sort the catalogue's order jumps about the files, and each jump
+// out of a file's buffer costs a read of it. The answers depend only on the
+// bytes and on the memory free, which stays as it is over the stretch, so
+// they are those the run would find spell by spell; the run still takes
+// the spells in catalogue order and reads the keys after each. A stretch in
+// file order already is left to the run; so is what is left of one once a
+// key is waiting, so that it is read at the next spell.
+class GrepLookAhead {
+ public:
+  using Answer = GrepShortcut::Answer;
+  // At most this many spells are looked at ahead at a time: their place
+  // and their number in the stretch share 64 bits.
+  static constexpr std::size_t kStretch = std::size_t{1} << 24;
+
+  // Finds what it can of the answers for the spells from node on (at most
+  // kStretch of them); Known tells which it found.
+  void Find(ListNode* node, GrepShortcut& shortcut, SpellTextFiles& files) {
+    nodes_.clear();
+    answers_.clear();
+    if (!shortcut.On()) return;
+    std::vector<std::uint64_t> order;  // text file, byte, number in the stretch
+    std::array<std::int64_t, kSpellTextFileCount> last{};
+    last.fill(-1);
+    bool in_file_order = true;
+    try {
+      for (; node != nullptr && nodes_.size() < kStretch; node = node->Next) {
+        const SpellRecord spell = SpellList::RecordOf(node);
+        if (spell.TextFile < kSpellTextFileCount) {
+          std::int64_t& previous = last[spell.TextFile];
+          in_file_order = in_file_order && spell.TextPosition >= previous;
+          previous = spell.TextPosition;
+        }
+        order.push_back((std::uint64_t{spell.TextFile} << 56) |
+                        (std::uint64_t{spell.TextPosition} << 24) | nodes_.size());
+        nodes_.push_back(node);
+      }
+      if (!in_file_order) answers_.assign(nodes_.size(), kNotFound);
+    } catch (const std::bad_alloc&) {
+      answers_.clear();
+    }
+    if (answers_.empty()) {
+      nodes_.clear();
+      return;
+    }
+    std::sort(order.begin(), order.end());
+    for (const std::uint64_t place : order) {
+      if (platform::KeyPressed()) break;
+      const std::size_t i = place & (kStretch - 1);
+      const SpellRecord spell = SpellList::RecordOf(nodes_[i]);
+      platform::TextReader* file = files.For(spell);
+      if (file != nullptr) answers_[i] = static_cast<std::uint8_t>(shortcut.For(spell, *file));
+    }
+  }
+
+  // The answer for the i-th spell of the stretch, if it was found. The
+  // spells a little further on are fetched into the cache meanwhile: after
+  // a sort, the catalogue's order jumps about memory.
+  bool Known(std::size_t i) const {
+    if (i + kFetchAhead < nodes_.size()) __builtin_prefetch(nodes_[i + kFetchAhead]->Element);
+    return i < answers_.size() && answers_[i] != kNotFound;
+  }
+  Answer At(std::size_t i) const { return static_cast<Answer>(answers_[i]); }
+
+ private:
+  static constexpr std::uint8_t kNotFound = 0xFF;
+  static constexpr std::size_t kFetchAhead = 8;
+  std::vector<ListNode*> nodes_;
+  std::vector<std::uint8_t> answers_;
 };
 
 }  // namespace
@@ -382,21 +499,38 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
   {
     StringList text;
     KeywordMatcher matcher(keywords);
-    CannotMatchTest cannot_match(matcher);
+    GrepShortcut shortcut(matcher);
     SpellTextFiles files;
+    GrepLookAhead ahead;
+    std::size_t in_stretch = GrepLookAhead::kStretch;
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled && !failed) {
       text.GoFirst();
       text.DeleteToEnd();
       text.ReadStatus();
-
-      const SpellRecord spell = catalogue.CurrentSpell();
-      platform::TextReader* file = files.For(spell);
-      if (file == nullptr) {
-        missing_file = true;
-        break;
+      if (in_stretch == GrepLookAhead::kStretch) {
+        ahead.Find(catalogue.GetCursor(), shortcut, files);
+        in_stretch = 0;
       }
-      if (!cannot_match.CannotMatch(spell, *file)) {
+      const std::size_t here = in_stretch++;
+
+      // A spell answered ahead has its file open.
+      const bool known = ahead.Known(here);
+      GrepShortcut::Answer answer = known ? ahead.At(here) : GrepShortcut::Answer::kFormat;
+      SpellRecord spell;
+      platform::TextReader* file = nullptr;
+      if (!known || answer == GrepShortcut::Answer::kFormat) {
+        spell = catalogue.CurrentSpell();
+        file = files.For(spell);
+        if (file == nullptr) {
+          missing_file = true;
+          break;
+        }
+        if (!known) answer = shortcut.For(spell, *file);
+      }
+      if (answer == GrepShortcut::Answer::kKeyword) {
+        catalogue.SetTag();
+      } else if (answer == GrepShortcut::Answer::kFormat) {
         bool file_failed = false;
         bool read_failed = false;
         FormatSpellTextFrom(*file, spell, text, file_failed, read_failed);

@@ -275,7 +275,7 @@ bool TextReader::Buffered(std::size_t want, const std::uint8_t*& data, std::size
       const ssize_t n = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
       if (n < 0) {
         if (errno == EINTR) continue;
-        error_ = true;
+        // Left for ReadLine to meet, if it comes to these bytes.
         return false;
       }
       if (n == 0) {

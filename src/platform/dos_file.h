@@ -69,7 +69,8 @@ class TextReader {
   // read move to its front and more are read behind them). at_end tells
   // whether they run to the end of the file. The read position stays; the
   // bytes are valid until the next call on the reader. False on a read
-  // error, or when the file is not open.
+  // error (which is not kept: a ReadLine that needs those bytes reads them
+  // again), or when the file is not open.
   bool Buffered(std::size_t want, const std::uint8_t*& data, std::size_t& size, bool& at_end);
   std::size_t BufferSize() const { return buf_.size(); }
   void Close();

@@ -4,12 +4,15 @@
 // each whose lines hold a keyword. Random catalogues over random text files:
 // CR, LF, CR LF and lone CR line ends, the end-of-file mark, runs of empty
 // lines, lines longer than 255 characters, descriptions longer than a file
-// buffer, spells starting mid-line or past the end of their file, every
+// buffer, spells starting mid-line or past the end of their file, in the
+// files' order or any other (as after a sort), every
 // level and school set, reversible or not; keywords taken from the text,
 // the names, the record lines and the markup, or made up; memory budgets
 // from too little for one line to plenty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -21,6 +24,7 @@
 #include "commands/grep_control.h"
 #include "platform/memory.h"
 #include "support/command_fixture.h"
+#include "support/failing_read.h"
 
 namespace grimwell::testing {
 namespace {
@@ -107,6 +111,13 @@ Round RandomRound(Random& r) {
     }
     rec.TextPosition = static_cast<std::uint32_t>(at);
     round.records.push_back(rec);
+  }
+  if (r.Chance(30)) {  // in the order of the text files, as loaded
+    std::stable_sort(round.records.begin(), round.records.end(),
+                     [](const SpellRecord& a, const SpellRecord& b) {
+                       return a.TextFile != b.TextFile ? a.TextFile < b.TextFile
+                                                       : a.TextPosition < b.TextPosition;
+                     });
   }
   const int keys = 1 + r.Below(3);
   for (int k = 0; k < keys; ++k) {
@@ -221,6 +232,51 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
   EXPECT_GT(tagged, 1000);
   EXPECT_GT(untagged, 1000);
   EXPECT_GT(failures, 5);
+}
+
+// A text file whose reads fail past some byte (a disk breaking mid-file):
+// the spells before the break are tagged as formatting tags them, in any
+// catalogue order, and the first spell (in catalogue order) whose text runs
+// into the break ends the run failed, whether its text could hold a keyword
+// or not.
+TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
+  std::string text;
+  std::vector<std::uint32_t> starts;
+  for (int i = 0; i < 6; ++i) {
+    starts.push_back(static_cast<std::uint32_t>(text.size()));
+    text += "Header\r\nRange: " + std::to_string(i) + "\r\n\r\nBody " +
+            (i % 2 == 0 ? "fire" : "ice") + "\r\n\r\n\r\n";
+  }
+  starts.push_back(static_cast<std::uint32_t>(text.size()));
+  text += "Header\r\nRange: broken\r\n\r\nBody that never ends";
+  FailingRead broken(text);
+  if (!broken.Usable()) GTEST_SKIP() << "no failing file to be had here";
+  std::filesystem::create_symlink(FailingRead::kPath, spells_dir + SpellTextFile[0]);
+  Random r(7);
+  for (int n = 0; n < 40; ++n) {
+    Round round;
+    for (std::uint32_t at : starts) {
+      SpellRecord rec;
+      rec.SetName("Spell");
+      rec.TextFile = 0;
+      rec.TextPosition = broken.Offset() + at;
+      round.records.push_back(rec);
+    }
+    for (std::size_t i = round.records.size(); i > 1; --i)
+      std::swap(round.records[i - 1],
+                round.records[static_cast<std::size_t>(r.Below(static_cast<int>(i)))]);
+    round.keywords = {r.Chance(50) ? "FIRE" : "NOWHERE"};
+    catalogue = std::make_unique<SpellList>();
+    for (const auto& rec : round.records) catalogue->AddRecord(rec);
+    catalogue->ReadStatus();
+    bool plain_failed = false;
+    const std::vector<bool> want = PlainGrep(round, plain_failed);
+    bool grep_failed = false;
+    GrepSpells(*catalogue, Keywords(round), grep_failed);
+    EXPECT_TRUE(plain_failed);
+    ASSERT_EQ(grep_failed, plain_failed);
+    ASSERT_EQ(Tags(), want) << "round " << n;
+  }
 }
 
 }  // namespace
