@@ -1,46 +1,94 @@
-# Thin wrapper over CMake. `make run` starts grimwell on the demo catalogue,
-# `make test` builds and runs every test, also under the sanitizers.
+# Thin wrapper over CMake. `make run` starts grimwell on a copy of the demo
+# catalogue, `make test` builds and runs every test, also under the
+# sanitizers. Each first installs the Debian packages it needs
+# (tools/install-deps).
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build build-asan run run-vga test test-plain test-asan bench fuzz soak format clean
+# The steps run in order; each build runs its own jobs in parallel.
+.NOTPARALLEL:
+.PHONY: all build build-asan run run-vga test test-plain test-asan install package bench fuzz soak \
+	format clean deps-run deps-vga deps-package deps-test
 
 all: build
 
+# configure DIR FLAGS: configures DIR afresh when it has not been, or was
+# with other flags (CMAKE_FLAGS changed); and again when a package that
+# was not found there is wanted now that install-deps has put it in
+# (FIND_AGAIN: SDL2 for the window, GTest for the tests).
+define configure
+@flags='$(GEN) $(2)'; \
+	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/make-flags 2>/dev/null)" != "$$flags" ]; then \
+	  rm -f $(1)/CMakeCache.txt; \
+	  cmake -S . -B $(1) $$flags && echo "$$flags" > $(1)/make-flags; \
+	else \
+	  for package in $(FIND_AGAIN); do \
+	    if grep -q "^$${package}_DIR:PATH=.*NOTFOUND" $(1)/CMakeCache.txt; then \
+	      cmake -S . -B $(1); break; \
+	    fi; \
+	  done; \
+	fi
+endef
+
+deps-run:
+	@tools/install-deps run
+deps-vga:
+	@tools/install-deps vga
+deps-package:
+	@tools/install-deps package
+deps-test:
+	@tools/install-deps test
+
 build:
-	@test -f build/CMakeCache.txt || cmake -S . -B build $(GEN) $(CMAKE_FLAGS)
+	$(call configure,build,$(CMAKE_FLAGS))
 	cmake --build build -j $(JOBS)
 
 build-asan:
-	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DGRIMWELL_SANITIZE=ON $(CMAKE_FLAGS)
+	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DGRIMWELL_SANITIZE=ON $(CMAKE_FLAGS))
 	cmake --build build-asan -j $(JOBS)
 
-run: build
-	cd data/demo && ../../build/grimwell
+# The program runs on build/demo, a copy of the demo catalogue made once, so
+# what is saved there survives rebuilds and stays out of the repository.
+build/demo:
+	cp -r data/demo build/demo
 
-run-vga: build
-	cd data/demo && ../../build/grimwell-vga
+run: deps-run build build/demo
+	build/grimwell build/demo
 
-test-plain: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+run-vga: FIND_AGAIN = SDL2
+run-vga: deps-vga build build/demo
+	build/grimwell-vga build/demo
 
-test-asan: build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+test-plain: FIND_AGAIN = SDL2 GTest
+test-plain: deps-test build
+	cd build && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+test-asan: FIND_AGAIN = SDL2 GTest
+test-asan: deps-test build-asan
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test: test-plain test-asan
 
-# Benchmarks in Release beside their peers (GNU grep, cat, std::stable_sort);
-# warnings are shown but not fatal there, since -O3 brings false alarms of its own.
-bench:
-	@test -f build-bench/CMakeCache.txt || cmake -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DGRIMWELL_BENCH=ON -DGRIMWELL_TESTS=OFF -DGRIMWELL_WERROR=OFF $(CMAKE_FLAGS)
+# PREFIX=/usr/local by default; DESTDIR is honoured for staged installs.
+install: deps-run build
+	cmake --install build --prefix $(PREFIX)
+
+# build/grimwell_VERSION_ARCH.deb
+package: deps-package build
+	cd build && cpack -G DEB
+
+# Benchmarks in Release beside their peers (GNU grep, cat, std::stable_sort).
+bench: deps-test
+	$(call configure,build-bench,-DCMAKE_BUILD_TYPE=Release -DGRIMWELL_BENCH=ON -DGRIMWELL_TESTS=OFF $(CMAKE_FLAGS))
 	cmake --build build-bench -j $(JOBS)
 	python3 bench/compare.py --build build-bench
 
 # Every fuzz target for FUZZ_SECONDS each (60 by default), from its seeds in
 # fuzz/corpus/; built with clang++ and libFuzzer into build-fuzz.
 FUZZ_SECONDS ?= 60
-fuzz:
+fuzz: deps-test
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S fuzz -B build-fuzz $(GEN)
 	cmake --build build-fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh $(FUZZ_SECONDS)

@@ -300,9 +300,10 @@ void BM_FormatSpellTextFrom(benchmark::State& state) {
         break;
       }
     }
+    bool file_failed = false;
     bool read_failed = false;
-    FormatSpellTextFrom(*file, r, lines, read_failed);
-    if (read_failed) {
+    FormatSpellTextFrom(*file, r, lines, file_failed, read_failed);
+    if (file_failed || read_failed) {
       state.SkipWithError("a spell of the corpus did not format");
       break;
     }

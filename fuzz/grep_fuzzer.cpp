@@ -1,17 +1,25 @@
 // The keyword grep on arbitrary typed keywords and description lines:
-// ParseKeywords keeps what it promises of every keyword, and TextHasKeyword
-// agrees with a plain search of the upper-cased lines.
+// ParseKeywords keeps what it promises of every keyword, TextHasKeyword
+// agrees with a plain search of the upper-cased lines, and GrepSpells (which
+// skips formatting a spell whose text cannot hold a keyword) tags exactly
+// the spells whose formatted description holds one, over the same bytes
+// taken as a spell text file.
 //
 // Input: the typed text first (up to a backslash and another character),
-// then the lines, one per LF.
+// then the lines, one per LF. The lines are also the bytes of LEV_0.TXT,
+// with spells at the start of the first lines and in the middle, their
+// level, schools and reversible mark taken from the bytes there.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "catalogue/spell_list.h"
+#include "catalogue/spell_text.h"
 #include "catalogue/string_list.h"
 #include "commands/grep_control.h"
+#include "config/settings.h"
 #include "fuzz_support.h"
 
 using namespace grimwell;
@@ -81,5 +89,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (lines.GoFirst(); !lines.AtEnd(); lines.GoNext(), ++i) {
     FUZZ_CHECK(lines.CurrentString().str() == kept[i]);
   }
+
+  if (words.empty()) return 0;
+  fuzz::InScratchDirectory in_scratch;
+  fuzz::WriteScratchFile("LEV_0.TXT", rest);
+  TheSettings() = Settings();
+  TheSettings().SpellsDir.Assign(fuzz::ScratchDirectory());
+  std::vector<std::uint32_t> starts = {0, static_cast<std::uint32_t>(rest.size() / 2),
+                                       static_cast<std::uint32_t>(rest.size())};
+  for (std::size_t at = 0; at < rest.size() && starts.size() < 12; ++at) {
+    if (rest[at] == '\n' || rest[at] == '\r') starts.push_back(static_cast<std::uint32_t>(at + 1));
+  }
+  SpellList catalogue;
+  std::vector<SpellRecord> records;
+  for (std::uint32_t at : starts) {
+    auto byte = [&](std::size_t k) {
+      return rest.empty() ? 0u : static_cast<unsigned char>(rest[(at + k) % rest.size()]);
+    };
+    SpellRecord rec;
+    rec.SetName(std::string_view(typed).substr(0, byte(0) % 20));
+    rec.Level = static_cast<std::uint8_t>(byte(1));
+    rec.Schools = byte(2) | byte(3) << 8;
+    rec.Reversible = static_cast<std::uint8_t>(byte(4) % 2);
+    rec.TextPosition = at;
+    records.push_back(rec);
+    catalogue.AddRecord(rec);
+  }
+  catalogue.ReadStatus();
+  std::vector<bool> want;
+  for (const SpellRecord& rec : records) {
+    StringList text;
+    bool open_failed = false;
+    bool read_failed = false;
+    FormatSpellText(rec, text, open_failed, read_failed);
+    FUZZ_CHECK(!open_failed && !read_failed);
+    want.push_back(TextHasKeyword(text, keywords));
+  }
+  bool grep_failed = true;
+  GrepSpells(catalogue, keywords, grep_failed);
+  FUZZ_CHECK(!grep_failed);
+  i = 0;
+  for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++i) {
+    FUZZ_CHECK(catalogue.IsTagged() == want[i]);
+  }
+  TheSettings() = Settings();
   return 0;
 }

@@ -132,9 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(OpenSpellText(spell, file));
         for (int pass = 0; pass < 2; ++pass) {
           StringList again;
+          bool again_file_failed = false;
           bool again_failed = false;
-          FormatSpellTextFrom(file, spell, again, again_failed);
-          FUZZ_CHECK(!again_failed);
+          FormatSpellTextFrom(file, spell, again, again_file_failed, again_failed);
+          FUZZ_CHECK(!again_file_failed && !again_failed);
           FUZZ_CHECK(Lines(again) == got);
         }
       }

@@ -1,14 +1,20 @@
-// grimwell: the spell catalogue in a terminal. It reads no command line.
+// grimwell: the spell catalogue in a terminal.
 #include <cstdio>
 #include <string>
 
 #include "platform/machine.h"
 #include "platform/run_time.h"
 #include "platform/terminal_backend.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace grimwell;
+  // The command line is read, and DIR entered, before the terminal is touched.
+  const int status = HandleCommandLine(
+      argc, argv,
+      {"grimwell", GRIMWELL_VERSION, "The spell catalogue, full screen in the terminal."});
+  if (status != kRunProgram) return status;
   platform::TerminalBackend backend;
   std::string error;
   if (!backend.Start(error)) {

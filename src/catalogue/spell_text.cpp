@@ -10,10 +10,56 @@ namespace {
 // a colon follows an empty emphasis whole.
 ShortString AttributeLine(const ShortString& line) {
   const std::int16_t colon = CharPos(':', line, 1);
-  if (colon > static_cast<std::int16_t>(line.size())) return "~E+~~E-~" + line;
+  const ShortString on(kAttributeOn);
+  const ShortString off(kAttributeOff);
+  if (colon > static_cast<std::int16_t>(line.size())) return on + off + line;
   const std::size_t before = static_cast<std::size_t>(colon - 1);
-  return "~E+~" + line.Copy(1, before) + "~E-~" + line.Copy(before + 1, 255);
+  return on + line.Copy(1, before) + off + line.Copy(before + 1, 255);
 }
+
+// DOS text in memory, walked by the rules of TextReader (dos_file.h): what
+// SpellTextExtent needs of them. Each step is false when the bytes run out
+// before it can be answered.
+class TextWalk {
+ public:
+  TextWalk(const std::uint8_t* data, std::size_t size, bool at_end)
+      : start_(data), p_(data), end_(data + size), at_end_(at_end) {}
+
+  bool Eof(bool& eof) const {
+    if (p_ == end_) {
+      eof = true;
+      return at_end_;
+    }
+    eof = *p_ == 26;
+    return true;
+  }
+  // TextReader::ReadLine, with empty telling whether the line was.
+  bool SkipLine(bool& empty) {
+    const std::uint8_t* stop = platform::LineStop(p_, end_);
+    empty = stop == p_;
+    if (stop == end_) {
+      p_ = end_;
+      return at_end_;
+    }
+    if (*stop == 26) {  // never consumed
+      p_ = stop;
+      return true;
+    }
+    p_ = stop + 1;
+    if (*stop == '\r') {
+      if (p_ == end_) return at_end_;
+      if (*p_ == '\n') ++p_;
+    }
+    return true;
+  }
+  std::size_t Offset() const { return static_cast<std::size_t>(p_ - start_); }
+
+ private:
+  const std::uint8_t* start_;
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+  bool at_end_;
+};
 
 // Appends a line; false when the list reported a status.
 bool Append(StringList& lines, const ShortString& line) {
@@ -41,6 +87,24 @@ ShortString SchoolLine(SchoolSet set) {
   return line;
 }
 
+ShortString TitleLine(const SpellRecord& spell) {
+  ShortString title("~E+~~C~** ");
+  const BasicShortString<kSpellNameMax> name_text = spell.Name();
+  const std::string_view name = name_text.view();
+  // (min: the name never exceeds its maximum; said again for the compiler)
+  title += std::string_view(name.data(), std::min<std::size_t>(name.size(), kSpellNameMax));
+  title += " **~E-~~L~";
+  return title;
+}
+
+ShortString SchoolsLine(SchoolSet set) {
+  return "~E+~~C~" + SchoolLine(set) + "~E-~~L~";
+}
+
+ShortString LevelLine(std::uint8_t level) {
+  return "~E+~Level~E-~: " + IntToStr(level);
+}
+
 bool TextSeek(platform::TextReader& reader, std::uint32_t offset) {
   if (!reader.IsOpen()) return false;
   return reader.Seek(offset);
@@ -52,6 +116,36 @@ bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
   return file.Open(path.view());
 }
 
+bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bool reversible,
+                     std::size_t& length, int& lines) {
+  TextWalk walk(data, size, at_end);
+  bool empty = false;
+  bool eof = false;
+  lines = 0;
+  // The header line, and the line after it for a reversible spell.
+  if (!walk.SkipLine(empty) || (reversible && !walk.SkipLine(empty))) return false;
+  // Attribute lines, up to and with the first empty line.
+  bool last_empty = false;
+  for (;;) {
+    if (!walk.Eof(eof)) return false;
+    if (eof || last_empty) break;
+    if (!walk.SkipLine(empty)) return false;
+    last_empty = empty;
+    ++lines;
+  }
+  // Body lines, up to and with two empty lines in a row.
+  int empties = 0;
+  for (;;) {
+    if (!walk.Eof(eof)) return false;
+    if (eof || empties >= 2) break;
+    if (!walk.SkipLine(empty)) return false;
+    empties = empty ? empties + 1 : 0;
+    ++lines;
+  }
+  length = walk.Offset();
+  return true;
+}
+
 void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
                      bool& ReadFailed) {
   platform::TextReader file;
@@ -59,22 +153,19 @@ void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFail
     OpenFailed = true;
     return;
   }
-  OpenFailed = false;
-  FormatSpellTextFrom(file, spell, lines, ReadFailed);
+  FormatSpellTextFrom(file, spell, lines, OpenFailed, ReadFailed);
 }
 
 void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& ReadFailed) {
+                         bool& FileFailed, bool& ReadFailed) {
+  FileFailed = false;
   ReadFailed = false;
   // A failed seek leaves the reading pending on an error: the first read fails.
   const bool positioned = TextSeek(file, spell.TextPosition);
 
   const bool reversible = spell.IsReversible();
-  ShortString title("~E+~~C~** ");
-  title += spell.Name().view();
-  title += " **~E-~~L~";
-  if (!Append(lines, title) || !Append(lines, "~E+~~C~" + SchoolLine(spell.Schools) + "~E-~~L~") ||
-      (reversible && !Append(lines, "~I+~* Reversible *~I-~"))) {
+  if (!Append(lines, TitleLine(spell)) || !Append(lines, SchoolsLine(spell.Schools)) ||
+      (reversible && !Append(lines, kReversibleLine))) {
     ReadFailed = true;
     return;
   }
@@ -84,11 +175,15 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   ShortString line;
   bool read_ok = positioned && file.ReadLine(line);
   if (read_ok && reversible) read_ok = file.ReadLine(line);
-  if (!Append(lines, "") || !read_ok) {
+  if (!Append(lines, "")) {
     ReadFailed = true;
     return;
   }
-  if (!Append(lines, "~E+~Level~E-~: " + IntToStr(spell.Level))) {
+  if (!read_ok) {
+    FileFailed = true;
+    return;
+  }
+  if (!Append(lines, LevelLine(spell.Level))) {
     ReadFailed = true;
     return;
   }
@@ -97,7 +192,7 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   bool last_empty = false;
   while (!file.Eof() && !last_empty) {
     if (!file.ReadLine(line)) {
-      ReadFailed = true;
+      FileFailed = true;
       return;
     }
     last_empty = line.empty();
@@ -111,7 +206,7 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   int empties = 0;
   while (!file.Eof() && empties < 2) {
     if (!file.ReadLine(line)) {
-      ReadFailed = true;
+      FileFailed = true;
       return;
     }
     empties = line.empty() ? empties + 1 : 0;

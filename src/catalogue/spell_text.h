@@ -30,10 +30,11 @@ extern const std::array<const char*, kSpellTextFileCount> SpellTextFile;
 //   the body lines as read, up to and with two empty lines, or to the end
 // The file is SpellsDir followed by the name of the record's text-file
 // number; a number outside the table names no file.
-// OpenFailed: the file could not be opened; nothing was appended and
-// ReadFailed is left as it was. Otherwise OpenFailed is false and ReadFailed
-// tells whether a read failed or the list refused a line; the lines
-// appended before the failure stay.
+// OpenFailed: the file could not be opened, or reading it failed (an I/O
+// error, a position that cannot be set): the spell's text cannot be had, and
+// callers say so as for a missing file. Nothing was appended when the open
+// failed; ReadFailed is left as it was then. Otherwise ReadFailed tells
+// whether the list refused a line. The lines appended before a failure stay.
 void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
                      bool& ReadFailed);
 
@@ -44,13 +45,36 @@ bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
 // FormatSpellText on a text file the caller already holds open (the spell's
 // own file, from OpenSpellText): the reading starts at the spell's byte and
 // the file stays open, so a caller walking many spells of one file opens it
-// once. ReadFailed as above.
+// once. FileFailed: a read from the file failed (as OpenFailed above);
+// ReadFailed: the list refused a line.
 void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& ReadFailed);
+                         bool& FileFailed, bool& ReadFailed);
 
 // The names of the schools in bits 0..15 of set, lowest bit first, joined
 // by " / "; empty for no school.
 ShortString SchoolLine(SchoolSet set);
+
+// The lines of a description that come from the record, as the formatter
+// appends them: the name line, the school line, the reversible line and the
+// level line.
+ShortString TitleLine(const SpellRecord& spell);
+ShortString SchoolsLine(SchoolSet set);
+inline constexpr const char* kReversibleLine = "~I+~* Reversible *~I-~";
+ShortString LevelLine(std::uint8_t level);
+// The markup an attribute line gets around its name: every other byte of
+// the lines read from the text file comes from the file.
+inline constexpr const char* kAttributeOn = "~E+~";
+inline constexpr const char* kAttributeOff = "~E-~";
+
+// Where the formatter's reading of a description would end, found in the
+// text file's bytes from the spell's byte on (data, size; at_end when they
+// run to the end of the file) by the same line rules and the same loops as
+// FormatSpellTextFrom, with nothing copied. length: the bytes it would read
+// (every line it appends lies in them, cut at 255 characters); lines: the
+// lines it would append from the file. False when the bytes end before the
+// description does and are not the end of the file: nothing is answered.
+bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bool reversible,
+                     std::size_t& length, int& lines);
 
 // Moves the read position of an open text file to a byte offset from its
 // start (within the buffered bytes only the buffer index moves). False when

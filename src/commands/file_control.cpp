@@ -1,5 +1,6 @@
 #include "commands/file_control.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/index_file.h"
@@ -94,7 +95,10 @@ void saveIndexControl(SpellList& catalogue, bool& failed) {
   if (FileExists(name)) {
     bool yes = false;
     bool box_failed = false;
-    ConfirmBox(ShortString("Overwrite old ") + name + "?", yes, box_failed);
+    // A name too long for the box is shown cut in its middle.
+    const ShortString prefix("Overwrite old ");
+    const std::size_t room = QuestionRoom() - std::min(QuestionRoom(), prefix.size() + 1);
+    ConfirmBox(prefix + CutInMiddle(name, room) + "?", yes, box_failed);
     if (box_failed) return;
     if (!yes) {
       MessageBox("Action canceled");

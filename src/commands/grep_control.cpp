@@ -1,5 +1,6 @@
 #include "commands/grep_control.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -122,17 +123,27 @@ class KeywordMatcher {
   // A stored string (length byte, characters), upper-cased, against every
   // keyword in list order; the first hit ends the test.
   bool LineHasKeyword(const std::uint8_t* stored) const {
-    // The line upper-cased, with zeros after it for the 16-byte loads of
-    // the search.
-    alignas(16) char upper[255 + kLoad];
-    const std::size_t n = stored[0];
-    UpperCase(stored + 1, n, upper);
-    std::memset(upper + n, 0, kLoad);
+    return BytesHaveKeyword(stored + 1, stored[0]);
+  }
+  bool LineHasKeyword(const ShortString& line) const {
+    return BytesHaveKeyword(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+  }
+
+  // Whether one of the keywords occurs in n bytes (any, as they lie in a
+  // file) upper-cased; true too when they do not fit the room, or there is
+  // none (so a caller takes the sure way).
+  bool RawHasKeyword(const std::uint8_t* bytes, std::size_t n) {
+    if (!text_ || n > kTextRoom) return true;
+    char* const text = text_.get();
+    UpperCase(bytes, n, text);
+    std::memset(text + n, 0, kLoad);
     for (const std::string& key : keys_) {
-      if (Contains(upper, n, key)) return true;
+      if (Contains(text, n, key)) return true;
     }
     return false;
   }
+  bool CanSearchRaw() const { return text_ != nullptr; }
+  const std::vector<std::string>& Keys() const { return keys_; }
 
   bool TextHasKeyword(StringList& lines) {
     if (text_ && TextOfLinesHasKeyword(lines)) return found_;
@@ -148,6 +159,19 @@ class KeywordMatcher {
   static constexpr std::size_t kLoad = 16;
   static constexpr char kJoin = '\n';
   static constexpr std::size_t kTextRoom = 64 * 1024;
+
+  // At most 255 bytes upper-cased, against every keyword in list order.
+  bool BytesHaveKeyword(const std::uint8_t* bytes, std::size_t n) const {
+    // The line upper-cased, with zeros after it for the 16-byte loads of
+    // the search.
+    alignas(16) char upper[255 + kLoad];
+    UpperCase(bytes, n, upper);
+    std::memset(upper + n, 0, kLoad);
+    for (const std::string& key : keys_) {
+      if (Contains(upper, n, key)) return true;
+    }
+    return false;
+  }
 
   // The lines joined by kJoin into one text, upper-cased and searched for
   // every keyword at once: found_ is the answer. False when the lines do
@@ -209,6 +233,86 @@ class KeywordMatcher {
   std::vector<std::string> keys_;
   std::unique_ptr<char[]> text_;  // kTextRoom + kLoad bytes; null: line by line
   bool found_ = false;
+};
+
+// Whether a keyword, set anywhere over the text `mark`, agrees with it in
+// every byte where the two overlap (at least one): it could then hold part
+// of that markup where the markup stands in a line.
+bool CouldOverlap(std::string_view key, std::string_view mark) {
+  const auto k = static_cast<long>(key.size());
+  const auto m = static_cast<long>(mark.size());
+  for (long shift = 1 - m; shift < k; ++shift) {  // mark[0] lies at key[shift]
+    bool agree = true;
+    for (long i = std::max(0L, shift); i < std::min(k, shift + m) && agree; ++i)
+      agree = key[static_cast<std::size_t>(i)] == mark[static_cast<std::size_t>(i - shift)];
+    if (agree) return true;
+  }
+  return false;
+}
+
+// Tells before a spell is formatted that its description cannot hold any
+// keyword, so the grep need not format it. The lines that come from the
+// record (name, schools, reversible, level) are made and searched as the
+// formatter makes them; every other line is a line of the text file, cut
+// at 255 characters, with an attribute line's markup put in. So when no
+// keyword can overlap that markup, a keyword in such a line stands in the
+// file's bytes that the formatter reads, and where these hold none (found
+// by the formatter's own reading rules, without copying a line) nor do the
+// lines. The test answers "cannot" only when formatting could not fail
+// either (the bytes read without error, and memory for every line).
+class CannotMatchTest {
+ public:
+  explicit CannotMatchTest(KeywordMatcher& matcher) : matcher_(matcher) {
+    on_ = matcher.CanSearchRaw();
+    for (const std::string& key : matcher.Keys()) {
+      on_ = on_ && !CouldOverlap(key, kAttributeOn) && !CouldOverlap(key, kAttributeOff);
+    }
+    if (!on_) return;
+    reversible_hit_ = matcher.LineHasKeyword(ShortString(kReversibleLine));
+    for (int level = 0; level < 256; ++level)
+      level_hit_[static_cast<std::size_t>(level)] =
+          matcher.LineHasKeyword(LevelLine(static_cast<std::uint8_t>(level)));
+    school_hit_.assign(std::size_t{1} << kSchoolCount, kUnknown);
+  }
+
+  bool CannotMatch(const SpellRecord& spell, platform::TextReader& file) {
+    if (!on_) return false;
+    if (level_hit_[spell.Level] || (spell.IsReversible() && reversible_hit_) ||
+        SchoolsHit(spell.Schools) || matcher_.LineHasKeyword(TitleLine(spell))) {
+      return false;
+    }
+    if (!TextSeek(file, spell.TextPosition)) return false;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t length = 0;
+    int lines = 0;
+    for (std::size_t want = kFirstLook;; want *= 2) {
+      bool at_end = false;
+      if (!file.Buffered(want, data, size, at_end)) return false;
+      if (SpellTextExtent(data, size, at_end, spell.IsReversible(), length, lines)) break;
+      if (at_end || size >= file.BufferSize()) return false;  // longer than the buffer
+    }
+    const std::int64_t room = (lines + kRecordLines) * NodeBudget(256);
+    if (platform::TheMemory().LargestFreeBlock() < room) return false;
+    return !matcher_.RawHasKeyword(data, length);
+  }
+
+ private:
+  static constexpr std::int8_t kUnknown = -1;
+  static constexpr std::size_t kFirstLook = 4096;
+  static constexpr int kRecordLines = 6;  // at most: name, schools, reversible, "", level
+
+  bool SchoolsHit(SchoolSet set) {
+    std::int8_t& hit = school_hit_[set & ((1u << kSchoolCount) - 1)];
+    if (hit == kUnknown) hit = matcher_.LineHasKeyword(SchoolsLine(set)) ? 1 : 0;
+    return hit == 1;
+  }
+
+  KeywordMatcher& matcher_;
+  bool on_ = false;
+  bool reversible_hit_ = false;
+  std::array<bool, 256> level_hit_{};
+  std::vector<std::int8_t> school_hit_;  // by the school bits: -1 not yet known
 };
 
 // The spell text files of one run. Each is opened the first time a spell
@@ -278,6 +382,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
   {
     StringList text;
     KeywordMatcher matcher(keywords);
+    CannotMatchTest cannot_match(matcher);
     SpellTextFiles files;
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled && !failed) {
@@ -291,12 +396,20 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
         missing_file = true;
         break;
       }
-      bool read_failed = false;
-      FormatSpellTextFrom(*file, spell, text, read_failed);
-      failed = read_failed;
-      if (failed) break;
+      if (!cannot_match.CannotMatch(spell, *file)) {
+        bool file_failed = false;
+        bool read_failed = false;
+        FormatSpellTextFrom(*file, spell, text, file_failed, read_failed);
+        failed = read_failed;
+        if (failed) break;
+        // A text file that cannot be read is one that cannot be opened.
+        if (file_failed) {
+          missing_file = true;
+          break;
+        }
 
-      if (matcher.TextHasKeyword(text)) catalogue.SetTag();
+        if (matcher.TextHasKeyword(text)) catalogue.SetTag();
+      }
 
       // Every waiting key is read; only the last one decides.
       while (platform::KeyPressed()) {

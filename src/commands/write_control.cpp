@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "config/settings.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "shell/text_utils.h"
 #include "ui/boxes.h"
@@ -23,6 +26,9 @@ constexpr std::int16_t kFileNameWidth = 70;
 constexpr std::int16_t kPrinterPort = 1;
 constexpr std::int16_t kPrintPitch = 12;
 constexpr std::uint8_t kEnterKey = 13;
+// The titles of the printer jobs, as the spooler lists them.
+constexpr std::string_view kNamesJobTitle = "grimwell: names";
+constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
 
 enum class Destination { kDisk, kPrinter };
 enum class Content { kNames, kDescriptions };
@@ -61,18 +67,24 @@ ShortString LevelField(const SpellRecord& spell) {
 
 // Closes the driver, then ends a run that wrote everything: "    Done.    "
 // when the close lost nothing, else "Printer device error." (what was still
-// on its way to the file or printer did not arrive).
-void EndRun(PrinterDriver& driver, bool finished, bool failed) {
+// on its way to the file or printer did not arrive). A run given up after a
+// failed write, cancelled with Esc, or cut short by a failure, leaves an old
+// file as it was.
+void EndRun(PrinterDriver& driver, WriteEnd end) {
+  if (end == WriteEnd::kGivenUp || end == WriteEnd::kCancelled || end == WriteEnd::kFailed) {
+    driver.Abandon();
+    return;
+  }
   driver.Done();
   const bool lost = driver.TakeError();
-  if (failed || !finished) return;
+  if (end != WriteEnd::kFinished) return;
   MessageBox(lost ? "Printer device error." : "    Done.    ");
 }
 
 void WriteContent(SpellList& catalogue, PrinterDriver& driver, Content content, bool& failed) {
-  const bool finished = content == Content::kNames ? WriteNames(catalogue, driver, failed)
-                                                   : WriteDescriptions(catalogue, driver, failed);
-  EndRun(driver, finished, failed);
+  const WriteEnd end = content == Content::kNames ? WriteNames(catalogue, driver, failed)
+                                                  : WriteDescriptions(catalogue, driver, failed);
+  EndRun(driver, end);
 }
 
 void DiskPath(SpellList& catalogue, Content content, bool& failed) {
@@ -119,10 +131,12 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
     MessageBox("Option canceled!");
     return;
   }
+  const std::string_view title =
+      content == Content::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
   bool ok = false;
   std::unique_ptr<PrinterDriver> driver;
   if (epson) {
-    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, ok);
+    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, ok, title);
     // The pitch is part of setting the printer up: a printer that cannot
     // take it has not been set up.
     if (ok) {
@@ -135,7 +149,7 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
     }
     driver = std::move(printer);
   } else {
-    driver = InitPort(kPrinterPort, ok);
+    driver = InitPort(kPrinterPort, ok, title);
     if (!ok) {
       MessageBox("Printer device error.");
       return;
@@ -152,18 +166,39 @@ ShortString PadRight(const ShortString& s, std::size_t n) {
   return out;
 }
 
+bool EscWatch::Cancelled() {
+  const auto now = std::chrono::steady_clock::now();
+  if (looked_ && now - last_look_ < kInterval) return false;
+  looked_ = true;
+  last_look_ = now;
+  bool esc = false;
+  while (platform::KeyPressed()) {
+    const platform::PcKey key = platform::ReadKey();
+    esc = !key.Extended() && key.code == platform::kKeyEsc;
+  }
+  return esc;
+}
+
 void SkipUntagged(SpellList& catalogue) {
   while (!catalogue.AtEnd() && !catalogue.IsTagged()) catalogue.GoNext();
 }
 
-bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
+WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
   failed = false;
   catalogue.GoFirst();
   catalogue.ReadStatus();
   bool refused = false;
+  EscWatch esc;
+  bool started = false;
+  bool cancelled = false;
   while (!catalogue.AtEnd() && !refused && !failed) {
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
+    if (started && esc.Cancelled()) {
+      cancelled = true;
+      break;
+    }
+    started = true;
     const SpellRecord spell = catalogue.CurrentSpell();
     const ShortString name = PadRight(ShortString(spell.Name()), kNameField);
     const ShortString level = LevelField(spell);
@@ -172,20 +207,29 @@ bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
     catalogue.GoNext();
     if (catalogue.ReadStatus() != 0) failed = true;
   }
-  return !refused && !failed;
+  if (failed) return WriteEnd::kFailed;
+  if (cancelled) {
+    MessageBox("Option canceled!");
+    return WriteEnd::kCancelled;
+  }
+  return refused ? WriteEnd::kGivenUp : WriteEnd::kFinished;
 }
 
-bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
+WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
   catalogue.GoFirst();
   catalogue.ReadStatus();
   failed = false;
   bool stopped = false;
+  bool unreadable = false;
   if (platform::TheMemory().LargestFreeBlock() < kLineListMemory) {
     failed = true;
-    return false;
+    return WriteEnd::kFailed;
   }
   StringList lines;
-  while (!catalogue.AtEnd() && !stopped && !failed) {
+  EscWatch esc;
+  bool started = false;
+  bool cancelled = false;
+  while (!catalogue.AtEnd() && !stopped && !failed && !cancelled) {
     lines.GoFirst();
     lines.DeleteToEnd();
     lines.ReadStatus();
@@ -196,25 +240,38 @@ bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed
     if (failed) break;
     if (not_opened) {
       stopped = true;
+      unreadable = true;
       break;
     }
-    WriteLines(lines, driver, stopped, failed);
-    if (!stopped && !failed) {
+    WriteLines(lines, driver, esc, started, cancelled, stopped, failed);
+    if (!stopped && !failed && !cancelled) {
       catalogue.GoNext();
       if (catalogue.ReadStatus() != 0) failed = true;
     }
   }
-  if (!failed && stopped) MessageBox("Error reading description.");
-  return !failed && !stopped;
+  if (failed) return WriteEnd::kFailed;
+  if (cancelled) {
+    MessageBox("Option canceled!");
+    return WriteEnd::kCancelled;
+  }
+  if (!stopped) return WriteEnd::kFinished;
+  MessageBox("Error reading description.");
+  return unreadable ? WriteEnd::kUnreadable : WriteEnd::kGivenUp;
 }
 
-void WriteLines(StringList& lines, PrinterDriver& driver, bool& stopped, bool& failed) {
+void WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started,
+                bool& cancelled, bool& stopped, bool& failed) {
   lines.GoFirst();
   if (lines.ReadStatus() != 0) {
     failed = true;
     return;
   }
   while (!lines.AtEnd() && !stopped && !failed) {
+    if (started && esc.Cancelled()) {
+      cancelled = true;
+      return;
+    }
+    started = true;
     WriteLineRetry(driver, lines.CurrentString(), stopped, failed);
     if (!stopped && !failed) lines.GoNext();
   }

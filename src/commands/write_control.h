@@ -9,6 +9,7 @@
 // Files hold nothing else.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 #include "catalogue/spell_list.h"
@@ -27,20 +28,45 @@ inline constexpr const char* kWriteContentMenuText =
 
 void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
 
-// The name lines of the tagged spells, in catalogue order. Returns true when
-// the run reached the end of the catalogue with every line written; false
-// when the user gave up a retry or failed was set. Nothing is shown for a
-// run that ends well: the caller says "    Done.    " once the driver has
-// been closed without loss.
-bool WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+// Esc typed during a run ends it after the line being written, with
+// "Option canceled!". Every key waiting is read and the last one decides, as
+// in the keyword grep. The keyboard is looked at the first time and then
+// once kInterval has passed since the last look, so that a run of a million
+// short lines does not spend its time asking.
+class EscWatch {
+ public:
+  static constexpr std::chrono::milliseconds kInterval{10};
+  // True when an Esc was the last key waiting at this look.
+  bool Cancelled();
+
+ private:
+  bool looked_ = false;
+  std::chrono::steady_clock::time_point last_look_;
+};
+
+// How a run of the Write command ended.
+enum class WriteEnd {
+  kFinished,    // every line written
+  kGivenUp,     // a write failed and the user answered no to trying again
+  kCancelled,   // Esc ended the run; "Option canceled!" was shown
+  kUnreadable,  // a tagged spell's text file could not be opened
+  kFailed,      // failed was set
+};
+
+// The name lines of the tagged spells, in catalogue order. Nothing is shown
+// for a run that ends well: the caller says "    Done.    " once the driver
+// has been closed without loss.
+WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed);
 
 // The descriptions of the tagged spells, in catalogue order. Shows "Error
 // reading description." when a text file cannot be opened or the user gives
-// up a retry. Returns true when every description was written.
-bool WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+// up a retry, "Option canceled!" when Esc ended the run.
+WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed);
 
-// Every line of the list through WriteLineRetry.
-void WriteLines(StringList& lines, PrinterDriver& driver, bool& stopped, bool& failed);
+// Every line of the list through WriteLineRetry. Before each line but the
+// run's first, esc is asked: an Esc sets cancelled and no more is written.
+void WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started,
+                bool& cancelled, bool& stopped, bool& failed);
 
 // One WriteLine, asking "Printer device error. Try again?" after each failed
 // attempt: yes writes the whole line again, no sets stopped, a box that

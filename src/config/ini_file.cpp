@@ -9,6 +9,8 @@ namespace {
 // The bytes of the empty lines list; construction needs more than this free.
 constexpr std::int64_t kListObjectSize = 18;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 ShortString UpperAZ(const ShortString& s) {
   ShortString r = s;
   for (std::size_t i = 0; i < r.size(); ++i) {
@@ -38,9 +40,16 @@ IniFile::IniFile(std::string_view file_name, bool& ok) {
     return;  // the reader closes the file
   }
   lines_ = std::make_unique<StringList>();
+  bool first = true;
   while (!file.Eof() && ok) {
     ShortString line;
     ok = file.ReadLine(line);
+    // The byte order mark that editors put before UTF-8 text is no part of
+    // the first key.
+    if (ok && first && line.view().starts_with(kByteOrderMark)) {
+      line = ShortString(line.view().substr(kByteOrderMark.size()));
+    }
+    first = false;
     if (ok) {
       lines_->AddString(line);
       ok = lines_->ReadStatus() == kListOk;

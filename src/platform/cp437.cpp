@@ -320,4 +320,18 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+std::string Cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80) {
+      out += c;
+    } else {
+      out += Cp437ToUtf8(code);
+    }
+  }
+  return out;
+}
+
 }  // namespace grimwell::platform

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace grimwell::platform {
 
@@ -15,5 +16,11 @@ const std::string& Cp437ToUtf8(std::uint8_t code);
 int UnicodeToCp437(char32_t ch);
 // Appends the UTF-8 form of a Unicode character.
 void AppendUtf8(std::string& out, char32_t ch);
+// Text in the code page as UTF-8 text, for readers of Unicode text (a
+// printer spooler): each code from 80h up becomes its character, as shown;
+// the ASCII codes, and with them the control codes (line ends, form feeds,
+// tabs), stay as they are. Each code is one byte, so text cut anywhere
+// converts piece by piece to the same result as whole.
+std::string Cp437TextToUtf8(std::string_view text);
 
 }  // namespace grimwell::platform

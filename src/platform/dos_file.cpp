@@ -25,21 +25,26 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 std::int64_t g_write_budget = -1;  // bytes until writes fail; negative: never
 
-// Asks the fault hook for permission to write n bytes.
-bool WriteAllowed(std::size_t n) {
-  if (g_write_budget < 0) return true;
-  if (static_cast<std::int64_t>(n) > g_write_budget) {
-    g_write_budget = 0;
-    return false;
+// One write(2) under the fault hook: the write that meets the limit writes
+// the bytes before it, and every write after fails with ENOSPC, as on a file
+// system that has just filled up.
+ssize_t WriteSome(int fd, const char* data, std::size_t size) {
+  if (g_write_budget >= 0) {
+    if (g_write_budget == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    size = std::min(size, static_cast<std::size_t>(g_write_budget));
   }
-  g_write_budget -= static_cast<std::int64_t>(n);
-  return true;
+  const ssize_t n = ::write(fd, data, size);
+  if (n > 0 && g_write_budget >= 0) g_write_budget -= n;
+  return n;
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
+    const ssize_t n = WriteSome(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -89,11 +94,30 @@ void SplitLast(const std::string& path, std::string& dir, std::string& last) {
   }
 }
 
+// Cuts the dots that end the component beginning at start: DOS names a
+// file "NEWNAME." as NEWNAME. A component of dots alone ("." or "..") stays.
+void DropTrailingDots(std::string& path, std::size_t start) {
+  std::size_t end = path.size();
+  while (end > start && path[end - 1] == '.') --end;
+  if (end > start) path.resize(end);
+}
+
 }  // namespace
 
 std::string HostPath(std::string_view dos_name) {
-  std::string p(dos_name);
-  std::replace(p.begin(), p.end(), '\\', '/');
+  std::string p;
+  p.reserve(dos_name.size());
+  std::size_t component = 0;  // where the last component begins in p
+  for (const char c : dos_name) {
+    if (c == '\\' || c == '/') {
+      DropTrailingDots(p, component);
+      p += '/';
+      component = p.size();
+    } else {
+      p += c;
+    }
+  }
+  DropTrailingDots(p, component);
   return p;
 }
 
@@ -154,11 +178,6 @@ void ClearFileFaults() {
 
 // ---- TextReader ----
 
-namespace {
-
-// The first CR, LF or end-of-file mark in [start, end), or end. The bytes
-// are looked at sixteen at a time where the processor compares that many at
-// once, else one by one; never past end.
 const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end) {
   const std::uint8_t* p = start;
 #if defined(__SSE2__)
@@ -178,6 +197,8 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
   while (p != end && *p != '\r' && *p != '\n' && *p != 26) ++p;
   return p;
 }
+
+namespace {
 
 // Opens an existing file for reading when it is a plain file. The open does
 // not wait: a FIFO (or a device) named where a file belongs would otherwise
@@ -208,6 +229,7 @@ bool TextReader::Open(std::string_view dos_name) {
   pos_ = len_ = 0;
   buf_start_ = 0;
   error_ = false;
+  ends_file_ = false;
   return true;
 }
 
@@ -231,8 +253,40 @@ bool TextReader::Fill() {
       return false;
     }
     len_ = static_cast<std::size_t>(n);
+    ends_file_ = n == 0;
     return n > 0;
   }
+}
+
+bool TextReader::Buffered(std::size_t want, const std::uint8_t*& data, std::size_t& size,
+                          bool& at_end) {
+  if (fd_ < 0 || error_) return false;
+  want = std::min(want, buf_.size());
+  if (len_ - pos_ < want && !ends_file_) {
+    if (pos_ != 0) {
+      std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+      buf_start_ += static_cast<std::int64_t>(pos_);
+      len_ -= pos_;
+      pos_ = 0;
+    }
+    while (len_ < want) {
+      const ssize_t n = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error_ = true;
+        return false;
+      }
+      if (n == 0) {
+        ends_file_ = true;
+        break;
+      }
+      len_ += static_cast<std::size_t>(n);
+    }
+  }
+  data = buf_.data() + pos_;
+  size = len_ - pos_;
+  at_end = ends_file_;
+  return true;
 }
 
 bool TextReader::Eof() {
@@ -282,8 +336,69 @@ bool TextReader::Seek(std::int64_t offset) {
   buf_start_ = offset;
   pos_ = len_ = 0;
   error_ = false;
+  ends_file_ = false;
   return true;
 }
+
+// ---- files made beside their target ----
+
+namespace {
+
+// The file a created file is to take the place of.
+struct Target {
+  std::string path;  // links followed: the file a link names is the one replaced
+  bool exists = false;
+  struct stat st {};
+};
+
+bool FindTarget(std::string_view dos_name, Target& target) {
+  target.path = ResolveForCreate(dos_name);
+  if (target.path.empty()) return false;
+  target.exists = ::stat(target.path.c_str(), &target.st) == 0;
+  if (target.exists) {
+    char* real = ::realpath(target.path.c_str(), nullptr);
+    if (real != nullptr) {
+      target.path = real;
+      std::free(real);
+    }
+  }
+  return true;
+}
+
+// Creates a temporary file in the target's directory, with the permission
+// bits of the file it is to replace. -1 when none can be made.
+int OpenBeside(const Target& target, std::string& temp_path) {
+  std::string dir, last;
+  SplitLast(target.path, dir, last);
+  std::random_device rd;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp_path = dir + "." + last + ".tmp" + std::to_string(rd() % 1000000);
+    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    temp_path.clear();
+    return -1;
+  }
+  if (target.exists) ::fchmod(fd, target.st.st_mode & 07777);
+  return fd;
+}
+
+// Syncs and closes the temporary file and renames it over the target. On
+// any failure the temporary file is removed and the target stays as it is;
+// a name that has become anything but a regular file is never replaced.
+bool PutInPlace(int fd, const std::string& temp_path, const std::string& target_path) {
+  bool ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  struct stat st {};
+  if (ok && ::stat(target_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ok = false;
+  ok = ok && ::rename(temp_path.c_str(), target_path.c_str()) == 0;
+  if (!ok) ::unlink(temp_path.c_str());
+  return ok;
+}
+
+}  // namespace
 
 // ---- RecordFile ----
 
@@ -305,33 +420,14 @@ bool RecordFile::OpenRead(std::string_view dos_name) {
 
 bool RecordFile::Create(std::string_view dos_name) {
   Close();
-  target_path_ = ResolveForCreate(dos_name);
-  if (target_path_.empty()) return false;
-  struct stat st {};
-  const bool exists = ::stat(target_path_.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return false;
-  // A link is followed, so the file it names is the one replaced; the new
-  // file keeps the old one's permission bits.
-  if (exists) {
-    char* real = ::realpath(target_path_.c_str(), nullptr);
-    if (real != nullptr) {
-      target_path_ = real;
-      std::free(real);
-    }
-  }
-  std::string dir, last;
-  SplitLast(target_path_, dir, last);
-  std::random_device rd;
-  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-    temp_path_ = dir + "." + last + ".tmp" + std::to_string(rd() % 1000000);
-    fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    temp_path_.clear();
-    return false;
-  }
-  if (exists) ::fchmod(fd_, st.st_mode & 07777);
+  Target target;
+  if (!FindTarget(dos_name, target)) return false;
+  // Only a regular file is ever replaced: a directory, a device, a FIFO or a
+  // socket of that name stays what it is.
+  if (target.exists && !S_ISREG(target.st.st_mode)) return false;
+  fd_ = OpenBeside(target, temp_path_);
+  if (fd_ < 0) return false;
+  target_path_ = target.path;
   writing_ = true;
   write_failed_ = false;
   size_ = position_ = 0;
@@ -372,10 +468,6 @@ bool RecordFile::FlushWrites() {
 
 bool RecordFile::Write(const std::uint8_t* record) {
   if (fd_ < 0 || !writing_ || write_failed_) return false;
-  if (!WriteAllowed(record_size_)) {
-    write_failed_ = true;
-    return false;
-  }
   if (buf_len_ + record_size_ > buf_.size() && !FlushWrites()) return false;
   std::memcpy(buf_.data() + buf_len_, record, record_size_);
   buf_len_ += record_size_;
@@ -387,11 +479,14 @@ bool RecordFile::Write(const std::uint8_t* record) {
 bool RecordFile::Commit() {
   if (fd_ < 0 || !writing_) return false;
   bool ok = !write_failed_ && FlushWrites();
-  ok = ok && ::fsync(fd_) == 0;
-  ok = (::close(fd_) == 0) && ok;
+  const int fd = fd_;
   fd_ = -1;
-  if (ok) ok = ::rename(temp_path_.c_str(), target_path_.c_str()) == 0;
-  if (!ok) ::unlink(temp_path_.c_str());
+  if (ok) {
+    ok = PutInPlace(fd, temp_path_, target_path_);
+  } else {
+    ::close(fd);
+    ::unlink(temp_path_.c_str());
+  }
   temp_path_.clear();
   writing_ = false;
   return ok;
@@ -410,16 +505,30 @@ void RecordFile::Close() {
 
 bool OutFile::Create(std::string_view dos_name) {
   Close();
-  const std::string path = ResolveForCreate(dos_name);
-  if (path.empty()) return false;
-  // Without waiting: a FIFO that nobody reads is refused, not waited for.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd_ < 0) return false;
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    Close();
-    return false;
+  Target target;
+  if (!FindTarget(dos_name, target)) return false;
+  if (target.exists && S_ISDIR(target.st.st_mode)) return false;
+  if (target.exists && !S_ISREG(target.st.st_mode)) {
+    // A device or a FIFO takes the bytes where it is; nothing is made
+    // beside it. Opened without waiting: a FIFO that nobody reads is
+    // refused, not waited for.
+    fd_ = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return false;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+      Close();
+      return false;
+    }
+  } else {
+    // An old file that could not be written is not replaced either.
+    if (target.exists && ::access(target.path.c_str(), W_OK) != 0) return false;
+    fd_ = OpenBeside(target, temp_path_);
+    if (fd_ < 0) return false;
+    target_path_ = target.path;
+    replaces_ = target.exists;
   }
+  kept_ = 0;
+  torn_ = false;
   buf_.clear();
   buf_.reserve(kWriteBuffer);
   return true;
@@ -427,9 +536,8 @@ bool OutFile::Create(std::string_view dos_name) {
 
 bool OutFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) return false;
-  if (!WriteAllowed(size)) return false;
   if (buf_.size() + size > kWriteBuffer && !Flush()) return false;
-  if (size >= kWriteBuffer) return WriteAll(fd_, data, size);
+  if (size >= kWriteBuffer) return Put(data, size);
   const auto* p = static_cast<const char*>(data);
   buf_.insert(buf_.end(), p, p + size);
   return true;
@@ -437,18 +545,54 @@ bool OutFile::Write(const void* data, std::size_t size) {
 
 bool OutFile::Flush() {
   if (fd_ < 0) return false;
-  if (buf_.empty()) return true;
-  const bool ok = WriteAll(fd_, buf_.data(), buf_.size());
+  if (buf_.empty()) return !torn_ || CutBack();
+  const bool ok = Put(buf_.data(), buf_.size());
   buf_.clear();
   return ok;
 }
 
-bool OutFile::Close() {
-  if (fd_ < 0) return true;
-  const bool ok = Flush();
-  const bool closed = ::close(fd_) == 0;
+bool OutFile::Put(const void* data, std::size_t size) {
+  if (torn_ && !CutBack()) return false;
+  if (WriteAll(fd_, data, size)) {
+    kept_ += static_cast<std::int64_t>(size);
+    return true;
+  }
+  if (TakesBack()) {
+    torn_ = true;
+    CutBack();
+  }
+  return false;
+}
+
+bool OutFile::CutBack() {
+  torn_ = ::ftruncate(fd_, kept_) != 0 || ::lseek(fd_, kept_, SEEK_SET) != kept_;
+  return !torn_;
+}
+
+bool OutFile::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = Flush();
+  const int fd = fd_;
   fd_ = -1;
-  return ok && closed;
+  buf_.clear();
+  if (!TakesBack()) return (::close(fd) == 0) && ok;
+  if (ok) {
+    ok = PutInPlace(fd, temp_path_, target_path_);
+  } else {
+    ::close(fd);
+    ::unlink(temp_path_.c_str());
+  }
+  temp_path_.clear();
+  return ok;
+}
+
+void OutFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  replaces_ = false;
+  buf_.clear();
 }
 
 }  // namespace grimwell::platform

@@ -15,7 +15,8 @@
 
 namespace grimwell::platform {
 
-// The name with every "\" turned into "/".
+// The name with every "\" turned into "/" and the dots that end a component
+// dropped, as DOS reads them: "NEWNAME." names NEWNAME ("." and ".." stay).
 std::string HostPath(std::string_view dos_name);
 // The path of the existing file or directory the name means: as written, or
 // else component by component without regard to letter case. Empty when
@@ -28,10 +29,17 @@ std::string ResolveForCreate(std::string_view dos_name);
 // True when the name finds a file (directories do not count).
 bool FileExists(std::string_view dos_name);
 
-// Test hooks of the file layer: after the given number of further bytes,
-// every write fails as on a full disk. A negative limit means no fault.
+// Test hooks of the file layer: after the given number of further bytes
+// reach files, every write fails as on a full disk (ENOSPC). The write that
+// meets the limit first writes the bytes before it, as a file system that
+// fills up does. A negative limit means no fault.
 void FailWritesAfter(std::int64_t bytes);
 void ClearFileFaults();
+
+// The first CR, LF or end-of-file mark (character 26) in [start, end), or
+// end; never reads past end. The bytes are looked at sixteen at a time where
+// the processor compares that many at once.
+const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end);
 
 // A text file read as DOS text: CR ends a line and an LF right after it is
 // skipped, a lone LF also ends a line, character 26 ends the file, and a line
@@ -56,6 +64,14 @@ class TextReader {
   bool Seek(std::int64_t offset);
   // Byte offset of the next character to be read.
   std::int64_t Position() const { return buf_start_ + static_cast<std::int64_t>(pos_); }
+  // The bytes from the read position on, as buffered: at least want of them
+  // unless the file ends first or want exceeds the buffer (the bytes not yet
+  // read move to its front and more are read behind them). at_end tells
+  // whether they run to the end of the file. The read position stays; the
+  // bytes are valid until the next call on the reader. False on a read
+  // error, or when the file is not open.
+  bool Buffered(std::size_t want, const std::uint8_t*& data, std::size_t& size, bool& at_end);
+  std::size_t BufferSize() const { return buf_.size(); }
   void Close();
 
  private:
@@ -68,11 +84,14 @@ class TextReader {
   std::size_t len_ = 0;
   std::int64_t buf_start_ = 0;
   bool error_ = false;
+  bool ends_file_ = false;  // a read found the end: the buffer ends the file
 };
 
 // A file of fixed-size records. A file made by Create is written beside its
 // target under a temporary name and takes the target's place only on Commit,
-// so a failed save leaves any old file exactly as it was.
+// so a failed save leaves any old file exactly as it was. Only a regular
+// file (or a link to one) is replaced: Create refuses a name that is a
+// directory, a device, a FIFO or a socket.
 class RecordFile {
  public:
   explicit RecordFile(std::size_t record_size) : record_size_(record_size) {}
@@ -120,7 +139,13 @@ class RecordFile {
   std::size_t buf_len_ = 0;
 };
 
-// A plain output file, created or emptied, written through a buffer.
+// An output file written through a buffer. A disk file (a new one, or an
+// old regular file to be replaced) is written beside its target under a
+// temporary name and takes the target's place only on Commit, like a
+// RecordFile; a write that fails there is taken back, so the file ends where
+// the last successful flush ended and a write tried again adds nothing
+// twice. An existing device or FIFO is written where it is, and has the
+// bytes of a failed write already.
 class OutFile {
  public:
   OutFile() = default;
@@ -130,15 +155,35 @@ class OutFile {
 
   bool Create(std::string_view dos_name);
   bool IsOpen() const { return fd_ >= 0; }
+  // True for a disk file, whose failed writes are taken back.
+  bool TakesBack() const { return !temp_path_.empty(); }
+  // True when Commit replaces a file that was there at Create.
+  bool Replaces() const { return replaces_; }
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view s) { return Write(s.data(), s.size()); }
+  // Writes the buffer out; false when any of it failed (on a disk file,
+  // none of it is then kept).
   bool Flush();
-  // Flushes and closes; false when the flush failed.
-  bool Close();
+  // Flushes and puts a disk file in its target's place (links followed,
+  // permission bits kept); a device or FIFO is closed. False when anything
+  // of it failed; a disk target then stays as it was.
+  bool Commit();
+  // Closes without committing: a disk file is removed, its target untouched.
+  void Close();
 
  private:
+  // Writes the bytes after what the file keeps; a failure is taken back.
+  bool Put(const void* data, std::size_t size);
+  // Cuts a disk file back to the bytes it keeps; false when that failed.
+  bool CutBack();
+
   int fd_ = -1;
   std::vector<char> buf_;
+  std::string temp_path_;    // a disk file: the name it is written under
+  std::string target_path_;  // a disk file: the name it takes on Commit
+  bool replaces_ = false;
+  std::int64_t kept_ = 0;  // bytes written whole
+  bool torn_ = false;      // a failed write is still in the file
 };
 
 }  // namespace grimwell::platform

@@ -50,6 +50,9 @@ PcKey ReadKey() {
 void DiscardKeys() {
   while (KeyPressed()) ReadKey();
 }
+void KeepResponsive() {
+  g_backend->KeyWaiting(TheDisplay());
+}
 bool InputWaiting() {
   return g_backend->InputWaiting(TheDisplay());
 }

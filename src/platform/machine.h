@@ -22,6 +22,9 @@ void InstallBackend(Backend* backend);
 bool KeyPressed();
 PcKey ReadKey();
 void DiscardKeys();  // reads and drops every key that is waiting
+// Lets the backend act on what came during a long wait outside it (a
+// signal, a break key); keys typed stay waiting.
+void KeepResponsive();
 
 // Mouse services: keys and mouse events in the order they came.
 bool InputWaiting();

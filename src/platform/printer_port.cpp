@@ -10,13 +10,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/dos_file.h"
+#include "platform/machine.h"
+#include "platform/terminal_signals.h"
 
 extern char** environ;
 
@@ -26,7 +31,16 @@ namespace {
 constexpr const char* kDefaultDevice = "/dev/lp0";
 constexpr const char* kSpooler = "lp";
 constexpr const char* kQueueStatus = "lpstat";
+// The spooler's option for a job it hands to the printer untouched, and the
+// one for plain text that it converts (UTF-8, line ends and form feeds kept).
+constexpr const char* kRawOption = "raw";
+constexpr const char* kTextOption = "document-format=text/plain";
 constexpr auto kStatusTimeout = std::chrono::seconds(5);
+// How long a spooler job whose input was taken away is given to end.
+constexpr auto kBrokenJobGrace = std::chrono::milliseconds(2000);
+constexpr auto kReapPause = std::chrono::milliseconds(5);
+
+std::chrono::milliseconds g_stall_limit = kPrinterStallLimit;
 
 bool IsQueueChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -152,6 +166,44 @@ bool Reap(pid_t pid) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Waits for the child up to limit, letting the backend act between slices;
+// one still there then is killed and reaped. True when it ended by itself
+// with exit code 0.
+bool ReapWithin(pid_t pid, std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  auto attend = Clock::now() + kPrinterWaitSlice;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    const auto now = Clock::now();
+    if (now >= deadline) {
+      ::kill(pid, SIGKILL);
+      Reap(pid);
+      return false;
+    }
+    if (now >= attend) {
+      KeepResponsive();
+      attend = Clock::now() + kPrinterWaitSlice;
+    }
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(kReapPause).count();
+    const timespec pause{0, static_cast<long>(nanos)};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// A descriptor that can keep the program waiting (a pipe, FIFO or device)
+// is made not to wait, so that the port waits in slices of its own.
+bool WriteWithoutWaiting(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
 // Runs lpstat -a QUEUE and reads its answer, within a time limit.
 bool QueueAcceptsJobs(const std::string& lpstat, const std::string& queue) {
   int out[2];
@@ -270,6 +322,21 @@ PrinterDestination ParsePrinterDestination(std::string_view value, bool given) {
   return d;
 }
 
+std::vector<std::string> SpoolerArguments(const PrinterDestination& destination,
+                                          const PrinterJob& job) {
+  std::vector<std::string> args = {
+      kSpooler, "-o", job.format == PrinterJob::Format::kText ? kTextOption : kRawOption};
+  if (!job.title.empty()) {
+    args.emplace_back("-t");
+    args.push_back(job.title);
+  }
+  if (ValidQueueName(destination.queue)) {
+    args.emplace_back("-d");
+    args.push_back(destination.queue);
+  }
+  return args;
+}
+
 std::string FindProgram(std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos) return {};
   std::string search;
@@ -318,10 +385,16 @@ bool PrinterReady(const PrinterDestination& destination) {
   return false;
 }
 
-bool PrinterPort::Open(const PrinterDestination& destination) {
+bool PrinterPort::Open(const PrinterDestination& destination, PrinterJob job) {
   Close();
   destination_ = destination;
+  job_ = std::move(job);
   return OpenDestination(true);
+}
+
+bool PrinterPort::ConvertsText() const {
+  return destination_.kind == PrinterDestination::Kind::kSpooler &&
+         job_.format == PrinterJob::Format::kText;
 }
 
 bool PrinterPort::OpenDestination(bool fresh) {
@@ -336,8 +409,7 @@ bool PrinterPort::OpenDestination(bool fresh) {
       const int fd =
           ::open(path.c_str(), O_WRONLY | O_CREAT | start | O_NOCTTY | O_CLOEXEC | fifo, 0666);
       if (fd < 0) return false;
-      const int flags = ::fcntl(fd, F_GETFL);
-      if (fifo != 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
+      if (!WriteWithoutWaiting(fd)) {
         ::close(fd);
         return false;
       }
@@ -347,24 +419,22 @@ bool PrinterPort::OpenDestination(bool fresh) {
     case PrinterDestination::Kind::kSpooler: {
       const std::string lp = FindProgram(kSpooler);
       if (lp.empty()) return false;
-      std::vector<std::string> args = {kSpooler, "-o", "raw"};
-      if (!destination.queue.empty()) {
-        if (!ValidQueueName(destination.queue)) return false;
-        args.push_back("-d");
-        args.push_back(destination.queue);
-      }
+      if (!destination.queue.empty() && !ValidQueueName(destination.queue)) return false;
+      std::vector<std::string> args = SpoolerArguments(destination, job_);
       int in[2];
       if (::pipe2(in, O_CLOEXEC) != 0) return false;
       const int null_out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       const pid_t pid = null_out < 0 ? -1 : Spawn(lp, std::move(args), in[0], null_out);
       if (null_out >= 0) ::close(null_out);
       ::close(in[0]);
-      if (pid < 0) {
+      if (pid < 0 || !WriteWithoutWaiting(in[1])) {
         ::close(in[1]);
+        if (pid > 0) ReapWithin(pid, kBrokenJobGrace);
         return false;
       }
       fd_ = in[1];
       child_ = pid;
+      terminal_signals::SetChildToEnd(pid);
       return true;
     }
     case PrinterDestination::Kind::kInvalid:
@@ -374,22 +444,46 @@ bool PrinterPort::OpenDestination(bool fresh) {
 }
 
 bool PrinterPort::Write(const void* data, std::size_t size) {
+  std::string converted;
+  if (ConvertsText()) {
+    converted = Cp437TextToUtf8(std::string_view(static_cast<const char*>(data), size));
+    data = converted.data();
+    size = converted.size();
+  }
   if (fd_ < 0) {
     // A destination that refused the last write is opened again.
     if (!broken_ || !OpenDestination(false)) return false;
     broken_ = false;
   }
   const auto* p = static_cast<const char*>(data);
+  auto last_taken = std::chrono::steady_clock::now();
   while (size > 0) {
     const ssize_t n = WriteWithoutSigpipe(fd_, p, size);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitForRoom(last_taken)) continue;
     if (n <= 0) {
       Break();
       return false;
     }
     p += n;
     size -= static_cast<std::size_t>(n);
+    last_taken = std::chrono::steady_clock::now();
   }
   return true;
+}
+
+bool PrinterPort::WaitForRoom(std::chrono::steady_clock::time_point since) const {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(since + g_stall_limit - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd pfd{fd_, POLLOUT, 0};
+    const int r = ::poll(&pfd, 1, static_cast<int>(std::min(left, kPrinterWaitSlice).count()));
+    // Room, or a destination that has gone, which the next write reports.
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) return true;
+    KeepResponsive();
+  }
 }
 
 void PrinterPort::Break() {
@@ -398,19 +492,9 @@ void PrinterPort::Break() {
   if (child_ > 0) {
     // The spooler stopped reading: its job is over. One that lingers
     // without its input is given a moment, then stopped.
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    pid_t done = 0;
-    while ((done = ::waitpid(child_, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-      const timespec pause{0, 10 * 1000 * 1000};
-      ::nanosleep(&pause, nullptr);
-    }
-    if (done == 0) {
-      ::kill(child_, SIGKILL);
-      Reap(child_);
-    }
+    ReapWithin(child_, kBrokenJobGrace);
     child_ = -1;
+    terminal_signals::SetChildToEnd(0);
   }
   broken_ = true;
 }
@@ -423,10 +507,17 @@ bool PrinterPort::Close() {
     fd_ = -1;
   }
   if (child_ > 0) {
-    ok = Reap(child_) && ok;
+    // A spooler that does not end once its input is closed is a device
+    // error, and is ended.
+    ok = ReapWithin(child_, g_stall_limit) && ok;
     child_ = -1;
+    terminal_signals::SetChildToEnd(0);
   }
   return ok;
+}
+
+void SetPrinterStallLimit(std::chrono::milliseconds limit) {
+  g_stall_limit = limit.count() > 0 ? limit : kPrinterStallLimit;
 }
 
 }  // namespace grimwell::platform

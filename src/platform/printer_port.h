@@ -2,10 +2,14 @@
 // It is one of
 //   - a path: a device such as /dev/usb/lp0, or a plain file (created or
 //     emptied when the port opens);
-//   - "lp" or "lp:QUEUE": the system spooler, run directly as "lp -o raw"
-//     (with "-d QUEUE") and fed the bytes on its standard input. The queue is
-//     one argument of letters, digits, "_", "-", "." and "@", not beginning
+//   - "lp" or "lp:QUEUE": the system spooler, run directly as "lp" (with
+//     "-d QUEUE") and fed the job on its standard input. The queue is one
+//     argument of letters, digits, "_", "-", "." and "@", not beginning
 //     with "-".
+// A path gets the bytes as they are written. The spooler takes a raw job
+// ("-o raw") unchanged for the printer; a text job is converted from code
+// page 437 to UTF-8 and handed over as plain text, which the spooler turns
+// into what its printer takes (PDF, PostScript, a raster).
 // Anything else is a port that is never ready and cannot be opened. No other
 // command can be named, and nothing ever goes through a shell: the settings
 // that name the destination travel with catalogue directories.
@@ -15,11 +19,24 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace grimwell::platform {
+
+// How long a destination may take no byte of a write, and a spooler may take
+// to end once its input is closed, before the port counts it as failed.
+inline constexpr std::chrono::milliseconds kPrinterStallLimit{15000};
+// The longest the port waits at a time without letting the backend act on
+// what came meanwhile (a signal, a break key).
+inline constexpr std::chrono::milliseconds kPrinterWaitSlice{100};
+
+// Test hook: the stall limit in force; a limit of zero or less puts
+// kPrinterStallLimit back.
+void SetPrinterStallLimit(std::chrono::milliseconds limit);
 
 struct PrinterDestination {
   enum class Kind { kInvalid, kPath, kSpooler };
@@ -31,11 +48,26 @@ struct PrinterDestination {
   std::string queue;  // kSpooler: the queue, empty for the spooler's default
 };
 
+// What a spooler job is: how the spooler takes its bytes, and its title.
+struct PrinterJob {
+  enum class Format {
+    kRaw,   // for the printer as they are (its own control codes)
+    kText,  // code page 437 plain text, converted by the spooler
+  };
+  Format format = Format::kRaw;
+  std::string title;  // empty: the spooler's own
+};
+
 // The destination a setting names. given is false when there is no setting.
 PrinterDestination ParsePrinterDestination(std::string_view value, bool given);
 
 // Whether the queue name is one the spooler may be given.
 bool ValidQueueName(std::string_view queue);
+
+// The arguments the spooler runs with for that job, its name first; the
+// queue is passed only when it is a valid queue name.
+std::vector<std::string> SpoolerArguments(const PrinterDestination& destination,
+                                          const PrinterJob& job);
 
 // The absolute path of an executable program of that name in PATH's
 // absolute directories (relative entries are skipped); empty when none.
@@ -45,12 +77,16 @@ std::string FindProgram(std::string_view name);
 // writing; the spooler exists and, for a named queue, accepts jobs.
 bool PrinterReady(const PrinterDestination& destination);
 
-// One open printer port. Bytes reach the destination unchanged and
-// unbuffered; a destination that goes away is a write failure, never a
-// signal that ends the program. After such a failure the port lets go of
-// the destination (a spooler job that died is reaped) and the next write
-// opens it again: a new spooler job, or the path appended to, not emptied;
-// so a write tried again once the destination works succeeds.
+// One open printer port. Bytes reach the destination unbuffered, and
+// unchanged but for those of a text job on the spooler (converted, above);
+// a destination that goes away is a write failure, never a signal that ends
+// the program. A pipe, FIFO or device that takes no byte for the stall limit
+// is a write failure too; the waiting is done in slices of
+// kPrinterWaitSlice, between which the backend handles signals. After such a
+// failure the port lets go of the destination (a spooler job that died is
+// reaped) and the next write opens it again: a new spooler job, or the path
+// appended to, not emptied; so a write tried again once the destination
+// works succeeds.
 class PrinterPort {
  public:
   PrinterPort() = default;
@@ -58,14 +94,16 @@ class PrinterPort {
   PrinterPort& operator=(const PrinterPort&) = delete;
   ~PrinterPort() { Close(); }
 
-  bool Open(const PrinterDestination& destination);
+  // Opens the destination for the job (on a path the job changes nothing).
+  bool Open(const PrinterDestination& destination, PrinterJob job = {});
   bool IsOpen() const { return fd_ >= 0; }
   // Writes all the bytes; false when any of them could not be written.
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view s) { return Write(s.data(), s.size()); }
   // Closes the port; for the spooler, waits for it to finish. False when the
-  // close failed, the spooler did not end with exit code 0, or the last
-  // write failed and was not made good.
+  // close failed, the spooler did not end with exit code 0 (or not within
+  // the stall limit, when it is ended), or the last write failed and was not
+  // made good.
   bool Close();
 
  private:
@@ -73,10 +111,16 @@ class PrinterPort {
   bool OpenDestination(bool fresh);
   // Lets go of a destination that refused a write.
   void Break();
+  // Waits for room to write, up to the stall limit after since; false when
+  // none came.
+  bool WaitForRoom(std::chrono::steady_clock::time_point since) const;
+  // Whether the bytes are converted on their way: a text job on the spooler.
+  bool ConvertsText() const;
 
   int fd_ = -1;
   pid_t child_ = -1;
   PrinterDestination destination_;
+  PrinterJob job_;
   bool broken_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -22,6 +23,9 @@ TerminalBackend* g_active = nullptr;
 bool g_exit_action_added = false;
 
 constexpr long long kRetraceUs = 1000000 / 70;
+// While the program is busy (it only asks whether a key is waiting), the
+// screen is brought up to date and the terminal polled at least this often.
+constexpr long long kBusyPresentUs = 10000;
 
 // Button presses and releases with SGR coordinates (1000 and 1006); a
 // terminal without SGR reports falls back to the X10 form by itself.
@@ -56,6 +60,17 @@ bool TerminalBackend::Start(std::string& error) {
     error = "standard output is not a terminal";
     return false;
   }
+  // The modes are set and put back through a descriptor of the backend's
+  // own, so they come back even when standard input has gone.
+  tty_fd_ = fcntl(options_.in_fd, F_DUPFD_CLOEXEC, 3);
+  if (tty_fd_ < 0) {
+    error = std::string("cannot hold the terminal: ") + std::strerror(errno);
+    return false;
+  }
+  Push(process_undo_, "terminal descriptor", "", [this] {
+    close(tty_fd_);
+    tty_fd_ = -1;
+  });
   std::string caps_error;
   if (!TerminalCaps::Load(options_.term, options_.out_fd, caps_, caps_error)) {
     // An unknown terminal type is most likely one that speaks ECMA-48.
@@ -117,7 +132,7 @@ void TerminalBackend::Unwind(std::vector<UndoStep>& stack, int out_fd) {
 }
 
 bool TerminalBackend::EnterTerminal(std::string& error) {
-  const int in = options_.in_fd;
+  const int in = tty_fd_;
   if (tcgetattr(in, &saved_modes_) != 0) {
     error = std::string("cannot read the terminal modes: ") + std::strerror(errno);
     return false;
@@ -147,12 +162,35 @@ bool TerminalBackend::EnterTerminal(std::string& error) {
   Push(terminal_undo_, "cursor", caps_.cnorm, {});
   if (!caps_.ss.empty()) Push(terminal_undo_, "cursor style", caps_.se, {});
   Push(terminal_undo_, "colours", caps_.sgr0, {});
+  EnableInputSignal();
   in_terminal_ = true;
   SwitchMouse(mouse_wanted_);
   geometry_ = QuerySize();
   have_last_ = false;
   ArmFatalRestore();
   return true;
+}
+
+void TerminalBackend::EnableInputSignal() {
+  async_input_ = false;
+  if (!terminal_signals::Installed()) return;
+  const int in = options_.in_fd;
+  const int flags = fcntl(in, F_GETFL);
+  if (flags < 0 || (flags & O_ASYNC) != 0) return;
+  if (fcntl(in, F_SETFL, flags | O_ASYNC) != 0) return;
+  // The terminal names its foreground process group as the owner when
+  // O_ASYNC is set; only this process wants the signal (a child such as the
+  // print spooler would die of it).
+  if (fcntl(in, F_SETOWN, getpid()) != 0) {
+    fcntl(in, F_SETFL, flags);
+    return;
+  }
+  Push(terminal_undo_, "input signal", "", [this, in, flags] {
+    fcntl(in, F_SETFL, flags);
+    async_input_ = false;
+  });
+  async_input_ = true;
+  more_input_ = true;  // whatever came before the signal was set up
 }
 
 void TerminalBackend::SwitchMouse(bool on) {
@@ -182,7 +220,7 @@ void TerminalBackend::SetMouseReporting(bool on) {
 void TerminalBackend::ArmFatalRestore() {
   std::string bytes;
   for (auto it = terminal_undo_.rbegin(); it != terminal_undo_.rend(); ++it) bytes += it->bytes;
-  terminal_signals::ArmFatalRestore(options_.out_fd, bytes, options_.in_fd, saved_modes_);
+  terminal_signals::ArmFatalRestore(options_.out_fd, bytes, tty_fd_, saved_modes_);
 }
 
 void TerminalBackend::LeaveTerminal() {
@@ -234,8 +272,8 @@ void TerminalBackend::Write(const std::string& bytes) {
 
 void TerminalBackend::Draw(const Display& display) {
   if (!in_terminal_) return;
+  if (have_last_ && last_.Shows(display)) return;
   const Frame frame = Frame::Of(display);
-  if (have_last_ && frame == last_) return;
   Write(RenderFrame(have_last_ ? &last_ : nullptr, frame, geometry_, mode_, caps_));
   last_ = frame;
   have_last_ = true;
@@ -253,9 +291,10 @@ void TerminalBackend::Suspend() {
 }
 
 void TerminalBackend::HandleSignals() {
-  if (!terminal_signals::Installed()) return;
+  if (!terminal_signals::Installed() || !terminal_signals::Pending()) return;
   terminal_signals::Drain();
   if (const int sig = terminal_signals::TakeEnd(); sig != 0) {
+    terminal_signals::EndChild();
     Restore();
     Terminate(128 + sig);
   }
@@ -264,7 +303,7 @@ void TerminalBackend::HandleSignals() {
   if (terminal_signals::TakeContinue() && in_terminal_) {
     // Stopped and continued from elsewhere: whatever ran meanwhile may have
     // changed the modes and the screen.
-    tcsetattr(options_.in_fd, TCSADRAIN, &raw_modes_);
+    tcsetattr(tty_fd_, TCSADRAIN, &raw_modes_);
     for (const auto& step : terminal_undo_) {
       if (step.what == kMouseStep) Write(kMouseOn);
     }
@@ -325,7 +364,11 @@ void TerminalBackend::Pump(long long timeout_us) {
     ts.tv_sec = static_cast<time_t>(timeout_us / 1000000);
     ts.tv_nsec = static_cast<long>((timeout_us % 1000000) * 1000);
   }
+  // A signal that ends the run while the flow waits here is acted on below,
+  // in the main flow.
+  terminal_signals::SetWaiting(true);
   const int ready = ppoll(fds, nfds, timeout_us >= 0 ? &ts : nullptr, nullptr);
+  terminal_signals::SetWaiting(false);
 
   // Time first, then the bytes: what waited out the timeout before these
   // bytes came is settled on its own.
@@ -335,10 +378,15 @@ void TerminalBackend::Pump(long long timeout_us) {
     last_tick_us_ += elapsed_ms * 1000;
     parser_.Tick(static_cast<int>(elapsed_ms > 1000000 ? 1000000 : elapsed_ms));
   }
-  bool hung_up = false;
+  // Input that has gone (hung up, or no longer a descriptor at all) ends the
+  // run as SIGHUP does.
+  bool hung_up = ready > 0 && (fds[0].revents & POLLNVAL) != 0;
+  more_input_ = false;
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     unsigned char buf[256];
     const ssize_t n = read(options_.in_fd, buf, sizeof buf);
+    // A full buffer may have left bytes behind, which raise no new signal.
+    more_input_ = n == static_cast<ssize_t>(sizeof buf);
     if (n > 0) {
       for (ssize_t i = 0; i < n; ++i) parser_.Feed(buf[i]);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -349,6 +397,7 @@ void TerminalBackend::Pump(long long timeout_us) {
   if (active_) TakeParsedKeys();
   pumping_ = false;
   if (hung_up && active_) {  // the terminal went away without a SIGHUP
+    terminal_signals::EndChild();
     Restore();
     Terminate(128 + SIGHUP);
   }
@@ -360,12 +409,27 @@ void TerminalBackend::Present(const Display& display) {
   Draw(display);
 }
 
+// Called after every step of a long run, so it costs no system call when
+// nothing has happened: signals and input (with O_ASYNC on the terminal)
+// raise flags, and the screen is compared with the last frame at most every
+// kBusyPresentUs. The terminal is still polled at that pace, for what no
+// signal tells (a hang-up), and at every call where the signal is not to be
+// had or the key parser waits out a lone Esc.
 bool TerminalBackend::KeyWaiting(const Display& display) {
   if (!active_) return false;
-  Present(display);
+  HandleSignals();
+  const long long now = NowUs();
+  const bool due = now - last_busy_us_ >= kBusyPresentUs;
+  if (due || !have_last_) {
+    last_busy_us_ = now;
+    Draw(display);
+  }
   DropMouseAhead();
-  if (inputs_.empty()) Pump(0);
-  DropMouseAhead();
+  if (inputs_.empty()) {
+    const bool input = terminal_signals::TakeInput();
+    if (!async_input_ || input || more_input_ || due || parser_.MsUntilTimeout() >= 0) Pump(0);
+    DropMouseAhead();
+  }
   return !inputs_.empty();
 }
 

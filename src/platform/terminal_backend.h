@@ -6,8 +6,11 @@
 //   cursor hidden; each change pushes an undo step, and Restore runs them in
 //   reverse. Restore is idempotent, and runs on every end the backend knows:
 //   destruction, the run-time's exit actions, SIGTERM and SIGHUP (which then
-//   end the process with 128 + the signal), fatal signals (a fixed restore
-//   string, then the signal goes on).
+//   end the process with 128 + the signal, at once even while the program is
+//   busy), fatal signals (a fixed restore string, then the signal goes on).
+//   Input that hangs up or stops being a descriptor ends the run as SIGHUP.
+//   The modes are set and restored through a descriptor the backend takes at
+//   Start, so they come back even when standard input has gone.
 // - Ctrl-C typed (byte 3, as raw mode delivers it) and SIGINT from outside
 //   call the break handler (break_keys.h) in the main flow; they are never
 //   keys. Ctrl-Z and SIGTSTP restore the terminal, stop the process and, once
@@ -100,6 +103,9 @@ class TerminalBackend final : public Backend {
             std::function<void()> action);
   static void Unwind(std::vector<UndoStep>& stack, int out_fd);
   void ArmFatalRestore();
+  // Has the terminal raise SIGIO when input arrives (when the signal
+  // handlers are installed), so KeyWaiting needs no system call to know.
+  void EnableInputSignal();
   Geometry QuerySize() const;
   void Suspend();
   // Waits up to timeout_us (-1: no limit, 0: not at all) for input or a
@@ -117,6 +123,7 @@ class TerminalBackend final : public Backend {
   void Draw(const Display& display);
 
   Options options_;
+  int tty_fd_ = -1;  // the terminal, held from Start: its modes are set through it
   TerminalCaps caps_;
   ColourMode mode_ = ColourMode::k16;
   KeyParser parser_;
@@ -134,6 +141,9 @@ class TerminalBackend final : public Backend {
   Frame last_;
   bool have_last_ = false;
   long long last_tick_us_ = 0;
+  long long last_busy_us_ = 0;  // KeyWaiting's last present and poll
+  bool async_input_ = false;    // SIGIO tells of input
+  bool more_input_ = false;     // the last read may have left bytes unread
 };
 
 }  // namespace grimwell::platform

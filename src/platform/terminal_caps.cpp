@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gcc_warnings.h"
+
 // ncurses defines these as macros over the current terminal's entry.
 #undef lines
 #undef columns
@@ -72,8 +74,12 @@ TerminalCaps TerminalCaps::Ansi() {
   c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
   c.ss = "\x1b[%p1%d q";
   c.cuf1 = "\x1b[C";
+  // GCC 12 -O3 false positive: a copy of a one-character string seen as
+  // overlapping itself (-Wrestrict, GCC bug 105329).
+  GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
   c.cub1 = "\b";
   c.cud1 = "\n";
+  GRIMWELL_GCC_IGNORE_END
   c.cuu1 = "\x1b[A";
   c.cr = "\r";
   c.clear = "\x1b[H\x1b[2J";

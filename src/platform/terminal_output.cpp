@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -222,6 +223,19 @@ Frame Frame::Of(const Display& display) {
   f.cursor_row = display.CursorRow();
   f.cursor_style = StyleOfScanLines(display.CursorStart(), display.CursorEnd());
   return f;
+}
+
+bool Frame::Shows(const Display& display) const {
+  if (cursor_visible != (display.CursorVisible() && display.Mode() == VideoMode::kText80x25) ||
+      cursor_col != display.CursorCol() || cursor_row != display.CursorRow() ||
+      cursor_style != StyleOfScanLines(display.CursorStart(), display.CursorEnd())) {
+    return false;
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (!(palette[i] == display.Dac()[i])) return false;
+  }
+  static_assert(sizeof(Cell) == 2);
+  return std::memcmp(cells.data(), display.Cells().data(), sizeof cells) == 0;
 }
 
 CursorStyle StyleOfScanLines(int start, int end) {

@@ -32,6 +32,8 @@ struct Frame {
   CursorStyle cursor_style = CursorStyle::kUnderline;
 
   static Frame Of(const Display& display);
+  // Whether Of(display) would equal this frame, without making it.
+  bool Shows(const Display& display) const;
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 

@@ -11,7 +11,7 @@
 namespace grimwell::platform::terminal_signals {
 namespace {
 
-constexpr int kFlowSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kFlowSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGIO};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                                  SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int kMaxSignal = 65;
@@ -21,6 +21,9 @@ volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_stop = 0;
 volatile sig_atomic_t g_continue = 0;
 volatile sig_atomic_t g_end = 0;
+volatile sig_atomic_t g_input = 0;
+// Set with every signal but SIGIO, cleared by Drain.
+volatile sig_atomic_t g_pending = 0;
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
 struct sigaction g_old[kMaxSignal];
@@ -33,6 +36,25 @@ char g_restore[1024];
 std::size_t g_restore_len = 0;
 termios g_modes;
 
+volatile sig_atomic_t g_waiting = 0;
+volatile pid_t g_child = 0;
+
+// Puts the terminal back as the armed restore says; once.
+void RestoreFromHandler() {
+  if (!g_armed) return;
+  g_armed = 0;
+  if (g_restore_len > 0) {
+    std::size_t done = 0;
+    while (done < g_restore_len) {
+      const ssize_t n = write(g_out_fd, g_restore + done, g_restore_len - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  tcsetattr(g_tty_fd, TCSANOW, &g_modes);
+}
+
 void Wake() {
   if (g_pipe[1] < 0) return;
   const char byte = 1;
@@ -42,6 +64,13 @@ void Wake() {
 
 void OnFlowSignal(int sig) {
   const int saved_errno = errno;
+  if (sig == SIGIO) {
+    // Input on the terminal: the main flow sees the flag, and ppoll the input.
+    g_input = 1;
+    errno = saved_errno;
+    return;
+  }
+  g_pending = 1;
   switch (sig) {
     case SIGINT:
       g_interrupts = g_interrupts + 1;
@@ -56,6 +85,12 @@ void OnFlowSignal(int sig) {
       g_continue = 1;
       break;
     default:
+      // Busy, the main flow would not see the end for a while: it ends here.
+      if (g_armed && !g_waiting) {
+        RestoreFromHandler();
+        if (g_child > 0) kill(g_child, SIGTERM);
+        _exit(128 + sig);
+      }
       g_end = sig;
       break;
   }
@@ -64,14 +99,7 @@ void OnFlowSignal(int sig) {
 }
 
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
-  if (g_armed) {
-    g_armed = 0;
-    if (g_restore_len > 0) {
-      const ssize_t ignored = write(g_out_fd, g_restore, g_restore_len);
-      (void)ignored;
-    }
-    tcsetattr(g_tty_fd, TCSANOW, &g_modes);
-  }
+  RestoreFromHandler();
   // Whatever was there before (the default, or a sanitizer's report) takes
   // over: a fault happens again on return, a sent signal is sent again.
   sigaction(sig, &g_old[sig], nullptr);
@@ -96,6 +124,8 @@ bool Install(std::string& error) {
   g_stop = 0;
   g_continue = 0;
   g_end = 0;
+  g_input = 0;
+  g_pending = 0;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
@@ -132,7 +162,18 @@ int WakeFd() {
   return g_pipe[0];
 }
 
+bool Pending() {
+  return g_pending != 0;
+}
+
+bool TakeInput() {
+  const bool v = g_input != 0;
+  g_input = 0;
+  return v;
+}
+
 void Drain() {
+  g_pending = 0;
   if (g_pipe[0] < 0) return;
   char buf[64];
   while (read(g_pipe[0], buf, sizeof buf) > 0) {
@@ -198,6 +239,19 @@ void ArmFatalRestore(int out_fd, const std::string& bytes, int tty_fd, const ter
 
 void DisarmFatalRestore() {
   g_armed = 0;
+}
+
+void SetWaiting(bool waiting) {
+  g_waiting = waiting ? 1 : 0;
+}
+
+void SetChildToEnd(pid_t pid) {
+  g_child = pid;
+}
+
+void EndChild() {
+  if (g_child > 0) kill(g_child, SIGTERM);
+  g_child = 0;
 }
 
 }  // namespace grimwell::platform::terminal_signals

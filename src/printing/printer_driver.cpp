@@ -1,6 +1,7 @@
 #include "printing/printer_driver.h"
 
 #include <string>
+#include <utility>
 
 #include "config/settings.h"
 #include "platform/dos_file.h"
@@ -16,6 +17,8 @@ class PrinterChannel {
   virtual bool Write(std::string_view bytes) = 0;
   // Flushes and closes; false when anything of it failed.
   virtual bool Close() = 0;
+  // Closes after a run that was given up.
+  virtual void Abandon() { Close(); }
 };
 
 namespace {
@@ -26,9 +29,18 @@ class FileChannel final : public PrinterChannel {
  public:
   bool Open(std::string_view name) { return file_.Create(name); }
   // Each write goes to the disk at once, so a full disk shows on the write
-  // that met it and its retry question can follow.
+  // that met it and its retry question can follow; what it wrote before
+  // failing is taken back off a disk file.
   bool Write(std::string_view bytes) override { return file_.Write(bytes) && file_.Flush(); }
-  bool Close() override { return file_.Close(); }
+  bool Close() override { return file_.Commit(); }
+  // An old file stays as it was; a new one keeps what was written.
+  void Abandon() override {
+    if (file_.Replaces()) {
+      file_.Close();
+    } else {
+      file_.Commit();
+    }
+  }
 
  private:
   platform::OutFile file_;
@@ -36,7 +48,9 @@ class FileChannel final : public PrinterChannel {
 
 class PortChannel final : public PrinterChannel {
  public:
-  bool Open(const platform::PrinterDestination& d) { return port_.Open(d); }
+  bool Open(const platform::PrinterDestination& d, platform::PrinterJob job) {
+    return port_.Open(d, std::move(job));
+  }
   bool Write(std::string_view bytes) override { return port_.Write(bytes); }
   bool Close() override { return port_.Close(); }
 
@@ -51,9 +65,14 @@ platform::PrinterDestination PortDestination(std::int16_t n) {
   return platform::ParsePrinterDestination(s.Lpt1.view(), s.Lpt1Given);
 }
 
-std::unique_ptr<PrinterChannel> OpenPort(std::int16_t n) {
+// Printer port n for a job of that format and title: plain text is for the
+// spooler to convert for its printer, Epson sequences are for the printer.
+std::unique_ptr<PrinterChannel> OpenPort(std::int16_t n, platform::PrinterJob::Format format,
+                                         std::string_view title) {
   auto channel = std::make_unique<PortChannel>();
-  if (!channel->Open(PortDestination(n))) return nullptr;
+  if (!channel->Open(PortDestination(n), {.format = format, .title = std::string(title)})) {
+    return nullptr;
+  }
   return channel;
 }
 
@@ -77,6 +96,12 @@ void PrinterDriver::CloseChannel() {
 
 void PrinterDriver::Done() {
   CloseChannel();
+}
+
+void PrinterDriver::Abandon() {
+  if (!channel_) return;
+  channel_->Abandon();
+  channel_.reset();
 }
 
 void PrinterDriver::WriteText(const ShortString& s) {
@@ -165,8 +190,8 @@ ShortString EpsonTranslate(const ShortString& text) {
 
 // ---- constructors ----
 
-std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, bool& ok) {
-  auto channel = OpenPort(n);
+std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, bool& ok, std::string_view job_title) {
+  auto channel = OpenPort(n, platform::PrinterJob::Format::kText, job_title);
   ok = channel != nullptr;
   if (!ok) return nullptr;
   return std::make_unique<StandardPrinter>(std::move(channel));
@@ -179,8 +204,8 @@ std::unique_ptr<FileDriver> InitFile(const ShortString& name, bool& ok) {
   return std::make_unique<FileDriver>(std::move(channel));
 }
 
-std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, bool& ok) {
-  auto channel = OpenPort(n);
+std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, bool& ok, std::string_view job_title) {
+  auto channel = OpenPort(n, platform::PrinterJob::Format::kRaw, job_title);
   ok = channel != nullptr;
   if (!ok) return nullptr;
   auto printer = std::make_unique<EpsonPrinter>(std::move(channel));

@@ -27,7 +27,8 @@ class PrinterDriver {
   virtual ~PrinterDriver();
 
   // The virtual operations, in the family's order.
-  // Flushes and closes the channel; a failure sets Failed. Later writes fail.
+  // Flushes and closes the channel (a disk file takes its target's place);
+  // a failure sets Failed. Later writes fail.
   virtual void Done();
   // WriteRaw(Translate(s)).
   virtual void WriteText(const ShortString& s);
@@ -40,6 +41,11 @@ class PrinterDriver {
 
   // Writes the bytes unchanged; Failed becomes whether this write failed.
   void WriteRaw(std::string_view bytes);
+  // Ends a run that was given up after a failed write, in place of Done: a
+  // disk file that was to replace an old one is dropped, so the old one
+  // stays byte for byte; a new file keeps what was written; a printer has
+  // what it was sent. Later writes fail.
+  void Abandon();
   // Returns Failed and clears it.
   bool TakeError();
   bool Failed() const { return failed_; }
@@ -90,12 +96,16 @@ ShortString EpsonTranslate(const ShortString& s);
 
 // The constructors. Each gives null, with ok false, when the file or port
 // cannot be opened (or, for InitEpson, set up).
-// Printer port n (LPT1 for 1, the destination of the LPT1 setting).
-std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, bool& ok);
+// Printer port n (LPT1 for 1, the destination of the LPT1 setting). On the
+// spooler the plain text is a text job, for the spooler to convert for its
+// printer; job_title names the job there.
+std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, bool& ok,
+                                          std::string_view job_title = {});
 // The named file, created or emptied.
 std::unique_ptr<FileDriver> InitFile(const ShortString& name, bool& ok);
-// Printer port n, then the set-up sequence and pitch 10.
-std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, bool& ok);
+// Printer port n, then the set-up sequence and pitch 10. On the spooler the
+// job is raw: its sequences are for the printer itself.
+std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, bool& ok, std::string_view job_title = {});
 
 // Whether printer port n can take output now.
 bool PrinterReady(std::int16_t n);

@@ -25,6 +25,8 @@ namespace {
 
 // Room for the catalogue, the main window and the menu bar objects.
 constexpr std::int64_t kStartUpMemory = 518;
+// The abnormal end is a failure, and its exit code says so.
+constexpr int kAbnormalExitCode = 1;
 
 SpellList* g_catalogue = nullptr;
 TagList* g_main_window = nullptr;
@@ -102,7 +104,7 @@ int RunGrimwell() {
     MessageBox("I cannot init Zenthor's grimWell");
     StopBreakHook();
     AbnormalEnd();
-    return 0;
+    return kAbnormalExitCode;
   }
 
   g_catalogue = catalogue.get();
@@ -134,7 +136,7 @@ int RunGrimwell() {
   if (failed) {
     StopBreakHook();
     AbnormalEnd();
-    return 0;
+    return kAbnormalExitCode;
   }
   OrderlyEnd(main_window, catalogue, menu_bar);
   StopBreakHook();

@@ -10,7 +10,7 @@ inline constexpr const char* kMainMenuText =
     "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
 
 // Runs the whole program on the installed backend and returns its exit code
-// (0 on the orderly and on the abnormal end). Every run starts from the
+// (0 on the orderly end, 1 on the abnormal end). Every run starts from the
 // defaults: the settings are read again and the run-long state is fresh.
 int RunGrimwell();
 

@@ -29,15 +29,34 @@ std::uint8_t UpCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
+constexpr std::string_view kCutMark = "...";
+
 }  // namespace
+
+ShortString CutInMiddle(const ShortString& text, std::size_t room) {
+  if (text.size() <= room) return text;
+  if (room <= kCutMark.size()) return text.Copy(1, room);
+  const std::size_t kept = room - kCutMark.size();
+  const std::size_t head = kept / 2;
+  const std::size_t tail = kept - head;
+  return text.Copy(1, head) + ShortString(kCutMark) + text.Copy(text.size() - tail + 1, tail);
+}
+
+std::size_t MessageRoom() {
+  return static_cast<std::size_t>(std::max(0, ScreenCols() - 4));
+}
+
+std::size_t QuestionRoom() {
+  // The box reaches w + 4 columns either side of the middle, w = (L + 8) / 2.
+  const int xm = ScreenCols() / 2;
+  const int w = std::min(xm - 5, ScreenCols() - xm - 4);
+  return static_cast<std::size_t>(std::max(0, 2 * w + 1 - 8));
+}
 
 void MessageBox(const ShortString& message) {
   const int xm = ScreenCols() / 2;
   const int ym = ScreenRows() / 2;
-  ShortString text = message;
-  if (static_cast<int>(text.size()) > ScreenCols() - 4) {
-    text.SetLength(static_cast<std::size_t>(ScreenCols() - 4));
-  }
+  const ShortString text = CutInMiddle(message, MessageRoom());
   const int h = static_cast<int>(text.size()) / 2;
   // A message of ScreenCols - 4 characters would put the left edge one
   // column off the screen; the box then starts at column 1.
@@ -55,9 +74,10 @@ void MessageBox(const ShortString& message) {
   box.Hide();
 }
 
-void ConfirmBox(const ShortString& question, bool& yes, bool& failed) {
+void ConfirmBox(const ShortString& asked, bool& yes, bool& failed) {
   const int xm = ScreenCols() / 2;
   const int ym = ScreenRows() / 2;
+  const ShortString question = CutInMiddle(asked, QuestionRoom());
   const int len = static_cast<int>(question.size());
   int width = len + 8;
   if (width < 22) width = 24;

@@ -4,22 +4,32 @@
 // removed again so that the screen beneath comes back unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/short_string.h"
 
 namespace grimwell {
 
-// Shows the message (cut to ScreenCols - 4 characters) in a yellow-on-red box
-// and waits for one key; keys still waiting after it are dropped. With too
-// little memory to save the screen beneath, the box stays after the key.
+// The text when it has at most room characters; else its first and last
+// characters around "...", room in all, so that a long name keeps both ends.
+ShortString CutInMiddle(const ShortString& text, std::size_t room);
+// The longest message and the longest question whose box fits the screen
+// (76 and 63 characters on 80 columns).
+std::size_t MessageRoom();
+std::size_t QuestionRoom();
+
+// Shows the message in a yellow-on-red box and waits for one key; keys still
+// waiting after it are dropped. A message longer than MessageRoom is cut in
+// the middle. With too little memory to save the screen beneath, the box
+// stays after the key.
 void MessageBox(const ShortString& message);
 
 // Asks the question under the title "Please, confirm: [Y/N]" until the user
 // types Y, S (yes) or N (no), in either case; every other key, two-code keys
-// among them, is ignored. failed is true when the box cannot be shown (no
-// memory for the screen beneath, or a question too long for the screen); yes
-// is then untouched.
+// among them, is ignored. A question longer than QuestionRoom is cut in the
+// middle, so the box always fits. failed is true when the box cannot be
+// shown (no memory for the screen beneath); yes is then untouched.
 void ConfirmBox(const ShortString& question, bool& yes, bool& failed);
 
 // Shows the title and an input field of width cells and lets the user edit

@@ -39,7 +39,7 @@ void Window::Show() {
       }
     }
   }
-  if (Visible) DrawBox(Title, FrameChars, X1, Y1, X2, Y2, FrameColour);
+  if (Visible && OnScreen()) DrawBox(Title, FrameChars, X1, Y1, X2, Y2, FrameColour);
 }
 
 void Window::Clear() {
@@ -59,7 +59,11 @@ void Window::Hide() {
 void Window::HandleEvent(Event&) {}
 
 void Window::Draw() {
-  DrawFrame(Title, FrameChars, X1, Y1, X2, Y2, FrameColour);
+  if (OnScreen()) DrawFrame(Title, FrameChars, X1, Y1, X2, Y2, FrameColour);
+}
+
+bool Window::OnScreen() const {
+  return X1 >= 1 && Y1 >= 1 && X2 <= ScreenCols() && Y2 <= ScreenRows();
 }
 
 ViewStatus Window::TakeStatus() {

@@ -38,6 +38,7 @@ class Window {
 
   // The virtual operations, in the family's order (Done is the destructor).
   // Show: saves what lies beneath (once), then draws the box when Visible.
+  // A box that does not lie whole on the screen is never drawn.
   virtual void Show();
   // Clear: blanks the interior in TextColour.
   virtual void Clear();
@@ -45,7 +46,8 @@ class Window {
   virtual void Hide();
   // HandleEvent: a plain window ignores every event.
   virtual void HandleEvent(Event& ev);
-  // Draw: frame and title; the interior is left as it is.
+  // Draw: frame and title; the interior is left as it is. Nothing is drawn
+  // for a rectangle that does not lie whole on the screen.
   virtual void Draw();
 
   // Returns Status and resets it to 0.
@@ -67,6 +69,8 @@ class Window {
  protected:
   // Frees the saved background, giving its bytes back to the memory budget.
   void FreeSaved();
+  // True when the rectangle lies whole on the screen.
+  bool OnScreen() const;
 
   ViewStatus Status = kViewOk;
   std::int16_t ViewId = 0;

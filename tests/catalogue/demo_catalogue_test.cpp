@@ -4,11 +4,14 @@
 // refused with a message and a failing exit status.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,6 +24,7 @@
 #include "catalogue/string_list.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
+#include "support/special_files.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {
@@ -30,7 +34,7 @@ using testing::TempDir;
 
 const std::string kDemoDir = std::string(GRIMWELL_SOURCE_DIR) + "/data/demo";
 const std::string kDemoIndex = kDemoDir + "/SPELLS.IDX";
-const std::string kBuilder = std::string(GRIMWELL_BINARY_DIR) + "/build_index";
+const std::string kBuilder = std::string(GRIMWELL_BINARY_DIR) + "/grimwell-index";
 const std::string kFontMaker = std::string(GRIMWELL_BINARY_DIR) + "/make_gothic_font";
 
 const char* const kFileName[19] = {"LEV_0.TXT",  "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT", "LEV_4.TXT",
@@ -252,7 +256,7 @@ TEST(DemoCatalogue, BuilderRemakesTheCommittedIndex) {
   const BuilderRun run = RunBuilder(Quote(kDemoDir) + " " + Quote(dir.File("SPELLS.IDX")));
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string made = dir.Read("SPELLS.IDX");
-  EXPECT_EQ(made, ReadAll(kDemoIndex)) << "rebuild data/demo/SPELLS.IDX with build_index";
+  EXPECT_EQ(made, ReadAll(kDemoIndex)) << "rebuild data/demo/SPELLS.IDX with grimwell-index";
 }
 
 // ---- The demo screen font ----
@@ -482,8 +486,50 @@ TEST(IndexBuilder, RefusesMissingDirectoriesAndBadUsage) {
   for (const char* args : {"", "only-one", "--order size a b", "--frobnicate a b"}) {
     run = RunBuilder(args);
     EXPECT_EQ(run.status, 2) << args;
-    EXPECT_NE(run.output.find("usage: build_index"), std::string::npos) << args;
+    EXPECT_NE(run.output.find("usage: grimwell-index"), std::string::npos) << args;
   }
+}
+
+// An output name that is a FIFO, a socket or a device is never replaced by
+// the index: the builder says so on standard error, exits 1 and leaves the
+// node as it was. A link to a regular file has its target replaced.
+TEST(IndexBuilder, NeverReplacesWhatIsNotARegularFile) {
+  TempDir dir;
+  dir.Write("s/LEV_0.TXT", Dos({"Glow (ILLUSION)", ""}));
+  std::vector<std::pair<std::string, mode_t>> nodes = {{"PIPE.IDX", S_IFIFO},
+                                                       {"SOCK.IDX", S_IFSOCK}};
+  ASSERT_EQ(::mkfifo(dir.File("PIPE.IDX").c_str(), 0600), 0);
+  ASSERT_TRUE(testing::MakeSocket(dir.File("SOCK.IDX")));
+  if (::geteuid() == 0) {  // only root makes device nodes
+    ASSERT_EQ(::mknod(dir.File("CHAR.IDX").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(dir.File("BLOCK.IDX").c_str(), S_IFBLK | 0600, ::makedev(7, 200)), 0);
+    nodes.push_back({"CHAR.IDX", S_IFCHR});
+    nodes.push_back({"BLOCK.IDX", S_IFBLK});
+  }
+  for (const auto& node : nodes) {
+    SCOPED_TRACE(node.first);
+    const std::string command = Quote(kBuilder) + " " + Quote(dir.File("s")) + " " +
+                                Quote(dir.File(node.first)) + " >" + Quote(dir.File("out.txt")) +
+                                " 2>" + Quote(dir.File("err.txt"));
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(dir.Read("err.txt").find(node.first), std::string::npos) << dir.Read("err.txt");
+    EXPECT_EQ(dir.Read("out.txt"), "");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File(node.first).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, node.second);
+  }
+  // Nothing was left beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            static_cast<long>(nodes.size()) + 3);  // s, out.txt, err.txt
+  dir.Write("REAL.IDX", "old");
+  std::filesystem::create_symlink(dir.File("REAL.IDX"), dir.File("LINK.IDX"));
+  const BuilderRun run = RunBuilder(Quote(dir.File("s")) + " " + Quote(dir.File("LINK.IDX")));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("LINK.IDX")));
+  EXPECT_EQ(dir.Read("REAL.IDX").size(), kSpellRecordSize);
 }
 
 }  // namespace

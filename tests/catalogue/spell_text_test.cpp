@@ -278,7 +278,9 @@ TEST_F(SpellTextTest, ListRefusalStopsWithTheLinesSoFar) {
 }
 
 // A file whose reads fail: the process's own memory, read at address 0.
-TEST_F(SpellTextTest, ReadErrorStopsWithTheLinesSoFar) {
+// The text cannot be had, as for a file that does not open; the list took
+// every line it was given.
+TEST_F(SpellTextTest, ReadErrorStopsWithTheLinesSoFarAsAnUnreadableFile) {
   std::error_code ec;
   std::filesystem::create_symlink("/proc/self/mem", dir_.path() / "LEV_3.TXT", ec);
   platform::TextReader probe;
@@ -288,13 +290,13 @@ TEST_F(SpellTextTest, ReadErrorStopsWithTheLinesSoFar) {
   }
   probe.Close();
   const auto lines = Format(Spell("Broken", 3, 3, 0));
-  EXPECT_FALSE(open_failed_);
-  EXPECT_TRUE(read_failed_);
+  EXPECT_TRUE(open_failed_);
+  EXPECT_FALSE(read_failed_);
   EXPECT_EQ(lines, (std::vector<std::string>{"~E+~~C~** Broken **~E-~~L~", "~E+~~C~~E-~~L~", ""}));
 }
 
 // A read that fails where a line would begin, after lines that read well:
-// the reading stops there and says so, keeping the lines so far.
+// the reading stops there and says the file failed, keeping the lines so far.
 TEST_F(SpellTextTest, ReadErrorBetweenLinesStopsWithTheLinesSoFar) {
   struct Case {
     const char* name;
@@ -313,11 +315,14 @@ TEST_F(SpellTextTest, ReadErrorBetweenLinesStopsWithTheLinesSoFar) {
     platform::TextReader file;
     ASSERT_TRUE(file.Open(testing::FailingRead::kPath));
     StringList list;
+    bool file_failed = false;
     bool read_failed = false;
-    FormatSpellTextFrom(file, Spell("Broken", 2, 2, broken.Offset()), list, read_failed);
+    FormatSpellTextFrom(file, Spell("Broken", 2, 2, broken.Offset()), list, file_failed,
+                        read_failed);
     std::vector<std::string> lines;
     for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
-    EXPECT_TRUE(read_failed) << c.name;
+    EXPECT_TRUE(file_failed) << c.name;
+    EXPECT_FALSE(read_failed) << c.name;
     std::vector<std::string> expected = {"~E+~~C~** Broken **~E-~~L~", "~E+~~C~~E-~~L~", "",
                                          "~E+~Level~E-~: 2"};
     expected.insert(expected.end(), c.after_level.begin(), c.after_level.end());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/memory.h"
 #include "printing/stand_in_programs.h"
 #include "support/command_fixture.h"
+#include "support/special_files.h"
 
 namespace grimwell::testing {
 namespace {
@@ -42,6 +44,18 @@ std::string Bytes(std::initializer_list<int> bytes) {
 
 std::string Spaces(std::size_t n) {
   return std::string(n, ' ');
+}
+
+std::set<std::string> Entries(const std::filesystem::path& path) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+std::set<std::string> Entries(const TempDir& dir) {
+  return Entries(dir.path());
 }
 
 class WriteControlTest : public CommandTest {
@@ -123,6 +137,19 @@ TEST_F(WriteControlTest, FireballNameLineIsEightyCharactersThenLfCr) {
   EXPECT_EQ(TaggedNames(), std::vector<std::string>{"FIREBALL"});
 }
 
+// As on DOS, a typed name that ends in a dot names the file without it.
+TEST_F(WriteControlTest, ANameEndingInADotNamesTheFileWithoutIt) {
+  MakeCatalogue({kFireball});
+  ShowMainWindow();
+  Tag({"FIREBALL"});
+  ToDisk("n", "newname.");
+  vm().Type(" ");
+  Run();
+  EXPECT_EQ(File("NEWNAME"), kFireballLine);
+  EXPECT_FALSE(Exists("NEWNAME."));
+  EXPECT_TRUE(Showed(kDone));
+}
+
 TEST_F(WriteControlTest, NamesAreCutAtThirtyAndSchoolsAtFifty) {
   const std::string long_name = "Abcdefghij Klmnopqrst Uvwxyz 1234";  // 33 characters
   MakeCatalogue({{.name = long_name, .level = 10, .schools = {0, 1, 2, 3, 4}},
@@ -154,6 +181,71 @@ TEST_F(WriteControlTest, DescriptionFileHoldsThePlainLinesOfTheTaggedSpellsOnly)
   EXPECT_EQ(File("BOOK.TXT"), kFireballText + kSleepText);
   EXPECT_TRUE(Showed(kDone));
   EXPECT_FALSE(failed);
+}
+
+// Esc typed once the run is going ends it after the line being written:
+// what was written stays, "Option canceled!" is shown and "Done." is not.
+// A key typed after the Esc leaves the run going, as in the grep.
+TEST_F(WriteControlTest, EscDuringTheRunEndsItAfterTheCurrentLine) {
+  struct Case {
+    const char* content;
+    std::vector<platform::PcKey> keys;  // waiting once the run has begun
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"n", {platform::kEsc}, kFireballLine},
+      {"d", {platform::kEsc}, Lines({"** FIREBALL **"})},
+      {"n", {platform::CharKey('a'), platform::kEsc}, kFireballLine},
+      {"n", {platform::kEsc, platform::CharKey('a')}, kFireballLine + kSleepLine},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    const std::string name = "esc" + std::to_string(i) + ".txt";
+    ToDisk(c.content, name);
+    // The prompt drops the keys waiting when it ends: these come after that.
+    int polls = 1;
+    for (const platform::PcKey key : c.keys) {
+      vm().TypeAfterPolls(key, polls);
+      polls = 0;
+    }
+    vm().Type(" ");
+    Run();
+    const bool cancelled = c.keys.back() == platform::kEsc;
+    EXPECT_EQ(File("ESC" + std::to_string(i) + ".TXT"), c.written);
+    EXPECT_EQ(Showed("Option canceled!"), cancelled);
+    EXPECT_EQ(Showed(kDone), !cancelled);
+    EXPECT_FALSE(failed);
+  }
+}
+
+// A run over an old file that Esc ends leaves the old file as it was, with
+// no temporary file beside it.
+TEST_F(WriteControlTest, EscOverAnOldFileLeavesItWhole) {
+  const std::string old = "the old file, kept\n\r";
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    dir->Write("OLD.TXT", old);
+    ToDisk(content, "old.txt");
+    vm().Type("y");  // overwrite
+    // Waiting when the run first looks at the keyboard, after its first line.
+    vm().TypeAfterPolls(platform::kEsc, 0);
+    vm().Type(" ");
+    Run();
+    EXPECT_EQ(File("OLD.TXT"), old);
+    EXPECT_TRUE(Showed("Option canceled!"));
+    EXPECT_FALSE(Showed(kDone));
+    EXPECT_EQ(Entries(*dir), (std::set<std::string>{"OLD.TXT", "SPELLS"}));
+    EXPECT_FALSE(failed);
+  }
 }
 
 TEST_F(WriteControlTest, NoTaggedSpellWritesAnEmptyFileAndSaysDone) {
@@ -473,6 +565,179 @@ TEST_F(WriteControlTest, DescriptionWriteFailureAsksAgainForTheLine) {
   }
 }
 
+// A disk that fills up in the middle of a write takes the first part of
+// it. That part is cut off again before the retry, so yes once there is room
+// gives the undisturbed run byte for byte; no leaves a new file in whole
+// fields and lines.
+TEST_F(WriteControlTest, AShortWriteIsTakenBackBeforeTheRetry) {
+  const std::string sleep_first_three = Lines({"** Sleep **", "CHARM / ENCHANTMENT", ""});
+  const auto description_line =
+      static_cast<std::int64_t>(kFireballText.size() + sleep_first_three.size());
+  struct Case {
+    std::string name;
+    std::string content;
+    std::int64_t budget;  // bytes that reach the file before it is full
+    std::string answer;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"inside a name field", "n", 82 + 10, "y", kFireballLine + kSleepLine},
+      {"inside the level field", "n", 82 + 30 + 20, "y", kFireballLine + kSleepLine},
+      {"between LF and CR", "n", 82 + 80 + 1, "y", kFireballLine + kSleepLine},
+      {"inside a description line", "d", description_line + 4, "y", kFireballText + kSleepText},
+      {"between LF and CR of a description line", "d", description_line + 9, "y",
+       kFireballText + kSleepText},
+      {"inside a name field, no", "n", 82 + 10, "n", kFireballLine},
+      {"inside the level field, no", "n", 82 + 30 + 20, "n", kFireballLine + "Sleep" + Spaces(25)},
+      {"inside a description line, no", "d", description_line + 4, "n",
+       kFireballText + sleep_first_three},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kFireball, kSleep});
+    ShowMainWindow();
+    vm().screens_at_reads.clear();
+    vm().on_key_read = nullptr;
+    const std::string question = c.content == "n" ? kNameRetry : kLineRetry;
+    if (c.answer == "y") ClearFaultAtQuestion(question);
+    ToDisk(c.content, "out.txt");
+    vm().Type(c.answer);
+    if (c.answer == "y" || c.content == "d") vm().Type(" ");
+    platform::FailWritesAfter(c.budget);
+    Run();
+    platform::ClearFileFaults();
+    EXPECT_EQ(ScreensWith(question), 1);
+    EXPECT_EQ(File("OUT.TXT"), c.expected);
+    EXPECT_EQ(Showed(kDone), c.answer == "y");
+    EXPECT_FALSE(failed);
+    std::filesystem::remove(dir->File("OUT.TXT"));
+    EXPECT_EQ(Entries(*dir), std::set<std::string>{"SPELLS"}) << "no temporary file left";
+  }
+}
+
+// Write over an old file goes to a file beside it, which takes its place
+// when the run ends. A run given up after a failed write leaves the old
+// file byte for byte and no temporary file; a run that ends with "Error
+// reading description." for a spell file that cannot be read keeps what was
+// written, in place of the old file.
+TEST_F(WriteControlTest, AnOldFileStaysWholeUnlessTheRunEnds) {
+  const std::string old = "the old file, kept\n\r" + std::string(500, 'o');
+  struct Case {
+    std::string name;
+    std::string content;
+    std::int64_t budget;  // -1: no fault
+    bool remove_text_file;
+    std::string expected;
+    std::string end_message;
+  };
+  const std::vector<Case> cases = {
+      {"names given up", "n", 82 + 10, false, old, ""},
+      {"descriptions given up", "d", 40, false, old, "Error reading description."},
+      {"a spell file that cannot be read", "d", -1, true, kSleepText, "Error reading description."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({kSleep, kFireball});
+    ShowMainWindow();
+    if (c.remove_text_file) std::filesystem::remove(spells_dir + "LEV_3.TXT");
+    dir->Write("OLD.TXT", old);
+    ::chmod(dir->File("OLD.TXT").c_str(), 0640);
+    vm().screens_at_reads.clear();
+    // The questions and messages of the run, and those of them seen while
+    // the old file was still whole.
+    int seen = 0;
+    int seen_whole = 0;
+    vm().on_key_read = [&](const platform::Display& d, int) {
+      const std::string screen = platform::VirtualBackend::ScreenText(d);
+      for (const char* text : {kNameRetry, kLineRetry, "Error reading description."}) {
+        if (screen.find(text) == std::string::npos) continue;
+        ++seen;
+        if (dir->Read("OLD.TXT") == old) ++seen_whole;
+      }
+    };
+    ToDisk(c.content, "old.txt");
+    vm().Type("y");  // overwrite
+    if (c.budget >= 0) vm().Type("n");
+    if (!c.end_message.empty()) vm().Type(" ");
+    platform::FailWritesAfter(c.budget);
+    Run();
+    platform::ClearFileFaults();
+    EXPECT_EQ(File("OLD.TXT"), c.expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir->File("OLD.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (!c.end_message.empty()) {
+      EXPECT_TRUE(Showed(c.end_message));
+    }
+    EXPECT_FALSE(Showed(kDone));
+    EXPECT_GE(seen, 1);
+    EXPECT_EQ(seen_whole, seen);
+    EXPECT_EQ(Entries(*dir), (std::set<std::string>{"OLD.TXT", "SPELLS"}))
+        << "no temporary file left";
+    EXPECT_FALSE(failed);
+  }
+}
+
+// On a real disk that fills up (a small tmpfs), the run that met the full
+// disk and was answered yes once there was room is byte for byte the
+// undisturbed run; given up over an old file, the old file stays whole.
+TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
+  SmallDisk disk(dir->File("SMALL"), 32 * 1024);
+  if (!disk.Usable()) GTEST_SKIP() << "no small disk to fill up: " << disk.WhyNot();
+  std::vector<SpellEntry> spells;
+  for (int i = 0; i < 200; ++i) {
+    spells.push_back(
+        {.name = "Spell number " + std::to_string(1000 + i), .body = {std::string(20, 'b')}});
+  }
+  const std::string old(100, 'o');
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged(spells);
+    ShowMainWindow();
+    vm().on_key_read = nullptr;
+    ToDisk(content, "whole.txt");
+    vm().Type(" ");
+    Run();
+    const std::string whole = File("WHOLE.TXT");
+    std::filesystem::remove(dir->File("WHOLE.TXT"));
+    ASSERT_GT(whole.size(), 12000u);
+    ASSERT_LT(whole.size(), 24000u);
+    const std::string question = content == "n" ? kNameRetry : kLineRetry;
+    for (const bool retry : {true, false}) {
+      SCOPED_TRACE(retry ? "yes" : "no");
+      // Two pages of the disk's eight are left for the file being written.
+      for (const std::string& name : Entries(disk.Path())) std::filesystem::remove(disk.File(name));
+      dir->Write("SMALL/OLD.TXT", old);
+      dir->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
+      vm().screens_at_reads.clear();
+      vm().on_key_read = [&](const platform::Display& d, int) {
+        if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
+          std::filesystem::remove(disk.File("FILLER"));  // room again
+        }
+      };
+      ToDisk(content, "small/old.txt");
+      vm().Type("y");  // overwrite
+      vm().Type(retry ? "y" : "n");
+      if (retry || content == "d") vm().Type(" ");
+      Run();
+      EXPECT_EQ(ScreensWith(question), 1);
+      if (retry) {
+        const std::string written = File("SMALL/OLD.TXT");
+        EXPECT_EQ(written.size(), whole.size());
+        EXPECT_TRUE(written == whole) << "nothing written twice, nothing lost";
+        EXPECT_TRUE(Showed(kDone));
+      } else {
+        EXPECT_EQ(File("SMALL/OLD.TXT"), old);
+        EXPECT_FALSE(Showed(kDone));
+      }
+      EXPECT_EQ(Entries(disk.Path()), std::set<std::string>{"OLD.TXT"});
+    }
+  }
+}
+
 TEST_F(WriteControlTest, MissingSpellFileEndsTheRunAndKeepsWhatWasWritten) {
   MakeTagged({kSleep, kFireball});
   ShowMainWindow();
@@ -486,18 +751,78 @@ TEST_F(WriteControlTest, MissingSpellFileEndsTheRunAndKeepsWhatWasWritten) {
   EXPECT_FALSE(failed);
 }
 
-TEST_F(WriteControlTest, SpoolerReceivesTheBytes) {
-  StandInPrograms programs;
-  programs.AddRecorder("lp");
-  MakeCatalogue({kFireball, kSleep});
-  ShowMainWindow();
-  Tag({"FIREBALL", "Sleep"});
-  SetPrinter("STANDARD", "lp");
-  for (const char* k : {"p", "d", " "}) vm().Type(k);
-  Run();
-  EXPECT_EQ(programs.Read("lp", "input"), kFireballText + kSleepText);
-  EXPECT_EQ(programs.Read("lp", "args"), "-o\nraw\n");
-  EXPECT_TRUE(Showed(kDone));
+TEST_F(WriteControlTest, SpoolerJobsAreTextForTheStandardPrinterAndRawForEpson) {
+  // A name and a body with code page 437 characters: "Flèche", a box.
+  const SpellEntry fleche{.name =
+                              "Fl\x8A"
+                              "che",
+                          .level = 2,
+                          .schools = {5},
+                          .body = {"\xC9\xCD\xBB a box \xC8\xCD\xBC"}};
+  const std::string epson_start =
+      Bytes({0x1B, 0x43, 0x48, 0x1B, 0x33, 0x25, 0x1B, 0x4E, 0x0C}) +  // set-up
+      Bytes({0x1B, 0x50, 0x1B, 0x51, 0x4B, 0x1B, 0x6C, 0x05}) +        // pitch 10
+      Bytes({0x1B, 0x4D, 0x1B, 0x51, 0x5A, 0x1B, 0x6C, 0x06});         // pitch 12
+  const std::string level_field = "Lv: 2 Sc: EVOCATION" + Spaces(31) + "\n\r";
+  struct Case {
+    std::string printer;
+    std::string lpt1;
+    std::string content;
+    std::string args;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"STANDARD", "lp:PDF", "n", "-o\ndocument-format=text/plain\n-t\ngrimwell: names\n-d\nPDF\n",
+       "Flèche" + Spaces(24) + level_field + kFireballLine},
+      {"", "lp", "d", "-o\ndocument-format=text/plain\n-t\ngrimwell: descriptions\n",
+       Lines({"** Flèche **", "EVOCATION", "", "Level: 2", "Range: 10 yards", "Duration: 1 turn",
+              "", "╔═╗ a box ╚═╝", "", ""}) +
+           kFireballText},
+      {"EPSON", "lp:raw", "n", "-o\nraw\n-t\ngrimwell: names\n-d\nraw\n",
+       epson_start +
+           "Fl\x8A"
+           "che" +
+           Spaces(24) + level_field + kFireballLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer + " " + c.lpt1 + " " + c.content);
+    StandInPrograms programs;
+    programs.AddRecorder("lp");
+    programs.Add("lpstat", "echo \"$2 accepting requests since Jan 01 00:00\"");
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({fleche, kFireball});
+    ShowMainWindow();
+    SetPrinter(c.printer, c.lpt1);
+    vm().screens_at_reads.clear();
+    for (const char* k : {"p", c.content.c_str(), " "}) vm().Type(k);
+    Run();
+    EXPECT_EQ(programs.Read("lp", "args"), c.args);
+    EXPECT_EQ(programs.Read("lp", "input"), c.input);
+    EXPECT_TRUE(Showed(kDone));
+  }
+}
+
+TEST_F(WriteControlTest, DeviceGetsCodePageBytesFromEitherDriver) {
+  const SpellEntry fleche{.name =
+                              "Fl\x8A"
+                              "che",
+                          .level = 2,
+                          .schools = {5}};
+  for (const char* printer : {"STANDARD", "EPSON"}) {
+    SCOPED_TRACE(printer);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged({fleche});
+    ShowMainWindow();
+    SetPrinter(printer, dir->File("lpt1.prn"));
+    for (const char* k : {"p", "n", " "}) vm().Type(k);
+    Run();
+    const std::string out = File("lpt1.prn");
+    EXPECT_NE(out.find("Fl\x8A"
+                       "che" +
+                       Spaces(24) + "Lv: 2"),
+              std::string::npos);
+    EXPECT_EQ(out.find("Flèche"), std::string::npos);
+  }
 }
 
 TEST_F(WriteControlTest, SpoolerThatRejectsTheJobAtTheEndIsNoSuccess) {

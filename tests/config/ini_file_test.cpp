@@ -99,6 +99,24 @@ TEST_F(IniFileTest, LinesFollowTheDosTextRules) {
   EXPECT_EQ(ini.Lines()->GetCount(), 2);
 }
 
+// Editors that save UTF-8 may begin the file with a byte order mark: it
+// hides no key. Only the first line's mark is taken off.
+TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstKeyIsSkipped) {
+  dir_.Write("t.ini", "\xEF\xBB\xBFINDEX=C:\\IDX\r\n\xEF\xBB\xBFSPELLS=S\r\nGOTHIC=no\n");
+  bool ok = false;
+  IniFile ini(dir_.File("t.ini"), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ini.GetValue("INDEX").str(), "C:\\IDX");
+  EXPECT_EQ(ini.Lines()->GetCount(), 3);
+  EXPECT_EQ(ini.GetValue("SPELLS").str(), "");  // a mark inside the file belongs to its key
+  EXPECT_EQ(ini.GetValue("GOTHIC").str(), "no");
+  // A file of nothing but the mark is one empty line.
+  dir_.Write("bom.ini", "\xEF\xBB\xBF");
+  IniFile only(dir_.File("bom.ini"), ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(only.GetValue("INDEX").str(), "");
+}
+
 TEST_F(IniFileTest, MissingFileFailsConstruction) {
   bool ok = true;
   IniFile ini(dir_.File("nothing.ini"), ok);

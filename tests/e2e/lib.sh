@@ -18,6 +18,8 @@
 #                                  # as before, mouse reporting off, colours
 #                                  # reset, no stray output
 #   e2e_fail MESSAGE
+#   e2e_make_catalogue DIR N       # N made-up spells of level 1 in DIR, their
+#                                  # index DIR/SPELLS.IDX and a SPELL.INI
 #
 # The server, its socket and the scratch directory go when the script ends.
 # Every helper fails the test (exit 1, with the screen) when it cannot do
@@ -189,4 +191,28 @@ e2e_expect_restored() {
   local line
   line=$(e2e_tmux capture-pane -e -p -t "$E2E_SESSION" | grep -F e2e-after)
   [ "$line" = "e2e-after" ] || e2e_fail "output after the end shows as: $(printf %q "$line")"
+}
+
+# A catalogue of n spells of level 1 (EVOCATION), one after another in
+# LEV_1.TXT (DOS text), with their index SPELLS.IDX (72-byte records: name,
+# level, schools, reversible, text file, offset) and a SPELL.INI.
+e2e_make_catalogue() {
+  local dir=${1:?directory} n=${2:?how many spells}
+  mkdir -p "$dir"
+  perl -e '
+    my ($dir, $n) = @ARGV;
+    open(my $text, ">:raw", "$dir/LEV_1.TXT") or die;
+    open(my $index, ">:raw", "$dir/SPELLS.IDX") or die;
+    my $at = 0;
+    for my $i (1 .. $n) {
+      my $name = sprintf("SPELL %07d", $i);
+      my $entry = "$name (EVOCATION)\r\nRange: " . ($i % 90) . " yards\r\nDuration: 1 turn\r\n\r\n"
+        . "The caster of spell $i speaks the words, and a light of many colours\r\n"
+        . "fills the air around the target for as long as the caster keeps still.\r\n\r\n\r\n";
+      print $index pack("C a60 C V C C V", length($name), $name, 1, 1 << 5, 0, 1, $at);
+      print $text $entry;
+      $at += length($entry);
+    }
+  ' "$dir" "$n" || e2e_fail "cannot make the catalogue"
+  printf 'SPELLS=\r\nPRINTER=STANDARD\r\nLPT1=PRINTER.OUT\r\n' > "$dir/SPELL.INI"
 }

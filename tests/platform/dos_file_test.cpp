@@ -1,18 +1,22 @@
 #include "platform/dos_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/failing_read.h"
+#include "support/special_files.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell::platform {
@@ -167,7 +171,10 @@ TEST(FileKindTest, AFifoIsNeitherReadNorWaitedFor) {
   // Plain files and devices still open as before.
   dir.Write("A.TXT", "line\r\n");
   EXPECT_TRUE(AnswersAtOnce([&] { return TextReader().Open(dir.File("A.TXT")); }, true));
-  EXPECT_TRUE(AnswersAtOnce([&] { return OutFile().Create("/dev/null"); }, true));
+  if (::geteuid() == 0) {  // only root makes device nodes
+    ASSERT_EQ(::mknod(dir.File("NULL").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    EXPECT_TRUE(AnswersAtOnce([&] { return OutFile().Create(dir.File("NULL")); }, true));
+  }
 }
 
 TEST(NameResolutionTest, SeparatorsAndCaseInsensitiveRetry) {
@@ -247,12 +254,13 @@ TEST(RecordFileTest, InjectedWriteFaultFailsAndKeepsOldFile) {
   FailWritesAfter(10);
   RecordFile f(4);
   ASSERT_TRUE(f.Create(dir.File("old.idx")));
-  EXPECT_TRUE(f.Write(rec));
-  EXPECT_TRUE(f.Write(rec));
-  EXPECT_FALSE(f.Write(rec));  // 12 bytes would pass the limit
-  EXPECT_FALSE(f.Commit());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.Write(rec));  // buffered
+  EXPECT_FALSE(f.Commit());  // 12 bytes pass the limit on their way out
   ClearFileFaults();
   EXPECT_EQ(dir.Read("old.idx"), "OLD");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(RecordFileTest, CreateInMissingOrReadOnlyDirectoryFails) {
@@ -271,13 +279,120 @@ TEST(OutFileTest, WritesBytesUnchangedAndReportsFaults) {
   OutFile out;
   ASSERT_TRUE(out.Create(dir.File("o.txt")));
   ASSERT_TRUE(out.Write(std::string_view("A\n\r\xFF", 4)));
-  ASSERT_TRUE(out.Close());
+  ASSERT_TRUE(out.Commit());
   EXPECT_EQ(dir.Read("o.txt"), std::string("A\n\r\xFF", 4));
   FailWritesAfter(3);
   ASSERT_TRUE(out.Create(dir.File("o.txt")));
-  EXPECT_TRUE(out.Write("abc"));
-  EXPECT_FALSE(out.Write("d"));
+  EXPECT_TRUE(out.Write("abc") && out.Flush());
+  EXPECT_TRUE(out.Write("d"));  // buffered: the fault shows when it goes out
+  EXPECT_FALSE(out.Flush());
   ClearFileFaults();
+  EXPECT_TRUE(out.Commit());
+  EXPECT_EQ(dir.Read("o.txt"), "abc");
+}
+
+// A file system that fills up in the middle of a write takes the first part
+// of it. On a disk file that part is cut off again, so the file holds only
+// the writes that succeeded and a write tried again once there is room
+// comes out once; the old file is replaced only on Commit.
+TEST(OutFileTest, AFailedWriteIsTakenBackAndTheOldFileStaysUntilCommit) {
+  TempDir dir;
+  dir.Write("o.txt", "OLD");
+  OutFile out;
+  ASSERT_TRUE(out.Create(dir.File("o.txt")));
+  EXPECT_TRUE(out.TakesBack());
+  EXPECT_TRUE(out.Replaces());
+  ASSERT_TRUE(out.Write("first ") && out.Flush());
+  FailWritesAfter(4);  // "seco" reaches the file, then the disk is full
+  EXPECT_FALSE(out.Write("second ") && out.Flush());
+  EXPECT_FALSE(out.Write("second ") && out.Flush());  // still full: nothing of it
+  ClearFileFaults();
+  ASSERT_TRUE(out.Write("second ") && out.Flush());
+  ASSERT_TRUE(out.Write("third"));
+  EXPECT_EQ(dir.Read("o.txt"), "OLD");
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(dir.Read("o.txt"), "first second third");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  // Closed without Commit: the old file stays, the temporary file goes.
+  ASSERT_TRUE(out.Create(dir.File("o.txt")));
+  ASSERT_TRUE(out.Write("never") && out.Flush());
+  out.Close();
+  EXPECT_EQ(dir.Read("o.txt"), "first second third");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// What is not a regular file is never replaced by one: a save refuses it
+// and leaves it as it was, and the text output writes into a FIFO or device
+// where it is (nothing to take back there). A link to a regular file has
+// its target replaced, the link kept.
+TEST(FileKindTest, ADeviceFifoOrSocketIsNeverReplaced) {
+  TempDir dir;
+  struct Node {
+    const char* name;
+    mode_t type;
+  };
+  std::vector<Node> nodes = {{"PIPE.IDX", S_IFIFO}, {"SOCK.IDX", S_IFSOCK}};
+  ASSERT_EQ(::mkfifo(dir.File("PIPE.IDX").c_str(), 0600), 0);
+  ASSERT_TRUE(grimwell::testing::MakeSocket(dir.File("SOCK.IDX")));
+  if (::geteuid() == 0) {  // only root makes device nodes
+    ASSERT_EQ(::mknod(dir.File("CHAR.IDX").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(dir.File("BLOCK.IDX").c_str(), S_IFBLK | 0600, ::makedev(7, 200)), 0);
+    nodes.push_back({"CHAR.IDX", S_IFCHR});
+    nodes.push_back({"BLOCK.IDX", S_IFBLK});
+  }
+  std::filesystem::create_symlink(dir.File("PIPE.IDX"), dir.File("LINK.IDX"));
+  nodes.push_back({"LINK.IDX", S_IFIFO});
+  for (const Node& node : nodes) {
+    SCOPED_TRACE(node.name);
+    RecordFile f(4);
+    EXPECT_FALSE(f.Create(dir.File(node.name)));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File(node.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, node.type);
+  }
+  // The text output: into the FIFO while it has a reader, nothing beside it.
+  const int reader = ::open(dir.File("PIPE.IDX").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  OutFile out;
+  ASSERT_TRUE(out.Create(dir.File("PIPE.IDX")));
+  EXPECT_FALSE(out.TakesBack());
+  ASSERT_TRUE(out.Write("piped") && out.Commit());
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 5);
+  EXPECT_EQ(std::string(got), "piped");
+  ::close(reader);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            static_cast<long>(nodes.size()));
+  EXPECT_FALSE(OutFile().Create(dir.File("SOCK.IDX")));
+
+  dir.Write("REAL.IDX", "OLD");
+  std::filesystem::create_symlink(dir.File("REAL.IDX"), dir.File("GOOD.IDX"));
+  RecordFile f(4);
+  const std::uint8_t rec[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(f.Create(dir.File("GOOD.IDX")));
+  ASSERT_TRUE(f.Write(rec) && f.Commit());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("GOOD.IDX")));
+  EXPECT_EQ(dir.Read("REAL.IDX"), std::string("\1\2\3\4", 4));
+}
+
+// DOS drops the dots that end a name: a typed NEWNAME. names NEWNAME.
+TEST(NameResolutionTest, TrailingDotsNameNoPartOfTheFile) {
+  TempDir dir;
+  const std::string base = dir.path().string();
+  EXPECT_EQ(ResolveForCreate(base + "/NEWNAME."), base + "/NEWNAME");
+  EXPECT_EQ(HostPath("A.B.\\SUB..\\X."), "A.B/SUB/X");
+  EXPECT_EQ(HostPath("..\\.\\NAME"), ".././NAME");
+  OutFile out;
+  ASSERT_TRUE(out.Create(base + "/NEWNAME."));
+  ASSERT_TRUE(out.Write("x") && out.Commit());
+  EXPECT_EQ(dir.Read("NEWNAME"), "x");
+  EXPECT_FALSE(std::filesystem::exists(base + "/NEWNAME."));
+  EXPECT_TRUE(FileExists(base + "/newname."));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -123,8 +124,9 @@ TEST_F(TerminalBackendTest, StartSetsTheTerminalUpAndRestorePutsEverythingBack) 
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
   EXPECT_EQ(raw.c_oflag & OPOST, 0u);
   EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-  EXPECT_EQ(b.UndoSteps(), (std::vector<std::string>{"terminal modes", "alternate screen", "cursor",
-                                                     "cursor style", "colours"}));
+  EXPECT_EQ(b.UndoSteps(),
+            (std::vector<std::string>{"terminal descriptor", "terminal modes", "alternate screen",
+                                      "cursor", "cursor style", "colours"}));
   EXPECT_NE(pty.Output().find("\x1b[?1049h"), std::string::npos);
 
   b.Restore();
@@ -382,6 +384,43 @@ TEST_F(TerminalBackendTest, SignalsActInTheMainFlow) {
   EXPECT_EQ(now_int.sa_handler, old_int.sa_handler);
 }
 
+// With the signal handlers, input raises SIGIO (the owner is this process
+// alone), so a busy program learns of a key without polling; keys still
+// come whole and in order. Restore takes the signal off the terminal.
+TEST_F(TerminalBackendTest, InputRaisesASignalWhileStarted) {
+  Pty pty;
+  const int flags_before = fcntl(pty.fd(), F_GETFL);
+  TerminalBackend b(OptionsFor(pty, true));
+  std::string error;
+  ASSERT_TRUE(b.Start(error)) << error;
+  EXPECT_NE(fcntl(pty.fd(), F_GETFL) & O_ASYNC, 0);
+  EXPECT_EQ(fcntl(pty.fd(), F_GETOWN), getpid());
+  const std::vector<std::string> steps = b.UndoSteps();
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "input signal"), steps.end());
+  EXPECT_FALSE(b.KeyWaiting(display_));
+  pty.Type("ab\x1b[B");
+  ASSERT_TRUE(WaitForKey(b, display_));
+  EXPECT_EQ(b.ReadKey(display_), CharKey('a'));
+  EXPECT_EQ(b.ReadKey(display_), CharKey('b'));
+  EXPECT_EQ(b.ReadKey(display_), kDown);
+  EXPECT_FALSE(b.KeyWaiting(display_));
+  // More than one read takes, with no new signal for what the first read
+  // left: every byte still comes through, with no wait between the keys.
+  pty.Type(std::string(700, 'z') + "q");
+  ASSERT_TRUE(WaitForKey(b, display_));
+  usleep(50000);  // all of it has reached the terminal
+  int zs = 0;
+  while (b.KeyWaiting(display_)) {
+    const PcKey key = b.ReadKey(display_);
+    if (key == CharKey('q')) break;
+    ASSERT_EQ(key, CharKey('z'));
+    ++zs;
+  }
+  EXPECT_EQ(zs, 700);
+  b.Restore();
+  EXPECT_EQ(fcntl(pty.fd(), F_GETFL), flags_before);
+}
+
 TEST_F(TerminalBackendTest, TheBellRingsOncePerSound) {
   Pty pty;
   TerminalBackend b(OptionsFor(pty));
@@ -467,6 +506,12 @@ TEST_F(TerminalBackendTest, TwentyFourBitColourHonoursThePalette) {
   EXPECT_NE(pty.Output().find("48;2;73;113;162"), std::string::npos);
 }
 
+// Busy for ever, far from any wait.
+void Spin() {
+  volatile unsigned long spin = 0;
+  for (;;) spin = static_cast<unsigned long>(spin) + 1;
+}
+
 // The ends that stop or end the process run in a child.
 struct ChildEnd {
   const char* what;
@@ -487,6 +532,21 @@ TEST_F(TerminalBackendTest, EveryEndLeavesTheTerminalAsItWas) {
        [](TerminalBackend& b, const Pty&, Display& d) {
          raise(SIGHUP);
          b.ReadKey(d);
+       },
+       false, 128 + SIGHUP},
+      // Busy, far from any wait for a key: the end comes at once all the same.
+      {"SIGTERM while busy",
+       [](TerminalBackend&, const Pty&, Display&) {
+         alarm(5);  // a run that does not end fails as SIGALRM
+         raise(SIGTERM);
+         Spin();
+       },
+       false, 128 + SIGTERM},
+      {"SIGHUP while busy",
+       [](TerminalBackend&, const Pty&, Display&) {
+         alarm(5);
+         raise(SIGHUP);
+         Spin();
        },
        false, 128 + SIGHUP},
       {"abort", [](TerminalBackend&, const Pty&, Display&) { std::abort(); }, true, SIGABRT},
@@ -525,6 +585,48 @@ TEST_F(TerminalBackendTest, EveryEndLeavesTheTerminalAsItWas) {
     ASSERT_NE(left, std::string::npos) << end.what;
     EXPECT_LT(drawn, left) << end.what;
     EXPECT_NE(all.find("\x1b[?25h", drawn), std::string::npos) << end.what << ": cursor shown";
+  }
+}
+
+// Standard input closed under the program: waiting for a key ends the run
+// as a hang-up does, instead of finding the descriptor invalid for ever; and
+// a SIGTERM that comes first still puts the modes back, through the
+// descriptor the backend took at start.
+TEST_F(TerminalBackendTest, InputThatIsClosedEndsTheRunWithTheModesBack) {
+  struct Case {
+    const char* what;
+    bool terminate;  // SIGTERM after the close, before any wait
+    int code;
+  };
+  for (const Case c :
+       {Case{"a key read", false, 128 + SIGHUP}, Case{"SIGTERM", true, 128 + SIGTERM}}) {
+    Pty pty;
+    const termios before = pty.Modes();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(5);  // a run that does not end fails as SIGALRM
+      TerminalBackend::Options o = OptionsFor(pty, true);
+      o.in_fd = dup(pty.fd());
+      TerminalBackend b(o);
+      std::string error;
+      if (!b.Start(error)) _exit(90);
+      Display d;
+      d.At(1, 1) = Cell{'L', 0x07};
+      b.Present(d);
+      close(o.in_fd);
+      if (c.terminate) raise(SIGTERM);
+      b.ReadKey(d);
+      _exit(91);
+    }
+    int status = 0;
+    const std::string out = pty.Output(200);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << " status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.what;
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << c.what;
+    const std::string all = out + pty.Output();
+    EXPECT_NE(all.find("\x1b[?1049l", all.find('L')), std::string::npos) << c.what;
   }
 }
 

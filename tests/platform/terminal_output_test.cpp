@@ -408,6 +408,51 @@ TEST(TerminalOutputTest, FrameOfADisplay) {
   EXPECT_FALSE(Frame::Of(d).cursor_visible);
 }
 
+// Shows, which spares the presenter a copy of the screen, answers exactly
+// what a comparison with a frame made from the display answers, over random
+// changes to every part of a frame (the colour registers past 15 and the
+// mode's cursor rule included).
+TEST(TerminalOutputTest, ShowsAgreesWithTheFrameOfTheDisplay) {
+  std::mt19937 rng(14);
+  Display d;
+  Frame last = Frame::Of(d);
+  int differed = 0;
+  for (int step = 0; step < 4000; ++step) {
+    switch (rng() % 8) {
+      case 0:
+      case 1:
+        d.Cells()[rng() % Display::kCells].ch = static_cast<std::uint8_t>(rng() % 4);
+        break;
+      case 2:
+        d.Cells()[rng() % Display::kCells].attr = static_cast<std::uint8_t>(rng() % 3);
+        break;
+      case 3:
+        d.SetDac(static_cast<int>(rng() % 20), 0, 0, static_cast<std::uint8_t>(rng() % 2));
+        break;
+      case 4:
+        d.SetCursorPos(1 + static_cast<int>(rng() % 2), 1 + static_cast<int>(rng() % 2));
+        break;
+      case 5:
+        d.SetCursorShape(static_cast<std::uint8_t>(rng() % 8),
+                         static_cast<std::uint8_t>(rng() % 8));
+        break;
+      case 6:
+        d.SetCursorVisible(rng() % 2 == 0);
+        break;
+      default:
+        if (rng() % 16 == 0)
+          d.SetMode(rng() % 2 ? VideoMode::kText80x25 : VideoMode::kGraphics320x200);
+        break;
+    }
+    const bool same = Frame::Of(d) == last;
+    ASSERT_EQ(last.Shows(d), same) << "step " << step;
+    if (!same) ++differed;
+    if (rng() % 3 == 0) last = Frame::Of(d);
+  }
+  EXPECT_GT(differed, 100);
+  EXPECT_LT(differed, 3900);
+}
+
 TEST(TerminalOutputTest, APaletteChangeRepaintsOnlyWhereItShows) {
   Frame before = BlankFrame(' ', 0x07);
   Write(before, 1, 1, 0x1E, "blue");

@@ -273,15 +273,16 @@ TEST_F(PrinterDriverTest, SpoolerReceivesWhatTheDriverWrites) {
   programs.AddRecorder("lp");
   SetLpt1("lp:Office");
   bool ok = false;
-  auto printer = InitEpson(1, ok);
+  auto printer = InitEpson(1, ok, "grimwell: names");
   ASSERT_TRUE(ok);
   printer->SetPitch(12);
-  printer->WriteLine("~E+~Level~E-~: 3");
+  printer->WriteLine("~E+~Level~E-~: 3 \x82");
   printer->Done();
   EXPECT_FALSE(printer->TakeError());
-  EXPECT_EQ(programs.Read("lp", "args"), "-o\nraw\n-d\nOffice\n");
+  // A raw job: the sequences and the code page's bytes are for the printer.
+  EXPECT_EQ(programs.Read("lp", "args"), "-o\nraw\n-t\ngrimwell: names\n-d\nOffice\n");
   EXPECT_EQ(programs.Read("lp", "input"),
-            kSetUp + kPitch10 + kPitch12 + "\x1B\x45Level\x1B\x46: 3\x0A\x0D");
+            kSetUp + kPitch10 + kPitch12 + "\x1B\x45Level\x1B\x46: 3 \x82\x0A\x0D");
 }
 
 TEST_F(PrinterDriverTest, WithoutASettingTheSpoolerOnPathIsUsed) {
@@ -292,10 +293,11 @@ TEST_F(PrinterDriverTest, WithoutASettingTheSpoolerOnPathIsUsed) {
   bool ok = false;
   auto printer = InitPort(1, ok);
   ASSERT_TRUE(ok);
-  printer->WriteLine("~U+~x~U-~");
+  printer->WriteLine("~U+~x\x82~U-~");
   printer->Done();
-  EXPECT_EQ(programs.Read("lp", "args"), "-o\nraw\n");
-  EXPECT_EQ(programs.Read("lp", "input"), "x\x0A\x0D");
+  // Plain text is the spooler's to convert for its printer.
+  EXPECT_EQ(programs.Read("lp", "args"), "-o\ndocument-format=text/plain\n");
+  EXPECT_EQ(programs.Read("lp", "input"), "xé\x0A\x0D");
 }
 
 TEST_F(PrinterDriverTest, SpoolerThatExitsEarlyFailsTheWrites) {

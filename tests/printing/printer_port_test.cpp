@@ -133,6 +133,70 @@ TEST(PrinterPortTest, SpoolerGetsTheBytesUnchangedAsItsInput) {
   }
 }
 
+TEST(PrinterPortTest, SpoolerArgumentsForEachJob) {
+  using Format = PrinterJob::Format;
+  struct Case {
+    std::string setting;
+    PrinterJob job;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"lp", {}, {"lp", "-o", "raw"}},
+      {"lp:Office_1",
+       {Format::kRaw, "grimwell: names"},
+       {"lp", "-o", "raw", "-t", "grimwell: names", "-d", "Office_1"}},
+      {"lp",
+       {Format::kText, "grimwell: descriptions"},
+       {"lp", "-o", "document-format=text/plain", "-t", "grimwell: descriptions"}},
+      {"lp:PDF", {Format::kText, ""}, {"lp", "-o", "document-format=text/plain", "-d", "PDF"}},
+      // A title is one argument, whatever it holds.
+      {"lp",
+       {Format::kText, "-d x; rm -rf y"},
+       {"lp", "-o", "document-format=text/plain", "-t", "-d x; rm -rf y"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SpoolerArguments(Given(c.setting), c.job), c.args) << c.setting << " " << c.job.title;
+  }
+  // A queue that is not a valid name is never passed on.
+  PrinterDestination bad;
+  bad.kind = Kind::kSpooler;
+  bad.queue = "-dother";
+  EXPECT_EQ(SpoolerArguments(bad, {}), (std::vector<std::string>{"lp", "-o", "raw"}));
+}
+
+TEST(PrinterPortTest, TextJobReachesTheSpoolerAsUtf8WithItsControlCodes) {
+  StandInPrograms programs;
+  programs.AddRecorder("lp");
+  std::string controls;  // every ASCII control code, line ends and form feed among them
+  for (int i = 0; i < 0x20; ++i) controls += static_cast<char>(i);
+  controls += '\x7F';
+  PrinterPort port;
+  ASSERT_TRUE(port.Open(Given("lp:PDF"), {PrinterJob::Format::kText, "grimwell: names"}));
+  EXPECT_TRUE(port.Write("\xC9\xCD\xBB Caf\x82 \xA4 \x80 \xE1 \xB3\xC4\xDB\xFE\xFF\x0A\x0D"));
+  // Written a byte at a time, the codes convert as in one piece.
+  for (const char c : std::string("\xC8\xCD\xBC\x0C")) EXPECT_TRUE(port.Write(&c, 1));
+  EXPECT_TRUE(port.Write(controls));
+  EXPECT_TRUE(port.Close());
+  EXPECT_EQ(programs.Read("lp", "args"),
+            "-o\ndocument-format=text/plain\n-t\ngrimwell: names\n-d\nPDF\n");
+  EXPECT_EQ(programs.Read("lp", "input"),
+            "╔═╗ Café ñ Ç ß │─█■\u00A0\x0A\x0D"
+            "╚═╝\x0C" +
+                controls);
+}
+
+TEST(PrinterPortTest, PathGetsTheBytesUnchangedForEitherJob) {
+  TempDir dir;
+  const std::string bytes = AllByteValues();
+  for (const auto format : {PrinterJob::Format::kText, PrinterJob::Format::kRaw}) {
+    PrinterPort port;
+    ASSERT_TRUE(port.Open(Given(dir.File("lpt1.prn")), {format, "grimwell: names"}));
+    EXPECT_TRUE(port.Write(bytes));
+    EXPECT_TRUE(port.Close());
+    EXPECT_EQ(dir.Read("lpt1.prn"), bytes);
+  }
+}
+
 TEST(PrinterPortTest, SpoolerSaysNothingOnTheProgramsOwnOutput) {
   StandInPrograms programs;
   programs.Add("lp", "cat > /dev/null\necho 'request id is x-1 (1 file(s))'\necho oops >&2");

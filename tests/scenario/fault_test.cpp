@@ -4,8 +4,11 @@
 // spooler that dies in the middle of a run. Nothing may be lost that the
 // user was not told about, and the run goes on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,8 +16,10 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "platform/printer_port.h"
 #include "printing/stand_in_programs.h"
 #include "support/scenario.h"
+#include "support/special_files.h"
 
 namespace grimwell::testing {
 namespace {
@@ -175,14 +180,52 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
-// A real device that is always full: the first write fails there and then,
-// so the retry question comes; giving up ends the run without "Done.".
-TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+// Saving over a name that is not a regular file (a FIFO, a socket, a
+// character or block device) shows "File writting error" and leaves the
+// node as it was: nothing is renamed over it.
+TEST_F(FaultTest, SavingOverADeviceFifoOrSocketIsRefusedAndLeavesIt) {
   MakeCatalogue(Spells(3), "CAT.IDX");
+  std::vector<std::pair<std::string, mode_t>> nodes = {{"PIPE.IDX", S_IFIFO},
+                                                       {"SOCK.IDX", S_IFSOCK}};
+  ASSERT_EQ(::mkfifo(dir->File("PIPE.IDX").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeSocket(dir->File("SOCK.IDX")));
+  if (::geteuid() == 0) {  // only root makes device nodes
+    ASSERT_EQ(::mknod(dir->File("CHAR.IDX").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(dir->File("BLOCK.IDX").c_str(), S_IFBLK | 0600, ::makedev(7, 200)), 0);
+    nodes.push_back({"CHAR.IDX", S_IFCHR});
+    nodes.push_back({"BLOCK.IDX", S_IFBLK});
+  }
+  LoadIndex("cat");
+  for (const auto& node : nodes) {
+    Save(node.first.substr(0, node.first.size() - 4));
+    Keys("Y");    // it exists: overwrite
+    Key(kEnter);  // closes the error
+  }
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Count("File writting error"), static_cast<int>(nodes.size()));
+  std::set<std::string> expected = {"CAT.IDX", "SPELL.INI", "SPELLS"};
+  for (const auto& node : nodes) {
+    SCOPED_TRACE(node.first);
+    EXPECT_TRUE(Showed("Overwrite old " + node.first + "?"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir->File(node.first).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, node.second);
+    expected.insert(node.first);
+  }
+  EXPECT_EQ(Entries(), expected) << "no temporary file left";
+}
+
+// A device that is always full (made here as /dev/full is made): the first
+// write fails there and then, so the retry question comes; giving up ends
+// the run without "Done.".
+TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  MakeCatalogue(Spells(3), "CAT.IDX");
+  ASSERT_EQ(::mknod(dir->File("FULL").c_str(), S_IFCHR | 0600, ::makedev(1, 7)), 0);
   LoadIndex("cat");
   TagAll();
-  WriteToDisk('N', "/dev/full");
+  WriteToDisk('N', "full");
   Keys("Y");  // it exists: overwrite
   Keys("Y");  // try again: still full
   Keys("N");  // give up
@@ -194,6 +237,9 @@ TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
     if (s.find("Device write error. Try again?") != std::string::npos) ++questions;
   EXPECT_EQ(questions, 2);
   EXPECT_FALSE(Showed("    Done.    "));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir->File("FULL").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is written where it is, never replaced";
 }
 
 // A directory that cannot take a file: one without write permission (only
@@ -258,6 +304,79 @@ TEST_F(FaultTest, TextFileRemovedWhileTheCatalogueIsLoaded) {
   EXPECT_TRUE(Showed("From the second file."));
   EXPECT_TRUE(Showed("Quit program?"));
   EXPECT_EQ(dir->Read("OUT.TXT"), "");  // the first tagged spell could not be read
+}
+
+// LEV_3.TXT turns into a file whose every read fails with an I/O error (the
+// process's own memory at address 0). The grep, Read and Write each report
+// it as a text file that cannot be opened, the tags set so far stay, and the
+// run goes on to an orderly end: nothing ends the program.
+TEST_F(FaultTest, TextFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
+  MakeCatalogue({{.name = "Alpha", .level = 1, .body = {"From the first file."}},
+                 {.name = "Broken", .level = 3, .body = {"Never read."}},
+                 {.name = "Gamma", .level = 5, .body = {"From the last file."}}},
+                "CAT.IDX");
+  const std::string broken = dir->File("SPELLS/LEV_3.TXT");
+  std::filesystem::remove(broken);
+  std::filesystem::create_symlink("/proc/self/mem", broken);
+  {
+    platform::TextReader probe;
+    ShortString line;
+    if (!probe.Open(broken) || probe.ReadLine(line)) GTEST_SKIP() << "no unreadable file here";
+  }
+  LoadIndex("cat");
+  Keys("TG");
+  Keys("first");
+  Key(kEnter);
+  Key(kEnter);  // Error reading spell file.
+  Key(platform::kDown);
+  Keys("R");
+  Key(kEnter);  // Error reading spell file.
+  TagAll();
+  WriteToDisk('D', "out.txt");
+  Key(kEnter);  // Error reading description.
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(stdout_text, "");
+  EXPECT_EQ(Count("Error reading spell file."), 2);
+  EXPECT_TRUE(Showed("Error reading description."));
+  EXPECT_TRUE(Showed("Quit program?"));
+  // What was written before the unreadable spell stays.
+  const std::string out = dir->Read("OUT.TXT");
+  EXPECT_EQ(out.rfind("** Alpha **\n\r", 0), 0u) << out;
+  EXPECT_NE(out.find("From the first file."), std::string::npos);
+  EXPECT_EQ(out.find("Broken"), std::string::npos);
+}
+
+// A spooler that stops reading and never ends (the stall limit shortened
+// from its 15 s): the write that meets it fails and the retry question comes;
+// no ends the run and the program goes on. Then a spooler that takes the
+// whole job but never ends: the run reports "Printer device error.".
+TEST_F(FaultTest, PrinterThatStallsIsAWriteErrorAndASpoolerThatNeverEndsADeviceError) {
+  struct StallLimit {
+    StallLimit() { platform::SetPrinterStallLimit(std::chrono::milliseconds(200)); }
+    ~StallLimit() { platform::SetPrinterStallLimit(std::chrono::milliseconds(0)); }
+  } stall_limit;
+  StandInPrograms programs;
+  const std::string stuck = dir->File("stuck");
+  dir->Write("stuck", "");
+  programs.Add("lp", "if [ -e '" + stuck + "' ]; then exec sleep 30; fi\ncat > '" +
+                         dir->File("job") + "'\nexec sleep 30");
+  MakeCatalogue(Spells(1000), "CAT.IDX");  // 82,000 bytes of names, more than a pipe holds
+  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nLPT1=lp\r\n");
+  When("Device write error. Try again?", [&stuck] { std::filesystem::remove(stuck); });
+  LoadIndex("cat");
+  TagAll();
+  Keys("WPN");
+  Keys("N");  // no more tries
+  Keys("WPN");
+  Key(kEnter);  // Printer device error.
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_TRUE(Triggered("Device write error. Try again?"));
+  EXPECT_TRUE(Showed("Printer device error."));
+  EXPECT_EQ(Count("    Done.    "), 0);
+  EXPECT_EQ(dir->Read("job").size(), 82u * 1000);
 }
 
 // The spooler dies before reading a byte. More than a pipe holds is on its

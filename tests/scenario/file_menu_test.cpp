@@ -155,6 +155,58 @@ TEST_F(FileMenuTest, SaveWithIndexDirCompletesTheNameInThatDirectory) {
   EXPECT_TRUE(Showed("Overwrite old IDX\\GOOD.IDX?"));
 }
 
+// With an INDEX of 58 characters, "Overwrite old " and the completed name
+// do not fit a question box: the name is shown cut in its middle, the box
+// fits the screen with nothing drawn outside it, and Y saves.
+TEST_F(FileMenuTest, OverwriteQuestionForALongNameFitsAndTheSaveGoesOn) {
+  const std::string index_dir = "THE_CATALOGUES_OF_THE_GUILD_OF_WIZARDS_AND_OF_HIGH_PRIEST\\";
+  ASSERT_EQ(index_dir.size(), 58u);
+  const std::string host_dir = index_dir.substr(0, 57);
+  MakeCatalogue(Spells(3), "GOOD.IDX");
+  std::filesystem::create_directory(dir->path() / host_dir);
+  std::filesystem::rename(dir->path() / "GOOD.IDX", dir->path() / host_dir / "GOOD.IDX");
+  dir->Write(host_dir + "/OTHER.IDX", std::string(72, 'x'));
+  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nINDEX=" + index_dir + "\r\n");
+  LoadIndex("good");
+  WatchScreens();
+  Keys("FS");
+  Keys("other");
+  Key(kEnter);
+  Keys("Y");
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  const std::string name = index_dir + "OTHER.IDX";  // 67 characters
+  const std::string question =
+      "Overwrite old " + name.substr(0, 22) + "..." + name.substr(name.size() - 23) + "?";
+  ASSERT_EQ(question.size(), 63u);
+  std::size_t at = 0;
+  while (at < shots.size() &&
+         platform::VirtualBackend::RowText(shots[at], 12).find(question) == std::string::npos) {
+    ++at;
+  }
+  ASSERT_LT(at + 1, shots.size()) << "the question was never shown";
+  const platform::Display& asked = shots[at];
+  EXPECT_EQ(asked.At(1, 10).ch, 0xC9);
+  EXPECT_EQ(asked.At(79, 10).ch, 0xBB);
+  EXPECT_EQ(asked.At(1, 14).ch, 0xC8);
+  EXPECT_EQ(asked.At(79, 14).ch, 0xBC);
+  for (std::size_t i = 0; i < question.size(); ++i) {
+    EXPECT_EQ(asked.At(9 + static_cast<int>(i), 12).ch, static_cast<std::uint8_t>(question[i]))
+        << i;
+  }
+  // Outside the box the screen is the one the next key read sees, the box
+  // gone again (only the menu bar has gone back to the main menu).
+  const platform::Display& after = shots[at + 1];
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if ((row >= 10 && row <= 14 && col <= 79) || row == 24) continue;
+      EXPECT_EQ(asked.At(col, row), after.At(col, row)) << col << "," << row;
+    }
+  }
+  EXPECT_FALSE(Showed("File writting error"));
+  EXPECT_EQ(dir->Read(host_dir + "/OTHER.IDX"), dir->Read(host_dir + "/GOOD.IDX"));
+}
+
 TEST_F(FileMenuTest, SaveFailuresAndAnEmptyCatalogue) {
   Keys("FS");
   Key(kEnter);  // "No data stored!"

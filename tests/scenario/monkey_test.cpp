@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "catalogue/spell_list.h"
+#include "platform/gcc_warnings.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "shell/program.h"
@@ -90,7 +91,11 @@ class WatchedBackend final : public platform::Backend {
       } else if (k.code == 27) {
         s += "<Esc>";
       } else if (k.code < 32 || k.code > 126) {
+        // GCC 12 -O3 false positive: a copy of a one-character string seen as
+        // overlapping itself (-Wrestrict, GCC bug 105329).
+        GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
         s += "<" + std::to_string(k.code) + ">";
+        GRIMWELL_GCC_IGNORE_END
       } else {
         s += static_cast<char>(k.code);
       }
@@ -345,6 +350,7 @@ class MonkeyTest : public ScenarioTest {
     };
 
     int runs = 0;
+    int abnormal_ends = 0;
     bool exhausted = false;
     ::testing::internal::CaptureStdout();
     while (!exhausted && !::testing::Test::HasFatalFailure()) {
@@ -352,7 +358,10 @@ class MonkeyTest : public ScenarioTest {
       if (m.budget > 0) platform::TheMemory().SetBudget(m.budget);
       ++runs;
       try {
-        EXPECT_EQ(RunGrimwell(), 0);
+        // 1 for the abnormal end, counted against its lines below.
+        const int code = RunGrimwell();
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+        if (code == 1) ++abnormal_ends;
       } catch (const platform::KeyScriptExhausted&) {
         exhausted = true;
       } catch (const NoKeyRead& e) {
@@ -365,6 +374,12 @@ class MonkeyTest : public ScenarioTest {
     // The abnormal end writes its line there; so does the test framework,
     // whose reports are shown again.
     const std::string out = ::testing::internal::GetCapturedStdout();
+    int abnormal_lines = 0;
+    for (std::size_t at = out.find(kAbnormalLine); at != std::string::npos;
+         at = out.find(kAbnormalLine, at + 1)) {
+      ++abnormal_lines;
+    }
+    EXPECT_EQ(abnormal_lines, abnormal_ends) << "seed " << m.seed;
     if (::testing::Test::HasFailure()) std::fputs(out.c_str(), stdout);
     vm().on_key_read = nullptr;
     platform::InstallBackend(&vm());
@@ -373,6 +388,7 @@ class MonkeyTest : public ScenarioTest {
     RecordProperty("runs_seed_" + std::to_string(m.seed), runs);
   }
 
+  static constexpr const char* kAbnormalLine = "Abnormal program termination.\n";
   bool small_budget_ = false;
   std::filesystem::path started_in;
   int main_menu_checks = 0;

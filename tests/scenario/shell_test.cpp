@@ -120,7 +120,7 @@ TEST_F(ShellTest, ACommandThatFailsEndsTheRunAbnormallyAtOnce) {
     }
   };
   Keys("R");  // nothing after it: the run must end without another key
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   EXPECT_EQ(stdout_text, "Abnormal program termination.\n");
   EXPECT_EQ(vm().Beeps(), 0) << "no closing beep";
   EXPECT_EQ(display().Mode(), platform::VideoMode::kText80x25);
@@ -130,7 +130,7 @@ TEST_F(ShellTest, ACommandThatFailsEndsTheRunAbnormallyAtOnce) {
 TEST_F(ShellTest, TooLittleMemoryAtStartUpEndsAbnormally) {
   platform::TheMemory().SetBudget(100);
   Keys(" ");  // closes the message box
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(Showed("I cannot init Zenthor's grimWell"));
   EXPECT_EQ(stdout_text, "Abnormal program termination.\n");
   EXPECT_EQ(vm().Beeps(), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/memory.h"
 #include "support/virtual_machine.h"
 #include "ui/recording_backend.h"
+#include "ui/window.h"
 
 namespace grimwell {
 namespace {
@@ -115,7 +117,6 @@ TEST_P(MessageBoxGeometryTest, BoxTextAndTitle) {
 
 const std::string k75(75, 'm');
 const std::string k76(76, 'n');
-const std::string k90 = std::string(76, 'o') + std::string(14, 'X');
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MessageBoxGeometryTest,
@@ -124,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"Seven!!", 35, 45, 37, 7, 0},    // a title needs 8 characters
                       MessageCase{"Eight!!!", 34, 46, 36, 8, 36},  // 34 + H(12) - H(7)
                       MessageCase{"", 38, 42, 40, 0, 0}, MessageCase{k75, 1, 79, 3, 75, 36},
-                      // 76 characters and more: the box starts at column 1, the
-                      // message is cut to 76 and keeps its blank columns.
-                      MessageCase{k76, 1, 80, 3, 76, 37}, MessageCase{k90, 1, 80, 3, 76, 37}));
+                      // 76 characters: the box starts at column 1 and the
+                      // message keeps its blank columns.
+                      MessageCase{k76, 1, 80, 3, 76, 37}));
 
 TEST_F(BoxTest, MessageBoxShowsTildesAsTheyAre) {
   vm().Type("x");
@@ -275,13 +276,64 @@ TEST_F(BoxTest, ConfirmBoxWithoutMemoryFailsAndReadsNoKey) {
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
 
-TEST_F(BoxTest, ConfirmBoxTooWideForTheScreenFails) {
-  vm().Type("y");
-  bool yes = true, failed = false;
-  ConfirmBox(ShortString(std::string(64, 'w')), yes, failed);  // left edge at column 0
-  EXPECT_TRUE(failed);
-  EXPECT_TRUE(yes) << "untouched";
-  EXPECT_EQ(vm().KeysLeft(), 1u);
+// A question or message too long for the screen (a question of 64
+// characters would put its left edge at column 0) is shown cut in the
+// middle, its first and last characters around "...", in the widest box that
+// fits; the question is still asked and answered, and nothing is drawn
+// outside the box.
+TEST_F(BoxTest, TooLongQuestionsAndMessagesAreCutInTheMiddleAndFit) {
+  EXPECT_EQ(QuestionRoom(), 63u);
+  EXPECT_EQ(MessageRoom(), 76u);
+  for (const std::size_t length : {64, 77, 255}) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('A' + i % 26);
+    const std::string question_shown = text.substr(0, 30) + "..." + text.substr(length - 30);
+    const std::string message_shown = text.substr(0, 36) + "..." + text.substr(length - 37);
+    vm().Type("n");
+    bool yes = true, failed = true;
+    {
+      testing::RecordingBackend recorder(vm());
+      ConfirmBox(ShortString(text), yes, failed);
+      ASSERT_EQ(recorder.reads.size(), 1u);
+      const SeenScreen& s = recorder.reads[0];
+      ExpectBox(s, 1, 10, 79, 14, 0x71);
+      EXPECT_EQ(SeenText(s, 9, 12, 63), question_shown);
+      EXPECT_EQ(s.At(80, 12), Background(80, 12));
+    }
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(yes);
+    EXPECT_TRUE(ScreenUnchanged());
+    if (length <= MessageRoom()) continue;
+    vm().Type("x");
+    {
+      testing::RecordingBackend recorder(vm());
+      MessageBox(ShortString(text));
+      ASSERT_EQ(recorder.reads.size(), 1u);
+      const SeenScreen& s = recorder.reads[0];
+      ExpectBox(s, 1, 10, 80, 14, 0x4E);
+      EXPECT_EQ(SeenText(s, 3, 12, 76), message_shown);
+    }
+    EXPECT_TRUE(ScreenUnchanged());
+  }
+  EXPECT_EQ(CutInMiddle(ShortString("ABCDEFGH"), 8), "ABCDEFGH");
+  EXPECT_EQ(CutInMiddle(ShortString("ABCDEFGH"), 7), "AB...GH");
+  EXPECT_EQ(CutInMiddle(ShortString("ABCDEFGH"), 6), "A...GH");
+  EXPECT_EQ(CutInMiddle(ShortString("ABCDEFGH"), 2), "AB");
+}
+
+// A window whose rectangle runs off the screen is never drawn: cells of
+// the rows around it stay as they were.
+TEST_F(BoxTest, AWindowOffTheScreenDrawsNothing) {
+  for (const auto& r : std::vector<std::array<std::int16_t, 4>>{
+           {0, 10, 80, 14}, {1, 10, 81, 14}, {5, 0, 20, 4}, {5, 22, 20, 26}}) {
+    Window w(r[0], r[1], r[2], r[3]);
+    w.SetVisible(1);
+    w.Show();
+    w.Draw();
+    EXPECT_TRUE(ScreenUnchanged()) << r[0] << "," << r[1] << " " << r[2] << "," << r[3];
+    w.Hide();
+  }
 }
 
 // --- PromptBox ---

@@ -2,11 +2,11 @@
 // window's 8x16 text font, and the art they are kept in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "platform/bios_font8x8.h"
 #include "platform/cp437.h"
@@ -51,7 +51,7 @@ TEST(GlyphArt, RefusesMalformedArt) {
 }
 
 TEST(BiosGlyphs, PrintableCharactersAreDrawnAndAllDiffer) {
-  std::set<std::vector<std::uint8_t>> seen;
+  std::set<std::array<std::uint8_t, 8>> seen;
   for (int code = 1; code < 128; ++code) {
     const std::uint8_t* g = BiosGlyph8x8(static_cast<std::uint8_t>(code));
     if (code == 0x20) {
@@ -59,8 +59,9 @@ TEST(BiosGlyphs, PrintableCharactersAreDrawnAndAllDiffer) {
       continue;
     }
     EXPECT_FALSE(Blank(g, 8)) << "code " << code;
-    EXPECT_TRUE(seen.insert(std::vector<std::uint8_t>(g, g + 8)).second)
-        << "code " << code << " repeats an earlier glyph";
+    std::array<std::uint8_t, 8> shape;
+    std::copy_n(g, shape.size(), shape.begin());
+    EXPECT_TRUE(seen.insert(shape).second) << "code " << code << " repeats an earlier glyph";
   }
   EXPECT_TRUE(Blank(BiosGlyph8x8(0), 8));
 }
@@ -91,7 +92,7 @@ TEST(BuiltInFonts, LettersShareTheBaseLine) {
 
 TEST(VgaFont, EveryVisibleCodeHasADistinctShape) {
   const auto& font = DefaultVgaFont();
-  std::set<std::vector<std::uint8_t>> seen;
+  std::set<std::array<std::uint8_t, 16>> seen;
   for (int code = 0; code < 256; ++code) {
     const std::uint8_t* g = font.data() + code * 16;
     if (code == 0 || code == 0x20 || code == 0xFF) {
@@ -99,8 +100,9 @@ TEST(VgaFont, EveryVisibleCodeHasADistinctShape) {
       continue;
     }
     EXPECT_FALSE(Blank(g, 16)) << "code " << code;
-    EXPECT_TRUE(seen.insert(std::vector<std::uint8_t>(g, g + 16)).second)
-        << "code " << code << " repeats an earlier glyph";
+    std::array<std::uint8_t, 16> shape;
+    std::copy_n(g, shape.size(), shape.begin());
+    EXPECT_TRUE(seen.insert(shape).second) << "code " << code << " repeats an earlier glyph";
   }
 }
 

@@ -1,4 +1,4 @@
-// build_index: makes an index file (.IDX) from a directory of spell text
+// grimwell-index: makes an index file (.IDX) from a directory of spell text
 // files. It reads LEV_0.TXT .. LEV_10.TXT and PR_1.TXT .. PR_8.TXT, finds the
 // header line of every entry, and writes one 72-byte SpellRecord per entry:
 // name, level, schools and reversibility from the header and the file, the
@@ -6,6 +6,8 @@
 //
 // The entries are walked the way grimwell reads them, so every offset the
 // tool writes lands on a header that grimwell's reader takes as one.
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -41,7 +43,7 @@ constexpr std::string_view kReversibleMark = "[Reversible]";
 constexpr std::string_view kReverseLine = "Reverse:";
 
 const char* const kUsage =
-    "usage: build_index [--order file|level|name] [--list] SPELL_DIR OUTPUT.IDX\n"
+    "usage: grimwell-index [--order file|level|name] [--list] SPELL_DIR OUTPUT.IDX\n"
     "\n"
     "Reads the spell text files LEV_0.TXT .. LEV_10.TXT and PR_1.TXT .. PR_8.TXT\n"
     "found in SPELL_DIR (missing ones are skipped) and writes one 72-byte record\n"
@@ -69,6 +71,8 @@ const char* const kUsage =
     "  --order level  by level, then by name\n"
     "  --order name   by name, then by level\n"
     "  --list         print every record written: file, offset, level, schools\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the index was written, 1 for bad input, 2 for bad usage.\n";
 
@@ -169,7 +173,7 @@ bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entri
   grimwell::platform::TextReader reader;
   const std::string shown = kTextFileName[number];
   if (!reader.Open(path)) {
-    std::fprintf(stderr, "build_index: %s: cannot be opened\n", path.c_str());
+    std::fprintf(stderr, "grimwell-index: %s: cannot be opened\n", path.c_str());
     return false;
   }
   enum class State { kSeekHeader, kReverse, kAttributes, kBody };
@@ -178,7 +182,8 @@ bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entri
   long line_number = 0;
   std::string current;  // name of the entry being read, for messages
   auto fail = [&](const std::string& why) {
-    std::fprintf(stderr, "build_index: %s line %ld: %s\n", shown.c_str(), line_number, why.c_str());
+    std::fprintf(stderr, "grimwell-index: %s line %ld: %s\n", shown.c_str(), line_number,
+                 why.c_str());
     return false;
   };
   while (!reader.Eof()) {
@@ -277,7 +282,7 @@ std::string SchoolList(SchoolSet set) {
 }
 
 int Usage(const char* why) {
-  if (why != nullptr) std::fprintf(stderr, "build_index: %s\n\n", why);
+  if (why != nullptr) std::fprintf(stderr, "grimwell-index: %s\n\n", why);
   std::fputs(kUsage, stderr);
   return 2;
 }
@@ -285,36 +290,49 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const option kLongOptions[] = {{"order", required_argument, nullptr, 'o'},
+                                        {"list", no_argument, nullptr, 'l'},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {"version", no_argument, nullptr, 'V'},
+                                        {nullptr, 0, nullptr, 0}};
   std::string order = "file";
   bool list = false;
-  std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--list") {
-      list = true;
-    } else if (arg == "--order") {
-      if (i + 1 == argc) return Usage("--order needs file, level or name");
-      order = argv[++i];
-      if (order != "file" && order != "level" && order != "name") {
-        return Usage("--order takes file, level or name");
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage(("unknown option " + std::string(arg)).c_str());
-    } else {
-      operands.emplace_back(arg);
+  opterr = 0;
+  for (;;) {
+    const int previous = optind;
+    const int c = getopt_long(argc, argv, ":hV", kLongOptions, nullptr);
+    if (c == -1) break;
+    const char* arg = optind > previous ? argv[optind - 1] : "";
+    switch (c) {
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case 'V':
+        std::printf("grimwell-index %s\n", GRIMWELL_VERSION);
+        return 0;
+      case 'l':
+        list = true;
+        break;
+      case 'o':
+        order = optarg;
+        if (order != "file" && order != "level" && order != "name") {
+          return Usage("--order takes file, level or name");
+        }
+        break;
+      case ':':
+        return Usage("--order needs file, level or name");
+      default:
+        return Usage(("unknown option " + std::string(arg)).c_str());
     }
   }
+  const std::vector<std::string> operands(argv + optind, argv + argc);
   if (operands.size() != 2) return Usage("give a spell directory and an output file");
   const std::string& dir = operands[0];
   const std::string& output = operands[1];
 
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
-    std::fprintf(stderr, "build_index: spell directory not found: %s\n", dir.c_str());
+    std::fprintf(stderr, "grimwell-index: spell directory not found: %s\n", dir.c_str());
     return 1;
   }
 
@@ -330,12 +348,12 @@ int main(int argc, char** argv) {
   }
   if (files == 0) {
     std::fprintf(stderr,
-                 "build_index: %s holds none of LEV_0.TXT .. LEV_10.TXT, PR_1.TXT .. PR_8.TXT\n",
+                 "grimwell-index: %s holds none of LEV_0.TXT .. LEV_10.TXT, PR_1.TXT .. PR_8.TXT\n",
                  dir.c_str());
     return 1;
   }
   if (entries.empty()) {
-    std::fprintf(stderr, "build_index: no spell entries found in %s\n", dir.c_str());
+    std::fprintf(stderr, "grimwell-index: no spell entries found in %s\n", dir.c_str());
     return 1;
   }
 
@@ -344,7 +362,7 @@ int main(int argc, char** argv) {
     for (std::size_t j = 0; j < i; ++j) {
       if (entries[i].record.Level == entries[j].record.Level &&
           entries[i].record.Name() == entries[j].record.Name()) {
-        std::fprintf(stderr, "build_index: warning: %s line %ld repeats \"%s\" of level %d\n",
+        std::fprintf(stderr, "grimwell-index: warning: %s line %ld repeats \"%s\" of level %d\n",
                      entries[i].file.c_str(), entries[i].line,
                      entries[i].record.Name().str().c_str(), entries[i].record.Level);
         break;
@@ -357,14 +375,14 @@ int main(int argc, char** argv) {
 
   grimwell::platform::RecordFile out(grimwell::kSpellRecordSize);
   if (!out.Create(output)) {
-    std::fprintf(stderr, "build_index: %s cannot be created\n", output.c_str());
+    std::fprintf(stderr, "grimwell-index: %s cannot be created\n", output.c_str());
     return 1;
   }
   for (const Entry& entry : entries) {
     std::uint8_t bytes[grimwell::kSpellRecordSize];
     entry.record.ToBytes(bytes);
     if (!out.Write(bytes)) {
-      std::fprintf(stderr, "build_index: writing %s failed\n", output.c_str());
+      std::fprintf(stderr, "grimwell-index: writing %s failed\n", output.c_str());
       return 1;
     }
     if (list) {
@@ -375,10 +393,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!out.Commit()) {
-    std::fprintf(stderr, "build_index: writing %s failed\n", output.c_str());
+    std::fprintf(stderr, "grimwell-index: writing %s failed\n", output.c_str());
     return 1;
   }
-  std::printf("build_index: %zu spells from %d files written to %s\n", entries.size(), files,
+  std::printf("grimwell-index: %zu spells from %d files written to %s\n", entries.size(), files,
               output.c_str());
   return 0;
 }

@@ -1,0 +1,227 @@
+// GrepSpells, which skips formatting a spell whose text cannot hold a
+// keyword, against the plain grep written out here: format every spell in
+// catalogue order, stop at the first description that cannot be read, tag
+// each whose lines hold a keyword. Random catalogues over random text files:
+// CR, LF, CR LF and lone CR line ends, the end-of-file mark, runs of empty
+// lines, lines longer than 255 characters, descriptions longer than a file
+// buffer, spells starting mid-line or past the end of their file, every
+// level and school set, reversible or not; keywords taken from the text,
+// the names, the record lines and the markup, or made up; memory budgets
+// from too little for one line to plenty.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue/spell_list.h"
+#include "catalogue/spell_text.h"
+#include "catalogue/string_list.h"
+#include "commands/grep_control.h"
+#include "platform/memory.h"
+#include "support/command_fixture.h"
+
+namespace grimwell::testing {
+namespace {
+
+constexpr int kFiles = 3;
+
+std::string UpperAToZ(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+class Random {
+ public:
+  explicit Random(unsigned seed) : rng_(seed) {}
+  int Below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(Below(static_cast<int>(items.size())))];
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+const std::vector<std::string> kWords = {
+    "fire",   "Ice",  "STONE", "range", "Range:", "~E+~", "~E-~",      "E+",
+    "~",      ":",    "level", "Level", "1d4",    "10",   "*",         "Reversible",
+    "ab",     "Ab",   "aB",    "x",     " ",      "  ",   "\x82\xe1",  "sleep",
+    "Sleep.", "cold", "[",     "{",     "@",      "`",    "Evocation", "ALTERATION"};
+const std::vector<std::string> kEnds = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\r\r\n"};
+
+std::string RandomLine(Random& r, int empty_percent = 25) {
+  std::string line;
+  if (r.Chance(empty_percent)) return line;
+  const int words = r.Chance(5) ? 120 : 1 + r.Below(8);  // some past 255 characters
+  for (int i = 0; i < words; ++i) {
+    if (i != 0 && r.Chance(70)) line += ' ';
+    line += r.Pick(kWords);
+  }
+  return line;
+}
+
+std::string RandomFile(Random& r) {
+  std::string text;
+  const int entries = 1 + r.Below(12);
+  for (int e = 0; e < entries; ++e) {
+    // Some descriptions are longer than a file buffer.
+    const bool long_one = r.Chance(3);
+    const int lines = long_one ? 900 : r.Below(14);
+    for (int i = 0; i < lines; ++i) text += RandomLine(r, long_one ? 0 : 25) + r.Pick(kEnds);
+    text += "\r\n\r\n";
+  }
+  if (r.Chance(15)) text += std::string(1, '\x1a') + RandomLine(r);
+  if (r.Chance(30)) text += RandomLine(r);  // no line end at the end
+  return text;
+}
+
+// Catalogue and files of one round, and the plain grep's answer.
+struct Round {
+  std::vector<std::string> files;
+  std::vector<SpellRecord> records;
+  std::vector<std::string> keywords;
+};
+
+Round RandomRound(Random& r) {
+  Round round;
+  for (int f = 0; f < kFiles; ++f) round.files.push_back(RandomFile(r));
+  const int spells = 1 + r.Below(40);
+  for (int i = 0; i < spells; ++i) {
+    SpellRecord rec;
+    std::string name;
+    for (int w = r.Below(4); w >= 0; --w) name += r.Pick(kWords);
+    rec.SetName(name);
+    rec.Level = static_cast<std::uint8_t>(r.Chance(50) ? r.Below(11) : r.Below(256));
+    rec.Schools = static_cast<SchoolSet>(r.Below(1 << 16)) & (r.Chance(50) ? 0xFFFFu : 0x21u);
+    rec.Reversible = static_cast<std::uint8_t>(r.Chance(30) ? 1 : 0);
+    rec.TextFile = static_cast<std::uint8_t>(r.Below(kFiles));
+    const std::string& text = round.files[rec.TextFile];
+    std::size_t at = static_cast<std::size_t>(r.Below(static_cast<int>(text.size()) + 8));
+    if (r.Chance(70)) {  // mostly at a line start
+      while (at > 0 && at <= text.size() && text[at - 1] != '\n') --at;
+    }
+    rec.TextPosition = static_cast<std::uint32_t>(at);
+    round.records.push_back(rec);
+  }
+  const int keys = 1 + r.Below(3);
+  for (int k = 0; k < keys; ++k) {
+    std::string key;
+    const int kind = r.Below(6);
+    if (kind <= 2) {  // a piece of a text file
+      const std::string& text = r.Pick(round.files);
+      const std::size_t at = static_cast<std::size_t>(r.Below(static_cast<int>(text.size())));
+      key = text.substr(at, static_cast<std::size_t>(1 + r.Below(12)));
+    } else if (kind == 3) {
+      key = r.Pick(round.records).Name().str();
+    } else {
+      key = r.Pick(kWords) + (r.Chance(50) ? r.Pick(kWords) : "");
+    }
+    key = UpperAToZ(key);
+    // As ParseKeywords leaves them: no comma, no trailing space, a first
+    // character from "1" to "y".
+    std::string kept;
+    for (char c : key)
+      if (c != ',') kept += c;
+    while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+    while (!kept.empty() &&
+           (static_cast<unsigned char>(kept[0]) < 49 || static_cast<unsigned char>(kept[0]) > 121))
+      kept.erase(0, 1);
+    if (kept.empty()) kept = "FIRE";
+    round.keywords.push_back(kept.substr(0, 40));
+  }
+  return round;
+}
+
+class GrepEquivalenceTest : public CommandTest {
+ protected:
+  void WriteFiles(const Round& round) {
+    for (int f = 0; f < kFiles; ++f) {
+      std::ofstream out(spells_dir + SpellTextFile[static_cast<std::size_t>(f)],
+                        std::ios::binary | std::ios::trunc);
+      out << round.files[static_cast<std::size_t>(f)];
+    }
+  }
+  StringList& Keywords(const Round& round) {
+    keyword_list_ = std::make_unique<StringList>();
+    for (const auto& k : round.keywords) keyword_list_->AddString(ShortString(k));
+    keyword_list_->ReadStatus();
+    return *keyword_list_;
+  }
+  // The plain grep: the tags it sets (in catalogue order) and whether it failed.
+  std::vector<bool> PlainGrep(const Round& round, bool& plain_failed) {
+    std::vector<bool> tags;
+    plain_failed = false;
+    StringList& keywords = Keywords(round);
+    for (const SpellRecord& rec : round.records) {
+      StringList lines;
+      bool open_failed = false;
+      bool read_failed = false;
+      FormatSpellText(rec, lines, open_failed, read_failed);
+      if (open_failed || read_failed) {
+        plain_failed = read_failed;
+        break;
+      }
+      tags.push_back(TextHasKeyword(lines, keywords));
+    }
+    tags.resize(round.records.size(), false);
+    return tags;
+  }
+  std::vector<bool> Tags() {
+    std::vector<bool> tags;
+    for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext())
+      tags.push_back(catalogue->IsTagged());
+    catalogue->ReadStatus();
+    return tags;
+  }
+
+  std::unique_ptr<StringList> keyword_list_;
+};
+
+TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
+  Random r(20261224);
+  auto& memory = platform::TheMemory();
+  int tagged = 0;
+  int untagged = 0;
+  int failures = 0;
+  for (int n = 0; n < 400; ++n) {
+    SCOPED_TRACE("round " + std::to_string(n));
+    const Round round = RandomRound(r);
+    WriteFiles(round);
+    catalogue = std::make_unique<SpellList>();
+    for (const auto& rec : round.records) catalogue->AddRecord(rec);
+    catalogue->ReadStatus();
+
+    // Memory: mostly plenty, sometimes little enough that a description
+    // cannot be formatted whole.
+    const std::int64_t budget = memory.Budget();
+    const std::int64_t room = r.Chance(80) ? budget : 18 + r.Below(3000);
+    memory.SetBudget(memory.Used() + room);
+    bool plain_failed = false;
+    const std::vector<bool> want = PlainGrep(round, plain_failed);
+    bool grep_failed = false;
+    GrepSpells(*catalogue, Keywords(round), grep_failed);
+    memory.SetBudget(budget);
+
+    ASSERT_EQ(grep_failed, plain_failed);
+    const std::vector<bool> got = Tags();
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(got[i], want[i]) << "spell " << i << " at " << round.records[i].TextPosition
+                                 << " of file " << int{round.records[i].TextFile} << ", keyword "
+                                 << round.keywords[0];
+      (want[i] ? tagged : untagged)++;
+    }
+    failures += plain_failed ? 1 : 0;
+  }
+  // The rounds reach both answers and the failure.
+  EXPECT_GT(tagged, 1000);
+  EXPECT_GT(untagged, 1000);
+  EXPECT_GT(failures, 5);
+}
+
+}  // namespace
+}  // namespace grimwell::testing

@@ -1,0 +1,58 @@
+# A spell text file whose reads fail with an I/O error (LEV_3.TXT a link to
+# the process's own memory, unreadable at address 0): the grep and Write
+# report it as a file that cannot be opened, the program goes on with its
+# catalogue whole (saved again, it is the index loaded), and it ends in the
+# orderly way with exit code 0.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+demo="$E2E_TMP/demo"
+cp -r "$SOURCE_DIR/data/demo" "$demo"
+rm "$demo/LEV_3.TXT"
+ln -s /proc/self/mem "$demo/LEV_3.TXT"
+
+e2e_start "$demo" "$GRIMWELL"
+e2e_wait_for "File      Mark      Search    Read"
+e2e_type "FL"
+e2e_type "spells"
+e2e_send Enter
+e2e_wait_for "64 spells loaded."
+e2e_send Enter
+e2e_wait_gone "spells loaded"
+
+# The grep meets the unreadable file.
+e2e_type "TG"
+e2e_wait_for "Type the keywords separated by commas"
+e2e_type "level"
+e2e_send Enter
+e2e_wait_for "Error reading spell file."
+e2e_send Enter
+e2e_wait_gone "Error reading spell file."
+
+# Every spell to a file: the description run stops at the first spell of
+# the unreadable file.
+e2e_type "MTA"
+e2e_type "WDD"
+e2e_wait_for "File name:"
+e2e_type "out.txt"
+e2e_send Enter
+e2e_wait_for "Error reading description."
+e2e_send Enter
+e2e_wait_gone "Error reading description."
+[ -s "$demo/OUT.TXT" ] || e2e_fail "nothing was written before the unreadable spell"
+
+# The catalogue is whole.
+e2e_type "FS"
+e2e_wait_for "SAVE: IDX file name"
+e2e_type "again"
+e2e_send Enter
+e2e_wait_for "File      Mark      Search    Read"
+cmp -s "$demo/SPELLS.IDX" "$demo/AGAIN.IDX" || e2e_fail "the saved catalogue differs from the one loaded"
+
+e2e_type "B"
+e2e_wait_for "Quit program?"
+e2e_type "Y"
+e2e_wait_exit 5
+e2e_expect_exit 0
+e2e_expect_restored
+echo "PASS read_errors"

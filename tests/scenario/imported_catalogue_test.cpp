@@ -1,0 +1,70 @@
+// A catalogue made by grimwell-import from a JSON spell list, in the whole
+// program: it loads, its spells read as laid out, and the grep finds words
+// of their bodies and tables.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/scenario.h"
+
+namespace grimwell::testing {
+namespace {
+
+using platform::kEnter;
+
+class ImportedCatalogueTest : public ScenarioTest {
+ protected:
+  // Rows of the main window (from row 6) whose entry carries the tag marks.
+  static std::vector<int> MarkedRows(const platform::Display& d) {
+    std::vector<int> rows;
+    for (int row = 6; row <= 21; ++row)
+      if (d.At(19, row).ch == 0xAF && d.At(61, row).ch == 0xAE) rows.push_back(row);
+    return rows;
+  }
+};
+
+TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
+  // Into the directory grimwell starts in, with the SPELL.INI it writes.
+  const std::string command = std::string("'") + GRIMWELL_BINARY_DIR + "/grimwell-import' '" +
+                              GRIMWELL_SOURCE_DIR + "/tests/tools/fixtures/paragraphs.json' '" +
+                              dir->path().string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  LoadIndex("SPELLS");  // 10 keys
+  WatchScreens(0);
+  Keys("R");  // Glimmer Ward, the first spell
+  Keys("B");
+  Keys("TG");
+  Keys("radiant");  // in a body paragraph
+  Key(kEnter);
+  Keys("TG");
+  Keys("milk");  // in a table of rows joined by " | "
+  Key(kEnter);
+  Keys("BY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("3 spells loaded."));
+  ASSERT_EQ(shots.size(), 31u);  // a screen for every key read
+
+  const platform::Display& reading = shots[11];  // while the Read menu waits
+  const auto rows = ReaderRows(reading);
+  EXPECT_EQ(Trimmed(rows[0]), "** Glimmer Ward **");
+  EXPECT_EQ(Trimmed(rows[1]), "ABJURATION");
+  EXPECT_EQ(rows[3], "Level: 2");
+  EXPECT_EQ(rows[4], "Range: Touch");
+  EXPECT_EQ(rows[7], "Components: V, S, M (a pinch of powdered quartz)");
+  EXPECT_EQ(rows[10], "Classes: Cleric, Wizard");
+  EXPECT_EQ(rows[12], " A ward of pale light springs up around a creature you touch. Until the");
+  EXPECT_EQ(rows[15], " afar...");
+  // The run-in heading is drawn emphasised, the rest of its line not.
+  EXPECT_EQ(rows[17], "Bright Edge. When a creature within 5 feet of the warded one hits it");
+  EXPECT_EQ(reading.At(4, 21).attr, 0x0F);
+  EXPECT_EQ(reading.At(20, 21).attr, 0x07);
+
+  // The first grep tags Glimmer Ward; the second adds the Tempest.
+  EXPECT_EQ(MarkedRows(shots[22]), (std::vector<int>{6}));
+  EXPECT_EQ(MarkedRows(shots[29]), (std::vector<int>{6, 8}));
+}
+
+}  // namespace
+}  // namespace grimwell::testing

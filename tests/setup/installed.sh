@@ -1,0 +1,70 @@
+# `cmake --install` into a prefix of the test's own: the programs, the manual
+# pages, the demo catalogue and the README land where they belong, and the
+# installed grimwell, started from another directory with the installed demo
+# as DIR, loads its index in a terminal.
+#   bash installed.sh BUILD_DIR SOURCE_DIR PROGRAM...
+# PROGRAM: the names of the programs to be installed, and no others.
+source "$(dirname "$0")/../e2e/lib.sh"
+build=$(realpath "${1:?the build directory}")
+e2e_init "$build/grimwell" "$2"
+shift 2
+prefix="$E2E_TMP/prefix"
+cmake --install "$build" --prefix "$prefix" > "$E2E_TMP/install.log" 2>&1 ||
+  e2e_fail "cmake --install failed: $(cat "$E2E_TMP/install.log")"
+
+# The programs, each runnable, and nothing else in bin/.
+for name in "$@"; do
+  [ -x "$prefix/bin/$name" ] || e2e_fail "bin/$name is not installed"
+done
+[ "$(ls "$prefix/bin" | sort)" = "$(printf '%s\n' "$@" | sort)" ] ||
+  e2e_fail "bin/ holds: $(ls "$prefix/bin" | tr '\n' ' '), expected: $*"
+
+# Every manual page of docs/man, as written; grimwell-vga's is grimwell's.
+for page in "$SOURCE_DIR"/docs/man/*.1; do
+  cmp -s "$page" "$prefix/share/man/man1/$(basename "$page")" ||
+    e2e_fail "share/man/man1/$(basename "$page") is not docs/man/$(basename "$page")"
+done
+[ -f "$prefix/share/man/man1/grimwell.1" ] || e2e_fail "no grimwell.1"
+[ -f "$prefix/share/man/man1/grimwell-index.1" ] || e2e_fail "no grimwell-index.1"
+if [ -x "$prefix/bin/grimwell-vga" ]; then
+  cmp -s "$prefix/share/man/man1/grimwell-vga.1" "$SOURCE_DIR/docs/man/grimwell.1" ||
+    e2e_fail "grimwell-vga.1 does not give grimwell.1"
+fi
+
+# The demo catalogue whole, and the README.
+diff -r --exclude=".*" --exclude=PRINTER.OUT "$SOURCE_DIR/data/demo" "$prefix/share/grimwell/demo" > "$E2E_TMP/diff" ||
+  e2e_fail "share/grimwell/demo differs from data/demo: $(head -n 5 "$E2E_TMP/diff")"
+cmp -s "$SOURCE_DIR/README.md" "$prefix/share/doc/grimwell/README.md" ||
+  e2e_fail "share/doc/grimwell/README.md is not the README"
+
+# From a directory of its own, the installed index builder remakes the
+# installed demo's index byte for byte, reading only the installed files.
+elsewhere="$E2E_TMP/elsewhere"
+mkdir "$elsewhere"
+(cd "$elsewhere" && "$prefix/bin/grimwell-index" "$prefix/share/grimwell/demo" made.idx) \
+  > "$E2E_TMP/index.log" 2>&1 || e2e_fail "grimwell-index failed: $(cat "$E2E_TMP/index.log")"
+cmp -s "$elsewhere/made.idx" "$prefix/share/grimwell/demo/SPELLS.IDX" ||
+  e2e_fail "the installed grimwell-index does not remake SPELLS.IDX"
+rm "$elsewhere/made.idx"
+
+# The installed grimwell, started elsewhere with DIR: the index loads.
+e2e_start "$elsewhere" "$prefix/bin/grimwell" "$prefix/share/grimwell/demo"
+e2e_wait_for "File      Mark      Search    Read"
+e2e_type "F"
+e2e_wait_for "Load index    Save index    Credits    Back"
+e2e_type "L"
+e2e_wait_for "LOAD: IDX file name"
+e2e_type "spells"
+e2e_send Enter
+e2e_wait_for "64 spells loaded."
+e2e_send Enter
+e2e_wait_gone "spells loaded"
+e2e_expect_row 6 "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ MAGE LIGHT"
+e2e_type "B"
+e2e_wait_for "Quit program?"
+e2e_type "Y"
+e2e_wait_exit 10
+e2e_expect_exit 0
+e2e_expect_restored
+[ -z "$(ls -A "$elsewhere")" ] || e2e_fail "the run left files where it started: $(ls -A "$elsewhere")"
+echo "PASS installed"

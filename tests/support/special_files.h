@@ -1,0 +1,34 @@
+// Files of the kinds a real machine gives a test: a unix socket bound under a
+// name, and a small tmpfs disk that fills up after a few KiB.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace grimwell::testing {
+
+// Binds a unix socket at path and closes it again: the socket file stays.
+bool MakeSocket(const std::string& path);
+
+// A tmpfs of size bytes mounted on a new directory at path, unmounted (and
+// the directory removed) at the end. Mounting needs root; where it cannot be
+// had, Usable() is false and WhyNot() says why.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, std::size_t size);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Usable() const { return mounted_; }
+  const std::string& WhyNot() const { return why_not_; }
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string why_not_;
+};
+
+}  // namespace grimwell::testing

@@ -1,0 +1,52 @@
+// Text from JSON documents (UTF-8) into the code page 437 bytes of the spell
+// text files, and back. Characters the code page lacks are transliterated
+// (curly quotes to straight ones, dashes to "-", "x" for the multiplication
+// sign, "..." for the ellipsis, accented letters to their base letter) and
+// counted, so that the tools can say what they changed; a character with no
+// transliteration becomes "?" and is counted apart.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace grimwell::catalogue_json {
+
+class Cp437Encoder {
+ public:
+  // Appends the code page 437 form of one character to out. Characters that
+  // would end a line or the file, or that a printer takes as a control code
+  // (codes 0 to 31 and 127), never reach the output: tab becomes a blank,
+  // the other controls are dropped (and counted).
+  void Append(std::string& out, char32_t ch);
+  // The code page 437 form of a whole UTF-8 text (bytes that are not UTF-8
+  // count as characters without a form).
+  std::string Encode(std::string_view utf8);
+  // Whether "~", which begins a markup code in the text lines, is written as
+  // "≈" (counted like a transliteration) instead of itself.
+  void set_escape_tilde(bool escape) { escape_tilde_ = escape; }
+
+  // Characters written as something else, by character.
+  const std::map<char32_t, int>& transliterated() const { return transliterated_; }
+  // Characters with no transliteration, written as "?".
+  int unknown() const { return unknown_; }
+  int TransliteratedCount() const;
+  // "12 characters outside code page 437 transliterated (’ 9, × 3)", or empty
+  // when nothing was changed; the characters in UTF-8.
+  std::string Report() const;
+
+ private:
+  std::map<char32_t, int> transliterated_;
+  int unknown_ = 0;
+  bool escape_tilde_ = false;
+};
+
+// Decodes one UTF-8 character at s[i], advancing i; U+FFFD for a bad byte.
+char32_t NextUtf8(std::string_view s, std::size_t& i);
+
+// The UTF-8 form of code page 437 bytes, as the screen shows them; byte 0
+// becomes U+0000.
+std::string Cp437ToUtf8Text(std::string_view bytes);
+
+}  // namespace grimwell::catalogue_json

@@ -1,0 +1,508 @@
+#include "catalogue_json/text_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+
+namespace grimwell::catalogue_json {
+namespace {
+
+constexpr std::string_view kEmphasisOn = "~E+~";
+constexpr std::string_view kEmphasisOff = "~E-~";
+// Drawn as nothing; makes a line begin with a tilde, which is what sends it
+// to the reader's markup drawing.
+constexpr std::string_view kLeftAlign = "~L~";
+
+// One visible character and whether it is emphasised.
+struct Cell {
+  char ch;
+  bool emphasised;
+};
+using Styled = std::vector<Cell>;
+
+Styled Plain(std::string_view text, bool emphasised = false) {
+  Styled s;
+  for (const char c : text) s.push_back({c, emphasised});
+  return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Markdown emphasis in one piece of text: "**" (and the bold of "***")
+// switches emphasis, "*" italics, which the reader does not show and are
+// dropped; a marker with no partner later in the text stays as written.
+// "\" before punctuation makes it literal.
+Styled Inline(std::string_view text, Cp437Encoder& encoder) {
+  Styled out;
+  bool bold = false;
+  bool italic = false;
+  std::string bytes;
+  auto emit = [&](char32_t ch) {
+    bytes.clear();
+    encoder.Append(bytes, ch);
+    for (const char c : bytes) out.push_back({c, bold});
+  };
+  auto stars_later = [&](std::size_t from, std::size_t run) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+      if (text[i] == '\\') {
+        ++i;
+        continue;
+      }
+      if (text[i] != '*') continue;
+      std::size_t j = i;
+      while (j < text.size() && text[j] == '*') ++j;
+      if (j - i >= run) return true;
+      i = j - 1;
+    }
+    return false;
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size() && std::ispunct(static_cast<unsigned char>(text[i + 1]))) {
+      emit(static_cast<unsigned char>(text[i + 1]));
+      i += 2;
+      continue;
+    }
+    if (c != '*') {
+      emit(NextUtf8(text, i));
+      continue;
+    }
+    std::size_t run = 0;
+    while (i + run < text.size() && text[i + run] == '*') ++run;
+    const std::size_t after = i + run;
+    // As in Markdown, a marker that opens is followed by a non-blank, one
+    // that closes follows a non-blank.
+    const bool can_open = after < text.size() && text[after] != ' ';
+    const bool can_close = i > 0 && text[i - 1] != ' ';
+    std::size_t left = run;
+    if (left >= 2 && (bold ? can_close : can_open && stars_later(after, 2))) {
+      bold = !bold;
+      left -= 2;
+    }
+    if (left == 1 && (italic ? can_close : can_open && stars_later(after, 1))) {
+      italic = !italic;
+      left = 0;
+    }
+    for (std::size_t k = 0; k < left; ++k) emit(U'*');
+    i = after;
+  }
+  return out;
+}
+
+// The markup line of styled cells: emphasis codes where emphasis changes,
+// closed at the end, trailing blanks dropped. A line that would not fit the
+// reader's 255 bytes with its codes goes without them.
+std::string Render(const Styled& cells) {
+  std::size_t end = cells.size();
+  while (end > 0 && cells[end - 1].ch == ' ') --end;
+  std::string line;
+  bool on = false;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (cells[i].emphasised != on) {
+      on = cells[i].emphasised;
+      line += on ? kEmphasisOn : kEmphasisOff;
+    }
+    line += cells[i].ch;
+  }
+  if (on) line += kEmphasisOff;
+  if (line.size() != end && line[0] != '~') line.insert(0, kLeftAlign);
+  if (line.size() > static_cast<std::size_t>(kLineBytesMax)) {
+    line.clear();
+    for (std::size_t i = 0; i < end; ++i) line += cells[i].ch;
+    line.resize(std::min(line.size(), static_cast<std::size_t>(kLineBytesMax)));
+  }
+  return line;
+}
+
+// Greedy wrapping at blanks to kLineWidth visible characters; a word longer
+// than a line is cut. Runs of blanks between words become one.
+std::vector<std::string> Wrap(const Styled& text, const Styled& first_prefix,
+                              const Styled& rest_prefix) {
+  std::vector<Styled> words;
+  Styled word;
+  for (const Cell& cell : text) {
+    if (cell.ch == ' ') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.push_back(cell);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+
+  std::vector<std::string> lines;
+  Styled line = first_prefix;
+  bool line_has_words = false;
+  auto flush = [&] {
+    lines.push_back(Render(line));
+    line = rest_prefix;
+    line_has_words = false;
+  };
+  for (Styled& w : words) {
+    const std::size_t room = static_cast<std::size_t>(kLineWidth);
+    const std::size_t needed = line.size() + (line_has_words ? 1 : 0) + w.size();
+    if (line_has_words && needed > room) flush();
+    // A word wider than a whole line is cut into pieces that fill lines.
+    while (line.size() + (line_has_words ? 1 : 0) + w.size() > room) {
+      const std::size_t used = line.size() + (line_has_words ? 1 : 0);
+      const std::size_t take = room > used ? room - used : 0;
+      if (take == 0 && line_has_words) {
+        flush();
+        continue;
+      }
+      if (take == 0) break;  // a prefix as wide as a line: the word runs over
+      if (line_has_words) line.push_back({' ', false});
+      line.insert(line.end(), w.begin(), w.begin() + static_cast<std::ptrdiff_t>(take));
+      w.erase(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(take));
+      line_has_words = true;
+      flush();
+    }
+    if (w.empty()) continue;
+    if (line_has_words) line.push_back({' ', w.front().emphasised && line.back().emphasised});
+    line.insert(line.end(), w.begin(), w.end());
+    line_has_words = true;
+  }
+  if (line_has_words || lines.empty()) flush();
+  return lines;
+}
+
+// The blocks of Markdown text.
+enum class BlockKind { kText, kHeading, kListItem, kTable };
+
+struct Block {
+  BlockKind kind = BlockKind::kText;
+  std::string text;               // text, heading, list item (without its marker)
+  std::string marker;             // list item: "-" or "1." ...
+  std::vector<std::string> rows;  // table: the "|" lines
+};
+
+Block MakeBlock(BlockKind kind, std::string_view text) {
+  Block block;
+  block.kind = kind;
+  block.text = std::string(text);
+  return block;
+}
+
+bool IsTableRow(std::string_view line) {
+  return !line.empty() && line.front() == '|';
+}
+
+// A list marker at the start of a line: "- ", "* ", "+ ", "• " or "1. ",
+// "1) "; its length in bytes with the blank, or 0.
+std::size_t ListMarker(std::string_view line, std::string& marker) {
+  if (line.size() >= 2 && (line[0] == '-' || line[0] == '*' || line[0] == '+') && line[1] == ' ') {
+    marker = "-";
+    return 2;
+  }
+  if (line.substr(0, 4) == "\xE2\x80\xA2 ") {  // a bullet and a blank
+    marker = "-";
+    return 4;
+  }
+  std::size_t digits = 0;
+  while (digits < line.size() && digits < 3 &&
+         std::isdigit(static_cast<unsigned char>(line[digits])))
+    ++digits;
+  if (digits > 0 && digits + 1 < line.size() && (line[digits] == '.' || line[digits] == ')') &&
+      line[digits + 1] == ' ') {
+    marker = std::string(line.substr(0, digits + 1));
+    return digits + 2;
+  }
+  return 0;
+}
+
+std::size_t HeadingMarker(std::string_view line) {
+  std::size_t hashes = 0;
+  while (hashes < line.size() && line[hashes] == '#') ++hashes;
+  if (hashes == 0 || hashes > 6 || hashes >= line.size() || line[hashes] != ' ') return 0;
+  return hashes + 1;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+std::vector<Block> ParseBlocks(const std::vector<std::string>& paragraphs) {
+  std::vector<Block> blocks;
+  bool open = false;  // whether text may continue the last block
+  for (const std::string& paragraph : paragraphs) {
+    bool first_line = true;
+    for (const std::string& raw : SplitLines(paragraph)) {
+      const std::string_view line = Trim(raw);
+      if (line.empty()) {
+        open = false;
+        first_line = false;
+        continue;
+      }
+      if (IsTableRow(line)) {
+        // Rows continue a table, also across the paragraphs of a list.
+        const bool continues =
+            !blocks.empty() && blocks.back().kind == BlockKind::kTable && (open || first_line);
+        if (!continues) blocks.push_back(MakeBlock(BlockKind::kTable, ""));
+        blocks.back().rows.emplace_back(line);
+        open = true;
+        first_line = false;
+        continue;
+      }
+      first_line = false;
+      std::string marker;
+      if (const std::size_t n = ListMarker(line, marker); n > 0) {
+        blocks.push_back(MakeBlock(BlockKind::kListItem, Trim(line.substr(n))));
+        blocks.back().marker = marker;
+        open = true;
+        continue;
+      }
+      if (const std::size_t n = HeadingMarker(line); n > 0) {
+        std::string_view text = Trim(line.substr(n));
+        while (!text.empty() && text.back() == '#') text.remove_suffix(1);
+        blocks.push_back(MakeBlock(BlockKind::kHeading, Trim(text)));
+        open = false;
+        continue;
+      }
+      if (open && !blocks.empty() &&
+          (blocks.back().kind == BlockKind::kText || blocks.back().kind == BlockKind::kListItem)) {
+        blocks.back().text += ' ';
+        blocks.back().text += line;
+      } else {
+        blocks.push_back(MakeBlock(BlockKind::kText, line));
+        open = true;
+      }
+    }
+    open = false;
+  }
+  return blocks;
+}
+
+// The cells of a table row, without the outer bars; "\|" is a bar in a cell.
+std::vector<std::string> RowCells(std::string_view row) {
+  if (!row.empty() && row.front() == '|') row.remove_prefix(1);
+  if (!row.empty() && row.back() == '|' && !(row.size() >= 2 && row[row.size() - 2] == '\\'))
+    row.remove_suffix(1);
+  std::vector<std::string> cells;
+  std::string cell;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+      cell += '|';
+      ++i;
+    } else if (row[i] == '|') {
+      cells.emplace_back(Trim(cell));
+      cell.clear();
+    } else {
+      cell += row[i];
+    }
+  }
+  cells.emplace_back(Trim(cell));
+  return cells;
+}
+
+bool IsRuleRow(const std::vector<std::string>& cells) {
+  for (const std::string& cell : cells) {
+    std::string_view c = cell;
+    if (!c.empty() && c.front() == ':') c.remove_prefix(1);
+    if (!c.empty() && c.back() == ':') c.remove_suffix(1);
+    if (c.empty() || c.find_first_not_of('-') != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> LayOutTable(const std::vector<std::string>& rows, Cp437Encoder& encoder) {
+  std::vector<std::vector<Styled>> table;
+  std::vector<bool> heading;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<std::string> cells = RowCells(rows[r]);
+    if (IsRuleRow(cells)) {
+      // The row above the rule is the table's heading.
+      if (!table.empty()) {
+        heading.back() = true;
+        for (Styled& cell : table.back())
+          for (Cell& c : cell) c.emphasised = true;
+      }
+      continue;
+    }
+    heading.push_back(false);
+    std::vector<Styled> styled;
+    for (const std::string& cell : cells) {
+      Styled s = Inline(cell, encoder);
+      // Blanks inside a cell are kept, runs of them made one.
+      Styled single;
+      for (const Cell& c : s)
+        if (!(c.ch == ' ' && !single.empty() && single.back().ch == ' ')) single.push_back(c);
+      styled.push_back(std::move(single));
+    }
+    table.push_back(std::move(styled));
+  }
+  std::vector<std::size_t> widths;
+  for (const auto& row : table) {
+    if (widths.size() < row.size()) widths.resize(row.size(), 0);
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  constexpr std::size_t kGap = 2;
+  std::size_t total = 0;
+  for (std::size_t c = 0; c < widths.size(); ++c) total += widths[c] + (c > 0 ? kGap : 0);
+
+  std::vector<std::string> lines;
+  if (total <= static_cast<std::size_t>(kLineWidth)) {
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      const auto& row = table[r];
+      // A heading row is emphasised whole, its blanks too.
+      const Cell blank = {' ', heading[r]};
+      Styled line;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        if (c > 0) line.resize(line.size() + kGap, blank);
+        line.insert(line.end(), row[c].begin(), row[c].end());
+        if (c + 1 < row.size()) line.resize(line.size() + (widths[c] - row[c].size()), blank);
+      }
+      lines.push_back(Render(line));
+    }
+    return lines;
+  }
+  for (const auto& row : table) {
+    Styled line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) {
+        const Styled bar = Plain(" | ");
+        line.insert(line.end(), bar.begin(), bar.end());
+      }
+      line.insert(line.end(), row[c].begin(), row[c].end());
+    }
+    for (std::string& l : Wrap(line, {}, Plain("  "))) lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
+                                    Cp437Encoder& encoder) {
+  encoder.set_escape_tilde(true);
+  std::vector<std::string> lines;
+  BlockKind previous = BlockKind::kText;
+  bool first = true;
+  for (const Block& block : ParseBlocks(paragraphs)) {
+    std::vector<std::string> block_lines;
+    switch (block.kind) {
+      case BlockKind::kText:
+        block_lines = Wrap(Inline(block.text, encoder), {}, {});
+        break;
+      case BlockKind::kHeading: {
+        Styled text = Inline(block.text, encoder);
+        for (Cell& c : text) c.emphasised = true;
+        block_lines = Wrap(text, {}, {});
+        break;
+      }
+      case BlockKind::kListItem: {
+        const Styled marker = Plain(block.marker + " ");
+        block_lines =
+            Wrap(Inline(block.text, encoder), marker, Plain(std::string(marker.size(), ' ')));
+        break;
+      }
+      case BlockKind::kTable:
+        block_lines = LayOutTable(block.rows, encoder);
+        break;
+    }
+    // Empty results (a heading of only blanks) leave no trace.
+    std::erase_if(block_lines, [](const std::string& l) { return l.empty(); });
+    if (block_lines.empty()) continue;
+    // Items of one list follow each other without an empty line.
+    const bool tight = !first && block.kind == BlockKind::kListItem && previous == block.kind;
+    if (!first && !tight) lines.emplace_back();
+    lines.insert(lines.end(), block_lines.begin(), block_lines.end());
+    previous = block.kind;
+    first = false;
+  }
+  encoder.set_escape_tilde(false);
+  return lines;
+}
+
+std::vector<std::string> LayOutAttribute(std::string_view name, std::string_view value,
+                                         Cp437Encoder& encoder) {
+  encoder.set_escape_tilde(true);
+  Styled text = Inline(std::string(name) + ": " + std::string(Trim(value)), encoder);
+  encoder.set_escape_tilde(false);
+  for (Cell& c : text) {
+    c.emphasised = false;
+    if (c.ch == '\r' || c.ch == '\n') c.ch = ' ';
+  }
+  return Wrap(text, {}, Plain("  "));
+}
+
+std::string MarkupLineOfMarkdown(std::string_view markdown) {
+  std::string line;
+  bool on = false;
+  bool converted = false;
+  for (std::size_t i = 0; i < markdown.size(); ++i) {
+    const char c = markdown[i];
+    if (c == '\\' && i + 1 < markdown.size() &&
+        (markdown[i + 1] == '\\' || markdown[i + 1] == '*')) {
+      line += markdown[++i];
+    } else if (c == '*' && i + 1 < markdown.size() && markdown[i + 1] == '*') {
+      on = !on;
+      line += on ? kEmphasisOn : kEmphasisOff;
+      converted = true;
+      ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (converted && line[0] != '~') line.insert(0, kLeftAlign);
+  return line;
+}
+
+std::string MarkdownFormOfLine(std::string_view line) {
+  // The emphasis codes become "**" only when they go on, off, on... in turn
+  // and the line begins with a tilde that MarkupLineOfMarkdown puts back;
+  // otherwise they stay as written.
+  bool alternate = true;
+  bool any = false;
+  bool on = false;
+  for (std::size_t at = line.find('~'); at != std::string_view::npos; at = line.find('~', at + 1)) {
+    const std::string_view code = line.substr(at, 4);
+    if (code != kEmphasisOn && code != kEmphasisOff) continue;
+    if ((code == kEmphasisOn) == on) alternate = false;
+    on = code == kEmphasisOn;
+    any = true;
+    at += 3;
+  }
+  std::string_view body = line;
+  bool convert = any && alternate;
+  if (convert) {
+    if (line.substr(0, 3) == kLeftAlign && line.size() > 3 && line[3] != '~') {
+      body.remove_prefix(3);
+    } else if (line.empty() || line[0] != '~') {
+      convert = false;
+    }
+  }
+  std::string out;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (convert && c == '~' &&
+        (body.substr(i, 4) == kEmphasisOn || body.substr(i, 4) == kEmphasisOff)) {
+      out += "**";
+      i += 3;
+    } else if (c == '\\' || c == '*') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace grimwell::catalogue_json

@@ -1,0 +1,44 @@
+// The lines of a spell's entry in a text file, made from the Markdown text of
+// JSON spell lists: paragraphs wrapped at word boundaries to the width of the
+// reader window, bold text and run-in headings as emphasis markup, headings
+// as an emphasised line, list items with a hanging indent, tables as aligned
+// columns when they fit and as rows of cells joined by " | " when they do
+// not. Also the line-for-line form that grimwell-export writes, in which the
+// lines of the text file are kept as they stand and only the emphasis codes
+// are spelt as Markdown.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue_json/cp437_text.h"
+
+namespace grimwell::catalogue_json {
+
+// Visible characters of a body or attribute line, at most.
+inline constexpr int kLineWidth = 72;
+// Bytes of a text-file line that the reader keeps.
+inline constexpr int kLineBytesMax = 255;
+
+// The body lines for Markdown paragraphs (UTF-8): one empty line between
+// blocks, none at the start or the end. The text comes out in code page 437
+// through the encoder, which counts what it changed.
+std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
+                                    Cp437Encoder& encoder);
+
+// "Name: value", wrapped like the body with the further lines indented by two
+// blanks; Markdown emphasis in the value is dropped.
+std::vector<std::string> LayOutAttribute(std::string_view name, std::string_view value,
+                                         Cp437Encoder& encoder);
+
+// The line-for-line form: "**" stands for the emphasis codes, on and off in
+// turn, and "\*" and "\\" for a literal asterisk and backslash. A line whose
+// emphasis does not begin with a tilde gets "~L~" in front, so that the
+// reader draws it as markup; MarkdownFormOfLine leaves out exactly that code.
+// The two are inverse: MarkupLineOfMarkdown(MarkdownFormOfLine(line)) is the
+// line, for every line. Both work on code page 437 bytes.
+std::string MarkupLineOfMarkdown(std::string_view markdown);
+std::string MarkdownFormOfLine(std::string_view line);
+
+}  // namespace grimwell::catalogue_json

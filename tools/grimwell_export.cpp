@@ -1,0 +1,155 @@
+// grimwell-export: writes a catalogue (an index and its spell texts) as a JSON
+// spell list that grimwell-import, and other tools, read.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue_json/catalogue_export.h"
+#include "config/ini_file.h"
+#include "platform/dos_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "grimwell-export";
+
+const char* const kUsage =
+    "usage: grimwell-export [--spells DIR] INDEX.IDX FILE.json\n"
+    "\n"
+    "Writes every spell of the index INDEX.IDX, with its description from the\n"
+    "spell texts, to FILE.json (\"-\" writes standard output) as an array of\n"
+    "spells: \"name\", \"level\", \"school\", \"schools\", \"reversible\", the\n"
+    "attribute lines as fields (\"range\", \"duration\", \"components\" ...) and\n"
+    "as \"attributes\", and the body as \"desc\" paragraphs with Markdown bold.\n"
+    "grimwell-import makes the same descriptions from it again.\n"
+    "\n"
+    "  --spells DIR  the directory of the spell texts; by default the SPELLS\n"
+    "                of a SPELL.INI beside the index, else the index's own\n"
+    "                directory\n"
+    "  -h, --help    show this text\n"
+    "  -V, --version show the version\n"
+    "\n"
+    "Exit status: 0 when the file was written, 1 when it was not, 2 for bad\n"
+    "usage.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n\n", kProgram, why.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+// The spell texts' directory: SPELLS of the SPELL.INI beside the index, taken
+// from the index's directory, or that directory.
+std::string SpellsDirOf(const std::string& index) {
+  const fs::path dir = fs::path(grimwell::platform::HostPath(index)).parent_path();
+  const std::string here = dir.empty() ? std::string(".") : dir.string();
+  const std::string ini =
+      grimwell::platform::ResolveExisting((fs::path(here) / "SPELL.INI").string());
+  if (ini.empty()) return here;
+  bool ok = false;
+  grimwell::IniFile settings(ini, ok);
+  const std::string spells = grimwell::platform::HostPath(settings.GetValue("SPELLS").str());
+  if (spells.empty()) return here;
+  return fs::path(spells).is_absolute() ? spells : (fs::path(here) / spells).string();
+}
+
+// Writes text to path whole: under a temporary name beside it, renamed over
+// it once written and synced.
+bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
+  if (path == "-") {
+    const bool ok =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (!ok) error = std::string("standard output: ") + std::strerror(errno);
+    return ok;
+  }
+  const fs::path target(path);
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = dir.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+  std::size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) error = path + ": " + std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = path + ": " + std::strerror(errno);
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = path + ": " + std::strerror(errno);
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string spells_dir;
+  bool options_done = false;
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && (arg == "--help" || arg == "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (!options_done && (arg == "--version" || arg == "-V")) {
+      std::printf("%s %s\n", kProgram, GRIMWELL_VERSION);
+      return 0;
+    }
+    if (!options_done && arg == "--spells") {
+      if (i + 1 == argc) return Usage("--spells needs a directory");
+      spells_dir = argv[++i];
+    } else if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option " + std::string(arg));
+    } else {
+      operands.emplace_back(arg);
+    }
+  }
+  if (operands.size() != 2) return Usage("give an index file and a JSON file to write");
+  const std::string& index = operands[0];
+  const std::string& output = operands[1];
+  if (spells_dir.empty()) spells_dir = SpellsDirOf(index);
+
+  const auto outcome = grimwell::catalogue_json::ExportCatalogue(index, spells_dir);
+  if (!outcome.error.empty()) {
+    std::fprintf(stderr, "%s: %s; nothing written\n", kProgram, outcome.error.c_str());
+    return 1;
+  }
+  for (const std::string& warning : outcome.warnings)
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+  std::string error;
+  if (!WriteWhole(output, outcome.spells.dump(2) + "\n", error)) {
+    std::fprintf(stderr, "%s: %s; nothing written\n", kProgram, error.c_str());
+    return 1;
+  }
+  std::fprintf(output == "-" ? stderr : stdout, "%s: %zu %s exported, %d skipped, to %s\n",
+               kProgram, outcome.spells.size(), outcome.spells.size() == 1 ? "spell" : "spells",
+               outcome.skipped, output.c_str());
+  return 0;
+}

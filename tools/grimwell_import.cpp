@@ -1,0 +1,125 @@
+// grimwell-import: makes a catalogue (spell texts, index and SPELL.INI) from a
+// JSON spell list, as the open spell lists of game masters come.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue_json/catalogue_writer.h"
+#include "catalogue_json/cp437_text.h"
+#include "catalogue_json/spell_document.h"
+
+namespace {
+
+using grimwell::catalogue_json::Cp437Encoder;
+
+constexpr const char* kProgram = "grimwell-import";
+
+const char* const kUsage =
+    "usage: grimwell-import [--append] FILE.json DIR\n"
+    "\n"
+    "Makes a grimwell catalogue in DIR (created if missing) from the JSON spell\n"
+    "list FILE.json (\"-\" reads standard input): the spell texts LEV_0.TXT ..\n"
+    "LEV_10.TXT, the index SPELLS.IDX, and a SPELL.INI when DIR has none.\n"
+    "\n"
+    "The list may be an array of spells with \"desc\" paragraphs (the open 5e\n"
+    "database, or what grimwell-export writes), Open5e data fixtures, or an\n"
+    "Open5e API page ({\"count\": ..., \"results\": [...]}).\n"
+    "\n"
+    "  --append       add the spells after the entries and records of the\n"
+    "                 catalogue that DIR holds already, whose bytes stay as they\n"
+    "                 are; without it a DIR that holds an index or spell texts\n"
+    "                 is refused\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
+    "\n"
+    "Spells without a name, with a level outside 0 to 10 or an unknown school\n"
+    "are left out with a warning. Exit status: 0 when the catalogue was\n"
+    "written, 1 when nothing was written, 2 for bad usage.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n\n", kProgram, why.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool ReadInput(const std::string& name, std::string& text) {
+  if (name == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return !std::cin.bad();
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool append = false;
+  bool options_done = false;
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && (arg == "--help" || arg == "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (!options_done && (arg == "--version" || arg == "-V")) {
+      std::printf("%s %s\n", kProgram, GRIMWELL_VERSION);
+      return 0;
+    }
+    if (!options_done && arg == "--append") {
+      append = true;
+    } else if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option " + std::string(arg));
+    } else {
+      operands.emplace_back(arg);
+    }
+  }
+  if (operands.size() != 2) return Usage("give a JSON spell list and a catalogue directory");
+  const std::string& input = operands[0];
+  const std::string& dir = operands[1];
+
+  std::string text;
+  if (!ReadInput(input, text)) {
+    std::perror((std::string(kProgram) + ": " + input).c_str());
+    return 1;
+  }
+  Cp437Encoder encoder;
+  const auto document = grimwell::catalogue_json::ReadSpellDocument(text, encoder);
+  if (!document.error.empty()) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, input.c_str(), document.error.c_str());
+    return 1;
+  }
+  for (const std::string& warning : document.warnings)
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+  if (document.spells.empty()) {
+    std::fprintf(stderr, "%s: %s: no spell to import (%d skipped); nothing written\n", kProgram,
+                 input.c_str(), document.skipped);
+    return 1;
+  }
+  const auto outcome = grimwell::catalogue_json::WriteCatalogue(dir, document.spells, append);
+  if (!outcome.ok) {
+    std::fprintf(stderr, "%s: %s; nothing written\n", kProgram, outcome.error.c_str());
+    return 1;
+  }
+  if (const std::string report = encoder.Report(); !report.empty())
+    std::fprintf(stderr, "%s: %s\n", kProgram, report.c_str());
+  std::string files;
+  for (const std::string& f : outcome.files) files += (files.empty() ? "" : " ") + f;
+  std::printf("%s: %zu %s imported, %d skipped, from %s into %s (%s)\n", kProgram,
+              document.spells.size(), document.spells.size() == 1 ? "spell" : "spells",
+              document.skipped, document.shape.c_str(), dir.c_str(), files.c_str());
+  return 0;
+}
