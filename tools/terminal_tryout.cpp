@@ -1,6 +1,7 @@
 // terminal_tryout: a look at the terminal backend on a real terminal. It
 // draws boxes and lines of code page 437 characters in several attributes,
-// shows the code of every key it reads and quits on Esc.
+// shows the code of every key it reads and the last mouse event (in cells of
+// the screen), and quits on Esc.
 //   Ins  switches the cursor between underline and block
 //   P    switches between the VGA colours and a softer palette
 //   B    rings the bell
@@ -122,8 +123,38 @@ const grimwell::platform::Rgb6 kSoft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39,
                                             {34, 34, 34}, {27, 27, 52}, {15, 47, 15}, {30, 47, 58},
                                             {58, 22, 30}, {55, 40, 55}, {58, 48, 0},  {53, 61, 53}};
 
+const char* ButtonName(grimwell::platform::MouseButton b) {
+  using grimwell::platform::MouseButton;
+  switch (b) {
+    case MouseButton::kLeftButton:
+      return "left";
+    case MouseButton::kMiddleButton:
+      return "middle";
+    case MouseButton::kRightButton:
+      return "right";
+    case MouseButton::kWheelUp:
+      return "wheel up";
+    case MouseButton::kWheelDown:
+      return "wheel down";
+    case MouseButton::kUnnamed:
+      return "button";
+    default:
+      return "other";
+  }
+}
+
+std::string MouseText(const grimwell::platform::MouseEvent& m) {
+  using grimwell::platform::MouseAction;
+  const char* action = m.action == MouseAction::kPress     ? "press"
+                       : m.action == MouseAction::kRelease ? "release"
+                                                           : "motion";
+  return std::string(ButtonName(m.button)) + " " + action + " " + std::to_string(m.col) + "," +
+         std::to_string(m.row);
+}
+
 struct State {
   std::string history;
+  std::string mouse = "none";
   std::string last = "none yet";
   std::string last_name;
   bool block = false;
@@ -190,7 +221,7 @@ void DrawState(const State& s, const grimwell::platform::TerminalBackend& backen
   Put(4, 21, 0x17,
       std::string("Colour: ") + modes[static_cast<int>(backend.Colours())] +
           "  Terminal: " + std::to_string(size.cols) + "x" + std::to_string(size.rows) +
-          "  IsVga: " + (backend.IsVga() ? "yes" : "no"));
+          "  IsVga: " + (backend.IsVga() ? "yes" : "no") + "  Mouse: " + s.mouse);
   Put(4, 22, 0x1B, "Type here \x10");
   d.SetCursorPos(16, 22);
   d.SetCursorVisible(true);
@@ -230,6 +261,7 @@ int main() {
   grimwell::platform::InstallBackend(&backend);
   g_run.backend = &backend;
   grimwell::platform::SetBreakHandler(OnBreak);
+  grimwell::platform::SetMouseReporting(true);
 
   State& state = g_run.state;
   DrawStatic();
@@ -237,11 +269,17 @@ int main() {
   for (;;) {
     // Waiting this way keeps the size line up to date while the terminal is
     // resized.
-    while (!grimwell::platform::KeyPressed()) {
+    while (!grimwell::platform::InputWaiting()) {
       DrawState(state, backend);
       grimwell::platform::Delay(50);
     }
-    const PcKey key = grimwell::platform::ReadKey();
+    const grimwell::platform::Input in = grimwell::platform::ReadInput();
+    if (in.IsMouse()) {
+      state.mouse = MouseText(in.mouse);
+      DrawState(state, backend);
+      continue;
+    }
+    const PcKey key = in.key;
     if (key == grimwell::platform::kEsc) break;
     state.last = Hex(key.code) + " " + Hex(key.scan);
     state.last_name = KeyName(key);

@@ -32,12 +32,20 @@ click() {
 }
 # The same as X10 reports: the button, column and row each 32 more, the
 # release naming no button.
-click_x10() {
+x10_hex() {
   local x y
   x=$(printf '%02x' $(($1 + left + 32)))
   y=$(printf '%02x' $(($2 + top + 32)))
-  raw_hex 1b 5b 4d 20 "$x" "$y"
-  raw_hex 1b 5b 4d 23 "$x" "$y"
+  echo 1b 5b 4d 20 "$x" "$y" 1b 5b 4d 23 "$x" "$y"
+}
+click_x10() {
+  # shellcheck disable=SC2046
+  raw_hex $(x10_hex "$1" "$2")
+}
+# Two clicks in one write: a double click however busy the machine is.
+double_click_x10() {
+  # shellcheck disable=SC2046
+  raw_hex $(x10_hex "$1" "$2") $(x10_hex "$1" "$2")
 }
 wheel_down() {
   raw $'\e'"[<65;$(($1 + left));$(($2 + top))M"
@@ -82,8 +90,7 @@ wheel_down 30 9
 e2e_send Enter
 e2e_wait_for "»Friendly Word"
 # A double click, in the X10 form, switches the tag of Chill Cup (row 8).
-click_x10 30 8
-click_x10 30 8
+double_click_x10 30 8
 e2e_wait_for "»Chill Cup"
 
 # The Tools submenu and Back, by clicks.

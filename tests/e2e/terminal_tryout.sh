@@ -25,6 +25,11 @@ e2e_wait_for "Last key: 08 00  (Backspace)"
 e2e_send C-y
 e2e_wait_for "Last key: 19 00  (Ctrl-Y)"
 
+# The mouse: an SGR report in cells of the screen, no key.
+e2e_tmux send-keys -t "$E2E_SESSION" -H 1b 5b 3c 30 3b 31 32 3b 35 4d || e2e_fail "cannot send a report"
+e2e_wait_for "Mouse: left press 12,5"
+e2e_wait_for "Last key: 19 00  (Ctrl-Y)"
+
 # Ctrl-C is a break, not a key.
 e2e_send C-c
 e2e_wait_for "Breaks: 1"

@@ -282,9 +282,11 @@ TEST_F(TerminalBackendTest, ATerminalWithoutAMouseIsNotAskedToReportOne) {
 TEST_F(TerminalBackendTest, MouseReportingGoesOffOnEveryWayOutAndBackOnAtResume) {
   struct End {
     const char* what;
-    int signal;  // raised in the child once reporting is on; 0: Ctrl-Z typed
+    int signal;  // raised in the child once reporting is on; 0: Ctrl-Z typed,
+                 // SIGSTOP: stopped and continued from outside
   };
-  for (const End end : {End{"Ctrl-Z", 0}, End{"SIGTERM", SIGTERM}, End{"abort", SIGABRT}}) {
+  for (const End end : {End{"Ctrl-Z", 0}, End{"SIGSTOP and SIGCONT", SIGSTOP},
+                        End{"SIGTERM", SIGTERM}, End{"abort", SIGABRT}}) {
     Pty pty;
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -297,12 +299,22 @@ TEST_F(TerminalBackendTest, MouseReportingGoesOffOnEveryWayOutAndBackOnAtResume)
       Display d;
       b.Present(d);
       if (end.signal == SIGABRT) std::abort();
-      if (end.signal != 0) raise(end.signal);
+      if (end.signal != 0 && end.signal != SIGSTOP) raise(end.signal);
       if (!WaitForKey(b, d)) _exit(92);
       b.Restore();
       _exit(0);
     }
     std::string out = pty.Output(150);
+    if (end.signal == SIGSTOP) {
+      // What ran meanwhile may have switched reporting off: it comes on again.
+      kill(pid, SIGSTOP);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid) << end.what;
+      kill(pid, SIGCONT);
+      EXPECT_NE(pty.Output(200).find(kMouseOn), std::string::npos) << end.what << ": on again";
+      pty.Type("n");
+      out.clear();
+    }
     if (end.signal == 0) {
       pty.Type("\x1a");
       int status = 0;

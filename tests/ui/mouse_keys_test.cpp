@@ -12,7 +12,10 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/string_list.h"
 #include "catalogue/tagged_list.h"
+#include "commands/mark_control.h"
+#include "commands/read_control.h"
 #include "platform/keys.h"
+#include "shell/program.h"
 #include "support/virtual_machine.h"
 #include "ui/event_loop.h"
 #include "ui/menu_bar.h"
@@ -26,12 +29,10 @@ using platform::MouseAction;
 using platform::MouseButton;
 using testing::VirtualMachineTest;
 
-constexpr const char* kMainMenu =
-    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
-constexpr const char* kReadMenu =
-    "             ~Next spell          Next ~tagged spell          ~Back";
-constexpr const char* kSubjectMenu =
-    "    SUBJECT :     ~Name    ~School    ~Level    ~Reversible     ~All     ~Back   ";
+// The system's own menu lines.
+constexpr const char* kMainMenu = kMainMenuText;
+constexpr const char* kReadMenu = kReadMenuText;
+constexpr const char* kSubjectMenu = kMarkSubjectMenuText;
 
 // The main window: columns 18 to 62, rows 5 to 22; entries on rows 6 to 21.
 constexpr int kFirstRow = 6;

@@ -124,6 +124,65 @@ TEST_F(WindowBackendTest, KeyEventsBecomePcKeysInOrder) {
   EXPECT_FALSE(backend.KeyWaiting(display));
 }
 
+TEST_F(WindowBackendTest, MouseEventsComeBesideTheKeysWhileReportingIsOn) {
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "the pointer shows over the window";
+  const auto push_button = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  const auto push_wheel = [](int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  // Off (as at start): buttons and the wheel give nothing.
+  push_button(SDL_MOUSEBUTTONDOWN, 40, 40);
+  push_wheel(1);
+  EXPECT_FALSE(backend.InputWaiting(display));
+
+  backend.SetMouseReporting(true);
+  push_button(SDL_MOUSEBUTTONDOWN, 40, 40);  // cell 5, 3
+  PushText("x");
+  push_button(SDL_MOUSEBUTTONUP, 40, 40);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 719;
+  motion.motion.y = 399;
+  ASSERT_EQ(SDL_PushEvent(&motion), 1);
+  push_wheel(-2);  // where the pointer is: the bottom right cell
+  ASSERT_TRUE(backend.InputWaiting(display));
+  const Input press = backend.ReadInput(display);
+  ASSERT_TRUE(press.IsMouse());
+  EXPECT_EQ(press.mouse.action, MouseAction::kPress);
+  EXPECT_EQ(press.mouse.col, 5);
+  EXPECT_EQ(press.mouse.row, 3);
+  EXPECT_EQ(backend.ReadInput(display), Input::Key(CharKey('x')));
+  EXPECT_EQ(backend.ReadInput(display).mouse.action, MouseAction::kRelease);
+  for (int i = 0; i < 2; ++i) {
+    const Input notch = backend.ReadInput(display);
+    EXPECT_EQ(notch.mouse.button, MouseButton::kWheelDown);
+    EXPECT_EQ(notch.mouse.col, 80);
+    EXPECT_EQ(notch.mouse.row, 25);
+  }
+  EXPECT_FALSE(backend.InputWaiting(display));
+
+  // Key reads pass over the mouse events before a key.
+  push_button(SDL_MOUSEBUTTONDOWN, 40, 40);
+  PushKey(SDLK_RETURN);
+  EXPECT_EQ(backend.KeysQueued(), 0u);  // not taken from SDL yet
+  EXPECT_TRUE(backend.KeyWaiting(display));
+  EXPECT_EQ(backend.KeysQueued(), 1u);
+  EXPECT_EQ(backend.ReadKey(display), kEnter);
+  EXPECT_FALSE(backend.InputWaiting(display));
+}
+
 TEST_F(WindowBackendTest, BreakKeysCallTheHandlerAndGiveNoKey) {
   SetBreakHandler(&CountBreak);
   PushKey(SDLK_c, KMOD_LCTRL);
