@@ -163,10 +163,16 @@ class GrepEquivalenceTest : public CommandTest {
     keyword_list_->ReadStatus();
     return *keyword_list_;
   }
-  // The plain grep: the tags it sets (in catalogue order) and whether it failed.
+  // The plain grep: the tags it sets (in catalogue order), whether it failed
+  // and whether it ended at a description that could not be read.
   std::vector<bool> PlainGrep(const Round& round, bool& plain_failed) {
+    bool unreadable = false;
+    return PlainGrep(round, plain_failed, unreadable);
+  }
+  std::vector<bool> PlainGrep(const Round& round, bool& plain_failed, bool& unreadable) {
     std::vector<bool> tags;
     plain_failed = false;
+    unreadable = false;
     StringList& keywords = Keywords(round);
     for (const SpellRecord& rec : round.records) {
       StringList lines;
@@ -175,6 +181,7 @@ class GrepEquivalenceTest : public CommandTest {
       FormatSpellText(rec, lines, open_failed, read_failed);
       if (open_failed || read_failed) {
         plain_failed = read_failed;
+        unreadable = open_failed;
         break;
       }
       tags.push_back(TextHasKeyword(lines, keywords));
@@ -237,8 +244,8 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
 // A text file whose reads fail past some byte (a disk breaking mid-file):
 // the spells before the break are tagged as formatting tags them, in any
 // catalogue order, and the first spell (in catalogue order) whose text runs
-// into the break ends the run failed, whether its text could hold a keyword
-// or not.
+// into the break ends the run with "Error reading spell file.", whether its
+// text could hold a keyword or not; the catalogue goes on.
 TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
   std::string text;
   std::vector<std::uint32_t> starts;
@@ -270,11 +277,15 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
     for (const auto& rec : round.records) catalogue->AddRecord(rec);
     catalogue->ReadStatus();
     bool plain_failed = false;
-    const std::vector<bool> want = PlainGrep(round, plain_failed);
+    bool unreadable = false;
+    const std::vector<bool> want = PlainGrep(round, plain_failed, unreadable);
+    EXPECT_TRUE(unreadable);
     bool grep_failed = false;
+    vm().screens_at_reads.clear();
+    vm().Type(" ");  // the message
     GrepSpells(*catalogue, Keywords(round), grep_failed);
-    EXPECT_TRUE(plain_failed);
     ASSERT_EQ(grep_failed, plain_failed);
+    EXPECT_TRUE(Showed("Error reading spell file.")) << "round " << n;
     ASSERT_EQ(Tags(), want) << "round " << n;
   }
 }
