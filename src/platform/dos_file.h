@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 namespace grimwell::platform {
 

@@ -2,7 +2,7 @@
 // menu bar, and the helpers that switch a view on and off.
 #pragma once
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "ui/event.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "ui/event.h"
 #include "ui/window.h"
 
