@@ -256,7 +256,10 @@ void ReadSpell(const json& spell, int position, Cp437Encoder& encoder, SpellDocu
   const auto name = Text(spell, "name");
   if (name) {
     shown += " (" + json(*name).dump() + ")";
+    // The name stands in the title line, a markup line: no tilde of its own.
+    encoder.set_escape_tilde(true);
     out.name = std::string(Trim(encoder.Encode(*name)));
+    encoder.set_escape_tilde(false);
   }
   if (out.name.empty()) return skip("has no name");
   if (out.name.size() > static_cast<std::size_t>(kSpellNameMax)) {
