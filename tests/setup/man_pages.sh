@@ -54,7 +54,7 @@ done
 
 # grimwell.1: every key of SPELL.INI and every exit status the program gives.
 text=$(rendered "$source_dir/docs/man/grimwell.1")
-for key in INDEX SPELLS PRINTER MAGICRATE GOTHIC LPT1; do
+for key in INDEX SPELLS PRINTER MAGICRATE GOTHIC MOUSE LPT1; do
   grep -qE "^ +$key( |\$)" <<< "$text" || fail "grimwell.1: SPELL.INI key $key not described"
 done
 for status in 0 1 2; do
