@@ -10,7 +10,7 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # The steps run in order; each build runs its own jobs in parallel.
 .NOTPARALLEL:
 .PHONY: all build build-asan run run-vga test test-plain test-asan install package bench fuzz soak \
-	format clean deps-run deps-vga deps-package deps-test
+	format lint clean deps-run deps-vga deps-package deps-test deps-lint
 
 all: build
 
@@ -40,6 +40,8 @@ deps-package:
 	@tools/install-deps package
 deps-test:
 	@tools/install-deps test
+deps-lint:
+	@tools/install-deps lint
 
 build:
 	$(call configure,build,$(CMAKE_FLAGS))
@@ -107,5 +109,11 @@ soak: build-asan
 format:
 	find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# The style checks CI runs (tools/lint): clang-tidy's naming check with
+# .clang-tidy, and clang-format's check that the tree is as `make format`
+# leaves it.
+lint: deps-lint
+	tools/lint
+
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-lint
