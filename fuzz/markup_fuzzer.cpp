@@ -121,9 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // printer (its port a file here) the set-up, the pitch, the translated
   // line and LF CR.
   if ((driver_choice & 7) == 0) {
-    bool ok = false;
-    auto file = InitFile("LINE.OUT", ok);
-    FUZZ_CHECK(ok);
+    auto file = InitFile("LINE.OUT");
+    FUZZ_CHECK(file != nullptr);
     file->WriteLine(s);
     FUZZ_CHECK(!file->TakeError());
     file->Done();
@@ -133,9 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TheSettings() = Settings();
     TheSettings().Lpt1 = fuzz::ScratchDirectory() + "PORT.OUT";
     TheSettings().Lpt1Given = true;
-    bool ok = false;
-    auto epson = InitEpson(1, ok);
-    FUZZ_CHECK(ok);
+    auto epson = InitEpson(1);
+    FUZZ_CHECK(epson != nullptr);
     epson->WriteLine(s);
     FUZZ_CHECK(!epson->TakeError());
     epson->Done();

@@ -108,9 +108,8 @@ void DiskPath(SpellList& catalogue, Content content, bool& failed) {
     MessageBox("Option canceled.");
     return;
   }
-  bool ok = false;
-  std::unique_ptr<FileDriver> driver = InitFile(name, ok);
-  if (!ok) {
+  std::unique_ptr<FileDriver> driver = InitFile(name);
+  if (driver == nullptr) {
     MessageBox("Imposible to create the file.");
     return;
   }
@@ -133,24 +132,24 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
   }
   const std::string_view title =
       content == Content::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
-  bool ok = false;
   std::unique_ptr<PrinterDriver> driver;
   if (epson) {
-    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, ok, title);
+    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, title);
     // The pitch is part of setting the printer up: a printer that cannot
     // take it has not been set up.
-    if (ok) {
+    bool set_up = printer != nullptr;
+    if (set_up) {
       printer->SetPitch(kPrintPitch);
-      ok = !printer->TakeError();
+      set_up = !printer->TakeError();
     }
-    if (!ok) {
+    if (!set_up) {
       MessageBox("Printer device error");
       return;
     }
     driver = std::move(printer);
   } else {
-    driver = InitPort(kPrinterPort, ok, title);
-    if (!ok) {
+    driver = InitPort(kPrinterPort, title);
+    if (driver == nullptr) {
       MessageBox("Printer device error.");
       return;
     }

@@ -190,31 +190,25 @@ ShortString EpsonTranslate(const ShortString& text) {
 
 // ---- constructors ----
 
-std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, bool& ok, std::string_view job_title) {
+std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, std::string_view job_title) {
   auto channel = OpenPort(n, platform::PrinterJob::Format::kText, job_title);
-  ok = channel != nullptr;
-  if (!ok) return nullptr;
+  if (channel == nullptr) return nullptr;
   return std::make_unique<StandardPrinter>(std::move(channel));
 }
 
-std::unique_ptr<FileDriver> InitFile(const ShortString& name, bool& ok) {
+std::unique_ptr<FileDriver> InitFile(const ShortString& name) {
   auto channel = std::make_unique<FileChannel>();
-  ok = channel->Open(name.view());
-  if (!ok) return nullptr;
+  if (!channel->Open(name.view())) return nullptr;
   return std::make_unique<FileDriver>(std::move(channel));
 }
 
-std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, bool& ok, std::string_view job_title) {
+std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, std::string_view job_title) {
   auto channel = OpenPort(n, platform::PrinterJob::Format::kRaw, job_title);
-  ok = channel != nullptr;
-  if (!ok) return nullptr;
+  if (channel == nullptr) return nullptr;
   auto printer = std::make_unique<EpsonPrinter>(std::move(channel));
-  ok = printer->SendSetUp();
-  if (ok) {
-    printer->SetPitch(10);
-    ok = !printer->Failed();
-  }
-  if (!ok) return nullptr;
+  if (!printer->SendSetUp()) return nullptr;
+  printer->SetPitch(10);
+  if (printer->Failed()) return nullptr;
   return printer;
 }
 

@@ -103,9 +103,7 @@ TEST(PrinterTranslateTest, EpsonCodesBecomeTheirSequences) {
 }
 
 TEST_F(PrinterDriverTest, EpsonSetUpPitchesAndLines) {
-  bool ok = false;
-  auto printer = InitEpson(1, ok);
-  ASSERT_TRUE(ok);
+  auto printer = InitEpson(1);
   ASSERT_NE(printer, nullptr);
   printer->SetPitch(12);
   printer->SetPitch(11);  // no such pitch: nothing
@@ -133,9 +131,8 @@ TEST_F(PrinterDriverTest, EveryPitchSequence) {
       {-10, ""},
   };
   for (const auto& c : cases) {
-    bool ok = false;
-    auto printer = InitEpson(1, ok);
-    ASSERT_TRUE(ok);
+    auto printer = InitEpson(1);
+    ASSERT_NE(printer, nullptr);
     printer->SetPitch(c.n);
     printer->Done();
     EXPECT_EQ(Printed(), kSetUp + kPitch10 + c.bytes) << c.n;
@@ -143,10 +140,9 @@ TEST_F(PrinterDriverTest, EveryPitchSequence) {
 }
 
 TEST_F(PrinterDriverTest, PlainDriversStripAndIgnorePitch) {
-  bool ok = false;
   {
-    auto printer = InitPort(1, ok);
-    ASSERT_TRUE(ok);
+    auto printer = InitPort(1);
+    ASSERT_NE(printer, nullptr);
     printer->SetPitch(12);
     printer->WriteLine("~E+~~C~** FIREBALL **~E-~~L~");
     printer->WriteLine("~E+~Level~E-~: 3");
@@ -154,8 +150,8 @@ TEST_F(PrinterDriverTest, PlainDriversStripAndIgnorePitch) {
     EXPECT_EQ(Printed(), "** FIREBALL **\x0A\x0DLevel: 3\x0A\x0D");
   }
   {
-    auto file = InitFile(ShortString(dir_.File("names.txt")), ok);
-    ASSERT_TRUE(ok);
+    auto file = InitFile(ShortString(dir_.File("names.txt")));
+    ASSERT_NE(file, nullptr);
     file->SetPitch(10);
     file->WriteText("FIREBALL~T~    ");
     file->WriteLine("Lv: 3");
@@ -175,17 +171,15 @@ TEST_F(PrinterDriverTest, WriteLineAlwaysEndsWithTheWholeLineEnd) {
       {"body ~ rest of it", "body \x0A\x0D"},  // a lone tilde does not take the line end
   };
   for (const auto& c : cases) {
-    bool ok = false;
-    auto file = InitFile(ShortString(dir_.File("out.txt")), ok);
-    ASSERT_TRUE(ok);
+    auto file = InitFile(ShortString(dir_.File("out.txt")));
+    ASSERT_NE(file, nullptr);
     file->WriteLine(c.line);
     file->Done();
     EXPECT_EQ(dir_.Read("out.txt"), c.bytes) << c.line.size();
   }
   // The Epson driver too, with codes in a full line.
-  bool ok = false;
-  auto printer = InitEpson(1, ok);
-  ASSERT_TRUE(ok);
+  auto printer = InitEpson(1);
+  ASSERT_NE(printer, nullptr);
   const std::string full = "~E+~" + std::string(247, 'c') + "~E-~";
   ASSERT_EQ(full.size(), 255u);
   printer->WriteLine(full);
@@ -194,10 +188,9 @@ TEST_F(PrinterDriverTest, WriteLineAlwaysEndsWithTheWholeLineEnd) {
 }
 
 TEST_F(PrinterDriverTest, WriteFailuresAreRememberedUntilTaken) {
-  bool ok = false;
   dir_.Write("out.txt", "old contents");
-  auto file = InitFile(ShortString(dir_.File("out.txt")), ok);
-  ASSERT_TRUE(ok);
+  auto file = InitFile(ShortString(dir_.File("out.txt")));
+  ASSERT_NE(file, nullptr);
   file->WriteLine("first");
   EXPECT_FALSE(file->Failed());
   platform::FailWritesAfter(3);
@@ -222,63 +215,47 @@ TEST_F(PrinterDriverTest, WriteFailuresAreRememberedUntilTaken) {
 
 TEST_F(PrinterDriverTest, FailedFlushInDoneSetsFailed) {
   if (!MakeFullDevice(dir_.File("full"))) GTEST_SKIP() << "making a device node needs root";
-  bool ok = false;
-  auto file = InitFile(ShortString(dir_.File("full")), ok);
-  ASSERT_TRUE(ok);
+  auto file = InitFile(ShortString(dir_.File("full")));
+  ASSERT_NE(file, nullptr);
   file->WriteLine("kept in the buffer");
   file->Done();
   EXPECT_TRUE(file->TakeError());
 }
 
 TEST_F(PrinterDriverTest, DestinationsThatCannotBeOpened) {
-  bool ok = true;
-  EXPECT_EQ(InitFile(ShortString(dir_.File("no/such/dir/out.txt")), ok), nullptr);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(InitFile(ShortString(dir_.path().string()), ok), nullptr);
-  EXPECT_FALSE(ok);
+  EXPECT_EQ(InitFile(ShortString(dir_.File("no/such/dir/out.txt"))), nullptr);
+  EXPECT_EQ(InitFile(ShortString(dir_.path().string())), nullptr);
 
   // Only LPT1 has a destination.
   EXPECT_TRUE(PrinterReady(1));
   EXPECT_FALSE(PrinterReady(2));
   EXPECT_FALSE(PrinterReady(0));
-  ok = true;
-  EXPECT_EQ(InitPort(2, ok), nullptr);
-  EXPECT_FALSE(ok);
+  EXPECT_EQ(InitPort(2), nullptr);
 
   for (const char* value : {"lp:bad queue", "lp -d x", "", "lp:;rm"}) {
     SetLpt1(value);
     EXPECT_FALSE(PrinterReady(1)) << value;
-    ok = true;
-    EXPECT_EQ(InitPort(1, ok), nullptr) << value;
-    EXPECT_FALSE(ok) << value;
-    ok = true;
-    EXPECT_EQ(InitEpson(1, ok), nullptr) << value;
-    EXPECT_FALSE(ok) << value;
+    EXPECT_EQ(InitPort(1), nullptr) << value;
+    EXPECT_EQ(InitEpson(1), nullptr) << value;
   }
   SetLpt1(dir_.File("missing/lpt1.prn"));
   EXPECT_FALSE(PrinterReady(1));
-  ok = true;
-  EXPECT_EQ(InitEpson(1, ok), nullptr);
-  EXPECT_FALSE(ok);
+  EXPECT_EQ(InitEpson(1), nullptr);
 }
 
 TEST_F(PrinterDriverTest, EpsonSetUpThatCannotBeWrittenFails) {
   if (!MakeFullDevice(dir_.File("full"))) GTEST_SKIP() << "making a device node needs root";
   SetLpt1(dir_.File("full"));
-  bool ok = false;
-  EXPECT_NE(InitPort(1, ok), nullptr);  // the port itself opens
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(InitEpson(1, ok), nullptr);
-  EXPECT_FALSE(ok);
+  EXPECT_NE(InitPort(1), nullptr);  // the port itself opens
+  EXPECT_EQ(InitEpson(1), nullptr);
 }
 
 TEST_F(PrinterDriverTest, SpoolerReceivesWhatTheDriverWrites) {
   StandInPrograms programs;
   programs.AddRecorder("lp");
   SetLpt1("lp:Office");
-  bool ok = false;
-  auto printer = InitEpson(1, ok, "grimwell: names");
-  ASSERT_TRUE(ok);
+  auto printer = InitEpson(1, "grimwell: names");
+  ASSERT_NE(printer, nullptr);
   printer->SetPitch(12);
   printer->WriteLine("~E+~Level~E-~: 3 \x82");
   printer->Done();
@@ -294,9 +271,8 @@ TEST_F(PrinterDriverTest, WithoutASettingTheSpoolerOnPathIsUsed) {
   programs.AddRecorder("lp");
   TheSettings() = Settings();
   EXPECT_TRUE(PrinterReady(1));
-  bool ok = false;
-  auto printer = InitPort(1, ok);
-  ASSERT_TRUE(ok);
+  auto printer = InitPort(1);
+  ASSERT_NE(printer, nullptr);
   printer->WriteLine("~U+~x\x82~U-~");
   printer->Done();
   // Plain text is the spooler's to convert for its printer.
@@ -308,9 +284,8 @@ TEST_F(PrinterDriverTest, SpoolerThatExitsEarlyFailsTheWrites) {
   StandInPrograms programs;
   programs.Add("lp", "exit 2");
   SetLpt1("lp");
-  bool ok = false;
-  auto printer = InitPort(1, ok);
-  ASSERT_TRUE(ok);
+  auto printer = InitPort(1);
+  ASSERT_NE(printer, nullptr);
   const ShortString line(std::string(200, 'z'));
   bool failed = false;
   for (int i = 0; i < 40000 && !failed; ++i) {
