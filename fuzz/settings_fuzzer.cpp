@@ -49,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteScratchFile("SPELL.INI", file);
 
   {
-    bool ok = false;
-    IniFile ini("SPELL.INI", ok);
-    if (!small_budget) FUZZ_CHECK(ok);
+    IniFile ini("SPELL.INI");
+    if (!small_budget) FUZZ_CHECK(ini.Ok());
     for (const char* k : {"INDEX", "SPELLS", "PRINTER", "MAGICRATE", "GOTHIC", "LPT1"}) {
       const ShortString v = ini.GetValue(k);
       FUZZ_CHECK(Trimmed(v));

@@ -56,8 +56,7 @@ std::string SpellsDirOf(const std::string& index) {
   const std::string ini =
       grimwell::platform::ResolveExisting((fs::path(here) / "SPELL.INI").string());
   if (ini.empty()) return here;
-  bool ok = false;
-  grimwell::IniFile settings(ini, ok);
+  grimwell::IniFile settings(ini);
   const std::string spells = grimwell::platform::HostPath(settings.GetValue("SPELLS").str());
   if (spells.empty()) return here;
   return fs::path(spells).is_absolute() ? spells : (fs::path(here) / spells).string();

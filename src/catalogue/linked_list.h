@@ -29,6 +29,10 @@ inline constexpr std::int64_t NodeBudget(std::uint16_t element_size) {
   return std::int64_t{element_size} + 16;
 }
 
+// Bytes of free memory that making a list object itself takes, before any
+// of its nodes: where a list is made only if that much is free.
+inline constexpr std::int64_t kListObjectMemory = 18;
+
 class LinkedList {
  public:
   explicit LinkedList(std::uint16_t element_size);  // Init

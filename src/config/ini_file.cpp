@@ -6,9 +6,6 @@
 namespace grimwell {
 namespace {
 
-// The bytes of the empty lines list; construction needs more than this free.
-constexpr std::int64_t kListObjectSize = 18;
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 ShortString UpperAZ(const ShortString& s) {
@@ -28,31 +25,31 @@ std::string_view TrimControls(std::string_view s) {
 
 }  // namespace
 
-IniFile::IniFile(std::string_view file_name, bool& ok) {
-  ok = true;
+IniFile::IniFile(std::string_view file_name) {
   platform::TextReader file;
   if (!file.Open(file_name)) {
-    ok = false;
+    ok_ = false;
     return;
   }
-  if (platform::TheMemory().LargestFreeBlock() <= kListObjectSize) {
-    ok = false;
+  // The lines list needs more than its object's bytes free.
+  if (platform::TheMemory().LargestFreeBlock() <= kListObjectMemory) {
+    ok_ = false;
     return;  // the reader closes the file
   }
   lines_ = std::make_unique<StringList>();
   bool first = true;
-  while (!file.Eof() && ok) {
+  while (!file.Eof() && ok_) {
     ShortString line;
-    ok = file.ReadLine(line);
+    ok_ = file.ReadLine(line);
     // The byte order mark that editors put before UTF-8 text is no part of
     // the first key.
-    if (ok && first && line.view().starts_with(kByteOrderMark)) {
+    if (ok_ && first && line.view().starts_with(kByteOrderMark)) {
       line = ShortString(line.view().substr(kByteOrderMark.size()));
     }
     first = false;
-    if (ok) {
+    if (ok_) {
       lines_->AddString(line);
-      ok = lines_->ReadStatus() == kListOk;
+      ok_ = lines_->ReadStatus() == kListOk;
     }
   }
   file.Close();

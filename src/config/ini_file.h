@@ -13,11 +13,8 @@ namespace grimwell {
 
 class IniFile {
  public:
-  // Init: reads the whole file. ok is false when the file cannot be opened
-  // or memory is short before reading starts (the object then holds no
-  // lines and answers every lookup with the empty string), and also when
-  // reading stops early (the lines read so far are kept).
-  IniFile(std::string_view file_name, bool& ok);
+  // Init: reads the whole file; Ok tells whether that succeeded.
+  explicit IniFile(std::string_view file_name);
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
   // Done: releases the lines.
@@ -37,6 +34,11 @@ class IniFile {
   // holds no "=". Letters keep their case; further "=" belong to the value.
   static ShortString ValueOf(const ShortString& line);
 
+  // False when the file could not be opened or memory was short before
+  // reading started (the object then holds no lines and answers every
+  // lookup with the empty string), and also when reading stopped early (the
+  // lines read so far are kept).
+  [[nodiscard]] bool Ok() const { return ok_; }
   // Whether the last lookup was ended by a status of the lines list.
   bool LookupFailed() const { return lookup_failed_; }
   // The lines, in file order (null when construction failed).
@@ -47,6 +49,7 @@ class IniFile {
   bool Find(const ShortString& key);
 
   std::unique_ptr<StringList> lines_;
+  bool ok_ = true;
   bool lookup_failed_ = false;
 };
 

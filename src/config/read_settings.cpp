@@ -49,9 +49,8 @@ std::int16_t MagicRateValue(const ShortString& value) {
 }  // namespace
 
 void ReadSettings() {
-  bool ok = false;
-  IniFile ini("SPELL.INI", ok);
-  if (!ok) return;
+  IniFile ini("SPELL.INI");
+  if (!ini.Ok()) return;
   Settings& s = TheSettings();
   s.IndexDir = DirectoryValue(ini.GetValue("INDEX"));
   s.SpellsDir = DirectoryValue(ini.GetValue("SPELLS"));

@@ -31,9 +31,8 @@ TEST_F(IniFileTest, LookupsByKey) {
              "EMPTY=\r\n"
              "Mixed=MiXeD CaSe\n"
              "tabbed\x01=\x02value\x1F\r\n");
-  bool ok = false;
-  IniFile ini(dir_.File("t.ini"), ok);
-  ASSERT_TRUE(ok);
+  IniFile ini(dir_.File("t.ini"));
+  ASSERT_TRUE(ini.Ok());
   struct Case {
     const char* key;
     const char* value;
@@ -59,18 +58,16 @@ TEST_F(IniFileTest, OnlyLettersAToZAreFolded) {
   // The key is upper-cased for a..z only: code 0xE4 and its capital 0xC4 of
   // other code pages stay different.
   dir_.Write("t.ini", "k\xE4y=1\r\n");
-  bool ok = false;
-  IniFile ini(dir_.File("t.ini"), ok);
-  ASSERT_TRUE(ok);
+  IniFile ini(dir_.File("t.ini"));
+  ASSERT_TRUE(ini.Ok());
   EXPECT_EQ(ini.GetValue("K\xE4Y").str(), "1");
   EXPECT_EQ(ini.GetValue("K\xC4Y").str(), "");
 }
 
 TEST_F(IniFileTest, CursorIsLeftOnTheMatchingLine) {
   dir_.Write("t.ini", "one=1\r\ntwo=2\r\nthree=3\r\n");
-  bool ok = false;
-  IniFile ini(dir_.File("t.ini"), ok);
-  ASSERT_TRUE(ok);
+  IniFile ini(dir_.File("t.ini"));
+  ASSERT_TRUE(ini.Ok());
   EXPECT_EQ(ini.GetValue("TWO").str(), "2");
   EXPECT_EQ(ini.Lines()->CurrentString().str(), "two=2");
   EXPECT_EQ(ini.GetValue("NONE").str(), "");
@@ -79,9 +76,8 @@ TEST_F(IniFileTest, CursorIsLeftOnTheMatchingLine) {
 
 TEST_F(IniFileTest, EmptyFileFailsEveryLookupAtOnce) {
   dir_.Write("empty.ini", "");
-  bool ok = false;
-  IniFile ini(dir_.File("empty.ini"), ok);
-  EXPECT_TRUE(ok);
+  IniFile ini(dir_.File("empty.ini"));
+  EXPECT_TRUE(ini.Ok());
   EXPECT_EQ(ini.GetValue("ANY").str(), "");
   EXPECT_TRUE(ini.LookupFailed());
   EXPECT_EQ(ini.GetValue("").str(), "");
@@ -90,9 +86,8 @@ TEST_F(IniFileTest, EmptyFileFailsEveryLookupAtOnce) {
 TEST_F(IniFileTest, LinesFollowTheDosTextRules) {
   // Character 26 ends the file; a line over 255 characters is cut.
   dir_.Write("t.ini", "LONG=" + std::string(300, 'v') + "\r\nA=1\r\n\x1A" + "B=2\r\n");
-  bool ok = false;
-  IniFile ini(dir_.File("t.ini"), ok);
-  ASSERT_TRUE(ok);
+  IniFile ini(dir_.File("t.ini"));
+  ASSERT_TRUE(ini.Ok());
   EXPECT_EQ(ini.GetValue("LONG").str(), std::string(250, 'v'));
   EXPECT_EQ(ini.GetValue("A").str(), "1");
   EXPECT_EQ(ini.GetValue("B").str(), "");
@@ -103,24 +98,22 @@ TEST_F(IniFileTest, LinesFollowTheDosTextRules) {
 // hides no key. Only the first line's mark is taken off.
 TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstKeyIsSkipped) {
   dir_.Write("t.ini", "\xEF\xBB\xBFINDEX=C:\\IDX\r\n\xEF\xBB\xBFSPELLS=S\r\nGOTHIC=no\n");
-  bool ok = false;
-  IniFile ini(dir_.File("t.ini"), ok);
-  ASSERT_TRUE(ok);
+  IniFile ini(dir_.File("t.ini"));
+  ASSERT_TRUE(ini.Ok());
   EXPECT_EQ(ini.GetValue("INDEX").str(), "C:\\IDX");
   EXPECT_EQ(ini.Lines()->GetCount(), 3);
   EXPECT_EQ(ini.GetValue("SPELLS").str(), "");  // a mark inside the file belongs to its key
   EXPECT_EQ(ini.GetValue("GOTHIC").str(), "no");
   // A file of nothing but the mark is one empty line.
   dir_.Write("bom.ini", "\xEF\xBB\xBF");
-  IniFile only(dir_.File("bom.ini"), ok);
-  ASSERT_TRUE(ok);
+  IniFile only(dir_.File("bom.ini"));
+  ASSERT_TRUE(only.Ok());
   EXPECT_EQ(only.GetValue("INDEX").str(), "");
 }
 
 TEST_F(IniFileTest, MissingFileFailsConstruction) {
-  bool ok = true;
-  IniFile ini(dir_.File("nothing.ini"), ok);
-  EXPECT_FALSE(ok);
+  IniFile ini(dir_.File("nothing.ini"));
+  EXPECT_FALSE(ini.Ok());
   EXPECT_EQ(ini.Lines(), nullptr);
   EXPECT_EQ(ini.GetValue("A").str(), "");
 }
@@ -136,17 +129,15 @@ TEST_F(IniFileTest, UnreadableFileIsNoEmptyFile) {
     GTEST_SKIP() << "no unreadable file to be had here";
   }
   probe.Close();
-  bool ok = true;
-  IniFile ini(dir_.File("broken.ini"), ok);
-  EXPECT_FALSE(ok);
+  IniFile ini(dir_.File("broken.ini"));
+  EXPECT_FALSE(ini.Ok());
   EXPECT_EQ(ini.GetValue("A").str(), "");
 }
 
 TEST_F(IniFileTest, NameIsFoundWithoutRegardToCase) {
   dir_.Write("spell.ini", "A=1\r\n");
-  bool ok = false;
-  IniFile ini(dir_.File("SPELL.INI"), ok);
-  ASSERT_TRUE(ok);
+  IniFile ini(dir_.File("SPELL.INI"));
+  ASSERT_TRUE(ini.Ok());
   EXPECT_EQ(ini.GetValue("A").str(), "1");
 }
 
@@ -155,18 +146,16 @@ TEST_F(IniFileTest, MemoryLimits) {
   {
     // Not more than 18 bytes free: construction fails before reading.
     platform::TheMemory().SetBudget(18);
-    bool ok = true;
-    IniFile ini(dir_.File("t.ini"), ok);
-    EXPECT_FALSE(ok);
+    IniFile ini(dir_.File("t.ini"));
+    EXPECT_FALSE(ini.Ok());
     EXPECT_EQ(ini.Lines(), nullptr);
   }
   {
     // Room for the list but for only two lines: reading stops early and
     // keeps what it read.
     platform::TheMemory().SetBudget(2 * NodeBudget(4) + 4);
-    bool ok = true;
-    IniFile ini(dir_.File("t.ini"), ok);
-    EXPECT_FALSE(ok);
+    IniFile ini(dir_.File("t.ini"));
+    EXPECT_FALSE(ini.Ok());
     ASSERT_NE(ini.Lines(), nullptr);
     EXPECT_EQ(ini.Lines()->GetCount(), 2);
     EXPECT_EQ(ini.GetValue("B").str(), "2");
