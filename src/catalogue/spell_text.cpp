@@ -13,7 +13,7 @@ ShortString AttributeLine(const ShortString& line) {
   const ShortString off(kAttributeOff);
   if (colon > static_cast<std::int16_t>(line.size())) return on + off + line;
   const std::size_t before = static_cast<std::size_t>(colon - 1);
-  return on + line.Copy(1, before) + off + line.Copy(before + 1, 255);
+  return on + line.Copy(1, before) + off + line.Copy(before + 1, ShortString::kMax);
 }
 
 // DOS text in memory, walked by the rules of TextReader (dos_file.h): what
@@ -21,15 +21,18 @@ ShortString AttributeLine(const ShortString& line) {
 // before it can be answered.
 class TextWalk {
  public:
-  TextWalk(const std::uint8_t* data, std::size_t size, bool at_end)
-      : start_(data), p_(data), end_(data + size), at_end_(at_end) {}
+  TextWalk(std::span<const std::uint8_t> bytes, bool at_end)
+      : start_(bytes.data()),
+        p_(bytes.data()),
+        end_(bytes.data() + bytes.size()),
+        at_end_(at_end) {}
 
   bool Eof(bool& eof) const {
     if (p_ == end_) {
       eof = true;
       return at_end_;
     }
-    eof = *p_ == 26;
+    eof = *p_ == platform::kDosEndOfFile;
     return true;
   }
   // TextReader::ReadLine, with empty telling whether the line was.
@@ -40,7 +43,7 @@ class TextWalk {
       p_ = end_;
       return at_end_;
     }
-    if (*stop == 26) {  // never consumed
+    if (*stop == platform::kDosEndOfFile) {  // never consumed
       p_ = stop;
       return true;
     }
@@ -124,9 +127,9 @@ bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
   return file.Open(path.view());
 }
 
-bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bool reversible,
+bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reversible,
                      SpellTextSpan& span) {
-  TextWalk walk(data, size, at_end);
+  TextWalk walk(bytes, at_end);
   bool empty = false;
   bool eof = false;
   int lines = 0;

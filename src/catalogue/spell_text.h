@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "base/short_string.h"
 #include "catalogue/spell_record.h"
@@ -73,7 +74,7 @@ inline constexpr const char* kAttributeOn = "~E+~";
 inline constexpr const char* kAttributeOff = "~E-~";
 
 // Where the formatter's reading of a description would end, found in the
-// text file's bytes from the spell's byte on (data, size; at_end when they
+// text file's bytes from the spell's byte on (at_end when they
 // run to the end of the file) by the same line rules and the same loops as
 // FormatSpellTextFrom, with nothing copied. False when the bytes end before
 // the description does and are not the end of the file: nothing is answered.
@@ -82,7 +83,7 @@ struct SpellTextSpan {
   std::size_t body = 0;    // where the body lines start, appended as read
   int lines = 0;           // the lines appended from the file
 };
-bool SpellTextExtent(const std::uint8_t* data, std::size_t size, bool at_end, bool reversible,
+bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reversible,
                      SpellTextSpan& span);
 
 // Moves the read position of an open text file to a byte offset from its

@@ -326,7 +326,7 @@ class GrepShortcut {
     for (std::size_t want = kFirstLook;; want *= 2) {
       bool at_end = false;
       if (!file.Buffered(want, data, size, at_end)) return Answer::kFormat;
-      if (SpellTextExtent(data, size, at_end, spell.IsReversible(), span)) break;
+      if (SpellTextExtent({data, size}, at_end, spell.IsReversible(), span)) break;
       if (at_end || size >= file.BufferSize()) return Answer::kFormat;  // longer than the buffer
     }
     const std::int64_t room = (span.lines + kRecordLines) * NodeBudget(256);

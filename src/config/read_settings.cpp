@@ -1,6 +1,7 @@
 #include "config/read_settings.h"
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "base/text_utils.h"
@@ -32,7 +33,7 @@ bool DecimalBeyond16Bits(std::string_view s, bool& negative) {
   std::int32_t v = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
     v = v * 10 + (s[i] - '0');
-    if (v > 32767) return true;
+    if (v > std::numeric_limits<std::int16_t>::max()) return true;
   }
   return false;
 }
@@ -40,7 +41,7 @@ bool DecimalBeyond16Bits(std::string_view s, bool& negative) {
 std::int16_t MagicRateValue(const ShortString& value) {
   bool negative = false;
   if (DecimalBeyond16Bits(value.view(), negative)) return negative ? kMinMagicRate : kMaxMagicRate;
-  std::int16_t rate = StrToIntTrim(value, 1, 255);
+  std::int16_t rate = StrToIntTrim(value, 1, static_cast<std::int16_t>(ShortString::kMax));
   if (rate < kMinMagicRate) rate = kMinMagicRate;
   if (rate > kMaxMagicRate) rate = kMaxMagicRate;
   return rate;

@@ -185,7 +185,7 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i eof = _mm_set1_epi8(26);
+  const __m128i eof = _mm_set1_epi8(static_cast<char>(kDosEndOfFile));
   while (end - p >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i stops =
@@ -196,7 +196,7 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
     p += 16;
   }
 #endif
-  while (p != end && *p != '\r' && *p != '\n' && *p != 26) ++p;
+  while (p != end && *p != '\r' && *p != '\n' && *p != kDosEndOfFile) ++p;
   return p;
 }
 
@@ -295,14 +295,14 @@ bool TextReader::Eof() {
   if (fd_ < 0) return true;
   // A failed read is no end of file: the next ReadLine reports it.
   if (!Fill()) return !error_;
-  return buf_[pos_] == 26;
+  return buf_[pos_] == kDosEndOfFile;
 }
 
 bool TextReader::ReadLine(ShortString& line) {
   line.SetLength(0);
   if (fd_ < 0) return false;
   char* const text = line.data();
-  constexpr std::size_t room = 255;
+  constexpr std::size_t room = ShortString::kMax;
   std::size_t n = 0;
   for (;;) {
     if (!Fill()) break;  // end of file (or an error, checked below)
@@ -319,7 +319,7 @@ bool TextReader::ReadLine(ShortString& line) {
     pos_ += run;
     if (p == end) continue;  // the line goes on in the next buffer
     const std::uint8_t c = *p;
-    if (c == 26) break;  // the end-of-file mark is never consumed
+    if (c == kDosEndOfFile) break;  // the end-of-file mark is never consumed
     ++pos_;
     if (c == '\r' && Fill() && buf_[pos_] == '\n') ++pos_;
     break;

@@ -36,6 +36,9 @@ bool FileExists(std::string_view dos_name);
 void FailWritesAfter(std::int64_t bytes);
 void ClearFileFaults();
 
+// The end-of-file mark of DOS text (Ctrl-Z): the file ends before it.
+inline constexpr std::uint8_t kDosEndOfFile = 26;
+
 // The first CR, LF or end-of-file mark (character 26) in [start, end), or
 // end; never reads past end. The bytes are looked at sixteen at a time where
 // the processor compares that many at once.
