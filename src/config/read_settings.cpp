@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "base/text_utils.h"
@@ -24,23 +25,24 @@ BasicShortString<80> DirectoryValue(const ShortString& value) {
 
 // A decimal rate beyond the 16 bits it is read into: blanks, a sign, then
 // digits worth more than 32767. Its low 16 bits would say anything, so it is
-// taken as above the highest rate (or below the lowest, when negative).
-bool DecimalBeyond16Bits(std::string_view s, bool& negative) {
+// taken as the highest rate (or the lowest, when negative); nothing for a
+// rate that fits.
+std::optional<std::int16_t> RateBeyond16Bits(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
-  negative = i < s.size() && s[i] == '-';
+  const bool negative = i < s.size() && s[i] == '-';
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::int32_t v = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
     v = v * 10 + (s[i] - '0');
-    if (v > std::numeric_limits<std::int16_t>::max()) return true;
+    if (v > std::numeric_limits<std::int16_t>::max())
+      return negative ? kMinMagicRate : kMaxMagicRate;
   }
-  return false;
+  return std::nullopt;
 }
 
 std::int16_t MagicRateValue(const ShortString& value) {
-  bool negative = false;
-  if (DecimalBeyond16Bits(value.view(), negative)) return negative ? kMinMagicRate : kMaxMagicRate;
+  if (const auto beyond = RateBeyond16Bits(value.view())) return *beyond;
   std::int16_t rate = StrToIntTrim(value, 1, static_cast<std::int16_t>(ShortString::kMax));
   if (rate < kMinMagicRate) rate = kMinMagicRate;
   if (rate > kMaxMagicRate) rate = kMaxMagicRate;
