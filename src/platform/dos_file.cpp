@@ -493,10 +493,10 @@ bool RecordFile::FlushWrites() {
   return ok;
 }
 
-bool RecordFile::Write(const std::uint8_t* record) {
-  if (fd_ < 0 || !writing_ || write_failed_) return false;
+bool RecordFile::Write(std::span<const std::uint8_t> record) {
+  if (record.size() != record_size_ || fd_ < 0 || !writing_ || write_failed_) return false;
   if (buf_len_ + record_size_ > buf_.size() && !FlushWrites()) return false;
-  std::memcpy(buf_.data() + buf_len_, record, record_size_);
+  std::memcpy(buf_.data() + buf_len_, record.data(), record_size_);
   buf_len_ += record_size_;
   position_ += static_cast<std::int64_t>(record_size_);
   size_ = position_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,22 +109,25 @@ class RecordFile {
   bool IsOpen() const { return fd_ >= 0; }
   std::int64_t Size() const { return size_; }
   std::int64_t Position() const { return position_; }
-  // Reads one whole record; a short read fails. A record that lies whole in
+  // Reads one whole record into record, which holds one (a record of
+  // another size fails); a short read fails. A record that lies whole in
   // the buffer is taken inline.
-  bool Read(std::uint8_t* record) {
+  bool Read(std::span<std::uint8_t> record) {
+    if (record.size() != record_size_) return false;
     if (fd_ >= 0 && !writing_ && buf_len_ - buf_pos_ >= record_size_) {
-      std::memcpy(record, buf_.data() + buf_pos_, record_size_);
+      std::memcpy(record.data(), buf_.data() + buf_pos_, record_size_);
       buf_pos_ += record_size_;
       position_ += static_cast<std::int64_t>(record_size_);
       return true;
     }
-    return ReadAcrossBuffer(record);
+    return ReadAcrossBuffer(record.data());
   }
   // Whole records as buffered, at least one and at most max_count: data
   // points at them in the buffer until the next call on the file. Fails as
   // Read fails (a short record, a read error), at the same record.
   bool ReadRecords(std::size_t max_count, const std::uint8_t*& data, std::size_t& count);
-  bool Write(const std::uint8_t* record);
+  // Writes one whole record (a record of another size fails).
+  bool Write(std::span<const std::uint8_t> record);
   // A created file: flushes, syncs and renames it over the target.
   bool Commit();
   // Closes; a created file that was not committed is removed.

@@ -21,7 +21,7 @@ void LoadGothicFont() {
   platform::RecordFile file(kFontBytes);
   if (!file.OpenRead("gothic.fnt")) return;
   std::array<std::uint8_t, kFontBytes> patterns{};
-  if (file.Read(patterns.data())) LoadFont(patterns.data(), 0, 16, 0, 255);
+  if (file.Read(patterns)) LoadFont(patterns.data(), 0, 16, 0, 255);
   file.Close();
 }
 

@@ -202,6 +202,9 @@ TEST(RecordFileTest, ReadsWholeRecordsAndFailsOnShortOne) {
   RecordFile f(7);
   ASSERT_TRUE(f.OpenRead(dir.File("r.bin")));
   EXPECT_EQ(f.Size(), 16);
+  std::uint8_t small[6];
+  EXPECT_FALSE(f.Read(small)) << "a buffer of another size takes no record";
+  EXPECT_EQ(f.Position(), 0);
   std::uint8_t rec[7];
   ASSERT_TRUE(f.Read(rec));
   EXPECT_EQ(rec[0], 'a');
@@ -228,6 +231,8 @@ TEST(RecordFileTest, CreatedFileReplacesTargetOnlyOnCommit) {
   RecordFile f(4);
   ASSERT_TRUE(f.Create(dir.File("old.idx")));
   ASSERT_TRUE(f.Write(rec));
+  const std::uint8_t longer[5] = {5, 6, 7, 8, 9};
+  EXPECT_FALSE(f.Write(longer)) << "a record of another size is not written";
   ASSERT_TRUE(f.Commit());
   EXPECT_EQ(dir.Read("old.idx"), std::string("\1\2\3\4", 4));
 }
