@@ -741,6 +741,50 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
   }
 }
 
+// A printer port that is a plain file on a disk that fills up: a write the
+// disk cut short is taken back before it is tried again, so a run answered
+// yes once there is room prints what the undisturbed run prints.
+TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun) {
+  SmallDisk disk(dir->File("SMALL"), 32 * 1024);
+  if (!disk.Usable()) GTEST_SKIP() << "no small disk to fill up: " << disk.WhyNot();
+  std::vector<SpellEntry> spells;
+  for (int i = 0; i < 200; ++i) {
+    spells.push_back(
+        {.name = "Spell number " + std::to_string(1000 + i), .body = {std::string(20, 'b')}});
+  }
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged(spells);
+    ShowMainWindow();
+    vm().on_key_read = nullptr;
+    SetPrinter("STANDARD", dir->File("whole.prn"));
+    for (const char* k : {"p", content.c_str(), " "}) vm().Type(k);
+    Run();
+    const std::string whole = File("whole.prn");
+    ASSERT_GT(whole.size(), 12000u);
+    ASSERT_LT(whole.size(), 24000u);
+    const std::string question = content == "n" ? kNameRetry : kLineRetry;
+    // Two pages of the disk's eight are left for the printer's file.
+    for (const std::string& name : Entries(disk.Path())) std::filesystem::remove(disk.File(name));
+    dir->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
+    vm().screens_at_reads.clear();
+    vm().on_key_read = [&](const platform::Display& d, int) {
+      if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
+        std::filesystem::remove(disk.File("FILLER"));  // room again
+      }
+    };
+    SetPrinter("STANDARD", disk.File("LPT1.PRN"));
+    for (const char* k : {"p", content.c_str(), "y", " "}) vm().Type(k);
+    Run();
+    EXPECT_EQ(ScreensWith(question), 1);
+    const std::string printed = File("SMALL/LPT1.PRN");
+    EXPECT_EQ(printed.size(), whole.size());
+    EXPECT_TRUE(printed == whole) << "nothing printed twice, nothing lost";
+    EXPECT_TRUE(Showed(kDone));
+  }
+}
+
 TEST_F(WriteControlTest, MissingSpellFileEndsTheRunAndKeepsWhatWasWritten) {
   MakeTagged({kSleep, kFireball});
   ShowMainWindow();
