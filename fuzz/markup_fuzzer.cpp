@@ -130,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!file->TakeError());
     FUZZ_CHECK(ReadScratchFile("LINE.OUT") == StripMarkup(s).str() + "\x0A\x0D");
   } else if ((driver_choice & 7) == 1) {
-    TheSettings() = Settings();
-    TheSettings().Lpt1 = fuzz::ScratchDirectory() + "PORT.OUT";
-    TheSettings().Lpt1Given = true;
+    Settings settings;
+    settings.Lpt1 = fuzz::ScratchDirectory() + "PORT.OUT";
+    settings.Lpt1Given = true;
     bool ok = false;
-    auto epson = InitEpson(1, ok);
+    auto epson = InitEpson(1, settings, ok);
     FUZZ_CHECK(ok);
     epson->WriteLine(s);
     FUZZ_CHECK(!epson->TakeError());
@@ -143,7 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = std::string(EpsonSetUp) + std::string(EpsonPitch(10)) +
                                  EpsonTranslate(s).str() + "\x0A\x0D";
     FUZZ_CHECK(ReadScratchFile("PORT.OUT") == expected);
-    TheSettings() = Settings();
   }
   return 0;
 }

@@ -117,9 +117,10 @@ void DiskPath(SpellList& catalogue, Content content, bool& failed) {
   WriteContent(catalogue, *driver, content, failed);
 }
 
-void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed) {
+void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, Content content,
+                 bool& failed) {
   bool again = true;
-  while (again && !PrinterReady(kPrinterPort)) {
+  while (again && !PrinterReady(kPrinterPort, settings)) {
     bool box_failed = false;
     ConfirmBox("Printer isn't on line... try again?", again, box_failed);
     if (box_failed) {
@@ -136,7 +137,7 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
   bool ok = false;
   std::unique_ptr<PrinterDriver> driver;
   if (epson) {
-    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, ok, title);
+    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, settings, ok, title);
     // The pitch is part of setting the printer up: a printer that cannot
     // take it has not been set up.
     if (ok) {
@@ -149,7 +150,7 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
     }
     driver = std::move(printer);
   } else {
-    driver = InitPort(kPrinterPort, ok, title);
+    driver = InitPort(kPrinterPort, settings, ok, title);
     if (!ok) {
       MessageBox("Printer device error.");
       return;
@@ -338,11 +339,12 @@ void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, b
     DiskPath(catalogue, content, failed);
     return;
   }
-  const ShortString printer(TheSettings().PrinterName);
+  const Settings& settings = TheSettings();
+  const ShortString printer(settings.PrinterName);
   if (printer == "EPSON") {
-    PrinterPath(catalogue, true, content, failed);
+    PrinterPath(catalogue, settings, true, content, failed);
   } else if (printer == "STANDARD" || printer.empty()) {
-    PrinterPath(catalogue, false, content, failed);
+    PrinterPath(catalogue, settings, false, content, failed);
   } else {
     MessageBox("Printer driver not found.");
   }

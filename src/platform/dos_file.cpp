@@ -25,22 +25,10 @@ namespace {
 constexpr std::size_t kReadBuffer = 16 * 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 
-std::int64_t g_write_budget = -1;  // bytes until writes fail; negative: never
+WriteFunction g_write = nullptr;  // nullptr: write(2)
 
-// One write(2) under the fault hook: the write that meets the limit writes
-// the bytes before it, and every write after fails with ENOSPC, as on a file
-// system that has just filled up.
 ssize_t WriteSome(int fd, const char* data, std::size_t size) {
-  if (g_write_budget >= 0) {
-    if (g_write_budget == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    size = std::min(size, static_cast<std::size_t>(g_write_budget));
-  }
-  const ssize_t n = ::write(fd, data, size);
-  if (n > 0 && g_write_budget >= 0) g_write_budget -= n;
-  return n;
+  return g_write != nullptr ? g_write(fd, data, size) : ::write(fd, data, size);
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -171,11 +159,8 @@ bool FileExists(std::string_view dos_name) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void FailWritesAfter(std::int64_t bytes) {
-  g_write_budget = bytes;
-}
-void ClearFileFaults() {
-  g_write_budget = -1;
+void SetWriteFunction(WriteFunction write) {
+  g_write = write;
 }
 
 // ---- TextReader ----

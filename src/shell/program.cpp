@@ -28,15 +28,6 @@ constexpr std::int64_t kStartUpMemory = 518;
 // The abnormal end is a failure, and its exit code says so.
 constexpr int kAbnormalExitCode = 1;
 
-SpellList* g_catalogue = nullptr;
-TagList* g_main_window = nullptr;
-bool g_at_main_menu = false;
-
-// Closing the program's window loses nothing while the catalogue is empty.
-bool NothingToLose() {
-  return g_catalogue == nullptr || g_catalogue->GetCount() == 0;
-}
-
 void AbnormalEnd() {
   SetVideoMode(platform::VideoMode::kText80x25);
   platform::Present();
@@ -50,7 +41,6 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
   main_window->Hide();
   menu_bar->Hide();
   main_window.reset();
-  g_catalogue = nullptr;
   catalogue.reset();
   menu_bar.reset();
   SetTextAttr(0x07);
@@ -60,19 +50,18 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
 
 }  // namespace
 
-RunState CurrentRun() {
-  return RunState{g_catalogue, g_main_window, g_at_main_menu};
-}
-
-int RunGrimwell() {
-  // What CurrentRun shows ends with the run, however the run ends.
-  struct RunStateReset {
-    ~RunStateReset() {
-      g_catalogue = nullptr;
-      g_main_window = nullptr;
-      g_at_main_menu = false;
+int RunGrimwell(RunState* state) {
+  // The state shown outside, and the close guard that looks at the
+  // catalogue, end with the run, however the run ends.
+  RunState unwatched;
+  RunState& shown = state != nullptr ? *state : unwatched;
+  struct RunEnd {
+    RunState& shown;
+    ~RunEnd() {
+      platform::SetCloseGuard(nullptr);
+      shown = RunState();
     }
-  } run_state_reset;
+  } run_end{shown};
 
   // A fresh run: defaults everywhere, the run-long state empty.
   TheSettings() = Settings();
@@ -107,18 +96,20 @@ int RunGrimwell() {
     return kAbnormalExitCode;
   }
 
-  g_catalogue = catalogue.get();
-  g_main_window = main_window.get();
-  platform::SetCloseGuard(&NothingToLose);
+  shown.catalogue = catalogue.get();
+  shown.main_window = main_window.get();
+  // Closing the program's window loses nothing while the catalogue is empty.
+  platform::SetCloseGuard(
+      [&catalogue] { return catalogue == nullptr || catalogue->GetCount() == 0; });
 
   bool quit = false;
   while (!quit && !failed) {
     quit = false;
     failed = false;
     menu_bar->SetMenuText(kMainMenuText);
-    g_at_main_menu = true;
+    shown.at_main_menu = true;
     RunMenu(*main_window, *menu_bar, failed);
-    g_at_main_menu = false;
+    shown.at_main_menu = false;
     if (failed || menu_bar->GetChosen() == 0) continue;
     const int chosen = menu_bar->GetChosen();
     if (chosen == 8) {
@@ -131,8 +122,7 @@ int RunGrimwell() {
   }
 
   platform::SetCloseGuard(nullptr);
-  g_catalogue = nullptr;
-  g_main_window = nullptr;
+  shown = RunState();
   if (failed) {
     StopBreakHook();
     AbnormalEnd();

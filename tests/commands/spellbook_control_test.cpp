@@ -14,6 +14,7 @@
 #include "platform/gcc_warnings.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
+#include "platform/virtual/random_sequence.h"
 #include "support/command_fixture.h"
 
 namespace grimwell::testing {

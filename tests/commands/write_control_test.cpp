@@ -15,6 +15,7 @@
 #include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
+#include "platform/virtual/file_faults.h"
 #include "printing/stand_in_programs.h"
 #include "support/command_fixture.h"
 #include "support/special_files.h"

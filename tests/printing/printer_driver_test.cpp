@@ -7,6 +7,7 @@
 
 #include "config/settings.h"
 #include "platform/dos_file.h"
+#include "platform/virtual/file_faults.h"
 #include "printing/epson_sequences.h"
 #include "printing/stand_in_programs.h"
 #include "support/special_files.h"
@@ -28,20 +29,16 @@ class PrinterDriverTest : public grimwell::testing::VirtualMachineTest {
  protected:
   void SetUp() override {
     VirtualMachineTest::SetUp();
-    TheSettings() = Settings();
     SetLpt1(dir_.File("lpt1.prn"));
   }
-  void TearDown() override {
-    TheSettings() = Settings();
-    VirtualMachineTest::TearDown();
-  }
-  static void SetLpt1(const std::string& value) {
-    TheSettings().Lpt1 = value;
-    TheSettings().Lpt1Given = true;
+  void SetLpt1(const std::string& value) {
+    settings_.Lpt1 = value;
+    settings_.Lpt1Given = true;
   }
   std::string Printed() const { return dir_.Read("lpt1.prn"); }
 
   TempDir dir_;
+  Settings settings_;  // what the printer ports are given
 };
 
 TEST(PrinterTranslateTest, StrippingRemovesEveryTildePair) {
@@ -104,7 +101,7 @@ TEST(PrinterTranslateTest, EpsonCodesBecomeTheirSequences) {
 
 TEST_F(PrinterDriverTest, EpsonSetUpPitchesAndLines) {
   bool ok = false;
-  auto printer = InitEpson(1, ok);
+  auto printer = InitEpson(1, settings_, ok);
   ASSERT_TRUE(ok);
   ASSERT_NE(printer, nullptr);
   printer->SetPitch(12);
@@ -134,7 +131,7 @@ TEST_F(PrinterDriverTest, EveryPitchSequence) {
   };
   for (const auto& c : cases) {
     bool ok = false;
-    auto printer = InitEpson(1, ok);
+    auto printer = InitEpson(1, settings_, ok);
     ASSERT_TRUE(ok);
     printer->SetPitch(c.n);
     printer->Done();
@@ -145,7 +142,7 @@ TEST_F(PrinterDriverTest, EveryPitchSequence) {
 TEST_F(PrinterDriverTest, PlainDriversStripAndIgnorePitch) {
   bool ok = false;
   {
-    auto printer = InitPort(1, ok);
+    auto printer = InitPort(1, settings_, ok);
     ASSERT_TRUE(ok);
     printer->SetPitch(12);
     printer->WriteLine("~E+~~C~** FIREBALL **~E-~~L~");
@@ -184,7 +181,7 @@ TEST_F(PrinterDriverTest, WriteLineAlwaysEndsWithTheWholeLineEnd) {
   }
   // The Epson driver too, with codes in a full line.
   bool ok = false;
-  auto printer = InitEpson(1, ok);
+  auto printer = InitEpson(1, settings_, ok);
   ASSERT_TRUE(ok);
   const std::string full = "~E+~" + std::string(247, 'c') + "~E-~";
   ASSERT_EQ(full.size(), 255u);
@@ -238,27 +235,27 @@ TEST_F(PrinterDriverTest, DestinationsThatCannotBeOpened) {
   EXPECT_FALSE(ok);
 
   // Only LPT1 has a destination.
-  EXPECT_TRUE(PrinterReady(1));
-  EXPECT_FALSE(PrinterReady(2));
-  EXPECT_FALSE(PrinterReady(0));
+  EXPECT_TRUE(PrinterReady(1, settings_));
+  EXPECT_FALSE(PrinterReady(2, settings_));
+  EXPECT_FALSE(PrinterReady(0, settings_));
   ok = true;
-  EXPECT_EQ(InitPort(2, ok), nullptr);
+  EXPECT_EQ(InitPort(2, settings_, ok), nullptr);
   EXPECT_FALSE(ok);
 
   for (const char* value : {"lp:bad queue", "lp -d x", "", "lp:;rm"}) {
     SetLpt1(value);
-    EXPECT_FALSE(PrinterReady(1)) << value;
+    EXPECT_FALSE(PrinterReady(1, settings_)) << value;
     ok = true;
-    EXPECT_EQ(InitPort(1, ok), nullptr) << value;
+    EXPECT_EQ(InitPort(1, settings_, ok), nullptr) << value;
     EXPECT_FALSE(ok) << value;
     ok = true;
-    EXPECT_EQ(InitEpson(1, ok), nullptr) << value;
+    EXPECT_EQ(InitEpson(1, settings_, ok), nullptr) << value;
     EXPECT_FALSE(ok) << value;
   }
   SetLpt1(dir_.File("missing/lpt1.prn"));
-  EXPECT_FALSE(PrinterReady(1));
+  EXPECT_FALSE(PrinterReady(1, settings_));
   ok = true;
-  EXPECT_EQ(InitEpson(1, ok), nullptr);
+  EXPECT_EQ(InitEpson(1, settings_, ok), nullptr);
   EXPECT_FALSE(ok);
 }
 
@@ -266,9 +263,9 @@ TEST_F(PrinterDriverTest, EpsonSetUpThatCannotBeWrittenFails) {
   if (!MakeFullDevice(dir_.File("full"))) GTEST_SKIP() << "making a device node needs root";
   SetLpt1(dir_.File("full"));
   bool ok = false;
-  EXPECT_NE(InitPort(1, ok), nullptr);  // the port itself opens
+  EXPECT_NE(InitPort(1, settings_, ok), nullptr);  // the port itself opens
   EXPECT_TRUE(ok);
-  EXPECT_EQ(InitEpson(1, ok), nullptr);
+  EXPECT_EQ(InitEpson(1, settings_, ok), nullptr);
   EXPECT_FALSE(ok);
 }
 
@@ -277,7 +274,7 @@ TEST_F(PrinterDriverTest, SpoolerReceivesWhatTheDriverWrites) {
   programs.AddRecorder("lp");
   SetLpt1("lp:Office");
   bool ok = false;
-  auto printer = InitEpson(1, ok, "grimwell: names");
+  auto printer = InitEpson(1, settings_, ok, "grimwell: names");
   ASSERT_TRUE(ok);
   printer->SetPitch(12);
   printer->WriteLine("~E+~Level~E-~: 3 \x82");
@@ -292,10 +289,10 @@ TEST_F(PrinterDriverTest, SpoolerReceivesWhatTheDriverWrites) {
 TEST_F(PrinterDriverTest, WithoutASettingTheSpoolerOnPathIsUsed) {
   StandInPrograms programs;
   programs.AddRecorder("lp");
-  TheSettings() = Settings();
-  EXPECT_TRUE(PrinterReady(1));
+  settings_ = Settings();
+  EXPECT_TRUE(PrinterReady(1, settings_));
   bool ok = false;
-  auto printer = InitPort(1, ok);
+  auto printer = InitPort(1, settings_, ok);
   ASSERT_TRUE(ok);
   printer->WriteLine("~U+~x\x82~U-~");
   printer->Done();
@@ -309,7 +306,7 @@ TEST_F(PrinterDriverTest, SpoolerThatExitsEarlyFailsTheWrites) {
   programs.Add("lp", "exit 2");
   SetLpt1("lp");
   bool ok = false;
-  auto printer = InitPort(1, ok);
+  auto printer = InitPort(1, settings_, ok);
   ASSERT_TRUE(ok);
   const ShortString line(std::string(200, 'z'));
   bool failed = false;

@@ -279,7 +279,7 @@ class MonkeyTest : public ScenarioTest {
   }
 
   void CheckAfterKey(const platform::Display& d) {
-    const RunState run = CurrentRun();
+    const RunState& run = run_;
     if (run.catalogue == nullptr) return;
     SpellList& catalogue = *run.catalogue;
     // Links and count.
@@ -359,7 +359,7 @@ class MonkeyTest : public ScenarioTest {
       ++runs;
       try {
         // 1 for the abnormal end, counted against its lines below.
-        const int code = RunGrimwell();
+        const int code = RunGrimwell(&run_);
         EXPECT_TRUE(code == 0 || code == 1) << code;
         if (code == 1) ++abnormal_ends;
       } catch (const platform::KeyScriptExhausted&) {
@@ -389,6 +389,7 @@ class MonkeyTest : public ScenarioTest {
   }
 
   static constexpr const char* kAbnormalLine = "Abnormal program termination.\n";
+  RunState run_;  // what RunGrimwell shows of the run going on
   bool small_budget_ = false;
   std::filesystem::path started_in;
   int main_menu_checks = 0;

@@ -87,8 +87,8 @@ TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
   display.SetCursorVisible(false);  // no blink phase in the picture
   display.At(3, 2) = Cell{'W', 0x1F};
   backend.Present(display);
-  Frame expected;
-  RenderFrame(display, true, expected);
+  VgaFrame expected;
+  RenderVgaFrame(display, true, expected);
   EXPECT_TRUE(backend.ShownFrame() == expected);
   const int frames = backend.frames_shown;
   backend.Delay(display, 300);  // longer than a blink phase
@@ -100,12 +100,12 @@ TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
 
   display.SetDac(1, 18, 28, 40);
   backend.Delay(display, 1);
-  RenderFrame(display, true, expected);
+  RenderVgaFrame(display, true, expected);
   EXPECT_TRUE(backend.ShownFrame() == expected) << "a palette change alone is shown";
   display.SetMode(VideoMode::kGraphics320x200);
   display.Pixel(10, 10) = 4;
   backend.WaitRetrace(display);
-  RenderFrame(display, true, expected);
+  RenderVgaFrame(display, true, expected);
   EXPECT_TRUE(backend.ShownFrame() == expected);
 }
 
