@@ -1,8 +1,10 @@
 #include "commands/search_control.h"
 
+#include <optional>
 #include <string_view>
 
 #include "platform/keys.h"
+#include "shell/text_utils.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 
@@ -14,15 +16,6 @@ constexpr std::int16_t kPatternWidth = 70;
 SearchText& ThePattern() {
   static SearchText pattern;
   return pattern;
-}
-
-// The letters a to z become A to Z; every other character stays.
-ShortString UpperCased(std::string_view s) {
-  ShortString r(s);
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
-  }
-  return r;
 }
 
 }  // namespace
@@ -41,19 +34,18 @@ void searchControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, 
     MessageBox("No data stored!");
     return;
   }
-  menuBar.SetMenuText(kSearchMenuText);
   bool back = false;
   while (!back && !failed) {
-    RunMenu(mainWindow, menuBar, failed);
+    const std::optional<SearchCommand> command = RunMenu(mainWindow, menuBar, kSearchMenu, failed);
     if (failed) break;
-    switch (menuBar.GetChosen()) {
-      case 1:
+    switch (command.value_or(SearchCommand::kBack)) {
+      case SearchCommand::kTypeNewName:
         AskPattern(mainWindow, catalogue, SearchPattern(), failed);
         break;
-      case 2:
+      case SearchCommand::kNextMatch:
         FindNext(mainWindow, catalogue, SearchPattern(), failed);
         break;
-      default:
+      case SearchCommand::kBack:
         back = true;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "catalogue/spell_list.h"
 #include "config/read_settings.h"
@@ -115,18 +116,17 @@ int RunGrimwell() {
   while (!quit && !failed) {
     quit = false;
     failed = false;
-    menu_bar->SetMenuText(kMainMenuText);
     g_at_main_menu = true;
-    RunMenu(*main_window, *menu_bar, failed);
+    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu, failed);
     g_at_main_menu = false;
-    if (failed || menu_bar->GetChosen() == 0) continue;
-    const int chosen = menu_bar->GetChosen();
-    if (chosen == 8) {
-      byeControl(*catalogue, quit, failed);
-    } else if (const CommandProc command = MainMenuCommand(chosen)) {
-      command(*main_window, *catalogue, *menu_bar, failed);
-    } else {
+    if (failed) continue;
+    if (!command) {
       MessageBox("Option not implented yet");
+    } else if (*command == MainCommand::kBye) {
+      byeControl(*catalogue, quit, failed);
+    } else {
+      const CommandProc proc = MainMenuCommand(*command);
+      proc(*main_window, *catalogue, *menu_bar, failed);
     }
   }
 

@@ -5,10 +5,6 @@
 
 namespace grimwell {
 
-// The main menu line.
-inline constexpr const char* kMainMenuText =
-    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
-
 // Runs the whole program on the installed backend and returns its exit code
 // (0 on the orderly end, 1 on the abnormal end). Every run starts from the
 // defaults: the settings are read again and the run-long state is fresh.

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "shell/text_utils.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -23,10 +24,6 @@ constexpr std::string_view kConfirmTitle = "Please, confirm: [Y/N]";
 
 std::int16_t I16(int v) {
   return static_cast<std::int16_t>(v);
-}
-
-std::uint8_t UpCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
 constexpr std::string_view kCutMark = "...";

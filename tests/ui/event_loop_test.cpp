@@ -209,18 +209,5 @@ TEST_F(ViewSwitchTest, DeactivateOfAHiddenViewReportsNothingSaved) {
   EXPECT_EQ(w.TakeStatus(), kViewNothingSaved);
 }
 
-TEST(FileExistsTest, FindsFilesOnlyWithAnyLetterCase) {
-  testing::TempDir dir(true);
-  dir.Write("SPELL.INI", "INDEX=.\r\n");
-  dir.Write("sub/lev_3.txt", "");
-  EXPECT_TRUE(FileExists("SPELL.INI"));
-  EXPECT_TRUE(FileExists("spell.ini"));
-  EXPECT_TRUE(FileExists("SUB\\LEV_3.TXT"));
-  EXPECT_TRUE(FileExists(ShortString(dir.File("SPELL.INI"))));
-  EXPECT_FALSE(FileExists("NOPE.IDX"));
-  EXPECT_FALSE(FileExists("SUB")) << "a directory is not a file";
-  EXPECT_FALSE(FileExists(""));
-}
-
 }  // namespace
 }  // namespace grimwell

@@ -15,7 +15,7 @@
 #include "commands/mark_control.h"
 #include "commands/read_control.h"
 #include "platform/keys.h"
-#include "shell/program.h"
+#include "shell/command_table.h"
 #include "support/virtual_machine.h"
 #include "ui/event_loop.h"
 #include "ui/menu_bar.h"
@@ -30,9 +30,12 @@ using platform::MouseButton;
 using testing::VirtualMachineTest;
 
 // The system's own menu lines.
-constexpr const char* kMainMenu = kMainMenuText;
-constexpr const char* kReadMenu = kReadMenuText;
-constexpr const char* kSubjectMenu = kMarkSubjectMenuText;
+const std::string kMainMenuLine = grimwell::kMainMenu.Text();
+const char* const kMainMenu = kMainMenuLine.c_str();
+const std::string kReadMenuLine = grimwell::kReadMenu.Text();
+const char* const kReadMenu = kReadMenuLine.c_str();
+const std::string kSubjectMenuLine = kMarkSubjectMenu.Text();
+const char* const kSubjectMenu = kSubjectMenuLine.c_str();
 
 // The main window: columns 18 to 62, rows 5 to 22; entries on rows 6 to 21.
 constexpr int kFirstRow = 6;
