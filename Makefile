@@ -86,11 +86,13 @@ bench: deps-test
 	python3 bench/compare.py --build build-bench
 
 # Every fuzz target for FUZZ_SECONDS each (60 by default), from its seeds in
-# fuzz/corpus/; built with clang++ and libFuzzer into build-fuzz.
+# fuzz/corpus/; built with clang++ and libFuzzer into build-fuzz (the main
+# project with GRIMWELL_FUZZ on).
 FUZZ_SECONDS ?= 60
 fuzz: deps-test
-	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S fuzz -B build-fuzz $(GEN)
-	cmake --build build-fuzz -j $(JOBS)
+	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GEN) \
+	  -DGRIMWELL_FUZZ=ON -DGRIMWELL_TESTS=OFF -DGRIMWELL_VGA=OFF
+	cmake --build build-fuzz -j $(JOBS) --target grimwell_fuzzers
 	fuzz/run_fuzzers.sh $(FUZZ_SECONDS)
 
 # The monkey for a long while under the sanitizers: SOAK_SEEDS seeds of

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/short_string.h"
 #include "bench_machine.h"
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
@@ -22,7 +23,6 @@
 #include "config/settings.h"
 #include "corpus.h"
 #include "platform/machine.h"
-#include "platform/short_string.h"
 #include "platform/virtual_backend.h"
 #include "ui/event_loop.h"
 #include "ui/menu_bar.h"

@@ -38,7 +38,7 @@
 #include "platform/display.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 #include "shell/program.h"
 
 namespace {

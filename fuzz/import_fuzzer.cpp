@@ -75,9 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextReader file;
     FUZZ_CHECK(file.Open(dir + "/" + SpellTextFile[record.TextFile]));
     StringList lines;
+    bool file_failed = false;
     bool read_failed = false;
-    FormatSpellTextFrom(file, record, lines, read_failed);
-    FUZZ_CHECK(!read_failed);
+    FormatSpellTextFrom(file, record, lines, file_failed, read_failed);
+    FUZZ_CHECK(!file_failed && !read_failed);
     std::vector<std::string> read;
     for (lines.GoFirst(); !lines.AtEnd(); lines.GoNext())
       read.push_back(lines.CurrentString().str());

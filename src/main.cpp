@@ -4,7 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/run_time.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/short_string.h"
 #include "catalogue/spell_record.h"
 #include "platform/dos_file.h"
-#include "platform/short_string.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/gcc_warnings.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 

@@ -8,12 +8,17 @@ void LoadIndexFile(const ShortString& file_name, SpellList& list, bool& failed) 
   platform::RecordFile file(kSpellRecordSize);
   failed = !file.OpenRead(file_name.view());
   if (failed) return;
-  while (!failed) {
-    if (file.Position() >= file.Size()) break;
-    std::uint8_t record[kSpellRecordSize];
-    failed = !file.Read(record);
+  // The nodes of the whole file in one allocation; the records go from the
+  // file's buffer straight into them, as many at a time as it holds.
+  list.Reserve(static_cast<std::size_t>(file.Size() / kSpellRecordSize));
+  while (!failed && file.Position() < file.Size()) {
+    const std::uint8_t* records = nullptr;
+    std::size_t count = 0;
+    const auto left = static_cast<std::size_t>(
+        (file.Size() - file.Position() + kSpellRecordSize - 1) / kSpellRecordSize);
+    failed = !file.ReadRecords(left, records, count);
     if (!failed) {
-      list.Add(record);
+      list.AddRecords(records, count);
       failed = list.ReadStatus() != kListOk;
     }
   }

@@ -2,8 +2,8 @@
 // after another with no header, no trailer and no tags.
 #pragma once
 
+#include "base/short_string.h"
 #include "catalogue/spell_list.h"
-#include "platform/short_string.h"
 
 namespace grimwell {
 

@@ -1,5 +1,6 @@
 #include "catalogue/linked_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -18,6 +19,7 @@ constexpr int kNotDefined = 149;
 LinkedList::LinkedList(std::uint16_t element_size) : element_size_(element_size) {}
 
 LinkedList::~LinkedList() {
+  RefundNodes();
   // Done: from the first element to the end. The virtual DeleteCurrent of a
   // descendant is out of reach here, so each node is freed by its own size.
   ListNode* node = head_;
@@ -49,10 +51,30 @@ ListStatus LinkedList::ReadStatus() {
   return s;
 }
 
+std::int64_t LinkedList::PrepayNodes(std::int64_t count) {
+  auto& memory = platform::TheMemory();
+  const std::int64_t cost = NodeBudget(element_size_);
+  const std::int64_t n = std::min(count, memory.LargestFreeBlock() / cost);
+  if (n <= 0 || !memory.Take(n * cost)) return 0;
+  prepaid_ += n;
+  return n;
+}
+
+void LinkedList::RefundNodes() {
+  platform::TheMemory().Give(prepaid_ * NodeBudget(element_size_));
+  prepaid_ = 0;
+}
+
+std::int64_t LinkedList::FreeForNodes() const {
+  return platform::TheMemory().LargestFreeBlock() + prepaid_ * NodeBudget(element_size_);
+}
+
 ListNode* LinkedList::NewNode() {
   auto& memory = platform::TheMemory();
   const std::int64_t cost = NodeBudget(element_size_);
-  if (memory.LargestFreeBlock() < cost || !memory.Take(cost)) {
+  if (prepaid_ > 0) {
+    --prepaid_;
+  } else if (memory.LargestFreeBlock() < cost || !memory.Take(cost)) {
     status_ = kListNoMemory;
     return nullptr;
   }
@@ -98,6 +120,17 @@ std::uint8_t* LinkedList::InsertBlankElement() {
   if (node == nullptr) return nullptr;
   LinkAfterCursor(node);
   return node->Element;
+}
+
+std::size_t LinkedList::InsertBlankElements(std::size_t count, FillElement fill,
+                                            const void* context) {
+  for (std::size_t i = 0; i < count; ++i) {
+    ListNode* node = NewNode();
+    if (node == nullptr) return i;
+    fill(node->Element, i, context);
+    LinkAfterCursor(node);
+  }
+  return count;
 }
 
 void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {

@@ -83,6 +83,21 @@ class LinkedList {
   // has none for this key or no memory for it, and Sort then merges the
   // nodes itself. Called only for two elements or more.
   virtual bool SortByKeys(std::uint16_t key, bool ascending);
+  // InsertBlankElement count times, each element then written by
+  // fill(element, i, context), in one loop; stops at the first node
+  // refused. Returns how many were added.
+  using FillElement = void (*)(std::uint8_t* element, std::size_t i, const void* context);
+  std::size_t InsertBlankElements(std::size_t count, FillElement fill, const void* context);
+  // Takes the memory budget of up to count nodes of ElementSize at once, as
+  // many as fit; the nodes made next take none until these are used up.
+  // Returns how many were taken.
+  std::int64_t PrepayNodes(std::int64_t count);
+  // Gives back the budget prepaid and not used.
+  void RefundNodes();
+  // The budget a new node may still have: what is free plus what is prepaid.
+  std::int64_t FreeForNodes() const;
+  // Room for count more nodes of ElementSize in one allocation (a hint).
+  void ReserveNodes(std::size_t count) { pool_.Reserve(count, sizeof(ListNode) + element_size_); }
   // For SortByKeys: the new first node, once every node is relinked.
   void SetHead(ListNode* node) { head_ = node; }
   void SetStatus(ListStatus s) { status_ = s; }
@@ -116,6 +131,7 @@ class LinkedList {
   std::uint16_t element_size_ = 0;
   ListStatus status_ = kListOk;
   bool sized_by_length_byte_ = false;
+  std::int64_t prepaid_ = 0;  // nodes of element_size_ whose budget is taken
 };
 
 }  // namespace grimwell

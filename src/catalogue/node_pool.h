@@ -59,6 +59,12 @@ class NodePool {
     free_node->next = chain;
     chain = free_node;
   }
+  // Makes room for count more nodes of the given size in one block, so a
+  // list about to grow by that many (a whole index file) takes one
+  // allocation. A large block is mapped with transparent huge pages asked
+  // for, which saves most of the page faults of touching it. Only a hint:
+  // nothing changes when the memory cannot be had.
+  void Reserve(std::size_t count, std::size_t bytes);
   // Returns every block to the allocator; only when no node is in use.
   void Release();
 
@@ -80,7 +86,9 @@ class NodePool {
   };
   struct Block {
     Block* previous;
+    std::size_t mapped;  // bytes of a mapped block; 0: from the allocator
   };
+  static constexpr std::size_t kMapAtLeast = std::size_t{2} << 20;
 
   static std::size_t Rounded(std::size_t bytes) {
     return (bytes + kGrain - 1) / kGrain * kGrain;

@@ -57,6 +57,24 @@ void SpellList::Add(const void* source) {
   payload[0] = std::min<std::uint8_t>(record[0], kSpellNameMax);
 }
 
+void SpellList::AddRecords(const std::uint8_t* records, std::size_t count) {
+  // As many as the budget takes, taken at once; the next would be refused
+  // by Add as the budget is then short of one node.
+  const auto paid = static_cast<std::size_t>(PrepayNodes(static_cast<std::int64_t>(count)));
+  const std::size_t added = InsertBlankElements(
+      paid,
+      [](std::uint8_t* element, std::size_t i, const void* context) {
+        const auto* record = static_cast<const std::uint8_t*>(context) + i * kSpellRecordSize;
+        element[0] = 0;  // untagged
+        std::memcpy(element + 1, record, kSpellRecordSize);
+        element[kRawLengthAt] = record[0];
+        element[kNameLengthAt] = std::min<std::uint8_t>(record[0], kSpellNameMax);
+      },
+      records);
+  if (added == paid && paid < count) SetStatus(kListNoMemory);
+  RefundNodes();
+}
+
 void SpellList::AddRecord(const SpellRecord& record) {
   std::uint8_t bytes[kSpellRecordSize];
   record.ToBytes(bytes);

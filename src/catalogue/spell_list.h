@@ -44,6 +44,12 @@ class SpellList : public TaggedList {
   virtual std::uint8_t* CurrentRecord();
 
   void AddRecord(const SpellRecord& record);
+  // Add of count records in file form, one after another in records, with
+  // the memory budget of their nodes taken at once: the list ends as count
+  // calls of Add leave it (up to the first refused, and its status).
+  void AddRecords(const std::uint8_t* records, std::size_t count);
+  // Room for count more spells in one allocation (a hint).
+  void Reserve(std::size_t count) { ReserveNodes(count); }
   // The current record as it was added (name length as read); a blank
   // record and status -2 when the cursor is off the list.
   SpellRecord CurrentSpell();

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 namespace grimwell {
 

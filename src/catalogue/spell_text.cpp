@@ -1,7 +1,6 @@
 #include "catalogue/spell_text.h"
 
-#include "config/settings.h"
-#include "shell/text_utils.h"
+#include "base/text_utils.h"
 
 namespace grimwell {
 namespace {
@@ -110,9 +109,18 @@ bool TextSeek(platform::TextReader& reader, std::uint32_t offset) {
   return reader.Seek(offset);
 }
 
+namespace {
+const BasicShortString<80>* g_spells_dir = nullptr;
+}  // namespace
+
+void UseSpellsDir(const BasicShortString<80>* dir) {
+  g_spells_dir = dir;
+}
+
 bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
   if (spell.TextFile >= kSpellTextFileCount) return false;
-  const ShortString path = TheSettings().SpellsDir + SpellTextFile[spell.TextFile];
+  const ShortString dir = g_spells_dir != nullptr ? ShortString(*g_spells_dir) : ShortString();
+  const ShortString path = dir + SpellTextFile[spell.TextFile];
   return file.Open(path.view());
 }
 

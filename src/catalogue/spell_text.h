@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "base/short_string.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/string_list.h"
 #include "platform/dos_file.h"
-#include "platform/short_string.h"
 
 namespace grimwell {
 
@@ -37,6 +37,12 @@ extern const std::array<const char*, kSpellTextFileCount> SpellTextFile;
 // whether the list refused a line. The lines appended before a failure stay.
 void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
                      bool& ReadFailed);
+
+// The spells directory: the text the names of the spell text files are
+// prefixed with, held by the settings' owner, which names it here when the
+// settings come up (the catalogue reads no settings of its own). Until then
+// the files are looked for in the current directory.
+void UseSpellsDir(const BasicShortString<80>* dir);
 
 // Opens the text file of the spell's text-file number in the spells
 // directory; false when it cannot be opened (or the number names no file).

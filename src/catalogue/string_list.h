@@ -1,8 +1,8 @@
 // StringList: a list of ShortStrings, each node sized to its own string.
 #pragma once
 
+#include "base/short_string.h"
 #include "catalogue/linked_list.h"
-#include "platform/short_string.h"
 
 namespace grimwell {
 

@@ -10,7 +10,7 @@ TaggedList::TaggedList(std::uint16_t payload_size)
 void TaggedList::Add(const void* source) {
   // The element is built in the node itself (tag 0, then the payload), so the
   // check before a temporary copy reduces to the node's own check; both are kept.
-  if (platform::TheMemory().LargestFreeBlock() < GetElementSize()) {
+  if (FreeForNodes() < GetElementSize()) {
     SetStatus(kListNoMemory);
     return;
   }
@@ -18,7 +18,7 @@ void TaggedList::Add(const void* source) {
 }
 
 std::uint8_t* TaggedList::AddBlank() {
-  if (platform::TheMemory().LargestFreeBlock() < GetElementSize()) {
+  if (FreeForNodes() < GetElementSize()) {
     SetStatus(kListNoMemory);
     return nullptr;
   }

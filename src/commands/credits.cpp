@@ -1,6 +1,6 @@
 #include "commands/credits.h"
 
-#include "config/set_up_screen.h"
+#include "config/settings.h"
 #include "platform/bios_font8x8.h"
 #include "platform/display.h"
 #include "platform/dos_file.h"
@@ -9,6 +9,7 @@
 #include "ui/event.h"
 #include "ui/event_loop.h"
 #include "ui/screen.h"
+#include "ui/set_up_screen.h"
 #include "ui/text_viewer.h"
 
 namespace grimwell {
@@ -157,7 +158,7 @@ void ShowCredits() {
       CreditsWindow(lines);
     }
   }
-  SetUpScreen();
+  SetUpScreen(TheSettings().GothicFont);
 }
 
 }  // namespace grimwell

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "base/short_string.h"
 #include "catalogue/string_list.h"
-#include "platform/short_string.h"
 
 namespace grimwell {
 

@@ -2,8 +2,8 @@
 // an index, show the credits.
 #pragma once
 
+#include "base/short_string.h"
 #include "catalogue/spell_list.h"
-#include "platform/short_string.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 

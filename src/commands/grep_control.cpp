@@ -14,12 +14,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/text_utils.h"
 #include "catalogue/spell_text.h"
 #include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "shell/text_utils.h"
 #include "ui/boxes.h"
 
 namespace grimwell {

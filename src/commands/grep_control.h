@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "base/short_string.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/string_list.h"
-#include "platform/short_string.h"
 #include "ui/tag_list.h"
 
 namespace grimwell {

@@ -3,11 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/short_string.h"
+#include "base/text_utils.h"
 #include "catalogue/tagged_list.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
-#include "platform/short_string.h"
-#include "shell/text_utils.h"
 #include "ui/boxes.h"
 #include "ui/choice_list.h"
 #include "ui/event.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text_utils.h"
 #include "platform/keys.h"
-#include "shell/text_utils.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 

@@ -4,8 +4,8 @@
 // Search changes no tag, name or order.
 #pragma once
 
+#include "base/short_string.h"
 #include "catalogue/spell_list.h"
-#include "platform/short_string.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 

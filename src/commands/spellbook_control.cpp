@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/random.h"
+#include "base/text_utils.h"
 #include "catalogue/string_list.h"
 #include "config/settings.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
-#include "shell/random.h"
-#include "shell/text_utils.h"
 #include "ui/boxes.h"
 #include "ui/choice_list.h"
 #include "ui/event_loop.h"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text_utils.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "config/settings.h"
@@ -12,7 +13,6 @@
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "shell/text_utils.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 

@@ -12,9 +12,9 @@
 #include <chrono>
 #include <cstddef>
 
+#include "base/short_string.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/string_list.h"
-#include "platform/short_string.h"
 #include "printing/printer_driver.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "catalogue/string_list.h"
-#include "platform/short_string.h"
 
 namespace grimwell {
 

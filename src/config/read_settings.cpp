@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text_utils.h"
 #include "config/ini_file.h"
 #include "config/settings.h"
-#include "shell/text_utils.h"
 
 namespace grimwell {
 namespace {

@@ -1,10 +1,23 @@
 #include "config/settings.h"
 
+#include "catalogue/spell_text.h"
+
 namespace grimwell {
 
+namespace {
+
+// The settings of the run; the catalogue is told where the spell texts are
+// as soon as they exist.
+struct SettingsStore {
+  SettingsStore() { UseSpellsDir(&settings.SpellsDir); }
+  Settings settings;
+};
+
+}  // namespace
+
 Settings& TheSettings() {
-  static Settings settings;
-  return settings;
+  static SettingsStore store;
+  return store.settings;
 }
 
 }  // namespace grimwell

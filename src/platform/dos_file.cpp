@@ -462,6 +462,29 @@ bool RecordFile::ReadAcrossBuffer(std::uint8_t* record) {
   return true;
 }
 
+bool RecordFile::ReadRecords(std::size_t max_count, const std::uint8_t*& data, std::size_t& count) {
+  if (fd_ < 0 || writing_ || max_count == 0 || record_size_ == 0) return false;
+  if (buf_len_ - buf_pos_ < record_size_) {
+    // Less than a record buffered: the rest moves to the front and the
+    // buffer is filled behind it.
+    const std::size_t rest = buf_len_ - buf_pos_;
+    std::memmove(buf_.data(), buf_.data() + buf_pos_, rest);
+    buf_pos_ = 0;
+    buf_len_ = rest;
+    while (buf_len_ < record_size_) {
+      const ssize_t n = ::read(fd_, buf_.data() + buf_len_, buf_.size() - buf_len_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      buf_len_ += static_cast<std::size_t>(n);
+    }
+  }
+  count = std::min(max_count, (buf_len_ - buf_pos_) / record_size_);
+  data = buf_.data() + buf_pos_;
+  buf_pos_ += count * record_size_;
+  position_ += static_cast<std::int64_t>(count * record_size_);
+  return true;
+}
+
 bool RecordFile::FlushWrites() {
   if (buf_len_ == 0) return true;
   const bool ok = WriteAll(fd_, buf_.data(), buf_len_);

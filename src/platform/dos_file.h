@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 namespace grimwell::platform {
 
@@ -116,6 +116,10 @@ class RecordFile {
     }
     return ReadAcrossBuffer(record);
   }
+  // Whole records as buffered, at least one and at most max_count: data
+  // points at them in the buffer until the next call on the file. Fails as
+  // Read fails (a short record, a read error), at the same record.
+  bool ReadRecords(std::size_t max_count, const std::uint8_t*& data, std::size_t& count);
   bool Write(const std::uint8_t* record);
   // A created file: flushes, syncs and renames it over the target.
   bool Commit();

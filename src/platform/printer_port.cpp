@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/terminal_signals.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "base/text_utils.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/printer_port.h"
 #include "printing/epson_sequences.h"
-#include "shell/text_utils.h"
 
 namespace grimwell {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 namespace grimwell {
 

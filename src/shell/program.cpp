@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/random.h"
 #include "catalogue/spell_list.h"
 #include "config/read_settings.h"
-#include "config/set_up_screen.h"
 #include "config/settings.h"
 #include "platform/close_guard.h"
 #include "platform/machine.h"
@@ -14,11 +14,11 @@
 #include "shell/break_hook.h"
 #include "shell/bye_control.h"
 #include "shell/command_table.h"
-#include "shell/random.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 #include "ui/menu_bar.h"
 #include "ui/screen.h"
+#include "ui/set_up_screen.h"
 #include "ui/tag_list.h"
 
 namespace grimwell {
@@ -92,7 +92,7 @@ int RunGrimwell() {
   if (platform::TheMemory().TotalFree() < kStartUpMemory) {
     failed = true;
   } else {
-    SetUpScreen();
+    SetUpScreen(TheSettings().GothicFont);
     catalogue = std::make_unique<SpellList>();
     main_window = std::make_unique<TagList>(18, 5, 62, 22);
     menu_bar = std::make_unique<MenuBar>(24);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/text_utils.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "shell/text_utils.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 #include "ui/window.h"

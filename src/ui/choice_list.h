@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "ui/pick_list.h"
 
 namespace grimwell {

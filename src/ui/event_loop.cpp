@@ -2,9 +2,9 @@
 
 #include <deque>
 
+#include "base/text_utils.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "shell/text_utils.h"
 #include "ui/mouse_keys.h"
 
 namespace grimwell {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/text_utils.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "shell/text_utils.h"
 
 namespace grimwell {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 namespace grimwell {
 

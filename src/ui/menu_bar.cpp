@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/text_utils.h"
+#include "base/text_utils.h"
 #include "ui/screen.h"
 
 namespace grimwell {

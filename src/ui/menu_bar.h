@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "ui/event.h"
 #include "ui/window.h"
 

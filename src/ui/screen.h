@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "platform/display.h"
-#include "platform/short_string.h"
 
 namespace grimwell {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "ui/event.h"
 
 namespace grimwell {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "config/settings.h"
 #include "platform/gcc_warnings.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
-#include "shell/random.h"
 #include "support/command_fixture.h"
 
 namespace grimwell::testing {

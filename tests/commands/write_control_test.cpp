@@ -462,12 +462,15 @@ TEST_F(WriteControlTest, PortThatCannotBeOpenedOrSetUp) {
     std::string lpt1;
     std::string message;  // with the character after it in the box
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"EPSON", "lp", "Printer device error "},
       {"STANDARD", "lp", "Printer device error."},
-      // Opens, but takes no byte: the Epson set-up fails.
-      {"EPSON", "/dev/full", "Printer device error "},
   };
+  // Opens, but takes no byte: the Epson set-up fails (a device of the
+  // test's own, made as /dev/full is).
+  if (testing::MakeFullDevice(dir->File("FULL"))) {
+    cases.push_back({"EPSON", dir->File("FULL"), "Printer device error "});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printer + " " + c.lpt1);
     catalogue = std::make_unique<SpellList>();

@@ -38,6 +38,9 @@ start_write() {
   e2e_send Enter
   e2e_wait_gone "spells loaded"
   e2e_type "MTA"
+  # Keys typed while every spell is being tagged would be dropped as type-ahead.
+  e2e_wait_for "»SPELL 0000016" 60
+  e2e_wait_for "File      Mark      Search    Read"
   e2e_type "WD$content"
   e2e_wait_for "File name:"
   e2e_type "$file"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_parser.h"
+#include "platform/terminal/key_parser.h"
 
 namespace grimwell::platform {
 namespace {

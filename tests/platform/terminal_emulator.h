@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/colour_map.h"
-#include "platform/terminal_output.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace grimwell::testing {
 

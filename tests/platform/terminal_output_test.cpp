@@ -1,11 +1,11 @@
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/terminal_emulator.h"
 
 namespace grimwell::platform {

@@ -9,11 +9,13 @@
 #include "platform/dos_file.h"
 #include "printing/epson_sequences.h"
 #include "printing/stand_in_programs.h"
+#include "support/special_files.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {
 namespace {
 
+using grimwell::testing::MakeFullDevice;
 using grimwell::testing::StandInPrograms;
 using grimwell::testing::TempDir;
 using namespace std::string_literals;
@@ -219,8 +221,9 @@ TEST_F(PrinterDriverTest, WriteFailuresAreRememberedUntilTaken) {
 }
 
 TEST_F(PrinterDriverTest, FailedFlushInDoneSetsFailed) {
+  if (!MakeFullDevice(dir_.File("full"))) GTEST_SKIP() << "making a device node needs root";
   bool ok = false;
-  auto file = InitFile("/dev/full", ok);
+  auto file = InitFile(ShortString(dir_.File("full")), ok);
   ASSERT_TRUE(ok);
   file->WriteLine("kept in the buffer");
   file->Done();
@@ -260,7 +263,8 @@ TEST_F(PrinterDriverTest, DestinationsThatCannotBeOpened) {
 }
 
 TEST_F(PrinterDriverTest, EpsonSetUpThatCannotBeWrittenFails) {
-  SetLpt1("/dev/full");
+  if (!MakeFullDevice(dir_.File("full"))) GTEST_SKIP() << "making a device node needs root";
+  SetLpt1(dir_.File("full"));
   bool ok = false;
   EXPECT_NE(InitPort(1, ok), nullptr);  // the port itself opens
   EXPECT_TRUE(ok);

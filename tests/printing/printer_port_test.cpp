@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "printing/stand_in_programs.h"
+#include "support/special_files.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell::platform {
 namespace {
 
+using grimwell::testing::MakeFullDevice;
+using grimwell::testing::MakeNullDevice;
 using grimwell::testing::StandInPrograms;
 using grimwell::testing::TempDir;
 using Kind = PrinterDestination::Kind;
@@ -404,11 +407,11 @@ TEST(PrinterPortTest, PathIsCreatedOrEmptiedAndGetsTheBytesUnchanged) {
     EXPECT_EQ(std::string(buf), "through the pipe");
     ::close(reader);
   }
-  // A device.
-  {
-    EXPECT_TRUE(PrinterReady(Given("/dev/null")));
+  // A device (one of the test's own).
+  if (MakeNullDevice(dir.File("null"))) {
+    EXPECT_TRUE(PrinterReady(Given(dir.File("null"))));
     PrinterPort port;
-    ASSERT_TRUE(port.Open(Given("/dev/null")));
+    ASSERT_TRUE(port.Open(Given(dir.File("null"))));
     EXPECT_TRUE(port.Write(bytes));
     EXPECT_TRUE(port.Close());
   }
@@ -421,7 +424,7 @@ TEST(PrinterPortTest, PathThatCannotBeOpened) {
       dir.File("missing/dir/out.prn"),  // no such directory
       dir.path().string(),              // a directory
       dir.File("fifo"),                 // nobody reading: not ready, and no hang
-      "/dev/full/x",
+      dir.File("fifo/x"),               // under what is no directory
   };
   for (const auto& path : paths) {
     EXPECT_FALSE(PrinterReady(Given(path))) << path;
@@ -461,8 +464,9 @@ TEST(PrinterPortTest, DefaultDeviceIsNeverCreatedNorAPlainFile) {
   }
   EXPECT_EQ(dir.Read("lp0"), "left by someone");
 
+  if (!MakeNullDevice(dir.File("null"))) GTEST_SKIP() << "making a device node needs root";
   PrinterDestination device = missing;
-  device.path = "/dev/null";
+  device.path = dir.File("null");
   EXPECT_TRUE(PrinterReady(device));
   PrinterPort port;
   ASSERT_TRUE(port.Open(device));
@@ -471,8 +475,10 @@ TEST(PrinterPortTest, DefaultDeviceIsNeverCreatedNorAPlainFile) {
 }
 
 TEST(PrinterPortTest, DeviceThatFailsWritesIsAWriteFailure) {
+  TempDir dir;
+  if (!MakeFullDevice(dir.File("full"))) GTEST_SKIP() << "making a device node needs root";
   PrinterPort port;
-  ASSERT_TRUE(port.Open(Given("/dev/full")));
+  ASSERT_TRUE(port.Open(Given(dir.File("full"))));
   EXPECT_FALSE(port.Write("x"));
   port.Close();
 }

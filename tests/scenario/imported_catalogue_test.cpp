@@ -33,7 +33,8 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   LoadIndex("SPELLS");  // 10 keys
   WatchScreens(0);
-  Keys("R");  // Glimmer Ward, the first spell
+  Keys("R");             // Glimmer Ward, the first spell
+  Key(platform::kDown);  // one line further
   Keys("B");
   Keys("TG");
   Keys("radiant");  // in a body paragraph
@@ -44,7 +45,7 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   Keys("BY");
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("3 spells loaded."));
-  ASSERT_EQ(shots.size(), 31u);  // a screen for every key read
+  ASSERT_EQ(shots.size(), 32u);  // a screen for every key read
 
   const platform::Display& reading = shots[11];  // while the Read menu waits
   const auto rows = ReaderRows(reading);
@@ -60,10 +61,15 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   EXPECT_EQ(rows[17], "Bright Edge. When a creature within 5 feet of the warded one hits it");
   EXPECT_EQ(reading.At(4, 21).attr, 0x0F);
   EXPECT_EQ(reading.At(20, 21).attr, 0x07);
+  // One line further down, its next line starts in the same column.
+  const auto scrolled = ReaderRows(shots[12]);
+  EXPECT_EQ(scrolled[16], rows[17]);
+  EXPECT_EQ(scrolled[17],
+            "with a melee attack, the ward flares and the attacker takes 1d6 radiant");
 
   // The first grep tags Glimmer Ward; the second adds the Tempest.
-  EXPECT_EQ(MarkedRows(shots[22]), (std::vector<int>{6}));
-  EXPECT_EQ(MarkedRows(shots[29]), (std::vector<int>{6, 8}));
+  EXPECT_EQ(MarkedRows(shots[23]), (std::vector<int>{6}));
+  EXPECT_EQ(MarkedRows(shots[30]), (std::vector<int>{6, 8}));
 }
 
 }  // namespace

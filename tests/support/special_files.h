@@ -1,5 +1,5 @@
 // Files of the kinds a real machine gives a test: a unix socket bound under a
-// name, and a small tmpfs disk that fills up after a few KiB.
+// name, device nodes, and a small tmpfs disk that fills up after a few KiB.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,13 @@ namespace grimwell::testing {
 
 // Binds a unix socket at path and closes it again: the socket file stays.
 bool MakeSocket(const std::string& path);
+
+// Character devices made at path as /dev/null (takes every byte) and
+// /dev/full (takes none: every write fails with ENOSPC) are made, so that a
+// test writes to a device of its own, never to the machine's. Needs root;
+// false where the node cannot be made.
+bool MakeNullDevice(const std::string& path);
+bool MakeFullDevice(const std::string& path);
 
 // A tmpfs of size bytes mounted on a new directory at path, unmounted (and
 // the directory removed) at the end. Mounting needs root; where it cannot be

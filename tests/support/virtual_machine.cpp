@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/dos_file.h"
 #include "platform/memory.h"
 #include "ui/event_loop.h"

@@ -98,19 +98,19 @@ TEST_F(ImportTest, ParagraphShapeGivesTheseRecordsAndLines) {
       "afar...",
       "",
       "~E+~Bright Edge.~E-~ When a creature within 5 feet of the warded one hits it",
-      "with a melee attack, the ward flares and the attacker takes 1d6 radiant",
-      "damage.",
+      "~L~with a melee attack, the ward flares and the attacker takes 1d6 radiant",
+      "~L~damage.",
       "",
       "Roll on the table when the ward first flares:",
       "",
       "~E+~d4   Colour  Effect~E-~",
       "~L~1    Amber   The attacker is ~E+~dazzled~E-~",
-      "2    Blue    Nothing more",
-      "3-4  White   The ward hums",
+      "~L~2    Blue    Nothing more",
+      "~L~3-4  White   The ward hums",
       "",
       "~E+~At Higher Levels.~E-~ When you cast this spell using a spell slot of 3rd",
-      "level or higher, the damage increases by 1d6 for each slot level above",
-      "2nd.",
+      "~L~level or higher, the damage increases by 1d6 for each slot level above",
+      "~L~2nd.",
       "",
       "",
   };
@@ -120,19 +120,21 @@ TEST_F(ImportTest, ParagraphShapeGivesTheseRecordsAndLines) {
   EXPECT_EQ(
       Lines(market.begin() + 13, market.begin() + 18),
       (Lines{"~L~- ~E+~Prices.~E-~ You learn what bread, ale and a night's lodging cost there, to",
-             "  the copper piece, and whether the prices rose in the last tenday.",
+             "~L~  the copper piece, and whether the prices rose in the last tenday.",
              "~L~- ~E+~Rumours.~E-~ You hear the three rumours told most often, true or not.",
              "~L~- ~E+~Names.~E-~ You learn the name of the one person everyone there seems to",
-             "  owe money to, which is rarely the person you expected."}));
+             "~L~  owe money to, which is rarely the person you expected."}));
   // A table too wide for the reader: one row a line, cells joined by " | ".
+  // Every line of a paragraph with markup is a markup line, which the
+  // reader draws from the same column.
   const Lines tempest = Formatted(Dir("cat"), records[2]);
   ASSERT_GE(tempest.size(), 18u);
   EXPECT_EQ(tempest[14],
             "~E+~d6~E-~ | ~E+~Weather over the region~E-~ | "
             "~E+~What creatures under it must do~E-~ | ~E+~Lasting~E-~");
   EXPECT_EQ(tempest[15], "~L~  ~E+~effect after it ends~E-~");
-  EXPECT_EQ(tempest[16], "1-2 | Rain of warm milk | Nothing, though most find it unpleasant |");
-  EXPECT_EQ(tempest[17], "  Grass grows x2 as fast");
+  EXPECT_EQ(tempest[16], "~L~1-2 | Rain of warm milk | Nothing, though most find it unpleasant |");
+  EXPECT_EQ(tempest[17], "~L~  Grass grows x2 as fast");
   ExpectReaderLines(Dir("cat"));
   // Settings for running grimwell in the directory.
   EXPECT_EQ(ReadBytes(Dir("cat") + "/SPELL.INI"),
@@ -194,17 +196,17 @@ TEST_F(ImportTest, OpenFiveEShapes) {
       "~E+~Shadows~E-~",
       "",
       "~L~While you hold it, ~E+~creatures of shadow~E-~ within the light have",
-      "disadvantage on Stealth checks. The flame can be:",
+      "~L~disadvantage on Stealth checks. The flame can be:",
       "",
       "- snuffed with a word, as a bonus action;",
       "- relit the same way, as long as the spell lasts.",
       "",
       "~E+~Light      Radius~E-~",
-      "Dim        20 feet",
-      "None past  40 feet",
+      "~L~Dim        20 feet",
+      "~L~None past  40 feet",
       "",
       "~E+~At Higher Levels.~E-~ When you cast this spell using a slot of 2nd level or",
-      "higher, the radius grows by 10 feet for each slot level above 1st.",
+      "~L~higher, the radius grows by 10 feet for each slot level above 1st.",
       "",
       "",
   };

@@ -92,7 +92,7 @@ TEST(TextLayout, HeadingsListsAndTables) {
       "1. numbered",
       "",
       "~E+~a    bb~E-~",
-      "ccc  d",
+      "~L~ccc  d",
       "",
       "Rows that go past the width:",
       "",
@@ -105,7 +105,7 @@ TEST(TextLayout, HeadingsListsAndTables) {
 TEST(TextLayout, TableRowsAcrossParagraphsAreOneTable) {
   const Lines lines =
       Body({"Roll:", "| d4 | Result |", "|---|---|", "| 1 | Good |", "| 2 | Bad |"});
-  const Lines expected = {"Roll:", "", "~E+~d4  Result~E-~", "1   Good", "2   Bad"};
+  const Lines expected = {"Roll:", "", "~E+~d4  Result~E-~", "~L~1   Good", "~L~2   Bad"};
   EXPECT_EQ(lines, expected);
 }
 
@@ -155,31 +155,37 @@ TEST(Cp437Text, TildesOfMarkdownTextCannotStartAMarkupCode) {
                          "5 feet, ~E+~near~E-~ it."});
 }
 
-TEST(LineForLine, EveryLineComesBackAsItWas) {
-  const Lines cases = {
-      "",
-      "plain text",
-      "a * star, a \\ backslash and ** two stars",
-      "~E+~Bold.~E-~ rest",
-      "~L~rest ~E+~bold~E-~",
-      "~L~~E+~bold~E-~",
-      "~L~plain only",
-      "~L~",
-      "text ~E+~not drawn as markup~E-~",
-      "~E-~~E+~out of turn",
-      "~E+~~E+~twice",
-      "~E+~open to the end",
-      "~C~centred ~E+~x~E-~",
-      "~~E+~odd tildes~",
-      "~U+~underline~U-~ ~E+~and~E-~ \\*",
-      std::string(255, '*'),
+TEST(LineForLine, EveryParagraphComesBackAsItWas) {
+  const std::vector<Lines> cases = {
+      {},
+      {"plain text", "a * star, a \\ backslash and ** two stars"},
+      {"~E+~Bold.~E-~ rest", "~L~and its next line"},
+      {"~L~rest ~E+~bold~E-~", "~L~~E+~bold~E-~", "~L~plain"},
+      {"~L~plain only"},
+      {"~L~"},
+      {"~E+~Bold.~E-~ rest", "a plain line, drawn one column further"},
+      {"text ~E+~not drawn as markup~E-~"},
+      {"~E-~~E+~out of turn"},
+      {"~E+~~E+~twice"},
+      {"~E+~open to the end", "~L~x"},
+      {"~C~centred ~E+~x~E-~"},
+      {"~~E+~odd tildes~"},
+      {"~U+~underline~U-~ ~E+~and~E-~ \\*"},
+      {std::string(255, '*')},
   };
-  for (const std::string& line : cases) {
-    const std::string markdown = MarkdownFormOfLine(line);
-    EXPECT_EQ(MarkupLineOfMarkdown(markdown), line) << "via " << markdown;
+  for (const Lines& paragraph : cases) {
+    const Lines markdown = MarkdownFormOfParagraph(paragraph);
+    ASSERT_EQ(markdown.size(), paragraph.size());
+    EXPECT_EQ(MarkupLinesOfMarkdown(markdown), paragraph)
+        << "via " << ::testing::PrintToString(markdown);
   }
-  EXPECT_EQ(MarkdownFormOfLine("~L~rest ~E+~bold~E-~ a*b"), "rest **bold** a\\*b");
-  EXPECT_EQ(MarkdownFormOfLine("~E+~At Higher Levels.~E-~ More."), "**At Higher Levels.** More.");
+  // What other tools see: Markdown bold, and no codes of the reader's.
+  EXPECT_EQ(MarkdownFormOfParagraph({"~L~rest ~E+~bold~E-~ a*b", "~L~more"}),
+            (Lines{"rest **bold** a\\*b", "more"}));
+  EXPECT_EQ(MarkdownFormOfParagraph({"~E+~At Higher Levels.~E-~ More."}),
+            Lines{"**At Higher Levels.** More."});
+  // A paragraph with a plain line keeps its codes as written.
+  EXPECT_EQ(MarkdownFormOfParagraph({"~E+~x~E-~", "plain"}), (Lines{"~E+~x~E-~", "plain"}));
 }
 
 }  // namespace

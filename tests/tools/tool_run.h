@@ -15,7 +15,7 @@ struct ToolRun {
   std::string err;  // standard error
 };
 
-// Runs build/<program> with the arguments.
+// Runs build/<program> with the arguments, without standard input.
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
 
 // A fixture of tests/tools/fixtures.

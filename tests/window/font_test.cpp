@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
+#include "base/cp437.h"
 #include "platform/bios_font8x8.h"
-#include "platform/cp437.h"
 #include "platform/glyph_art.h"
 #include "platform/window/vga_font.h"
 

@@ -156,20 +156,26 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
   for (const std::string& a : attributes) attribute_lines.push_back(Cp437ToUtf8Text(a));
   spell["attributes"] = attribute_lines;
 
+  // The body's paragraphs, the lines between empty lines; an empty line
+  // that begins the body gives an empty first paragraph.
   ordered_json desc = ordered_json::array();
-  std::string paragraph;
-  bool open = false;
-  for (std::size_t i = 0; i <= body.size(); ++i) {
-    if (i == body.size() || body[i].empty()) {
-      if (open || i < body.size()) desc.push_back(paragraph);
-      paragraph.clear();
-      open = false;
-      continue;
+  std::vector<std::string> paragraph;
+  auto flush = [&] {
+    std::string text;
+    const std::vector<std::string> markdown = MarkdownFormOfParagraph(paragraph);
+    for (std::size_t k = 0; k < markdown.size(); ++k)
+      text += (k > 0 ? "\n" : "") + Cp437ToUtf8Text(markdown[k]);
+    desc.push_back(text);
+    paragraph.clear();
+  };
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i].empty()) {
+      flush();
+    } else {
+      paragraph.push_back(body[i]);
     }
-    if (open) paragraph += '\n';
-    paragraph += Cp437ToUtf8Text(MarkdownFormOfLine(body[i]));
-    open = true;
   }
+  if (!paragraph.empty()) flush();
   spell["desc"] = desc;
   spell["higher_level"] = ordered_json::array();
   return spell;

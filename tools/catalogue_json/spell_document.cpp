@@ -222,14 +222,16 @@ void LineForLine(const json& spell, const json& attributes, Cp437Encoder& encode
   for (const std::string& p : paragraphs) {
     if (!first) out.body.emplace_back();
     first = false;
+    std::vector<std::string> markdown;
     std::string_view rest = p;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
       rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      out.body.push_back(cut(MarkupLineOfMarkdown(encoder.Encode(line))));
+      markdown.push_back(encoder.Encode(line));
     }
+    for (std::string& line : MarkupLinesOfMarkdown(markdown)) out.body.push_back(cut(line));
   }
   // Two empty lines in a row would end the entry early, and none may close
   // the body: the entry's end follows. One may begin it.
@@ -254,7 +256,10 @@ void ReadSpell(const json& spell, int position, Cp437Encoder& encoder, SpellDocu
   const auto name = Text(spell, "name");
   if (name) {
     shown += " (" + json(*name).dump() + ")";
+    // The name stands in the title line, a markup line: no tilde of its own.
+    encoder.set_escape_tilde(true);
     out.name = std::string(Trim(encoder.Encode(*name)));
+    encoder.set_escape_tilde(false);
   }
   if (out.name.empty()) return skip("has no name");
   if (out.name.size() > static_cast<std::size_t>(kSpellNameMax)) {

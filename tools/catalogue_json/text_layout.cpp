@@ -115,6 +115,20 @@ std::string Render(const Styled& cells) {
   return line;
 }
 
+// The characters of a markup line outside its codes.
+std::string VisibleText(std::string_view line) {
+  std::string text;
+  bool outside = true;
+  for (const char c : line) {
+    if (c == '~') {
+      outside = !outside;
+    } else if (outside) {
+      text += c;
+    }
+  }
+  return text;
+}
+
 // Greedy wrapping at blanks to kLineWidth visible characters; a word longer
 // than a line is cut. Runs of blanks between words become one.
 std::vector<std::string> Wrap(const Styled& text, const Styled& first_prefix,
@@ -423,6 +437,22 @@ std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
     first = false;
   }
   encoder.set_escape_tilde(false);
+  // The reader draws a plain line one column right of a markup line: in a
+  // paragraph with markup every line is made a markup line, so that the
+  // paragraph keeps one left edge.
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = start;
+    bool markup = false;
+    for (; end < lines.size() && !lines[end].empty(); ++end)
+      if (lines[end].find('~') != std::string::npos) markup = true;
+    for (std::size_t i = start; markup && i < end; ++i) {
+      if (lines[i][0] == '~') continue;
+      lines[i].insert(0, kLeftAlign);
+      if (lines[i].size() > static_cast<std::size_t>(kLineBytesMax))
+        lines[i] = std::string(kLeftAlign) + VisibleText(lines[i]);
+    }
+    start = end + 1;
+  }
   return lines;
 }
 
@@ -438,67 +468,75 @@ std::vector<std::string> LayOutAttribute(std::string_view name, std::string_view
   return Wrap(text, {}, Plain("  "));
 }
 
-std::string MarkupLineOfMarkdown(std::string_view markdown) {
-  std::string line;
-  bool on = false;
+std::vector<std::string> MarkupLinesOfMarkdown(const std::vector<std::string>& markdown) {
+  std::vector<std::string> lines;
   bool converted = false;
-  for (std::size_t i = 0; i < markdown.size(); ++i) {
-    const char c = markdown[i];
-    if (c == '\\' && i + 1 < markdown.size() &&
-        (markdown[i + 1] == '\\' || markdown[i + 1] == '*')) {
-      line += markdown[++i];
-    } else if (c == '*' && i + 1 < markdown.size() && markdown[i + 1] == '*') {
-      on = !on;
-      line += on ? kEmphasisOn : kEmphasisOff;
-      converted = true;
-      ++i;
-    } else {
-      line += c;
+  for (const std::string& md : markdown) {
+    std::string line;
+    bool on = false;
+    for (std::size_t i = 0; i < md.size(); ++i) {
+      const char c = md[i];
+      if (c == '\\' && i + 1 < md.size() && (md[i + 1] == '\\' || md[i + 1] == '*')) {
+        line += md[++i];
+      } else if (c == '*' && i + 1 < md.size() && md[i + 1] == '*') {
+        on = !on;
+        line += on ? kEmphasisOn : kEmphasisOff;
+        converted = true;
+        ++i;
+      } else {
+        line += c;
+      }
     }
+    lines.push_back(std::move(line));
   }
-  if (converted && line[0] != '~') line.insert(0, kLeftAlign);
-  return line;
+  if (converted) {
+    for (std::string& line : lines)
+      if (!line.empty() && line[0] != '~') line.insert(0, kLeftAlign);
+  }
+  return lines;
 }
 
-std::string MarkdownFormOfLine(std::string_view line) {
-  // The emphasis codes become "**" only when they go on, off, on... in turn
-  // and the line begins with a tilde that MarkupLineOfMarkdown puts back;
-  // otherwise they stay as written.
-  bool alternate = true;
+std::vector<std::string> MarkdownFormOfParagraph(const std::vector<std::string>& lines) {
+  // The emphasis codes become "**" only when in every line they go on, off,
+  // on... in turn, and every line begins with a tilde that
+  // MarkupLinesOfMarkdown puts back; otherwise they stay as written.
+  bool convert = true;
   bool any = false;
-  bool on = false;
-  for (std::size_t at = line.find('~'); at != std::string_view::npos; at = line.find('~', at + 1)) {
-    const std::string_view code = line.substr(at, 4);
-    if (code != kEmphasisOn && code != kEmphasisOff) continue;
-    if ((code == kEmphasisOn) == on) alternate = false;
-    on = code == kEmphasisOn;
-    any = true;
-    at += 3;
+  for (const std::string& line : lines) {
+    bool on = false;
+    for (std::size_t at = line.find('~'); at != std::string::npos; at = line.find('~', at + 1)) {
+      const std::string_view code = std::string_view(line).substr(at, 4);
+      if (code != kEmphasisOn && code != kEmphasisOff) continue;
+      if ((code == kEmphasisOn) == on) convert = false;
+      on = code == kEmphasisOn;
+      any = true;
+      at += 3;
+    }
+    if (line.empty() || line[0] != '~') convert = false;
   }
-  std::string_view body = line;
-  bool convert = any && alternate;
-  if (convert) {
-    if (line.substr(0, 3) == kLeftAlign && line.size() > 3 && line[3] != '~') {
+  convert = convert && any;
+  std::vector<std::string> markdown;
+  for (const std::string& line : lines) {
+    std::string_view body = line;
+    if (convert && body.substr(0, 3) == kLeftAlign && body.size() > 3 && body[3] != '~')
       body.remove_prefix(3);
-    } else if (line.empty() || line[0] != '~') {
-      convert = false;
+    std::string out;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      const char c = body[i];
+      if (convert && c == '~' &&
+          (body.substr(i, 4) == kEmphasisOn || body.substr(i, 4) == kEmphasisOff)) {
+        out += "**";
+        i += 3;
+      } else if (c == '\\' || c == '*') {
+        out += '\\';
+        out += c;
+      } else {
+        out += c;
+      }
     }
+    markdown.push_back(std::move(out));
   }
-  std::string out;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    if (convert && c == '~' &&
-        (body.substr(i, 4) == kEmphasisOn || body.substr(i, 4) == kEmphasisOff)) {
-      out += "**";
-      i += 3;
-    } else if (c == '\\' || c == '*') {
-      out += '\\';
-      out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return markdown;
 }
 
 }  // namespace grimwell::catalogue_json

@@ -32,13 +32,17 @@ std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
 std::vector<std::string> LayOutAttribute(std::string_view name, std::string_view value,
                                          Cp437Encoder& encoder);
 
-// The line-for-line form: "**" stands for the emphasis codes, on and off in
-// turn, and "\*" and "\\" for a literal asterisk and backslash. A line whose
-// emphasis does not begin with a tilde gets "~L~" in front, so that the
-// reader draws it as markup; MarkdownFormOfLine leaves out exactly that code.
-// The two are inverse: MarkupLineOfMarkdown(MarkdownFormOfLine(line)) is the
-// line, for every line. Both work on code page 437 bytes.
-std::string MarkupLineOfMarkdown(std::string_view markdown);
-std::string MarkdownFormOfLine(std::string_view line);
+// The line-for-line form of a paragraph, the lines between empty lines:
+// "**" stands for the emphasis codes, on and off in turn, and "\*" and "\\"
+// for a literal asterisk and backslash. When a line of the paragraph holds
+// "**", every line of it that does not begin with a tilde gets "~L~" in
+// front, so that the reader draws them all as markup, from the same column;
+// MarkdownFormOfParagraph leaves out exactly those codes, and spells the
+// emphasis of a paragraph as "**" only when the way back gives the same
+// lines. The two are inverse: MarkupLinesOfMarkdown(MarkdownFormOfParagraph(
+// lines)) is the lines, for every paragraph. Both work on code page 437
+// bytes.
+std::vector<std::string> MarkupLinesOfMarkdown(const std::vector<std::string>& markdown);
+std::vector<std::string> MarkdownFormOfParagraph(const std::vector<std::string>& lines);
 
 }  // namespace grimwell::catalogue_json

@@ -1,4 +1,4 @@
-#include "platform/colour_map.h"
+#include "platform/terminal/colour_map.h"
 
 #include <cstdlib>
 

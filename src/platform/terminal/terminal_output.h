@@ -14,9 +14,9 @@
 #include <array>
 #include <string>
 
-#include "platform/colour_map.h"
 #include "platform/display.h"
-#include "platform/terminal_caps.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/terminal_caps.h"
 
 namespace grimwell::platform {
 

@@ -40,10 +40,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/colour_map.h"
-#include "platform/key_parser.h"
-#include "platform/terminal_caps.h"
-#include "platform/terminal_output.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/key_parser.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace grimwell::platform {
 

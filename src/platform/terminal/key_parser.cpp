@@ -1,9 +1,9 @@
-#include "platform/key_parser.h"
+#include "platform/terminal/key_parser.h"
 
 #include <array>
 #include <cctype>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace grimwell::platform {
 namespace {

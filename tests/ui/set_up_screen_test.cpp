@@ -1,4 +1,4 @@
-#include "config/set_up_screen.h"
+#include "ui/set_up_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ class SetUpScreenTest : public grimwell::testing::VirtualMachineTest {
 TEST_F(SetUpScreenTest, LoadsTheFirst4096BytesOfALongerFont) {
   const std::string bytes = FontBytes(5000);
   dir_.Write("gothic.fnt", bytes);
-  SetUpScreen();
+  SetUpScreen(TheSettings().GothicFont);
   EXPECT_TRUE(display().FontLoaded());
   EXPECT_TRUE(FontIs(bytes));
   for (int i = 0; i < 16; ++i) {
@@ -75,7 +75,7 @@ TEST_F(SetUpScreenTest, LoadsTheFirst4096BytesOfALongerFont) {
 TEST_F(SetUpScreenTest, FontOfExactly4096BytesLoadsAndItsNameIgnoresCase) {
   const std::string bytes = FontBytes(4096);
   dir_.Write("GOTHIC.FNT", bytes);
-  SetUpScreen();
+  SetUpScreen(TheSettings().GothicFont);
   EXPECT_TRUE(FontIs(bytes));
 }
 
@@ -98,7 +98,7 @@ TEST_F(SetUpScreenTest, BuiltInFontStaysWhenTheFontCannotBeLoaded) {
     TheSettings().GothicFont = c.gothic;
     vm().vga = c.vga;
     display().SetMode(platform::VideoMode::kGraphics320x200);
-    SetUpScreen();
+    SetUpScreen(TheSettings().GothicFont);
     EXPECT_FALSE(display().FontLoaded()) << c.name;
     ExpectShadedScreen();
   }
@@ -107,10 +107,10 @@ TEST_F(SetUpScreenTest, BuiltInFontStaysWhenTheFontCannotBeLoaded) {
 TEST_F(SetUpScreenTest, RunningAgainAfterGraphicsModeRestoresTheTextScreen) {
   const std::string bytes = FontBytes(4096);
   dir_.Write("gothic.fnt", bytes);
-  SetUpScreen();
+  SetUpScreen(TheSettings().GothicFont);
   SetVideoMode(platform::VideoMode::kGraphics320x200);  // as the credits do
   ASSERT_FALSE(display().FontLoaded());
-  SetUpScreen();
+  SetUpScreen(TheSettings().GothicFont);
   EXPECT_TRUE(FontIs(bytes));
   EXPECT_EQ(display().Dac()[1],
             (platform::Rgb6{TextPalette[1].Red, TextPalette[1].Green, TextPalette[1].Blue}));

@@ -1,9 +1,8 @@
-#include "config/set_up_screen.h"
+#include "ui/set_up_screen.h"
 
 #include <array>
 #include <cstdint>
 
-#include "config/settings.h"
 #include "platform/display.h"
 #include "platform/dos_file.h"
 #include "ui/screen.h"
@@ -28,9 +27,9 @@ void LoadGothicFont() {
 
 }  // namespace
 
-void SetUpScreen() {
+void SetUpScreen(bool gothic_font) {
   SetVideoMode(platform::VideoMode::kText80x25);
-  if (TheSettings().GothicFont) LoadGothicFont();
+  if (gothic_font) LoadGothicFont();
   SetTextPalette();
   HideCursor();
   SetTextAttr(kBackgroundAttr);
