@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/index_file.h"
+#include "commands/catalogue_check.h"
 #include "commands/credits.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
@@ -88,10 +89,7 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
 
 void saveIndexControl(SpellList& catalogue, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   ShortString name;
   if (!AskIndexName("SAVE: IDX file name", name)) return;
   if (platform::FileExists(name.view())) {

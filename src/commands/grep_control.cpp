@@ -12,6 +12,7 @@
 #include "base/text_search.h"
 #include "base/text_utils.h"
 #include "catalogue/spell_text.h"
+#include "commands/catalogue_check.h"
 #include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -453,10 +454,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
 
 void grepControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   ShortString typed;
   std::uint8_t last_key = 0;
   PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString(), typed, last_key,

@@ -6,6 +6,7 @@
 #include "base/short_string.h"
 #include "base/text_utils.h"
 #include "catalogue/tagged_list.h"
+#include "commands/catalogue_check.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "ui/boxes.h"
@@ -103,10 +104,7 @@ void WalkCatalogue(SpellList& catalogue, MarkAction action, Fetch fetch, bool& f
 
 void markControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   const MarkAction action =
       RunMenu(mainWindow, menuBar, kMarkActionMenu, failed).value_or(MarkAction::kBack);
   if (action == MarkAction::kBack) return;

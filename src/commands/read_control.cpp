@@ -4,6 +4,7 @@
 
 #include "catalogue/spell_text.h"
 #include "catalogue/string_list.h"
+#include "commands/catalogue_check.h"
 #include "platform/memory.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
@@ -19,10 +20,7 @@ constexpr std::int64_t kReadMemory = 146;
 
 void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) {
     failed = true;
     return;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/text_utils.h"
+#include "commands/catalogue_check.h"
 #include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
@@ -30,10 +31,7 @@ void ResetSearchPattern() {
 
 void searchControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   bool back = false;
   while (!back && !failed) {
     const std::optional<SearchCommand> command = RunMenu(mainWindow, menuBar, kSearchMenu, failed);

@@ -1,5 +1,6 @@
 #include "commands/sort_control.h"
 
+#include "commands/catalogue_check.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 
@@ -7,10 +8,7 @@ namespace grimwell {
 
 void sortControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   const SortField field =
       RunMenu(mainWindow, menuBar, kSortFieldMenu, failed).value_or(SortField::kBack);
   if (field == SortField::kBack) return;

@@ -8,6 +8,7 @@
 #include "base/text_utils.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
+#include "commands/catalogue_check.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/keys.h"
@@ -299,10 +300,7 @@ void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stoppe
 
 void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
 
   const WriteDestination destination =
       RunMenu(mainWindow, menuBar, kWriteDestinationMenu, failed).value_or(WriteDestination::kBack);
