@@ -21,6 +21,7 @@
 #include "base/short_string.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
+#include "catalogue_json/ascii_text.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -29,6 +30,7 @@ using grimwell::kSpellTextFileCount;
 using grimwell::SchoolSet;
 using grimwell::SpellRecord;
 using grimwell::SpellTextFile;
+using grimwell::catalogue_json::Upper;
 
 // LEV_n holds the spells of level n; PR_n the priest spells of level n.
 int LevelOfFile(int number) {
@@ -76,14 +78,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {
