@@ -1,13 +1,12 @@
 // The folding and the search against plain ones written out here: every
-// length across the sixteen- and eight-byte steps, keys at every place,
-// bytes above 7Fh and the neighbours of the letters ("@" and "[", "`" and
-// "{"), which stay.
+// byte, every length across the sixteen- and eight-byte steps, keys at every
+// place, and the bytes after the end that the search loads but must not
+// match. Random lines and keywords are in keyword_match_test.
 #include "base/text_search.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,7 @@ TEST(TextSearchTest, FindsTheFirstPlaceOfTheKeyAtEveryPlaceAndLength) {
       for (std::size_t at = 0; at + m <= n; ++at) {
         std::string text(n, 'x');
         std::string key(m, 'k');
-        key.front() = 'K';
+        key.front() = m % 2 == 0 ? 'K' : '\xE1';  // a byte above 7Fh too
         key.back() = 'Q';
         text.replace(at, m, key);
         // The slack holds the key's ending, which must not make a hit.
@@ -71,37 +70,6 @@ TEST(TextSearchTest, FindsTheFirstPlaceOfTheKeyAtEveryPlaceAndLength) {
   EXPECT_EQ(FindText(empty.data(), 0, "x"), kTextNotFound) << "nor in the slack";
   const std::vector<char> short_text = WithSlack("AB", 'C');
   EXPECT_EQ(FindText(short_text.data(), 2, "ABC"), kTextNotFound) << "a key longer than the text";
-}
-
-TEST(TextSearchTest, AgreesWithAPlainSearchOnRandomTexts) {
-  const std::string alphabet = "aAbBsS[{@`~ \x80\xe1\xff";
-  std::mt19937 rng(1913);
-  auto random_text = [&](std::size_t n) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
-    return s;
-  };
-  int found = 0;
-  for (int round = 0; round < 5000; ++round) {
-    const std::string text = random_text(rng() % 256);
-    std::string key;
-    if (rng() % 2 == 0 && !text.empty()) {
-      key = text.substr(rng() % text.size(), 1 + rng() % 20);
-    } else {
-      key = random_text(1 + rng() % 4);
-    }
-    key = PlainUpCase(key);
-    const std::string upper = PlainUpCase(text);
-    const std::size_t plain = upper.find(key);
-    const std::size_t want = plain == std::string::npos ? kTextNotFound : plain;
-    found += want != kTextNotFound;
-
-    std::vector<char> bytes(text.size() + kTextSearchSlack, 0);
-    UpCaseBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), bytes.data());
-    ASSERT_EQ(FindText(bytes.data(), text.size(), key), want) << "round " << round;
-  }
-  EXPECT_GT(found, 1500);  // both answers were asked for often
-  EXPECT_LT(found, 4500);
 }
 
 }  // namespace
