@@ -11,6 +11,7 @@
 #include "commands/read_control.h"
 #include "platform/keys.h"
 #include "shell/command_table.h"
+#include "support/spy_view.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 #include "ui/tag_list.h"
@@ -19,15 +20,8 @@ namespace grimwell {
 namespace {
 
 using platform::PcKey;
+using testing::SpyView;
 using testing::VirtualMachineTest;
-
-// A main view that notes every event that reaches it.
-class SpyView : public Window {
- public:
-  SpyView() : Window(18, 5, 62, 22) {}
-  void HandleEvent(Event& ev) override { seen.push_back(ev); }
-  std::vector<Event> seen;
-};
 
 struct ReadCase {
   PcKey key;
