@@ -6,16 +6,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 e2e_start "$demo" "$GRIMWELL"
-e2e_wait_for "File      Mark      Search    Read"
-e2e_type "F"
-e2e_type "L"
-e2e_type "spells"
-e2e_send Enter
-e2e_wait_for "64 spells loaded."
-e2e_send Enter
-e2e_wait_gone "spells loaded"
+e2e_wait_main_menu
+e2e_load_index 64
 e2e_send Down Down Enter
 e2e_wait_for "»Chill Cup"
 sleep 0.3
