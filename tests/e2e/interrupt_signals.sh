@@ -63,10 +63,5 @@ expect_break_rings signal
 e2e_wait_for "Quit program?"
 e2e_type "N"
 e2e_wait_gone "Quit program?"
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS interrupt_signals"

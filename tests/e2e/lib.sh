@@ -27,6 +27,8 @@
 #   e2e_program_pid                # the program's process (the pane's child)
 #   e2e_stop                       # ends the server and forgets the run, so
 #                                  # that e2e_start starts afresh
+#   e2e_quit                       # Bye answered Y at the main menu: the
+#                                  # program ends with 0, the terminal restored
 #
 # The server, its socket and the scratch directory go when the script ends.
 # Every helper fails the test (exit 1, with the screen) when it cannot do
@@ -257,4 +259,13 @@ e2e_program_pid() {
 e2e_stop() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$E2E_TMP/exit.code" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
+}
+
+e2e_quit() {
+  e2e_type "B"
+  e2e_wait_for "Quit program?"
+  e2e_type "Y"
+  e2e_wait_exit 10
+  e2e_expect_exit 0
+  e2e_expect_restored
 }

@@ -44,10 +44,5 @@ e2e_send Enter
 e2e_wait_main_menu
 cmp -s "$demo/SPELLS.IDX" "$demo/AGAIN.IDX" || e2e_fail "the saved catalogue differs from the one loaded"
 
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 5
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS read_errors"

@@ -52,10 +52,5 @@ e2e_resize 80 25
 sleep 0.3
 e2e_send Enter
 e2e_wait_gone "»Chill Cup"
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS resize_storm"

@@ -32,10 +32,5 @@ e2e_wait_gone "smaller than"
 e2e_expect_row 24 "▒   File      Mark"
 e2e_expect_row 6 "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ MAGE LIGHT"
 
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS short_terminal"

@@ -63,10 +63,5 @@ e2e_type "N"
 e2e_wait_gone "Device write error. Try again?"
 e2e_wait_main_menu
 exec 3<&-
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 5
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS stuck_printer"
