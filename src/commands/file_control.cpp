@@ -4,8 +4,11 @@
 #include <string>
 
 #include "catalogue/index_file.h"
+#include "commands/catalogue_check.h"
 #include "commands/credits.h"
 #include "config/settings.h"
+#include "platform/dos_file.h"
+#include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 
@@ -22,7 +25,7 @@ bool AskIndexName(const char* title, ShortString& name) {
   bool box_failed = false;
   PromptBox(title, kNameWidth, ShortString(), typed, last_key, box_failed);
   if (box_failed) return false;
-  if (last_key != 13 || typed.empty()) {
+  if (last_key != platform::kKeyEnter || typed.empty()) {
     MessageBox("Action canceled");
     return false;
   }
@@ -60,7 +63,7 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
   }
   ShortString name;
   if (!AskIndexName("LOAD: IDX file name", name)) return;
-  if (!FileExists(name)) {
+  if (!platform::FileExists(name.view())) {
     MessageBox("File doesn't exists");
     return;
   }
@@ -86,13 +89,10 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
 
 void saveIndexControl(SpellList& catalogue, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   ShortString name;
   if (!AskIndexName("SAVE: IDX file name", name)) return;
-  if (FileExists(name)) {
+  if (platform::FileExists(name.view())) {
     bool yes = false;
     bool box_failed = false;
     // A name too long for the box is shown cut in its middle.
@@ -112,21 +112,19 @@ void saveIndexControl(SpellList& catalogue, bool& failed) {
 }
 
 void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
-  menuBar.SetMenuText(kFileMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  switch (menuBar.GetChosen()) {
-    case 1:
+  switch (RunMenu(mainWindow, menuBar, kFileMenu, failed).value_or(FileCommand::kBack)) {
+    case FileCommand::kLoadIndex:
       loadIndexControl(mainWindow, catalogue, failed);
       break;
-    case 2:
+    case FileCommand::kSaveIndex:
       saveIndexControl(catalogue, failed);
       break;
-    case 3:
+    case FileCommand::kCredits:
       mainWindow.Hide();
       ShowCredits();
       mainWindow.Show();
       break;
-    default:
+    case FileCommand::kBack:
       break;
   }
   failed = false;

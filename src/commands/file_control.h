@@ -9,8 +9,17 @@
 
 namespace grimwell {
 
-inline constexpr const char* kFileMenuText =
-    "                 ~Load index    ~Save index    ~Credits    ~Back";
+enum class FileCommand { kLoadIndex, kSaveIndex, kCredits, kBack };
+
+inline constexpr Menu<FileCommand, 4> kFileMenu{
+    .title = {},
+    .items = {{
+        {{17, "Load index"}, 'L', FileCommand::kLoadIndex},
+        {{31, "Save index"}, 'S', FileCommand::kSaveIndex},
+        {{45, "Credits"}, 'C', FileCommand::kCredits},
+        {{56, "Back"}, 'B', FileCommand::kBack},
+    }},
+};
 
 void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
 void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed);

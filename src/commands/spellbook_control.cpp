@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "base/text_utils.h"
 #include "catalogue/string_list.h"
+#include "commands/catalogue_check.h"
 #include "config/settings.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
@@ -205,10 +206,7 @@ int RoundHalfEven(double x) {
 
 void writeBookControl(SpellList& catalogue, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   bool yes = false;
   ConfirmBox("Tag information will be lost. Continue?", yes, failed);
   if (failed) return;

@@ -7,8 +7,17 @@
 
 namespace grimwell {
 
-inline constexpr const char* kToolsMenuText =
-    "                    ~Grep     ~Write book     ~Sort     ~Back";
+enum class ToolsCommand { kGrep, kWriteBook, kSort, kBack };
+
+inline constexpr Menu<ToolsCommand, 4> kToolsMenu{
+    .title = {},
+    .items = {{
+        {{20, "Grep"}, 'G', ToolsCommand::kGrep},
+        {{29, "Write book"}, 'W', ToolsCommand::kWriteBook},
+        {{44, "Sort"}, 'S', ToolsCommand::kSort},
+        {{53, "Back"}, 'B', ToolsCommand::kBack},
+    }},
+};
 
 // Puts the Tools submenu on the bar, runs the chosen tool once ("~Back" runs
 // none) and draws the main window again.

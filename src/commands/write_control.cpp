@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/text_utils.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
+#include "commands/catalogue_check.h"
 #include "config/settings.h"
+#include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -25,13 +28,9 @@ constexpr std::size_t kLevelField = 50;
 constexpr std::int16_t kFileNameWidth = 70;
 constexpr std::int16_t kPrinterPort = 1;
 constexpr std::int16_t kPrintPitch = 12;
-constexpr std::uint8_t kEnterKey = 13;
 // The titles of the printer jobs, as the spooler lists them.
 constexpr std::string_view kNamesJobTitle = "grimwell: names";
 constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
-
-enum class Destination { kDisk, kPrinter };
-enum class Content { kNames, kDescriptions };
 
 // Writes one half of a name line, the name field with WriteText or the
 // level field with WriteLine, asking "Device write error. Try again?" after
@@ -81,13 +80,15 @@ void EndRun(PrinterDriver& driver, WriteEnd end) {
   MessageBox(lost ? "Printer device error." : "    Done.    ");
 }
 
-void WriteContent(SpellList& catalogue, PrinterDriver& driver, Content content, bool& failed) {
-  const WriteEnd end = content == Content::kNames ? WriteNames(catalogue, driver, failed)
-                                                  : WriteDescriptions(catalogue, driver, failed);
+void WriteChosenContent(SpellList& catalogue, PrinterDriver& driver, WriteContent content,
+                        bool& failed) {
+  const WriteEnd end = content == WriteContent::kNames
+                           ? WriteNames(catalogue, driver, failed)
+                           : WriteDescriptions(catalogue, driver, failed);
   EndRun(driver, end);
 }
 
-void DiskPath(SpellList& catalogue, Content content, bool& failed) {
+void DiskPath(SpellList& catalogue, WriteContent content, bool& failed) {
   ShortString name;
   std::uint8_t last_key = 0;
   bool box_failed = false;
@@ -97,14 +98,14 @@ void DiskPath(SpellList& catalogue, Content content, bool& failed) {
     return;
   }
   bool overwrite = true;
-  if (FileExists(name)) {
+  if (platform::FileExists(name.view())) {
     ConfirmBox("Overwrite the file?", overwrite, box_failed);
     if (box_failed) {
       failed = true;
       return;
     }
   }
-  if (name.empty() || last_key != kEnterKey || !overwrite) {
+  if (name.empty() || last_key != platform::kKeyEnter || !overwrite) {
     MessageBox("Option canceled.");
     return;
   }
@@ -114,10 +115,10 @@ void DiskPath(SpellList& catalogue, Content content, bool& failed) {
     MessageBox("Imposible to create the file.");
     return;
   }
-  WriteContent(catalogue, *driver, content, failed);
+  WriteChosenContent(catalogue, *driver, content, failed);
 }
 
-void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, Content content,
+void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, WriteContent content,
                  bool& failed) {
   bool again = true;
   while (again && !PrinterReady(kPrinterPort, settings)) {
@@ -133,7 +134,7 @@ void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, Con
     return;
   }
   const std::string_view title =
-      content == Content::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
+      content == WriteContent::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
   bool ok = false;
   std::unique_ptr<PrinterDriver> driver;
   if (epson) {
@@ -156,7 +157,7 @@ void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, Con
       return;
     }
   }
-  WriteContent(catalogue, *driver, content, failed);
+  WriteChosenContent(catalogue, *driver, content, failed);
 }
 
 }  // namespace
@@ -300,42 +301,17 @@ void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stoppe
 
 void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
 
-  menuBar.SetMenuText(kWriteDestinationMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  if (failed) return;
-  Destination destination;
-  switch (menuBar.GetChosen()) {
-    case 1:
-      destination = Destination::kDisk;
-      break;
-    case 2:
-      destination = Destination::kPrinter;
-      break;
-    default:
-      return;
-  }
+  const WriteDestination destination =
+      RunMenu(mainWindow, menuBar, kWriteDestinationMenu, failed).value_or(WriteDestination::kBack);
+  if (destination == WriteDestination::kBack) return;
 
-  menuBar.SetMenuText(kWriteContentMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  if (failed) return;
-  Content content;
-  switch (menuBar.GetChosen()) {
-    case 1:
-      content = Content::kNames;
-      break;
-    case 2:
-      content = Content::kDescriptions;
-      break;
-    default:
-      return;
-  }
+  const WriteContent content =
+      RunMenu(mainWindow, menuBar, kWriteContentMenu, failed).value_or(WriteContent::kBack);
+  if (content == WriteContent::kBack) return;
 
-  if (destination == Destination::kDisk) {
+  if (destination == WriteDestination::kDisk) {
     DiskPath(catalogue, content, failed);
     return;
   }

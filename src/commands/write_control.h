@@ -21,10 +21,26 @@
 
 namespace grimwell {
 
-inline constexpr const char* kWriteDestinationMenuText =
-    "                        ~Disk         ~Printer       ~Back";
-inline constexpr const char* kWriteContentMenuText =
-    "                 ~Names           ~Descriptions           ~Back";
+// Where a run goes, and what it writes.
+enum class WriteDestination { kDisk, kPrinter, kBack };
+enum class WriteContent { kNames, kDescriptions, kBack };
+
+inline constexpr Menu<WriteDestination, 3> kWriteDestinationMenu{
+    .title = {},
+    .items = {{
+        {{24, "Disk"}, 'D', WriteDestination::kDisk},
+        {{37, "Printer"}, 'P', WriteDestination::kPrinter},
+        {{51, "Back"}, 'B', WriteDestination::kBack},
+    }},
+};
+inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
+    .title = {},
+    .items = {{
+        {{17, "Names"}, 'N', WriteContent::kNames},
+        {{33, "Descriptions"}, 'D', WriteContent::kDescriptions},
+        {{56, "Back"}, 'B', WriteContent::kBack},
+    }},
+};
 
 void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
 

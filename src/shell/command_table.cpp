@@ -10,25 +10,26 @@
 
 namespace grimwell {
 
-CommandProc MainMenuCommand(int item) {
-  switch (item) {
-    case 1:
+CommandProc MainMenuCommand(MainCommand command) {
+  switch (command) {
+    case MainCommand::kFile:
       return &fileControl;
-    case 2:
+    case MainCommand::kMark:
       return &markControl;
-    case 3:
+    case MainCommand::kSearch:
       return &searchControl;
-    case 4:
+    case MainCommand::kRead:
       return &readControl;
-    case 5:
+    case MainCommand::kWrite:
       return &writeControl;
-    case 6:
+    case MainCommand::kPurge:
       return &purgeControl;
-    case 7:
+    case MainCommand::kTools:
       return &toolsControl;
-    default:
-      return nullptr;
+    case MainCommand::kBye:
+      break;
   }
+  return nullptr;
 }
 
 void ResetRunState() {

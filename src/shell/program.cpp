@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "base/random.h"
 #include "catalogue/spell_list.h"
@@ -106,18 +107,17 @@ int RunGrimwell(RunState* state) {
   while (!quit && !failed) {
     quit = false;
     failed = false;
-    menu_bar->SetMenuText(kMainMenuText);
     shown.at_main_menu = true;
-    RunMenu(*main_window, *menu_bar, failed);
+    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu, failed);
     shown.at_main_menu = false;
-    if (failed || menu_bar->GetChosen() == 0) continue;
-    const int chosen = menu_bar->GetChosen();
-    if (chosen == 8) {
-      byeControl(*catalogue, quit, failed);
-    } else if (const CommandProc command = MainMenuCommand(chosen)) {
-      command(*main_window, *catalogue, *menu_bar, failed);
-    } else {
+    if (failed) continue;
+    if (!command) {
       MessageBox("Option not implented yet");
+    } else if (*command == MainCommand::kBye) {
+      byeControl(*catalogue, quit, failed);
+    } else {
+      const CommandProc proc = MainMenuCommand(*command);
+      proc(*main_window, *catalogue, *menu_bar, failed);
     }
   }
 

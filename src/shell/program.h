@@ -5,10 +5,6 @@
 
 namespace grimwell {
 
-// The main menu line.
-inline constexpr const char* kMainMenuText =
-    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
-
 class SpellList;
 class TagList;
 

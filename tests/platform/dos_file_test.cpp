@@ -180,6 +180,19 @@ TEST(FileKindTest, AFifoIsNeitherReadNorWaitedFor) {
   }
 }
 
+TEST(FileExistsTest, FindsFilesOnlyFromTheCurrentDirectoryWithAnyLetterCase) {
+  TempDir dir(true);
+  dir.Write("SPELL.INI", "INDEX=.\r\n");
+  dir.Write("sub/lev_3.txt", "");
+  EXPECT_TRUE(FileExists("SPELL.INI"));
+  EXPECT_TRUE(FileExists("spell.ini"));
+  EXPECT_TRUE(FileExists("SUB\\LEV_3.TXT"));
+  EXPECT_TRUE(FileExists(dir.File("SPELL.INI")));
+  EXPECT_FALSE(FileExists("NOPE.IDX"));
+  EXPECT_FALSE(FileExists("SUB")) << "a directory is not a file";
+  EXPECT_FALSE(FileExists(""));
+}
+
 TEST(NameResolutionTest, SeparatorsAndCaseInsensitiveRetry) {
   TempDir dir;
   dir.Write("Spells/lev_3.txt", "x");

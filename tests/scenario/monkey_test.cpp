@@ -30,6 +30,7 @@
 #include "platform/gcc_warnings.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"
 #include "ui/tag_list.h"
@@ -214,8 +215,8 @@ class KeyStream {
 
 std::string MainMenuBar() {
   std::string menu;
-  for (const char* p = kMainMenuText; *p != 0; ++p)
-    if (*p != '~') menu += *p;
+  for (const char c : kMainMenu.Text())
+    if (c != '~') menu += c;
   menu.resize(78, ' ');
   return menu;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/break_keys.h"
 #include "platform/close_guard.h"
+#include "support/offscreen_sdl.h"
 
 namespace grimwell::platform {
 namespace {
@@ -32,14 +33,7 @@ void CountCloseAction() {
 
 class WindowBackendTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // SDL's software renderer on a plain framebuffer: the GL libraries an
-    // accelerated one would load keep memory that the leak checker reports.
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-  }
+  static void SetUpTestSuite() { testing::UseOffscreenSdl(); }
   void SetUp() override {
     g_breaks = 0;
     g_close_actions = 0;
@@ -240,11 +234,9 @@ TEST_F(WindowBackendTest, SoundNeverWaitsForItsTones) {
 }
 
 TEST(WindowBackendAudio, WithoutAnAudioDeviceTheWindowOpensAndStaysSilent) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   const char* was = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = was != nullptr ? was : "";
+  testing::UseOffscreenSdl();
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
     WindowBackend backend;

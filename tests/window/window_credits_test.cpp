@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/window/vga_renderer.h"
 #include "platform/window/window_backend.h"
+#include "support/offscreen_sdl.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell::testing {
@@ -105,12 +106,7 @@ struct BandPixel {
 
 class WindowCreditsTest : public VirtualMachineTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-  }
+  static void SetUpTestSuite() { UseOffscreenSdl(); }
   void SetUp() override {
     VirtualMachineTest::SetUp();
     ASSERT_TRUE(window.Open(WindowBackend::Options{"credits", 1})) << window.Error();
