@@ -19,7 +19,7 @@ constexpr std::int16_t kNameWidth = 60;
 
 // Asks for an index file name; false (after "Action canceled" where the user
 // left the prompt) when there is none to work with.
-bool AskIndexName(const char* title, ShortString& name) {
+bool AskIndexName(const char* title, std::string_view index_dir, ShortString& name) {
   ShortString typed;
   std::uint8_t last_key = 0;
   bool box_failed = false;
@@ -29,7 +29,7 @@ bool AskIndexName(const char* title, ShortString& name) {
     MessageBox("Action canceled");
     return false;
   }
-  name = CompleteIndexName(typed);
+  name = CompleteIndexName(typed, index_dir);
   return true;
 }
 
@@ -40,16 +40,17 @@ void EmptyCatalogue(SpellList& catalogue) {
 
 }  // namespace
 
-ShortString CompleteIndexName(const ShortString& typed) {
+ShortString CompleteIndexName(const ShortString& typed, std::string_view indexDir) {
   ShortString name = typed;
   if (name.view().find('.') == std::string_view::npos) name += ".IDX";
   if (name.view().find_first_of("\\/") == std::string_view::npos) {
-    name = ShortString(TheSettings().IndexDir) + name;
+    name = ShortString(indexDir) + name;
   }
   return name;
 }
 
-void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
+void loadIndexControl(TagList& mainWindow, SpellList& catalogue, std::string_view indexDir,
+                      bool& failed) {
   failed = false;
   if (catalogue.GetCount() > 0) {
     bool yes = false;
@@ -62,7 +63,7 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
     }
   }
   ShortString name;
-  if (!AskIndexName("LOAD: IDX file name", name)) return;
+  if (!AskIndexName("LOAD: IDX file name", indexDir, name)) return;
   if (!platform::FileExists(name.view())) {
     MessageBox("File doesn't exists");
     return;
@@ -87,11 +88,11 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
   failed = false;
 }
 
-void saveIndexControl(SpellList& catalogue, bool& failed) {
+void saveIndexControl(SpellList& catalogue, std::string_view indexDir, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   ShortString name;
-  if (!AskIndexName("SAVE: IDX file name", name)) return;
+  if (!AskIndexName("SAVE: IDX file name", indexDir, name)) return;
   if (platform::FileExists(name.view())) {
     bool yes = false;
     bool box_failed = false;
@@ -111,17 +112,18 @@ void saveIndexControl(SpellList& catalogue, bool& failed) {
   failed = false;
 }
 
-void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                 const Settings& settings, bool& failed) {
   switch (RunMenu(mainWindow, menuBar, kFileMenu, failed).value_or(FileCommand::kBack)) {
     case FileCommand::kLoadIndex:
-      loadIndexControl(mainWindow, catalogue, failed);
+      loadIndexControl(mainWindow, catalogue, settings.IndexDir.view(), failed);
       break;
     case FileCommand::kSaveIndex:
-      saveIndexControl(catalogue, failed);
+      saveIndexControl(catalogue, settings.IndexDir.view(), failed);
       break;
     case FileCommand::kCredits:
       mainWindow.Hide();
-      ShowCredits();
+      ShowCredits(settings.GothicFont);
       mainWindow.Show();
       break;
     case FileCommand::kBack:

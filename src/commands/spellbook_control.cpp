@@ -204,7 +204,7 @@ int RoundHalfEven(double x) {
   return static_cast<int>(whole);
 }
 
-void writeBookControl(SpellList& catalogue, bool& failed) {
+void writeBookControl(SpellList& catalogue, int magicRate, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   bool yes = false;
@@ -224,11 +224,10 @@ void writeBookControl(SpellList& catalogue, bool& failed) {
   yes = false;
   ConfirmBox("Will your spellcaster be a specialist?", yes, failed);
   if (failed) return;
-  const int magic_rate = TheSettings().MagicRate;
   if (yes) {
-    SpecialistBook(catalogue, caster_level, intelligence, magic_rate, failed);
+    SpecialistBook(catalogue, caster_level, intelligence, magicRate, failed);
   } else {
-    GeneralBook(catalogue, caster_level, intelligence, magic_rate, failed);
+    GeneralBook(catalogue, caster_level, intelligence, magicRate, failed);
   }
 }
 

@@ -7,14 +7,15 @@
 
 namespace grimwell {
 
-void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                  const Settings& settings, bool& failed) {
   failed = false;
   switch (RunMenu(mainWindow, menuBar, kToolsMenu, failed).value_or(ToolsCommand::kBack)) {
     case ToolsCommand::kGrep:
       grepControl(mainWindow, catalogue, failed);
       break;
     case ToolsCommand::kWriteBook:
-      writeBookControl(catalogue, failed);
+      writeBookControl(catalogue, settings.MagicRate, failed);
       break;
     case ToolsCommand::kSort:
       sortControl(mainWindow, catalogue, menuBar, failed);

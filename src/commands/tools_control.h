@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/spell_list.h"
+#include "config/settings.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 
@@ -21,6 +22,7 @@ inline constexpr Menu<ToolsCommand, 4> kToolsMenu{
 
 // Puts the Tools submenu on the bar, runs the chosen tool once ("~Back" runs
 // none) and draws the main window again.
-void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                  const Settings& settings, bool& failed);
 
 }  // namespace grimwell

@@ -299,7 +299,8 @@ void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stoppe
   }
 }
 
-void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                  const Settings& settings, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
 
@@ -315,7 +316,6 @@ void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, b
     DiskPath(catalogue, content, failed);
     return;
   }
-  const Settings& settings = TheSettings();
   const ShortString printer(settings.PrinterName);
   if (printer == "EPSON") {
     PrinterPath(catalogue, settings, true, content, failed);

@@ -15,6 +15,7 @@
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/string_list.h"
+#include "config/settings.h"
 #include "printing/printer_driver.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
@@ -42,7 +43,8 @@ inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
     }},
 };
 
-void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                  const Settings& settings, bool& failed);
 
 // Esc typed during a run ends it after the line being written, with
 // "Option canceled!". Every key waiting is read and the last one decides, as

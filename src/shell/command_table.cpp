@@ -10,20 +10,31 @@
 
 namespace grimwell {
 
+namespace {
+
+// A command that needs none of the settings, as a CommandProc.
+template <void (*command)(TagList&, SpellList&, MenuBar&, bool&)>
+void WithoutSettings(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                     const Settings& /*settings*/, bool& failed) {
+  command(mainWindow, catalogue, menuBar, failed);
+}
+
+}  // namespace
+
 CommandProc MainMenuCommand(MainCommand command) {
   switch (command) {
     case MainCommand::kFile:
       return &fileControl;
     case MainCommand::kMark:
-      return &markControl;
+      return &WithoutSettings<&markControl>;
     case MainCommand::kSearch:
-      return &searchControl;
+      return &WithoutSettings<&searchControl>;
     case MainCommand::kRead:
-      return &readControl;
+      return &WithoutSettings<&readControl>;
     case MainCommand::kWrite:
       return &writeControl;
     case MainCommand::kPurge:
-      return &purgeControl;
+      return &WithoutSettings<&purgeControl>;
     case MainCommand::kTools:
       return &toolsControl;
     case MainCommand::kBye:

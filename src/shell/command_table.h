@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/spell_list.h"
+#include "config/settings.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 
@@ -26,9 +27,9 @@ inline constexpr Menu<MainCommand, 8> kMainMenu{
 };
 
 // Every command of the main menu but Bye: main window, catalogue, menu bar,
-// failed flag.
+// the run's settings (read once at start by the program), failed flag.
 using CommandProc = void (*)(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
-                             bool& failed);
+                             const Settings& settings, bool& failed);
 
 // The procedure of a main menu command (File, Mark, Search, Read, Write,
 // Purge, Tools); nullptr for Bye, which takes other arguments.

@@ -117,7 +117,7 @@ int RunGrimwell(RunState* state) {
       byeControl(*catalogue, quit, failed);
     } else {
       const CommandProc proc = MainMenuCommand(*command);
-      proc(*main_window, *catalogue, *menu_bar, failed);
+      proc(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
     }
   }
 

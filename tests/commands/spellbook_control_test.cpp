@@ -47,7 +47,7 @@ class SpellbookTest : public CommandTest {
     ShowMainWindow();
   }
   void Run() {
-    writeBookControl(*catalogue, failed);
+    writeBookControl(*catalogue, TheSettings().MagicRate, failed);
     EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Every draw gives 0: factor 100 percent of MagicRate, and each pick takes

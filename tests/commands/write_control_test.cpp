@@ -62,7 +62,7 @@ std::set<std::string> Entries(const TempDir& dir) {
 class WriteControlTest : public CommandTest {
  protected:
   void Run() {
-    writeControl(*main_window, *catalogue, *menu_bar, failed);
+    writeControl(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
     EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Disk, the content's hot letter, the typed file name and Enter.
