@@ -495,7 +495,7 @@ TEST_F(LinkedListTest, SortOrdersBothWaysAndKeepsEqualsInPlace) {
 }
 
 TEST_F(LinkedListTest, SortWithEqualOrUndefinedKeyChangesNothing) {
-  for (std::uint16_t key : {0, 3, 99}) {
+  for (const std::uint16_t key : {std::uint16_t{0}, std::uint16_t{3}, std::uint16_t{99}}) {
     for (bool ascending : {true, false}) {
       std::unique_ptr<ItemList> list(MakeList({4, 9, 1, 7, 1, 0}));
       list->Sort(key, ascending);

@@ -160,7 +160,7 @@ class KeyStream {
       }
       return;
     }
-    const int r = Pick(100);
+    const auto r = static_cast<int>(Pick(100));
     if (r < 28) {
       static const std::string letters = "FMSRWPTBLCUANDGYNSFRWTLDN";
       vm.Type(platform::CharKey(static_cast<std::uint8_t>(letters[Pick(letters.size())])));
