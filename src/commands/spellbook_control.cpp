@@ -176,6 +176,17 @@ bool InRange(int casterLevel, int intelligence) {
          intelligence <= kMaxIntelligence;
 }
 
+// What either book needs before it is drawn: the memory it works in (failed
+// without it) and a caster in range (nothing happens otherwise).
+bool BookCanStart(int casterLevel, int intelligence, bool& failed) {
+  failed = false;
+  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
+    failed = true;
+    return false;
+  }
+  return InRange(casterLevel, intelligence);
+}
+
 // Asks for a number from low to high, again (with the same proposal) while
 // the answer is out of range. False after Esc ("Option canceled!") or when
 // the box cannot be shown (failed).
@@ -233,23 +244,13 @@ void writeBookControl(SpellList& catalogue, int magicRate, bool& failed) {
 
 void GeneralBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
                  bool& failed) {
-  failed = false;
-  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
-    failed = true;
-    return;
-  }
-  if (!InRange(casterLevel, intelligence)) return;
+  if (!BookCanStart(casterLevel, intelligence, failed)) return;
   DrawBook(catalogue, casterLevel, intelligence, magicRate, false, Masks{}, failed);
 }
 
 void SpecialistBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
                     bool& failed) {
-  failed = false;
-  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
-    failed = true;
-    return;
-  }
-  if (!InRange(casterLevel, intelligence)) return;
+  if (!BookCanStart(casterLevel, intelligence, failed)) return;
   SchoolSet own = 0;
   SchoolSet opposition = 0;
   bool chosen = false;

@@ -32,6 +32,20 @@ constexpr std::int16_t kPrintPitch = 12;
 constexpr std::string_view kNamesJobTitle = "grimwell: names";
 constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
 
+// Asks the question; true for yes. Otherwise no is set when the user said
+// no, failed when the box could not be shown.
+bool AskTryAgain(const char* question, bool& no, bool& failed) {
+  bool yes = false;
+  bool box_failed = false;
+  ConfirmBox(question, yes, box_failed);
+  if (box_failed) {
+    failed = true;
+    return false;
+  }
+  if (!yes) no = true;
+  return yes;
+}
+
 // Writes one half of a name line, the name field with WriteText or the
 // level field with WriteLine, asking "Device write error. Try again?" after
 // each failed attempt. True when it was written; otherwise refused (the user
@@ -45,17 +59,7 @@ bool WriteNameField(PrinterDriver& driver, const ShortString& field, bool ends_l
       driver.WriteText(field);
     }
     if (!driver.TakeError()) return true;
-    bool yes = false;
-    bool box_failed = false;
-    ConfirmBox("Device write error. Try again?", yes, box_failed);
-    if (box_failed) {
-      failed = true;
-      return false;
-    }
-    if (!yes) {
-      refused = true;
-      return false;
-    }
+    if (!AskTryAgain("Device write error. Try again?", refused, failed)) return false;
   }
 }
 
@@ -120,16 +124,16 @@ void DiskPath(SpellList& catalogue, WriteContent content, bool& failed) {
 
 void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, WriteContent content,
                  bool& failed) {
-  bool again = true;
-  while (again && !PrinterReady(kPrinterPort, settings)) {
-    bool box_failed = false;
-    ConfirmBox("Printer isn't on line... try again?", again, box_failed);
-    if (box_failed) {
-      failed = true;
-      return;
-    }
+  bool refused = false;
+  bool box_failed = false;
+  while (!PrinterReady(kPrinterPort, settings)) {
+    if (!AskTryAgain("Printer isn't on line... try again?", refused, box_failed)) break;
   }
-  if (!again) {
+  if (box_failed) {
+    failed = true;
+    return;
+  }
+  if (refused) {
     MessageBox("Option canceled!");
     return;
   }
@@ -285,17 +289,7 @@ void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stoppe
   for (;;) {
     driver.WriteLine(line);
     if (!driver.TakeError()) return;
-    bool yes = false;
-    bool box_failed = false;
-    ConfirmBox("Printer device error. Try again?", yes, box_failed);
-    if (box_failed) {
-      failed = true;
-      return;
-    }
-    if (!yes) {
-      stopped = true;
-      return;
-    }
+    if (!AskTryAgain("Printer device error. Try again?", stopped, failed)) return;
   }
 }
 

@@ -187,10 +187,12 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
 
 namespace {
 
-// Opens an existing file for reading when it is a plain file. The open does
+// Opens an existing file for reading when it is a plain file (-1 for no
+// path: the name resolved to no file). The open does
 // not wait: a FIFO (or a device) named where a file belongs would otherwise
 // wait for a writer for ever.
 int OpenPlainFile(const std::string& path, struct stat& st) {
+  if (path.empty()) return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   const int flags = ::fcntl(fd, F_GETFL);
@@ -206,10 +208,8 @@ int OpenPlainFile(const std::string& path, struct stat& st) {
 
 bool TextReader::Open(std::string_view dos_name) {
   Close();
-  const std::string path = ResolveExisting(dos_name);
-  if (path.empty()) return false;
   struct stat st {};
-  const int fd = OpenPlainFile(path, st);
+  const int fd = OpenPlainFile(ResolveExisting(dos_name), st);
   if (fd < 0) return false;
   fd_ = fd;
   buf_.resize(kReadBuffer);
@@ -393,10 +393,8 @@ bool PutInPlace(int fd, const std::string& temp_path, const std::string& target_
 
 bool RecordFile::OpenRead(std::string_view dos_name) {
   Close();
-  const std::string path = ResolveExisting(dos_name);
-  if (path.empty()) return false;
   struct stat st {};
-  const int fd = OpenPlainFile(path, st);
+  const int fd = OpenPlainFile(ResolveExisting(dos_name), st);
   if (fd < 0) return false;
   fd_ = fd;
   writing_ = false;
