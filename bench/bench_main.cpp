@@ -1,5 +1,6 @@
 // The in-process benchmarks: catalogue_bench (index load, sort, formatter,
-// Read) and grep_bench (the keyword grep), on one virtual machine.
+// Read), grep_bench (the keyword grep) and text_search_bench (its folded
+// search), on one virtual machine.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

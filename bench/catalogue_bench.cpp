@@ -23,7 +23,7 @@
 #include "config/settings.h"
 #include "corpus.h"
 #include "platform/machine.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "ui/event_loop.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"

@@ -28,16 +28,13 @@
 #include <vector>
 
 #include "catalogue/spell_record.h"
+#include "catalogue/spell_text.h"
 
 namespace {
 
+using grimwell::kSpellTextFileCount;
 using grimwell::SpellRecord;
-
-constexpr int kTextFiles = 19;
-const char* const kFileName[kTextFiles] = {
-    "LEV_0.TXT", "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT",  "LEV_4.TXT", "LEV_5.TXT", "LEV_6.TXT",
-    "LEV_7.TXT", "LEV_8.TXT", "LEV_9.TXT", "LEV_10.TXT", "PR_1.TXT",  "PR_2.TXT",  "PR_3.TXT",
-    "PR_4.TXT",  "PR_5.TXT",  "PR_6.TXT",  "PR_7.TXT",   "PR_8.TXT"};
+using grimwell::SpellTextFile;
 
 // splitmix64: small, fast and the same on every platform (the standard
 // distributions are not).
@@ -268,8 +265,8 @@ int main(int argc, char** argv) {
   if (out_dir.empty() || spells <= 0) return Usage();
 
   Rng rng(seed);
-  std::vector<std::string> files(kTextFiles);
-  std::vector<std::vector<SpellRecord>> by_file(kTextFiles);
+  std::vector<std::string> files(kSpellTextFileCount);
+  std::vector<std::vector<SpellRecord>> by_file(kSpellTextFileCount);
   for (long long i = 0; i < spells; ++i) {
     Spell spell = MakeSpell(rng, static_cast<int>(i));
     std::string& file = files[spell.record.TextFile];
@@ -282,9 +279,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out_dir, ec);
   const std::filesystem::path dir(out_dir);
   std::size_t text_bytes = 0;
-  for (int f = 0; f < kTextFiles; ++f) {
-    if (!WriteFile(dir / kFileName[f], files[static_cast<std::size_t>(f)])) {
-      std::fprintf(stderr, "make_corpus: cannot write %s\n", (dir / kFileName[f]).c_str());
+  for (int f = 0; f < kSpellTextFileCount; ++f) {
+    if (!WriteFile(dir / SpellTextFile[static_cast<std::size_t>(f)],
+                   files[static_cast<std::size_t>(f)])) {
+      std::fprintf(stderr, "make_corpus: cannot write %s\n",
+                   (dir / SpellTextFile[static_cast<std::size_t>(f)]).c_str());
       return 1;
     }
     text_bytes += files[static_cast<std::size_t>(f)].size();

@@ -18,7 +18,7 @@
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 
 using namespace grimwell;
 using grimwell::fuzz::WriteScratchFile;

@@ -22,6 +22,7 @@
 #include "fuzz_support.h"
 #include "platform/dos_file.h"
 #include "platform/memory.h"
+#include "platform/virtual/file_faults.h"
 #include "printing/printer_driver.h"
 #include "ui/markup.h"
 

@@ -129,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!file->TakeError());
     FUZZ_CHECK(ReadScratchFile("LINE.OUT") == StripMarkup(s).str() + "\x0A\x0D");
   } else if ((driver_choice & 7) == 1) {
-    TheSettings() = Settings();
-    TheSettings().Lpt1 = fuzz::ScratchDirectory() + "PORT.OUT";
-    TheSettings().Lpt1Given = true;
-    auto epson = InitEpson(1);
+    Settings settings;
+    settings.Lpt1 = fuzz::ScratchDirectory() + "PORT.OUT";
+    settings.Lpt1Given = true;
+    auto epson = InitEpson(1, settings);
     FUZZ_CHECK(epson != nullptr);
     epson->WriteLine(s);
     FUZZ_CHECK(!epson->TakeError());
@@ -141,7 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = std::string(EpsonSetUp) + std::string(EpsonPitch(10)) +
                                  EpsonTranslate(s).str() + "\x0A\x0D";
     FUZZ_CHECK(ReadScratchFile("PORT.OUT") == expected);
-    TheSettings() = Settings();
   }
   return 0;
 }

@@ -20,19 +20,17 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_record.h"
+#include "catalogue/spell_text.h"
+#include "catalogue_json/ascii_text.h"
 #include "platform/dos_file.h"
 
 namespace {
 
+using grimwell::kSpellTextFileCount;
 using grimwell::SchoolSet;
 using grimwell::SpellRecord;
-
-constexpr int kTextFileCount = 19;
-
-const char* const kTextFileName[kTextFileCount] = {
-    "LEV_0.TXT", "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT",  "LEV_4.TXT", "LEV_5.TXT", "LEV_6.TXT",
-    "LEV_7.TXT", "LEV_8.TXT", "LEV_9.TXT", "LEV_10.TXT", "PR_1.TXT",  "PR_2.TXT",  "PR_3.TXT",
-    "PR_4.TXT",  "PR_5.TXT",  "PR_6.TXT",  "PR_7.TXT",   "PR_8.TXT"};
+using grimwell::SpellTextFile;
+using grimwell::catalogue_json::Upper;
 
 // LEV_n holds the spells of level n; PR_n the priest spells of level n.
 int LevelOfFile(int number) {
@@ -80,14 +78,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {
@@ -171,7 +161,7 @@ struct Entry {
 // a message already printed.
 bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entries) {
   grimwell::platform::TextReader reader;
-  const std::string shown = kTextFileName[number];
+  const std::string shown = SpellTextFile[static_cast<std::size_t>(number)];
   if (!reader.Open(path)) {
     std::fprintf(stderr, "grimwell-index: %s: cannot be opened\n", path.c_str());
     return false;
@@ -338,10 +328,10 @@ int main(int argc, char** argv) {
 
   std::vector<Entry> entries;
   int files = 0;
-  for (int n = 0; n < kTextFileCount; ++n) {
+  for (int n = 0; n < kSpellTextFileCount; ++n) {
     // The files are found without regard to letter case, as grimwell finds them.
     const std::string path = grimwell::platform::ResolveExisting(
-        (std::filesystem::path(dir) / kTextFileName[n]).string());
+        (std::filesystem::path(dir) / SpellTextFile[static_cast<std::size_t>(n)]).string());
     if (path.empty()) continue;
     ++files;
     if (!ReadTextFile(path, n, entries)) return 1;

@@ -1,23 +1,17 @@
 #include "base/random.h"
 
 #include <chrono>
-#include <cstddef>
 #include <random>
-#include <utility>
 
 namespace grimwell {
 namespace {
 
-struct RandomSource {
-  std::mt19937 engine{5489u};
-  std::vector<int> sequence;
-  std::size_t next = 0;
-};
-
-RandomSource& Source() {
-  static RandomSource source;
-  return source;
+std::mt19937& Generator() {
+  static std::mt19937 engine{5489u};
+  return engine;
 }
+
+RandomSource* g_source = nullptr;  // nullptr: the generator
 
 }  // namespace
 
@@ -27,32 +21,25 @@ void Randomize() {
   std::random_device entropy;
   std::seed_seq seed{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32),
                      entropy()};
-  Source().engine.seed(seed);
+  Generator().seed(seed);
+}
+
+void SeedRandom(std::uint32_t seed) {
+  Generator().seed(seed);
 }
 
 int Random(int m) {
   if (m <= 0) return 0;
-  RandomSource& source = Source();
-  if (source.next < source.sequence.size()) {
-    const int v = source.sequence[source.next++] % m;
-    return v < 0 ? v + m : v;
-  }
+  return g_source != nullptr ? g_source->Draw(m) : GeneratorDraw(m);
+}
+
+void SetRandomSource(RandomSource* source) {
+  g_source = source;
+}
+
+int GeneratorDraw(int m) {
   std::uniform_int_distribution<int> pick(0, m - 1);
-  return pick(source.engine);
-}
-
-void SeedRandom(std::uint32_t seed) {
-  Source().engine.seed(seed);
-}
-
-void SetRandomSequenceForTest(std::vector<int> values) {
-  Source().sequence = std::move(values);
-  Source().next = 0;
-}
-
-void ClearRandomSequenceForTest() {
-  Source().sequence.clear();
-  Source().next = 0;
+  return pick(Generator());
 }
 
 }  // namespace grimwell

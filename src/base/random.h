@@ -1,24 +1,31 @@
-// The one random source of the run. Start-up seeds it from the clock; every
-// draw advances it. Tests may seed it or make it deal a fixed sequence.
+// The one random source of the run. Start-up seeds the generator from the
+// clock; every draw advances it. Another source may be put in its place (a
+// test's fixed sequence); the generator keeps its state meanwhile.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace grimwell {
 
 // Seeds the generator from the system clock (and the host's entropy source).
 void Randomize();
+// Seeds the generator with a fixed seed, so that its draws repeat.
+void SeedRandom(std::uint32_t seed);
 
 // A uniform integer from 0 to m - 1; 0 when m is 0 or less.
 int Random(int m);
 
-// Test hooks. SeedRandom fixes the seed. SetRandomSequenceForTest makes the
-// next draws return the given values in order (each taken modulo m, so it
-// stays in 0..m - 1); once they are used up the generator deals again.
-// ClearRandomSequenceForTest drops whatever is left of the sequence.
-void SeedRandom(std::uint32_t seed);
-void SetRandomSequenceForTest(std::vector<int> values);
-void ClearRandomSequenceForTest();
+// Where Random's draws come from when it is not the generator. Draw is
+// given m of 1 or more and returns a value from 0 to m - 1.
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  virtual int Draw(int m) = 0;
+};
+// Random draws from source (not owned) from now on; nullptr puts the
+// generator back.
+void SetRandomSource(RandomSource* source);
+// A draw of the generator itself, whatever source is set (m of 1 or more).
+int GeneratorDraw(int m);
 
 }  // namespace grimwell

@@ -82,4 +82,12 @@ std::int16_t CharPos(char ch, const ShortString& s, std::int16_t start) {
   return static_cast<std::int16_t>(i);
 }
 
+ShortString UpperCased(std::string_view s) {
+  ShortString r(s);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    r[i] = static_cast<char>(UpCase(static_cast<std::uint8_t>(r[i])));
+  }
+  return r;
+}
+
 }  // namespace grimwell

@@ -1,8 +1,9 @@
 // Small text utilities shared across the system: numbers to and from text,
-// and finding a character in a ShortString. Positions count from 1.
+// finding a character in a ShortString, upper case. Positions count from 1.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/short_string.h"
 
@@ -20,5 +21,13 @@ std::int16_t StrToIntTrim(const ShortString& s, std::int16_t first, std::int16_t
 // The position of the first ch in s at or after start; the length of s plus 1
 // when there is none.
 std::int16_t CharPos(char ch, const ShortString& s, std::int16_t start);
+
+// The letters a to z become A to Z; every other character stays.
+constexpr std::uint8_t UpCase(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+// The text with UpCase on every character, cut to 255 characters.
+ShortString UpperCased(std::string_view s);
 
 }  // namespace grimwell

@@ -145,7 +145,7 @@ void CreditsWindow(StringList& lines) {
   window.Hide();
 }
 
-void ShowCredits() {
+void ShowCredits(bool gothicFont) {
   if (platform::TheMemory().LargestFreeBlock() < kListMemory) return;
   StringList lines;
   bool failed = false;
@@ -158,7 +158,7 @@ void ShowCredits() {
       CreditsWindow(lines);
     }
   }
-  SetUpScreen(TheSettings().GothicFont);
+  SetUpScreen(gothicFont);
 }
 
 }  // namespace grimwell

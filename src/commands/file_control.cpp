@@ -4,8 +4,11 @@
 #include <string>
 
 #include "catalogue/index_file.h"
+#include "commands/catalogue_check.h"
 #include "commands/credits.h"
 #include "config/settings.h"
+#include "platform/dos_file.h"
+#include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 
@@ -16,17 +19,17 @@ constexpr std::int16_t kNameWidth = 60;
 
 // Asks for an index file name; false (after "Action canceled" where the user
 // left the prompt) when there is none to work with.
-bool AskIndexName(const char* title, ShortString& name) {
+bool AskIndexName(const char* title, std::string_view index_dir, ShortString& name) {
   ShortString typed;
   std::uint8_t last_key = 0;
   bool box_failed = false;
   PromptBox(title, kNameWidth, ShortString(), typed, last_key, box_failed);
   if (box_failed) return false;
-  if (last_key != 13 || typed.empty()) {
+  if (last_key != platform::kKeyEnter || typed.empty()) {
     MessageBox("Action canceled");
     return false;
   }
-  name = CompleteIndexName(typed);
+  name = CompleteIndexName(typed, index_dir);
   return true;
 }
 
@@ -37,16 +40,17 @@ void EmptyCatalogue(SpellList& catalogue) {
 
 }  // namespace
 
-ShortString CompleteIndexName(const ShortString& typed) {
+ShortString CompleteIndexName(const ShortString& typed, std::string_view indexDir) {
   ShortString name = typed;
   if (name.view().find('.') == std::string_view::npos) name += ".IDX";
   if (name.view().find_first_of("\\/") == std::string_view::npos) {
-    name = ShortString(TheSettings().IndexDir) + name;
+    name = ShortString(indexDir) + name;
   }
   return name;
 }
 
-void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
+void loadIndexControl(TagList& mainWindow, SpellList& catalogue, std::string_view indexDir,
+                      bool& failed) {
   failed = false;
   if (catalogue.GetCount() > 0) {
     bool yes = false;
@@ -59,8 +63,8 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
     }
   }
   ShortString name;
-  if (!AskIndexName("LOAD: IDX file name", name)) return;
-  if (!FileExists(name)) {
+  if (!AskIndexName("LOAD: IDX file name", indexDir, name)) return;
+  if (!platform::FileExists(name.view())) {
     MessageBox("File doesn't exists");
     return;
   }
@@ -84,15 +88,12 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
   failed = false;
 }
 
-void saveIndexControl(SpellList& catalogue, bool& failed) {
+void saveIndexControl(SpellList& catalogue, std::string_view indexDir, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   ShortString name;
-  if (!AskIndexName("SAVE: IDX file name", name)) return;
-  if (FileExists(name)) {
+  if (!AskIndexName("SAVE: IDX file name", indexDir, name)) return;
+  if (platform::FileExists(name.view())) {
     bool yes = false;
     bool box_failed = false;
     // A name too long for the box is shown cut in its middle.
@@ -111,22 +112,21 @@ void saveIndexControl(SpellList& catalogue, bool& failed) {
   failed = false;
 }
 
-void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
-  menuBar.SetMenuText(kFileMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  switch (menuBar.GetChosen()) {
-    case 1:
-      loadIndexControl(mainWindow, catalogue, failed);
+void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                 const Settings& settings, bool& failed) {
+  switch (RunMenu(mainWindow, menuBar, kFileMenu, failed).value_or(FileCommand::kBack)) {
+    case FileCommand::kLoadIndex:
+      loadIndexControl(mainWindow, catalogue, settings.IndexDir.view(), failed);
       break;
-    case 2:
-      saveIndexControl(catalogue, failed);
+    case FileCommand::kSaveIndex:
+      saveIndexControl(catalogue, settings.IndexDir.view(), failed);
       break;
-    case 3:
+    case FileCommand::kCredits:
       mainWindow.Hide();
-      ShowCredits();
+      ShowCredits(settings.GothicFont);
       mainWindow.Show();
       break;
-    default:
+    case FileCommand::kBack:
       break;
   }
   failed = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "base/text_search.h"
 #include "base/text_utils.h"
 #include "catalogue/spell_text.h"
+#include "commands/catalogue_check.h"
 #include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -33,73 +30,11 @@ constexpr std::int64_t kRunMemory = 18;
 constexpr std::uint8_t kFirstKeyChar = 49;  // "1"
 constexpr std::uint8_t kLastKeyChar = 121;  // "y"
 
-// The letters a to z upper-cased, every other byte unchanged.
-constexpr std::array<char, 256> MakeUpperTable() {
-  std::array<char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    const int u = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-    table[static_cast<std::size_t>(c)] = static_cast<char>(static_cast<unsigned char>(u));
-  }
-  return table;
-}
-constexpr std::array<char, 256> kUpper = MakeUpperTable();
-
-// The letters a to z of n bytes upper-cased into out: sixteen bytes at a
-// time where the processor compares that many at once (a byte between "a"
-// and "z", compared as signed bytes so none from 80h up, loses 20h), then
-// eight at a time (in each byte below 80h that lies between "a" and "z",
-// bit 5 is cleared), then one by one. Nothing is read past in + n.
-void UpperCase(const std::uint8_t* in, std::size_t n, char* out) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i before_a = _mm_set1_epi8('a' - 1);
-  const __m128i after_z = _mm_set1_epi8('z' + 1);
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, before_a), _mm_cmpgt_epi8(after_z, x));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                     _mm_sub_epi8(x, _mm_and_si128(lower, case_bit)));
-  }
-#endif
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  constexpr std::uint64_t kFromA = 0x1F1F1F1F1F1F1F1FULL;  // 80h - "a"
-  constexpr std::uint64_t kPastZ = 0x0505050505050505ULL;  // 80h - ("z" + 1)
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, in + i, 8);
-    const std::uint64_t h = x & kLow7;
-    const std::uint64_t lower = (h + kFromA) & ~(h + kPastZ) & ~x & kHigh;
-    x ^= lower >> 2;
-    std::memcpy(out + i, &x, 8);
-  }
-  for (; i < n; ++i) out[i] = kUpper[in[i]];
-}
-
 // The C library's copy, which is quick for a short line: memmove, since a
 // memcpy of a length the compiler knows to be below 256 becomes a string
 // instruction that is slow to start.
 void CopyBytes(char* to, const std::uint8_t* from, std::size_t n) {
   std::memmove(to, from, n);
-}
-
-// The letters a to z of text upper-cased in place, where text holds 16
-// bytes more than n that may be changed too.
-void UpperCaseWhole(char* text, std::size_t n) {
-#if defined(__SSE2__)
-  const __m128i before_a = _mm_set1_epi8('a' - 1);
-  const __m128i after_z = _mm_set1_epi8('z' + 1);
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  for (std::size_t i = 0; i < n; i += 16) {
-    auto* at = reinterpret_cast<__m128i*>(text + i);
-    const __m128i x = _mm_loadu_si128(at);
-    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, before_a), _mm_cmpgt_epi8(after_z, x));
-    _mm_storeu_si128(at, _mm_sub_epi8(x, _mm_and_si128(lower, case_bit)));
-  }
-#else
-  UpperCase(reinterpret_cast<const std::uint8_t*>(text), n, text);
-#endif
 }
 
 // Whether the m bytes at text + at lie in one line of DOS text that starts
@@ -151,19 +86,19 @@ class KeywordMatcher {
   Raw SearchRaw(const std::uint8_t* bytes, std::size_t n, std::size_t body) {
     if (!text_ || n > kTextRoom) return Raw::kMaybe;
     char* const text = text_.get();
-    UpperCase(bytes, n, text);
+    UpCaseBytes(bytes, n, text);
     std::memset(text + n, 0, kLoad);
     bool any = false;
     for (const std::string& key : keys_) {
-      if (Contains(text, n, key)) {
+      if (ContainsText(text, n, key)) {
         any = true;
         break;
       }
     }
     if (!any) return Raw::kNone;
     for (const std::string& key : keys_) {
-      const std::size_t at = Find(text + body, n - body, key);
-      if (at != kNowhere && InOneLine(text + body, at, key.size())) return Raw::kSure;
+      const std::size_t at = FindText(text + body, n - body, key);
+      if (at != kTextNotFound && InOneLine(text + body, at, key.size())) return Raw::kSure;
     }
     return Raw::kMaybe;
   }
@@ -181,8 +116,7 @@ class KeywordMatcher {
   }
 
  private:
-  static constexpr std::size_t kLoad = 16;
-  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kLoad = kTextSearchSlack;
   static constexpr char kJoin = '\n';
   static constexpr std::size_t kTextRoom = 64 * 1024;
 
@@ -191,10 +125,10 @@ class KeywordMatcher {
     // The line upper-cased, with zeros after it for the 16-byte loads of
     // the search.
     alignas(16) char upper[255 + kLoad];
-    UpperCase(bytes, n, upper);
+    UpCaseBytes(bytes, n, upper);
     std::memset(upper + n, 0, kLoad);
     for (const std::string& key : keys_) {
-      if (Contains(upper, n, key)) return true;
+      if (ContainsText(upper, n, key)) return true;
     }
     return false;
   }
@@ -215,54 +149,15 @@ class KeywordMatcher {
       text[used++] = kJoin;
     }
     std::memset(text + used, 0, kLoad);
-    UpperCaseWhole(text, used);
+    UpCaseInPlace(text, used);
     found_ = false;
     for (const std::string& key : keys_) {
-      if (Contains(text, used, key)) {
+      if (ContainsText(text, used, key)) {
         found_ = true;
         break;
       }
     }
     return true;
-  }
-
-  // Whether key occurs in the n bytes of line, which has kLoad readable
-  // bytes after its end. The places where the key's first and last bytes
-  // both stand are found sixteen at a time; the rest of the key is compared
-  // only there.
-  static bool Contains(const char* line, std::size_t n, const std::string& key) {
-    return Find(line, n, key) != kNowhere;
-  }
-
-  // Where key first occurs in the n bytes of line, which has kLoad readable
-  // bytes after its end; kNowhere when it does not. The places where the
-  // key's first and last bytes both stand are found sixteen at a time; the
-  // rest of the key is compared only there.
-  static std::size_t Find(const char* line, std::size_t n, const std::string& key) {
-    const std::size_t m = key.size();
-    if (m == 0) return 0;
-    if (m > n) return kNowhere;
-#if defined(__SSE2__)
-    const std::size_t last = n - m;  // the last place the key can start
-    const __m128i first = _mm_set1_epi8(key[0]);
-    const __m128i closing = _mm_set1_epi8(key[m - 1]);
-    for (std::size_t i = 0; i <= last; i += kLoad) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + m - 1));
-      auto hits = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, closing))));
-      if (last - i < kLoad - 1) hits &= (1u << (last - i + 1)) - 1;
-      while (hits != 0) {
-        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits));
-        if (m <= 2 || std::memcmp(line + at + 1, key.data() + 1, m - 2) == 0) return at;
-        hits &= hits - 1;
-      }
-    }
-    return kNowhere;
-#else
-    const std::size_t at = std::string_view(line, n).find(key);
-    return at == std::string_view::npos ? kNowhere : at;
-#endif
   }
 
   std::vector<std::string> keys_;
@@ -474,7 +369,7 @@ void ParseKeywords(const ShortString& text, StringList& keywords, bool& failed) 
     ShortString keyword =
         text.Copy(static_cast<std::size_t>(position), static_cast<std::size_t>(comma - position));
     for (std::size_t i = 0; i < keyword.size(); ++i)
-      keyword[i] = kUpper[static_cast<std::uint8_t>(keyword[i])];
+      keyword[i] = static_cast<char>(UpCase(static_cast<std::uint8_t>(keyword[i])));
     while (!keyword.empty() && keyword[keyword.size() - 1] == ' ')
       keyword.SetLength(keyword.size() - 1);
     position = static_cast<std::int16_t>(position + static_cast<std::int16_t>(keyword.size()));
@@ -559,10 +454,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
 
 void grepControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   ShortString typed;
   std::uint8_t last_key = 0;
   PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString(), typed, last_key,

@@ -6,6 +6,7 @@
 #include "base/short_string.h"
 #include "base/text_utils.h"
 #include "catalogue/tagged_list.h"
+#include "commands/catalogue_check.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "ui/boxes.h"
@@ -24,15 +25,6 @@ constexpr std::uint16_t kLevelPayload = 10;
 constexpr std::uint16_t kReversiblePayload = 60;
 
 constexpr int kHighestLevel = 10;
-
-// The letters a to z become A to Z; every other character stays.
-ShortString UpperCased(std::string_view s) {
-  ShortString r(s);
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
-  }
-  return r;
-}
 
 // Adds the text as a string element of a dialog list whose payloads are
 // payload bytes long (the length byte, then the characters).
@@ -108,58 +100,34 @@ void WalkCatalogue(SpellList& catalogue, MarkAction action, Fetch fetch, bool& f
   }
 }
 
-MarkAction ActionOfItem(std::int16_t item) {
-  switch (item) {
-    case 1:
-      return kMarkTag;
-    case 2:
-      return kMarkUntag;
-    case 3:
-      return kMarkSwitch;
-    default:
-      return kMarkBack;
-  }
-}
-
-MarkSubject SubjectOfItem(std::int16_t item) {
-  return (item >= kSubjectName && item <= kSubjectAll) ? item : kSubjectBack;
-}
-
 }  // namespace
 
 void markControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
-  menuBar.SetMenuText(kMarkActionMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  if (failed) return;
-  const MarkAction action = ActionOfItem(menuBar.GetChosen());
-  if (action == kMarkBack) return;
+  if (!CatalogueHasSpells(catalogue)) return;
+  const MarkAction action =
+      RunMenu(mainWindow, menuBar, kMarkActionMenu, failed).value_or(MarkAction::kBack);
+  if (action == MarkAction::kBack) return;
 
-  menuBar.SetMenuText(kMarkSubjectMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  if (failed) return;
-  const MarkSubject subject = SubjectOfItem(menuBar.GetChosen());
+  const MarkSubject subject =
+      RunMenu(mainWindow, menuBar, kMarkSubjectMenu, failed).value_or(MarkSubject::kBack);
   switch (subject) {
-    case kSubjectName:
+    case MarkSubject::kName:
       MARKNAME(catalogue, action, failed);
       break;
-    case kSubjectSchool:
+    case MarkSubject::kSchool:
       MARKSCHOOL(catalogue, action, failed);
       break;
-    case kSubjectLevel:
+    case MarkSubject::kLevel:
       MARKLEVEL(catalogue, action, failed);
       break;
-    case kSubjectReversible:
+    case MarkSubject::kReversible:
       MARKREVERSIBLE(catalogue, action, failed);
       break;
-    case kSubjectAll:
+    case MarkSubject::kAll:
       SPMARKALL(catalogue, action, failed);
       break;
-    default:
+    case MarkSubject::kBack:
       return;
   }
   mainWindow.Draw();
@@ -167,13 +135,13 @@ void markControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bo
 
 void ACTSPELL(SpellList& catalogue, MarkAction action, bool& failed) {
   switch (action) {
-    case kMarkTag:
+    case MarkAction::kTag:
       catalogue.SetTag();
       break;
-    case kMarkUntag:
+    case MarkAction::kUntag:
       catalogue.ClearTag();
       break;
-    case kMarkSwitch:
+    case MarkAction::kSwitch:
       catalogue.ToggleTag();
       break;
     default:

@@ -14,28 +14,40 @@
 namespace grimwell {
 
 // What happens to the tag of a fitting spell.
-using MarkAction = std::int16_t;
-inline constexpr MarkAction kMarkBack = 0;    // none; the command ends
-inline constexpr MarkAction kMarkTag = 1;     // tag := 1
-inline constexpr MarkAction kMarkUntag = 2;   // tag := 0
-inline constexpr MarkAction kMarkSwitch = 3;  // tag inverted
+enum class MarkAction : std::int16_t {
+  kBack,    // none; the command ends
+  kTag,     // tag := 1
+  kUntag,   // tag := 0
+  kSwitch,  // tag inverted
+};
 
 // Which spells fit.
-using MarkSubject = std::int16_t;
-inline constexpr MarkSubject kSubjectBack = 0;
-inline constexpr MarkSubject kSubjectName = 1;
-inline constexpr MarkSubject kSubjectSchool = 2;
-inline constexpr MarkSubject kSubjectLevel = 3;
-inline constexpr MarkSubject kSubjectReversible = 4;
-inline constexpr MarkSubject kSubjectAll = 5;
+enum class MarkSubject : std::int16_t { kName, kSchool, kLevel, kReversible, kAll, kBack };
 
 // Bit n set: level n (0..10) was chosen.
 using LevelSet = std::uint32_t;
 
-inline constexpr const char* kMarkActionMenuText =
-    "  ACTION :           ~Tag          ~Untag          ~Switch          ~Back";
-inline constexpr const char* kMarkSubjectMenuText =
-    "    SUBJECT :     ~Name    ~School    ~Level    ~Reversible     ~All     ~Back   ";
+inline constexpr Menu<MarkAction, 4> kMarkActionMenu{
+    .title = {2, "ACTION :"},
+    .items = {{
+        {{21, "Tag"}, 'T', MarkAction::kTag},
+        {{34, "Untag"}, 'U', MarkAction::kUntag},
+        {{49, "Switch"}, 'S', MarkAction::kSwitch},
+        {{65, "Back"}, 'B', MarkAction::kBack},
+    }},
+};
+inline constexpr Menu<MarkSubject, 6> kMarkSubjectMenu{
+    .title = {4, "SUBJECT :"},
+    .items = {{
+        {{18, "Name"}, 'N', MarkSubject::kName},
+        {{26, "School"}, 'S', MarkSubject::kSchool},
+        {{36, "Level"}, 'L', MarkSubject::kLevel},
+        {{45, "Reversible"}, 'R', MarkSubject::kReversible},
+        {{60, "All"}, 'A', MarkSubject::kAll},
+        {{68, "Back"}, 'B', MarkSubject::kBack},
+    }},
+    .width = 75,
+};
 
 // Free memory (in total) that the school, level and reversible dialogs need.
 inline constexpr std::int64_t kMarkDialogMemory = 146;

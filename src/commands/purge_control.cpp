@@ -1,5 +1,6 @@
 #include "commands/purge_control.h"
 
+#include "commands/catalogue_check.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 
@@ -7,10 +8,7 @@ namespace grimwell {
 
 void purgeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& /*menuBar*/, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   bool yes = false;
   ConfirmBox("You will lose some spells! Sure?", yes, failed);
   if (failed || !yes) return;

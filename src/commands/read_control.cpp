@@ -1,7 +1,10 @@
 #include "commands/read_control.h"
 
+#include <optional>
+
 #include "catalogue/spell_text.h"
 #include "catalogue/string_list.h"
+#include "commands/catalogue_check.h"
 #include "platform/memory.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
@@ -17,15 +20,12 @@ constexpr std::int64_t kReadMemory = 146;
 
 void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) {
     failed = true;
     return;
   }
-  menuBar.SetMenuText(kReadMenuText);
+  menuBar.SetMenu(kReadMenu);
   menuBar.Draw();
 
   TextViewer reader(3, 3, 78, 22);
@@ -59,13 +59,13 @@ void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bo
       reader.SetList(&lines);
       reader.TakeStatus();
       reader.Draw();
-      RunMenu(reader, menuBar, failed);
-      switch (menuBar.GetChosen()) {
-        case 1:
+      const std::optional<ReadCommand> command = RunMenu(reader, menuBar, kReadMenu, failed);
+      switch (command.value_or(ReadCommand::kBack)) {
+        case ReadCommand::kNextSpell:
           catalogue.GoNext();
           if (catalogue.ReadStatus() != 0) failed = true;
           break;
-        case 2:
+        case ReadCommand::kNextTaggedSpell:
           catalogue.GoNext();
           if (catalogue.ReadStatus() != 0) failed = true;
           while (!failed && !catalogue.AtEnd() && !catalogue.IsTagged()) {
@@ -73,10 +73,8 @@ void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bo
             if (catalogue.ReadStatus() != 0) failed = true;
           }
           break;
-        case 3:
+        case ReadCommand::kBack:
           back = true;
-          break;
-        default:
           break;
       }
     }

@@ -8,8 +8,16 @@
 
 namespace grimwell {
 
-inline constexpr const char* kReadMenuText =
-    "             ~Next spell          Next ~tagged spell          ~Back";
+enum class ReadCommand { kNextSpell, kNextTaggedSpell, kBack };
+
+inline constexpr Menu<ReadCommand, 3> kReadMenu{
+    .title = {},
+    .items = {{
+        {{13, "Next spell"}, 'N', ReadCommand::kNextSpell},
+        {{33, "Next tagged spell"}, 't', ReadCommand::kNextTaggedSpell},
+        {{60, "Back"}, 'B', ReadCommand::kBack},
+    }},
+};
 
 void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
 

@@ -1,7 +1,10 @@
 #include "commands/search_control.h"
 
+#include <optional>
 #include <string_view>
 
+#include "base/text_utils.h"
+#include "commands/catalogue_check.h"
 #include "platform/keys.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
@@ -16,15 +19,6 @@ SearchText& ThePattern() {
   return pattern;
 }
 
-// The letters a to z become A to Z; every other character stays.
-ShortString UpperCased(std::string_view s) {
-  ShortString r(s);
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
-  }
-  return r;
-}
-
 }  // namespace
 
 SearchText& SearchPattern() {
@@ -37,23 +31,19 @@ void ResetSearchPattern() {
 
 void searchControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
-  menuBar.SetMenuText(kSearchMenuText);
+  if (!CatalogueHasSpells(catalogue)) return;
   bool back = false;
   while (!back && !failed) {
-    RunMenu(mainWindow, menuBar, failed);
+    const std::optional<SearchCommand> command = RunMenu(mainWindow, menuBar, kSearchMenu, failed);
     if (failed) break;
-    switch (menuBar.GetChosen()) {
-      case 1:
+    switch (command.value_or(SearchCommand::kBack)) {
+      case SearchCommand::kTypeNewName:
         AskPattern(mainWindow, catalogue, SearchPattern(), failed);
         break;
-      case 2:
+      case SearchCommand::kNextMatch:
         FindNext(mainWindow, catalogue, SearchPattern(), failed);
         break;
-      default:
+      case SearchCommand::kBack:
         back = true;
         break;
     }

@@ -11,8 +11,16 @@
 
 namespace grimwell {
 
-inline constexpr const char* kSearchMenuText =
-    "                  ~Type new name      ~Next match        ~Back";
+enum class SearchCommand { kTypeNewName, kNextMatch, kBack };
+
+inline constexpr Menu<SearchCommand, 3> kSearchMenu{
+    .title = {},
+    .items = {{
+        {{18, "Type new name"}, 'T', SearchCommand::kTypeNewName},
+        {{37, "Next match"}, 'N', SearchCommand::kNextMatch},
+        {{55, "Back"}, 'B', SearchCommand::kBack},
+    }},
+};
 
 // The search text: at most 70 characters.
 using SearchText = BasicShortString<70>;

@@ -1,5 +1,6 @@
 #include "commands/sort_control.h"
 
+#include "commands/catalogue_check.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 
@@ -7,22 +8,17 @@ namespace grimwell {
 
 void sortControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
-  menuBar.SetMenuText(kSortFieldMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  const std::int16_t field = menuBar.GetChosen();
-  if (failed || (field != 1 && field != 2)) return;
-  const std::uint16_t key = field == 1 ? kSortByLevel : kSortByName;
+  if (!CatalogueHasSpells(catalogue)) return;
+  const SortField field =
+      RunMenu(mainWindow, menuBar, kSortFieldMenu, failed).value_or(SortField::kBack);
+  if (field == SortField::kBack) return;
+  const std::uint16_t key = field == SortField::kLevel ? kSortByLevel : kSortByName;
 
-  menuBar.SetMenuText(kSortSenseMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  const std::int16_t sense = menuBar.GetChosen();
-  if (failed || (sense != 1 && sense != 2)) return;
+  const SortSense sense =
+      RunMenu(mainWindow, menuBar, kSortSenseMenu, failed).value_or(SortSense::kBack);
+  if (sense == SortSense::kBack) return;
 
-  catalogue.Sort(key, sense == 1);
+  catalogue.Sort(key, sense == SortSense::kAscending);
   mainWindow.SetList(&catalogue);
   mainWindow.Draw();
 }

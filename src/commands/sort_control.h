@@ -9,10 +9,25 @@
 
 namespace grimwell {
 
-inline constexpr const char* kSortFieldMenuText =
-    "   FIELD :            ~Level           ~Name           ~Back";
-inline constexpr const char* kSortSenseMenuText =
-    "   SENSE :            ~Ascending      ~Descending     ~Back";
+enum class SortField { kLevel, kName, kBack };
+enum class SortSense { kAscending, kDescending, kBack };
+
+inline constexpr Menu<SortField, 3> kSortFieldMenu{
+    .title = {3, "FIELD :"},
+    .items = {{
+        {{22, "Level"}, 'L', SortField::kLevel},
+        {{38, "Name"}, 'N', SortField::kName},
+        {{53, "Back"}, 'B', SortField::kBack},
+    }},
+};
+inline constexpr Menu<SortSense, 3> kSortSenseMenu{
+    .title = {3, "SENSE :"},
+    .items = {{
+        {{22, "Ascending"}, 'A', SortSense::kAscending},
+        {{37, "Descending"}, 'D', SortSense::kDescending},
+        {{52, "Back"}, 'B', SortSense::kBack},
+    }},
+};
 
 // The field menu, then the sense menu; "~Back" on either leaves the order
 // and the view as they were. Level orders by level, then name; name by name,

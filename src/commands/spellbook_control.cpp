@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "base/text_utils.h"
 #include "catalogue/string_list.h"
+#include "commands/catalogue_check.h"
 #include "config/settings.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
@@ -175,6 +176,17 @@ bool InRange(int casterLevel, int intelligence) {
          intelligence <= kMaxIntelligence;
 }
 
+// What either book needs before it is drawn: the memory it works in (failed
+// without it) and a caster in range (nothing happens otherwise).
+bool BookCanStart(int casterLevel, int intelligence, bool& failed) {
+  failed = false;
+  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
+    failed = true;
+    return false;
+  }
+  return InRange(casterLevel, intelligence);
+}
+
 // Asks for a number from low to high, again (with the same proposal) while
 // the answer is out of range. False after Esc ("Option canceled!") or when
 // the box cannot be shown (failed).
@@ -203,12 +215,9 @@ int RoundHalfEven(double x) {
   return static_cast<int>(whole);
 }
 
-void writeBookControl(SpellList& catalogue, bool& failed) {
+void writeBookControl(SpellList& catalogue, int magicRate, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
   bool yes = false;
   ConfirmBox("Tag information will be lost. Continue?", yes, failed);
   if (failed) return;
@@ -226,33 +235,22 @@ void writeBookControl(SpellList& catalogue, bool& failed) {
   yes = false;
   ConfirmBox("Will your spellcaster be a specialist?", yes, failed);
   if (failed) return;
-  const int magic_rate = TheSettings().MagicRate;
   if (yes) {
-    SpecialistBook(catalogue, caster_level, intelligence, magic_rate, failed);
+    SpecialistBook(catalogue, caster_level, intelligence, magicRate, failed);
   } else {
-    GeneralBook(catalogue, caster_level, intelligence, magic_rate, failed);
+    GeneralBook(catalogue, caster_level, intelligence, magicRate, failed);
   }
 }
 
 void GeneralBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
                  bool& failed) {
-  failed = false;
-  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
-    failed = true;
-    return;
-  }
-  if (!InRange(casterLevel, intelligence)) return;
+  if (!BookCanStart(casterLevel, intelligence, failed)) return;
   DrawBook(catalogue, casterLevel, intelligence, magicRate, false, Masks{}, failed);
 }
 
 void SpecialistBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
                     bool& failed) {
-  failed = false;
-  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
-    failed = true;
-    return;
-  }
-  if (!InRange(casterLevel, intelligence)) return;
+  if (!BookCanStart(casterLevel, intelligence, failed)) return;
   SchoolSet own = 0;
   SchoolSet opposition = 0;
   bool chosen = false;

@@ -43,8 +43,9 @@ int RoundHalfEven(double x);
 // The command: the tag warning, the caster's level and Intelligence (asked
 // again while out of range), then the specialist question and the book.
 // Every cancel ends in "Option canceled!" with the tags as they were. failed
-// is set when a box cannot be shown or the generation fails.
-void writeBookControl(SpellList& catalogue, bool& failed);
+// is set when a box cannot be shown or the generation fails. magicRate is
+// SPELL.INI's MAGICRATE.
+void writeBookControl(SpellList& catalogue, int magicRate, bool& failed);
 
 // The book of a general caster: for each spell level, a divination draw
 // (levels 0 to 4 only) and a draw from any school. magicRate scales the

@@ -7,24 +7,21 @@
 
 namespace grimwell {
 
-void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                  const Settings& settings, bool& failed) {
   failed = false;
-  menuBar.SetMenuText(kToolsMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  if (!failed) {
-    switch (menuBar.GetChosen()) {
-      case 1:
-        grepControl(mainWindow, catalogue, failed);
-        break;
-      case 2:
-        writeBookControl(catalogue, failed);
-        break;
-      case 3:
-        sortControl(mainWindow, catalogue, menuBar, failed);
-        break;
-      default:
-        break;
-    }
+  switch (RunMenu(mainWindow, menuBar, kToolsMenu, failed).value_or(ToolsCommand::kBack)) {
+    case ToolsCommand::kGrep:
+      grepControl(mainWindow, catalogue, failed);
+      break;
+    case ToolsCommand::kWriteBook:
+      writeBookControl(catalogue, settings.MagicRate, failed);
+      break;
+    case ToolsCommand::kSort:
+      sortControl(mainWindow, catalogue, menuBar, failed);
+      break;
+    case ToolsCommand::kBack:
+      break;
   }
   mainWindow.Draw();
 }

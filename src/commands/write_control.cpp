@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/text_utils.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
+#include "commands/catalogue_check.h"
 #include "config/settings.h"
+#include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -25,13 +28,23 @@ constexpr std::size_t kLevelField = 50;
 constexpr std::int16_t kFileNameWidth = 70;
 constexpr std::int16_t kPrinterPort = 1;
 constexpr std::int16_t kPrintPitch = 12;
-constexpr std::uint8_t kEnterKey = 13;
 // The titles of the printer jobs, as the spooler lists them.
 constexpr std::string_view kNamesJobTitle = "grimwell: names";
 constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
 
-enum class Destination { kDisk, kPrinter };
-enum class Content { kNames, kDescriptions };
+// Asks the question; true for yes. Otherwise no is set when the user said
+// no, failed when the box could not be shown.
+bool AskTryAgain(const char* question, bool& no, bool& failed) {
+  bool yes = false;
+  bool box_failed = false;
+  ConfirmBox(question, yes, box_failed);
+  if (box_failed) {
+    failed = true;
+    return false;
+  }
+  if (!yes) no = true;
+  return yes;
+}
 
 // Writes one half of a name line, the name field with WriteText or the
 // level field with WriteLine, asking "Device write error. Try again?" after
@@ -46,17 +59,7 @@ bool WriteNameField(PrinterDriver& driver, const ShortString& field, bool ends_l
       driver.WriteText(field);
     }
     if (!driver.TakeError()) return true;
-    bool yes = false;
-    bool box_failed = false;
-    ConfirmBox("Device write error. Try again?", yes, box_failed);
-    if (box_failed) {
-      failed = true;
-      return false;
-    }
-    if (!yes) {
-      refused = true;
-      return false;
-    }
+    if (!AskTryAgain("Device write error. Try again?", refused, failed)) return false;
   }
 }
 
@@ -81,13 +84,15 @@ void EndRun(PrinterDriver& driver, WriteEnd end) {
   MessageBox(lost ? "Printer device error." : "    Done.    ");
 }
 
-void WriteContent(SpellList& catalogue, PrinterDriver& driver, Content content, bool& failed) {
-  const WriteEnd end = content == Content::kNames ? WriteNames(catalogue, driver, failed)
-                                                  : WriteDescriptions(catalogue, driver, failed);
+void WriteChosenContent(SpellList& catalogue, PrinterDriver& driver, WriteContent content,
+                        bool& failed) {
+  const WriteEnd end = content == WriteContent::kNames
+                           ? WriteNames(catalogue, driver, failed)
+                           : WriteDescriptions(catalogue, driver, failed);
   EndRun(driver, end);
 }
 
-void DiskPath(SpellList& catalogue, Content content, bool& failed) {
+void DiskPath(SpellList& catalogue, WriteContent content, bool& failed) {
   ShortString name;
   std::uint8_t last_key = 0;
   bool box_failed = false;
@@ -97,14 +102,14 @@ void DiskPath(SpellList& catalogue, Content content, bool& failed) {
     return;
   }
   bool overwrite = true;
-  if (FileExists(name)) {
+  if (platform::FileExists(name.view())) {
     ConfirmBox("Overwrite the file?", overwrite, box_failed);
     if (box_failed) {
       failed = true;
       return;
     }
   }
-  if (name.empty() || last_key != kEnterKey || !overwrite) {
+  if (name.empty() || last_key != platform::kKeyEnter || !overwrite) {
     MessageBox("Option canceled.");
     return;
   }
@@ -113,28 +118,29 @@ void DiskPath(SpellList& catalogue, Content content, bool& failed) {
     MessageBox("Imposible to create the file.");
     return;
   }
-  WriteContent(catalogue, *driver, content, failed);
+  WriteChosenContent(catalogue, *driver, content, failed);
 }
 
-void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed) {
-  bool again = true;
-  while (again && !PrinterReady(kPrinterPort)) {
-    bool box_failed = false;
-    ConfirmBox("Printer isn't on line... try again?", again, box_failed);
-    if (box_failed) {
-      failed = true;
-      return;
-    }
+void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, WriteContent content,
+                 bool& failed) {
+  bool refused = false;
+  bool box_failed = false;
+  while (!PrinterReady(kPrinterPort, settings)) {
+    if (!AskTryAgain("Printer isn't on line... try again?", refused, box_failed)) break;
   }
-  if (!again) {
+  if (box_failed) {
+    failed = true;
+    return;
+  }
+  if (refused) {
     MessageBox("Option canceled!");
     return;
   }
   const std::string_view title =
-      content == Content::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
+      content == WriteContent::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
   std::unique_ptr<PrinterDriver> driver;
   if (epson) {
-    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, title);
+    std::unique_ptr<EpsonPrinter> printer = InitEpson(kPrinterPort, settings, title);
     // The pitch is part of setting the printer up: a printer that cannot
     // take it has not been set up.
     bool set_up = printer != nullptr;
@@ -148,13 +154,13 @@ void PrinterPath(SpellList& catalogue, bool epson, Content content, bool& failed
     }
     driver = std::move(printer);
   } else {
-    driver = InitPort(kPrinterPort, title);
+    driver = InitPort(kPrinterPort, settings, title);
     if (driver == nullptr) {
       MessageBox("Printer device error.");
       return;
     }
   }
-  WriteContent(catalogue, *driver, content, failed);
+  WriteChosenContent(catalogue, *driver, content, failed);
 }
 
 }  // namespace
@@ -282,66 +288,32 @@ void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stoppe
   for (;;) {
     driver.WriteLine(line);
     if (!driver.TakeError()) return;
-    bool yes = false;
-    bool box_failed = false;
-    ConfirmBox("Printer device error. Try again?", yes, box_failed);
-    if (box_failed) {
-      failed = true;
-      return;
-    }
-    if (!yes) {
-      stopped = true;
-      return;
-    }
+    if (!AskTryAgain("Printer device error. Try again?", stopped, failed)) return;
   }
 }
 
-void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                  const Settings& settings, bool& failed) {
   failed = false;
-  if (catalogue.GetCount() == 0) {
-    MessageBox("No data stored!");
-    return;
-  }
+  if (!CatalogueHasSpells(catalogue)) return;
 
-  menuBar.SetMenuText(kWriteDestinationMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  if (failed) return;
-  Destination destination;
-  switch (menuBar.GetChosen()) {
-    case 1:
-      destination = Destination::kDisk;
-      break;
-    case 2:
-      destination = Destination::kPrinter;
-      break;
-    default:
-      return;
-  }
+  const WriteDestination destination =
+      RunMenu(mainWindow, menuBar, kWriteDestinationMenu, failed).value_or(WriteDestination::kBack);
+  if (destination == WriteDestination::kBack) return;
 
-  menuBar.SetMenuText(kWriteContentMenuText);
-  RunMenu(mainWindow, menuBar, failed);
-  if (failed) return;
-  Content content;
-  switch (menuBar.GetChosen()) {
-    case 1:
-      content = Content::kNames;
-      break;
-    case 2:
-      content = Content::kDescriptions;
-      break;
-    default:
-      return;
-  }
+  const WriteContent content =
+      RunMenu(mainWindow, menuBar, kWriteContentMenu, failed).value_or(WriteContent::kBack);
+  if (content == WriteContent::kBack) return;
 
-  if (destination == Destination::kDisk) {
+  if (destination == WriteDestination::kDisk) {
     DiskPath(catalogue, content, failed);
     return;
   }
-  const ShortString printer(TheSettings().PrinterName);
+  const ShortString printer(settings.PrinterName);
   if (printer == "EPSON") {
-    PrinterPath(catalogue, true, content, failed);
+    PrinterPath(catalogue, settings, true, content, failed);
   } else if (printer == "STANDARD" || printer.empty()) {
-    PrinterPath(catalogue, false, content, failed);
+    PrinterPath(catalogue, settings, false, content, failed);
   } else {
     MessageBox("Printer driver not found.");
   }

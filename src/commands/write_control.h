@@ -15,18 +15,36 @@
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/string_list.h"
+#include "config/settings.h"
 #include "printing/printer_driver.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 
 namespace grimwell {
 
-inline constexpr const char* kWriteDestinationMenuText =
-    "                        ~Disk         ~Printer       ~Back";
-inline constexpr const char* kWriteContentMenuText =
-    "                 ~Names           ~Descriptions           ~Back";
+// Where a run goes, and what it writes.
+enum class WriteDestination { kDisk, kPrinter, kBack };
+enum class WriteContent { kNames, kDescriptions, kBack };
 
-void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+inline constexpr Menu<WriteDestination, 3> kWriteDestinationMenu{
+    .title = {},
+    .items = {{
+        {{24, "Disk"}, 'D', WriteDestination::kDisk},
+        {{37, "Printer"}, 'P', WriteDestination::kPrinter},
+        {{51, "Back"}, 'B', WriteDestination::kBack},
+    }},
+};
+inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
+    .title = {},
+    .items = {{
+        {{17, "Names"}, 'N', WriteContent::kNames},
+        {{33, "Descriptions"}, 'D', WriteContent::kDescriptions},
+        {{56, "Back"}, 'B', WriteContent::kBack},
+    }},
+};
+
+void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                  const Settings& settings, bool& failed);
 
 // Esc typed during a run ends it after the line being written, with
 // "Option canceled!". Every key waiting is read and the last one decides, as

@@ -1,5 +1,6 @@
 #include "config/ini_file.h"
 
+#include "base/text_utils.h"
 #include "platform/dos_file.h"
 #include "platform/memory.h"
 
@@ -7,14 +8,6 @@ namespace grimwell {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-ShortString UpperAZ(const ShortString& s) {
-  ShortString r = s;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
-  }
-  return r;
-}
 
 // Drops every leading and trailing character of code 32 or less.
 std::string_view TrimControls(std::string_view s) {
@@ -72,11 +65,11 @@ ShortString IniFile::ValueOf(const ShortString& line) {
 bool IniFile::Find(const ShortString& key) {
   lookup_failed_ = true;
   if (!lines_) return false;
-  const ShortString wanted = UpperAZ(key);
+  const ShortString wanted = UpperCased(key.view());
   lines_->GoFirst();
   lookup_failed_ = lines_->ReadStatus() != kListOk;
   while (!lines_->AtEnd() && !lookup_failed_) {
-    if (UpperAZ(KeyOf(lines_->CurrentString())) == wanted) return true;
+    if (UpperCased(KeyOf(lines_->CurrentString()).view()) == wanted) return true;
     lines_->GoNext();
     lookup_failed_ = lines_->ReadStatus() != kListOk;
   }

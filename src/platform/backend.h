@@ -1,5 +1,6 @@
 // A backend shows the Display and supplies keys, sound and time. The terminal
-// program uses the terminal backend; tests use the virtual one.
+// program uses the terminal backend; tests use the virtual one
+// (platform/virtual/, which no shipped program links).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "platform/close_guard.h"
 
+#include <utility>
+
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/run_time.h"
@@ -22,11 +24,11 @@ void DefaultCloseAction() {
 }  // namespace
 
 void SetCloseGuard(CloseGuard guard) {
-  g_guard = guard;
+  g_guard = std::move(guard);
 }
 
 bool CloseAllowed() {
-  return g_guard == nullptr || g_guard();
+  return !g_guard || g_guard();
 }
 
 void SetCloseAction(CloseAction action) {

@@ -14,11 +14,13 @@
 //     RequestClose returns true and the program goes on.
 #pragma once
 
+#include <functional>
+
 namespace grimwell::platform {
 
 // True when closing the window now would lose nothing.
-using CloseGuard = bool (*)();
-// nullptr (the start) allows closing at any time.
+using CloseGuard = std::function<bool()>;
+// An empty guard (nullptr, the start) allows closing at any time.
 void SetCloseGuard(CloseGuard guard);
 bool CloseAllowed();
 

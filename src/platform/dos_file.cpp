@@ -25,22 +25,10 @@ namespace {
 constexpr std::size_t kReadBuffer = 16 * 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 
-std::int64_t g_write_budget = -1;  // bytes until writes fail; negative: never
+WriteFunction g_write = nullptr;  // nullptr: write(2)
 
-// One write(2) under the fault hook: the write that meets the limit writes
-// the bytes before it, and every write after fails with ENOSPC, as on a file
-// system that has just filled up.
 ssize_t WriteSome(int fd, const char* data, std::size_t size) {
-  if (g_write_budget >= 0) {
-    if (g_write_budget == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    size = std::min(size, static_cast<std::size_t>(g_write_budget));
-  }
-  const ssize_t n = ::write(fd, data, size);
-  if (n > 0 && g_write_budget >= 0) g_write_budget -= n;
-  return n;
+  return g_write != nullptr ? g_write(fd, data, size) : ::write(fd, data, size);
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -171,11 +159,8 @@ bool FileExists(std::string_view dos_name) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void FailWritesAfter(std::int64_t bytes) {
-  g_write_budget = bytes;
-}
-void ClearFileFaults() {
-  g_write_budget = -1;
+void SetWriteFunction(WriteFunction write) {
+  g_write = write;
 }
 
 // ---- TextReader ----
@@ -202,10 +187,12 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
 
 namespace {
 
-// Opens an existing file for reading when it is a plain file. The open does
+// Opens an existing file for reading when it is a plain file (-1 for no
+// path: the name resolved to no file). The open does
 // not wait: a FIFO (or a device) named where a file belongs would otherwise
 // wait for a writer for ever.
 int OpenPlainFile(const std::string& path, struct stat& st) {
+  if (path.empty()) return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   const int flags = ::fcntl(fd, F_GETFL);
@@ -221,10 +208,8 @@ int OpenPlainFile(const std::string& path, struct stat& st) {
 
 bool TextReader::Open(std::string_view dos_name) {
   Close();
-  const std::string path = ResolveExisting(dos_name);
-  if (path.empty()) return false;
   struct stat st {};
-  const int fd = OpenPlainFile(path, st);
+  const int fd = OpenPlainFile(ResolveExisting(dos_name), st);
   if (fd < 0) return false;
   fd_ = fd;
   buf_.resize(kReadBuffer);
@@ -408,10 +393,8 @@ bool PutInPlace(int fd, const std::string& temp_path, const std::string& target_
 
 bool RecordFile::OpenRead(std::string_view dos_name) {
   Close();
-  const std::string path = ResolveExisting(dos_name);
-  if (path.empty()) return false;
   struct stat st {};
-  const int fd = OpenPlainFile(path, st);
+  const int fd = OpenPlainFile(ResolveExisting(dos_name), st);
   if (fd < 0) return false;
   fd_ = fd;
   writing_ = false;

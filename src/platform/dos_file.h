@@ -4,6 +4,8 @@
 // Failures are values; nothing here throws.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,12 +32,12 @@ std::string ResolveForCreate(std::string_view dos_name);
 // True when the name finds a file (directories do not count).
 bool FileExists(std::string_view dos_name);
 
-// Test hooks of the file layer: after the given number of further bytes
-// reach files, every write fails as on a full disk (ENOSPC). The write that
-// meets the limit first writes the bytes before it, as a file system that
-// fills up does. A negative limit means no fault.
-void FailWritesAfter(std::int64_t bytes);
-void ClearFileFaults();
+// Every write(2) the file layer makes goes through one function, with
+// write(2)'s contract (a short count, or -1 with errno set). It is write(2)
+// itself unless another is put in its place (the tests' disk that fills up);
+// nullptr puts write(2) back.
+using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
+void SetWriteFunction(WriteFunction write);
 
 // The end-of-file mark of DOS text (Ctrl-Z): the file ends before it.
 inline constexpr std::uint8_t kDosEndOfFile = 26;

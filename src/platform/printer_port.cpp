@@ -414,6 +414,8 @@ bool PrinterPort::OpenDestination(bool fresh) {
         return false;
       }
       fd_ = fd;
+      struct stat opened {};
+      regular_file_ = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
       return true;
     }
     case PrinterDestination::Kind::kSpooler: {
@@ -433,6 +435,7 @@ bool PrinterPort::OpenDestination(bool fresh) {
         return false;
       }
       fd_ = in[1];
+      regular_file_ = false;
       child_ = pid;
       terminal_signals::SetChildToEnd(pid);
       return true;
@@ -455,12 +458,20 @@ bool PrinterPort::Write(const void* data, std::size_t size) {
     if (!broken_ || !OpenDestination(false)) return false;
     broken_ = false;
   }
+  // A plain file (LPT1=PRINTER.OUT) can take back what a failed write left
+  // in it, so that the write tried again does not repeat those bytes: it is
+  // cut back to its length before the write. A device or a pipe cannot.
+  struct stat before {};
+  const bool can_take_back = regular_file_ && ::fstat(fd_, &before) == 0;
   const auto* p = static_cast<const char*>(data);
   auto last_taken = std::chrono::steady_clock::now();
   while (size > 0) {
     const ssize_t n = WriteWithoutSigpipe(fd_, p, size);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitForRoom(last_taken)) continue;
     if (n <= 0) {
+      if (can_take_back && ::ftruncate(fd_, before.st_size) != 0) {
+        // Nothing more can be done: the retry then repeats those bytes.
+      }
       Break();
       return false;
     }

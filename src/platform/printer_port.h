@@ -86,7 +86,9 @@ bool PrinterReady(const PrinterDestination& destination);
 // failure the port lets go of the destination (a spooler job that died is
 // reaped) and the next write opens it again: a new spooler job, or the path
 // appended to, not emptied; so a write tried again once the destination
-// works succeeds.
+// works succeeds. A plain file is first cut back to where the failed write
+// began, so the write tried again repeats none of its bytes; a device or a
+// spooler cannot take bytes back.
 class PrinterPort {
  public:
   PrinterPort() = default;
@@ -122,6 +124,7 @@ class PrinterPort {
   PrinterDestination destination_;
   PrinterJob job_;
   bool broken_ = false;
+  bool regular_file_ = false;  // the destination is a plain file
 };
 
 }  // namespace grimwell::platform

@@ -109,6 +109,13 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT) raise(sig);
 }
 
+// Whether the handler has set the flag since the last look; it is cleared.
+bool TakeFlag(volatile sig_atomic_t& flag) {
+  const bool set = flag != 0;
+  flag = 0;
+  return set;
+}
+
 }  // namespace
 
 bool Install(std::string& error) {
@@ -190,21 +197,15 @@ int TakeInterrupts() {
 }
 
 bool TakeResize() {
-  const bool v = g_resize != 0;
-  g_resize = 0;
-  return v;
+  return TakeFlag(g_resize);
 }
 
 bool TakeStop() {
-  const bool v = g_stop != 0;
-  g_stop = 0;
-  return v;
+  return TakeFlag(g_stop);
 }
 
 bool TakeContinue() {
-  const bool v = g_continue != 0;
-  g_continue = 0;
-  return v;
+  return TakeFlag(g_continue);
 }
 
 int TakeEnd() {

@@ -59,18 +59,19 @@ class PortChannel final : public PrinterChannel {
 };
 
 // The destination of printer port n: only LPT1 has one.
-platform::PrinterDestination PortDestination(std::int16_t n) {
+platform::PrinterDestination PortDestination(std::int16_t n, const Settings& settings) {
   if (n != 1) return platform::PrinterDestination{};
-  const Settings& s = TheSettings();
-  return platform::ParsePrinterDestination(s.Lpt1.view(), s.Lpt1Given);
+  return platform::ParsePrinterDestination(settings.Lpt1.view(), settings.Lpt1Given);
 }
 
 // Printer port n for a job of that format and title: plain text is for the
 // spooler to convert for its printer, Epson sequences are for the printer.
-std::unique_ptr<PrinterChannel> OpenPort(std::int16_t n, platform::PrinterJob::Format format,
+std::unique_ptr<PrinterChannel> OpenPort(std::int16_t n, const Settings& settings,
+                                         platform::PrinterJob::Format format,
                                          std::string_view title) {
   auto channel = std::make_unique<PortChannel>();
-  if (!channel->Open(PortDestination(n), {.format = format, .title = std::string(title)})) {
+  if (!channel->Open(PortDestination(n, settings),
+                     {.format = format, .title = std::string(title)})) {
     return nullptr;
   }
   return channel;
@@ -190,8 +191,9 @@ ShortString EpsonTranslate(const ShortString& text) {
 
 // ---- constructors ----
 
-std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, std::string_view job_title) {
-  auto channel = OpenPort(n, platform::PrinterJob::Format::kText, job_title);
+std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, const Settings& settings,
+                                          std::string_view job_title) {
+  auto channel = OpenPort(n, settings, platform::PrinterJob::Format::kText, job_title);
   if (channel == nullptr) return nullptr;
   return std::make_unique<StandardPrinter>(std::move(channel));
 }
@@ -202,8 +204,9 @@ std::unique_ptr<FileDriver> InitFile(const ShortString& name) {
   return std::make_unique<FileDriver>(std::move(channel));
 }
 
-std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, std::string_view job_title) {
-  auto channel = OpenPort(n, platform::PrinterJob::Format::kRaw, job_title);
+std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, const Settings& settings,
+                                        std::string_view job_title) {
+  auto channel = OpenPort(n, settings, platform::PrinterJob::Format::kRaw, job_title);
   if (channel == nullptr) return nullptr;
   auto printer = std::make_unique<EpsonPrinter>(std::move(channel));
   if (!printer->SendSetUp()) return nullptr;
@@ -212,8 +215,8 @@ std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, std::string_view job_tit
   return printer;
 }
 
-bool PrinterReady(std::int16_t n) {
-  return platform::PrinterReady(PortDestination(n));
+bool PrinterReady(std::int16_t n, const Settings& settings) {
+  return platform::PrinterReady(PortDestination(n, settings));
 }
 
 }  // namespace grimwell

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/short_string.h"
+#include "config/settings.h"
 
 namespace grimwell {
 
@@ -96,19 +97,19 @@ ShortString EpsonTranslate(const ShortString& s);
 
 // The constructors. Each gives null when the file or port cannot be opened
 // (or, for InitEpson, set up).
-// Printer port n (LPT1 for 1, the destination of the LPT1 setting). On the
+// Printer port n (LPT1 for 1, the destination of the settings' LPT1). On the
 // spooler the plain text is a text job, for the spooler to convert for its
 // printer; job_title names the job there.
-[[nodiscard]] std::unique_ptr<StandardPrinter> InitPort(std::int16_t n,
+[[nodiscard]] std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, const Settings& settings,
                                                         std::string_view job_title = {});
 // The named file, created or emptied.
 [[nodiscard]] std::unique_ptr<FileDriver> InitFile(const ShortString& name);
 // Printer port n, then the set-up sequence and pitch 10. On the spooler the
 // job is raw: its sequences are for the printer itself.
-[[nodiscard]] std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n,
+[[nodiscard]] std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, const Settings& settings,
                                                       std::string_view job_title = {});
 
-// Whether printer port n can take output now.
-bool PrinterReady(std::int16_t n);
+// Whether printer port n (as the settings give it) can take output now.
+bool PrinterReady(std::int16_t n, const Settings& settings);
 
 }  // namespace grimwell

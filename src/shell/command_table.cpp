@@ -10,25 +10,37 @@
 
 namespace grimwell {
 
-CommandProc MainMenuCommand(int item) {
-  switch (item) {
-    case 1:
+namespace {
+
+// A command that needs none of the settings, as a CommandProc.
+template <void (*command)(TagList&, SpellList&, MenuBar&, bool&)>
+void WithoutSettings(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+                     const Settings& /*settings*/, bool& failed) {
+  command(mainWindow, catalogue, menuBar, failed);
+}
+
+}  // namespace
+
+CommandProc MainMenuCommand(MainCommand command) {
+  switch (command) {
+    case MainCommand::kFile:
       return &fileControl;
-    case 2:
-      return &markControl;
-    case 3:
-      return &searchControl;
-    case 4:
-      return &readControl;
-    case 5:
+    case MainCommand::kMark:
+      return &WithoutSettings<&markControl>;
+    case MainCommand::kSearch:
+      return &WithoutSettings<&searchControl>;
+    case MainCommand::kRead:
+      return &WithoutSettings<&readControl>;
+    case MainCommand::kWrite:
       return &writeControl;
-    case 6:
-      return &purgeControl;
-    case 7:
+    case MainCommand::kPurge:
+      return &WithoutSettings<&purgeControl>;
+    case MainCommand::kTools:
       return &toolsControl;
-    default:
-      return nullptr;
+    case MainCommand::kBye:
+      break;
   }
+  return nullptr;
 }
 
 void ResetRunState() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "base/random.h"
 #include "catalogue/spell_list.h"
@@ -28,15 +29,6 @@ constexpr std::int64_t kStartUpMemory = 518;
 // The abnormal end is a failure, and its exit code says so.
 constexpr int kAbnormalExitCode = 1;
 
-SpellList* g_catalogue = nullptr;
-TagList* g_main_window = nullptr;
-bool g_at_main_menu = false;
-
-// Closing the program's window loses nothing while the catalogue is empty.
-bool NothingToLose() {
-  return g_catalogue == nullptr || g_catalogue->GetCount() == 0;
-}
-
 void AbnormalEnd() {
   SetVideoMode(platform::VideoMode::kText80x25);
   platform::Present();
@@ -50,7 +42,6 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
   main_window->Hide();
   menu_bar->Hide();
   main_window.reset();
-  g_catalogue = nullptr;
   catalogue.reset();
   menu_bar.reset();
   SetTextAttr(0x07);
@@ -60,19 +51,18 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
 
 }  // namespace
 
-RunState CurrentRun() {
-  return RunState{g_catalogue, g_main_window, g_at_main_menu};
-}
-
-int RunGrimwell() {
-  // What CurrentRun shows ends with the run, however the run ends.
-  struct RunStateReset {
-    ~RunStateReset() {
-      g_catalogue = nullptr;
-      g_main_window = nullptr;
-      g_at_main_menu = false;
+int RunGrimwell(RunState* state) {
+  // The state shown outside, and the close guard that looks at the
+  // catalogue, end with the run, however the run ends.
+  RunState unwatched;
+  RunState& shown = state != nullptr ? *state : unwatched;
+  struct RunEnd {
+    RunState& shown;
+    ~RunEnd() {
+      platform::SetCloseGuard(nullptr);
+      shown = RunState();
     }
-  } run_state_reset;
+  } run_end{shown};
 
   // A fresh run: defaults everywhere, the run-long state empty.
   TheSettings() = Settings();
@@ -107,32 +97,32 @@ int RunGrimwell() {
     return kAbnormalExitCode;
   }
 
-  g_catalogue = catalogue.get();
-  g_main_window = main_window.get();
-  platform::SetCloseGuard(&NothingToLose);
+  shown.catalogue = catalogue.get();
+  shown.main_window = main_window.get();
+  // Closing the program's window loses nothing while the catalogue is empty.
+  platform::SetCloseGuard(
+      [&catalogue] { return catalogue == nullptr || catalogue->GetCount() == 0; });
 
   bool quit = false;
   while (!quit && !failed) {
     quit = false;
     failed = false;
-    menu_bar->SetMenuText(kMainMenuText);
-    g_at_main_menu = true;
-    RunMenu(*main_window, *menu_bar, failed);
-    g_at_main_menu = false;
-    if (failed || menu_bar->GetChosen() == 0) continue;
-    const int chosen = menu_bar->GetChosen();
-    if (chosen == 8) {
-      byeControl(*catalogue, quit, failed);
-    } else if (const CommandProc command = MainMenuCommand(chosen)) {
-      command(*main_window, *catalogue, *menu_bar, failed);
-    } else {
+    shown.at_main_menu = true;
+    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu, failed);
+    shown.at_main_menu = false;
+    if (failed) continue;
+    if (!command) {
       MessageBox("Option not implented yet");
+    } else if (*command == MainCommand::kBye) {
+      byeControl(*catalogue, quit, failed);
+    } else {
+      const CommandProc proc = MainMenuCommand(*command);
+      proc(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
     }
   }
 
   platform::SetCloseGuard(nullptr);
-  g_catalogue = nullptr;
-  g_main_window = nullptr;
+  shown = RunState();
   if (failed) {
     StopBreakHook();
     AbnormalEnd();

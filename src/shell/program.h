@@ -5,15 +5,6 @@
 
 namespace grimwell {
 
-// The main menu line.
-inline constexpr const char* kMainMenuText =
-    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
-
-// Runs the whole program on the installed backend and returns its exit code
-// (0 on the orderly end, 1 on the abnormal end). Every run starts from the
-// defaults: the settings are read again and the run-long state is fresh.
-int RunGrimwell();
-
 class SpellList;
 class TagList;
 
@@ -26,6 +17,12 @@ struct RunState {
   TagList* main_window = nullptr;
   bool at_main_menu = false;
 };
-RunState CurrentRun();
+
+// Runs the whole program on the installed backend and returns its exit code
+// (0 on the orderly end, 1 on the abnormal end). Every run starts from the
+// defaults: the settings are read again and the run-long state is fresh.
+// A state given is kept up to date while the run goes on and is cleared
+// when it ends, however it ends.
+int RunGrimwell(RunState* state = nullptr);
 
 }  // namespace grimwell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text_utils.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "ui/line_editor.h"
@@ -23,10 +24,6 @@ constexpr std::string_view kConfirmTitle = "Please, confirm: [Y/N]";
 
 std::int16_t I16(int v) {
   return static_cast<std::int16_t>(v);
-}
-
-std::uint8_t UpCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
 constexpr std::string_view kCutMark = "...";

@@ -2,17 +2,13 @@
 
 #include <deque>
 
-#include "platform/dos_file.h"
+#include "base/text_utils.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "ui/mouse_keys.h"
 
 namespace grimwell {
 namespace {
-
-std::uint8_t UpCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
 
 Event KeyEvent(platform::PcKey key) {
   Event ev;
@@ -99,10 +95,6 @@ void DeactivateView(Window& view) {
   view.Hide();
   view.SetVisible(0);
   view.SetActive(0);
-}
-
-bool FileExists(const ShortString& name) {
-  return platform::FileExists(name.view());
 }
 
 Event RunModalView(Window& view, bool (*done)(const Event& ev)) {

@@ -2,7 +2,9 @@
 // menu bar, and the helpers that switch a view on and off.
 #pragma once
 
-#include "base/short_string.h"
+#include <cstddef>
+#include <optional>
+
 #include "ui/event.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
@@ -24,6 +26,17 @@ void ReadEvent(Event& ev);
 // mainView, and they go the way typed ones go.
 void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed);
 
+// Puts the menu's line on the bar and runs RunMenu: the command of the item
+// chosen, none when failed is set.
+template <typename Command, std::size_t N>
+std::optional<Command> RunMenu(Window& mainView, MenuBar& menuBar, const Menu<Command, N>& menu,
+                               bool& failed) {
+  menuBar.SetMenu(menu);
+  RunMenu(mainView, menuBar, failed);
+  if (failed) return std::nullopt;
+  return menu.CommandOf(menuBar.GetChosen());
+}
+
 // Drives a modal view: draws it, reads an event and hands it to the view,
 // until done says the event that came back is the one the caller waits for;
 // that event is returned. Mouse events type keys for the view as in RunMenu.
@@ -38,9 +51,5 @@ void ActivateView(Window& view);
 // Hides the view (what lay beneath comes back), then makes it invisible and
 // inactive (single frame).
 void DeactivateView(Window& view);
-
-// True when the name finds a file, relative to the current directory unless
-// it carries a path.
-bool FileExists(const ShortString& name);
 
 }  // namespace grimwell

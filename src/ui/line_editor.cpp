@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/text_utils.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -26,10 +27,6 @@ bool IsLetterOrDigit(std::uint8_t c) {
 
 bool InText(std::string_view chars, std::uint8_t c) {
   return chars.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::uint8_t UpCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
 // The state of one edit: the text, the position (characters left of the

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_utils.h"
 #include "ui/screen.h"
 
 namespace grimwell {
@@ -11,11 +12,42 @@ namespace {
 constexpr char kTilde = '~';
 constexpr std::uint8_t kHotLetterColour = 4;  // red
 
-std::uint8_t UpCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+// The cells a menu line takes on the bar: its tildes take none.
+int ShownCells(const std::string& line) {
+  int cells = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == kTilde && i + 1 < line.size()) continue;
+    ++cells;
+  }
+  return cells;
 }
 
 }  // namespace
+
+void AppendMenuLabel(std::string& line, const MenuLabel& label, char hot_letter) {
+  const int shown = ShownCells(line);
+  if (label.column > shown) line.append(static_cast<std::size_t>(label.column - shown), ' ');
+  const std::string_view text = label.text;
+  std::size_t hot_at = std::string_view::npos;
+  for (std::size_t i = 0; hot_letter != 0 && i < text.size(); ++i) {
+    if (text[i] == hot_letter && (i == 0 || text[i - 1] == ' ')) {
+      hot_at = i;
+      break;
+    }
+  }
+  if (hot_at == std::string_view::npos) {
+    line += text;
+    return;
+  }
+  line += text.substr(0, hot_at);
+  line += kTilde;
+  line += text.substr(hot_at);
+}
+
+void PadMenuLine(std::string& line, int width) {
+  const int shown = ShownCells(line);
+  if (width > shown) line.append(static_cast<std::size_t>(width - shown), ' ');
+}
 
 MenuBar::MenuBar(std::int16_t row)
     : Window(1, static_cast<std::int16_t>(row - 1), static_cast<std::int16_t>(ScreenCols()),

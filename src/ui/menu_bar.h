@@ -5,7 +5,11 @@
 // submenu is the same bar with another line of text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/short_string.h"
@@ -13,6 +17,56 @@
 #include "ui/window.h"
 
 namespace grimwell {
+
+// Text placed on a menu line: where it begins, in cells from the line's
+// start (0 = the first cell), and what it says.
+struct MenuLabel {
+  int column = 0;
+  std::string_view text;
+};
+
+// One item of a menu: its label, the letter that chooses it (the first letter
+// of the first word of the label that begins with it, written as shown), and
+// the command it stands for.
+template <typename Command>
+struct MenuItem {
+  MenuLabel label;
+  char hot_letter = 0;
+  Command command{};
+};
+
+// Appends label to line, blanks first up to its column, a tilde before the
+// hot letter when there is one (0: none). Tildes take no cell, so columns
+// count the cells shown.
+void AppendMenuLabel(std::string& line, const MenuLabel& label, char hot_letter);
+// Blanks after the line's last cell up to width cells shown.
+void PadMenuLine(std::string& line, int width);
+
+// A menu: a title shown before the items (no text: none), the items in the
+// order of the line, and the width the line is padded to with blanks (0: no
+// padding). The line on the bar is made from it, and the bar's item numbers
+// (from 1, in the order of the line) name the items' commands.
+template <typename Command, std::size_t N>
+struct Menu {
+  MenuLabel title;
+  std::array<MenuItem<Command>, N> items;
+  int width = 0;
+
+  // The menu line, a tilde before each hot letter.
+  std::string Text() const {
+    std::string line;
+    if (!title.text.empty()) AppendMenuLabel(line, title, 0);
+    for (const MenuItem<Command>& item : items) AppendMenuLabel(line, item.label, item.hot_letter);
+    PadMenuLine(line, width);
+    return line;
+  }
+
+  // The command of item number n (from 1); none outside the items.
+  std::optional<Command> CommandOf(int n) const {
+    if (n < 1 || n > static_cast<int>(N)) return std::nullopt;
+    return items[static_cast<std::size_t>(n - 1)].command;
+  }
+};
 
 class MenuBar : public Window {
  public:
@@ -34,6 +88,11 @@ class MenuBar : public Window {
 
   // MenuText = the first 255 characters of s; the bar is not redrawn.
   void SetMenuText(std::string_view s) { MenuText.Assign(s); }
+  // The menu's line becomes MenuText; the bar is not redrawn.
+  template <typename Command, std::size_t N>
+  void SetMenu(const Menu<Command, N>& menu) {
+    SetMenuText(menu.Text());
+  }
   std::int16_t GetChosen() const { return Chosen; }
   // The hot letter of the item drawn at the cell, as MenuText writes it; 0
   // where no item is, and while the bar is not Active and Visible. An item

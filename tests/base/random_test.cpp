@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/virtual/random_sequence.h"
+
 namespace grimwell {
 namespace {
 

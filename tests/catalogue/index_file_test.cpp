@@ -9,6 +9,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/memory.h"
+#include "platform/virtual/file_faults.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {

@@ -15,15 +15,8 @@
 #include "catalogue/string_list.h"
 #include "catalogue/tagged_list.h"
 #include "platform/memory.h"
+#include "support/sanitizers.h"
 #include "support/virtual_machine.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIMWELL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIMWELL_ASAN 1
-#endif
-#endif
 
 namespace grimwell {
 namespace {
@@ -502,7 +495,7 @@ TEST_F(LinkedListTest, SortOrdersBothWaysAndKeepsEqualsInPlace) {
 }
 
 TEST_F(LinkedListTest, SortWithEqualOrUndefinedKeyChangesNothing) {
-  for (std::uint16_t key : {0, 3, 99}) {
+  for (const std::uint16_t key : {std::uint16_t{0}, std::uint16_t{3}, std::uint16_t{99}}) {
     for (bool ascending : {true, false}) {
       std::unique_ptr<ItemList> list(MakeList({4, 9, 1, 7, 1, 0}));
       list->Sort(key, ascending);

@@ -48,7 +48,7 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
   std::mt19937 rng(77);
   for (int round = 0; round < 20; ++round) {
     const int n = 2 + static_cast<int>(rng() % 80);
-    const unsigned seed = rng();
+    const auto seed = static_cast<unsigned>(rng());
     for (std::uint16_t key : {kSortByLevel, kSortByName}) {
       for (bool ascending : {true, false}) {
         std::mt19937 fill_a(seed), fill_b(seed);

@@ -10,15 +10,8 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "support/sanitizers.h"
 #include "support/virtual_machine.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIMWELL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIMWELL_ASAN 1
-#endif
-#endif
 
 namespace grimwell {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/string_list.h"
+#include "config/settings.h"
 #include "platform/bios_font8x8.h"
 #include "platform/display.h"
 #include "platform/keys.h"
@@ -116,7 +117,7 @@ class CreditsTest : public VirtualMachineTest {
   // Runs the show with every retrace recorded.
   void RunShow() {
     platform::InstallBackend(&recorder);
-    ShowCredits();
+    ShowCredits(TheSettings().GothicFont);
     platform::InstallBackend(&backend_);
   }
   std::string Centred(const std::string& s) { return CentreCredit(ShortString(s)).str(); }

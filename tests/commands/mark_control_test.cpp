@@ -406,14 +406,14 @@ TEST_F(MarkControlTest, ActspellRefusesAnUnknownAction) {
   MakeCatalogue({{.name = "Light"}});
   catalogue->GoFirst();
   vm().Type(" ");
-  ACTSPELL(*catalogue, 7, failed);
+  ACTSPELL(*catalogue, static_cast<MarkAction>(7), failed);
   EXPECT_TRUE(Showed("SYSTEM ERROR IN ACTSPELL"));
   EXPECT_FALSE(failed);
   EXPECT_TRUE(TaggedNames().empty());
 
   // Off the list, a tag change leaves a status that ACTSPELL reports.
   catalogue->SetCursor(nullptr);
-  ACTSPELL(*catalogue, kMarkTag, failed);
+  ACTSPELL(*catalogue, MarkAction::kTag, failed);
   EXPECT_TRUE(failed);
   EXPECT_EQ(catalogue->ReadStatus(), 0) << "ACTSPELL reads the status";
 }

@@ -27,13 +27,6 @@ class PurgeControlTest : public CommandTest {
     }
     background_ = cells;
   }
-  void MakeNamed(const Names_& names) {
-    std::vector<SpellEntry> specs;
-    for (const auto& n : names) specs.push_back({.name = n});
-    MakeCatalogue(specs);
-    ShowMainWindow();
-  }
-  std::string TopName() const { return SpellList::RecordOf(main_window->GetTop()).Name().str(); }
 
   std::array<platform::Cell, platform::Display::kCells> background_{};
 };

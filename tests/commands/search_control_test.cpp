@@ -34,13 +34,6 @@ class SearchControlTest : public CommandTest {
     searchControl(*main_window, *catalogue, *menu_bar, failed);
     EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
-  void MakeNamed(const std::vector<std::string>& names) {
-    std::vector<SpellEntry> specs;
-    for (const auto& n : names) specs.push_back({.name = n});
-    MakeCatalogue(specs);
-    ShowMainWindow();
-  }
-  std::string TopName() const { return SpellList::RecordOf(main_window->GetTop()).Name().str(); }
   std::string Highlighted() {
     main_window->SyncCursor();
     return catalogue->CurrentSpell().Name().str();

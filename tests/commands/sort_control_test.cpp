@@ -47,7 +47,6 @@ class SortControlTest : public CommandTest {
     catalogue->ReadStatus();
     return out;
   }
-  std::string TopName() const { return SpellList::RecordOf(main_window->GetTop()).Name().str(); }
 };
 
 struct SortCase {

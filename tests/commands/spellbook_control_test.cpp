@@ -14,6 +14,7 @@
 #include "platform/gcc_warnings.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
+#include "platform/virtual/random_sequence.h"
 #include "support/command_fixture.h"
 
 namespace grimwell::testing {
@@ -46,7 +47,7 @@ class SpellbookTest : public CommandTest {
     ShowMainWindow();
   }
   void Run() {
-    writeBookControl(*catalogue, failed);
+    writeBookControl(*catalogue, TheSettings().MagicRate, failed);
     EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Every draw gives 0: factor 100 percent of MagicRate, and each pick takes

@@ -17,7 +17,7 @@ using platform::kEsc;
 class ToolsControlTest : public CommandTest {
  protected:
   void Run() {
-    toolsControl(*main_window, *catalogue, *menu_bar, failed);
+    toolsControl(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
     EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void Scribble() { WriteAt(40, 20, 0x07, "#"); }

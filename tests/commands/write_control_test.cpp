@@ -15,6 +15,7 @@
 #include "platform/dos_file.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
+#include "platform/virtual/file_faults.h"
 #include "printing/stand_in_programs.h"
 #include "support/command_fixture.h"
 #include "support/special_files.h"
@@ -61,7 +62,7 @@ std::set<std::string> Entries(const TempDir& dir) {
 class WriteControlTest : public CommandTest {
  protected:
   void Run() {
-    writeControl(*main_window, *catalogue, *menu_bar, failed);
+    writeControl(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
     EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Disk, the content's hot letter, the typed file name and Enter.
@@ -738,6 +739,50 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
       }
       EXPECT_EQ(Entries(disk.Path()), std::set<std::string>{"OLD.TXT"});
     }
+  }
+}
+
+// A printer port that is a plain file on a disk that fills up: a write the
+// disk cut short is taken back before it is tried again, so a run answered
+// yes once there is room prints what the undisturbed run prints.
+TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun) {
+  SmallDisk disk(dir->File("SMALL"), 32 * 1024);
+  if (!disk.Usable()) GTEST_SKIP() << "no small disk to fill up: " << disk.WhyNot();
+  std::vector<SpellEntry> spells;
+  for (int i = 0; i < 200; ++i) {
+    spells.push_back(
+        {.name = "Spell number " + std::to_string(1000 + i), .body = {std::string(20, 'b')}});
+  }
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    catalogue = std::make_unique<SpellList>();
+    MakeTagged(spells);
+    ShowMainWindow();
+    vm().on_key_read = nullptr;
+    SetPrinter("STANDARD", dir->File("whole.prn"));
+    for (const char* k : {"p", content.c_str(), " "}) vm().Type(k);
+    Run();
+    const std::string whole = File("whole.prn");
+    ASSERT_GT(whole.size(), 12000u);
+    ASSERT_LT(whole.size(), 24000u);
+    const std::string question = content == "n" ? kNameRetry : kLineRetry;
+    // Two pages of the disk's eight are left for the printer's file.
+    for (const std::string& name : Entries(disk.Path())) std::filesystem::remove(disk.File(name));
+    dir->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
+    vm().screens_at_reads.clear();
+    vm().on_key_read = [&](const platform::Display& d, int) {
+      if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
+        std::filesystem::remove(disk.File("FILLER"));  // room again
+      }
+    };
+    SetPrinter("STANDARD", disk.File("LPT1.PRN"));
+    for (const char* k : {"p", content.c_str(), "y", " "}) vm().Type(k);
+    Run();
+    EXPECT_EQ(ScreensWith(question), 1);
+    const std::string printed = File("SMALL/LPT1.PRN");
+    EXPECT_EQ(printed.size(), whole.size());
+    EXPECT_TRUE(printed == whole) << "nothing printed twice, nothing lost";
+    EXPECT_TRUE(Showed(kDone));
   }
 }
 

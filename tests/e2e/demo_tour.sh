@@ -5,24 +5,15 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 rm -f "$demo/PRINTER.OUT"
 e2e_start "$demo" "$GRIMWELL"
 
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")"
 
 # Load the demo index.
-e2e_type "F"
-e2e_wait_for "Load index    Save index    Credits    Back"
-e2e_type "L"
-e2e_wait_for "LOAD: IDX file name"
-e2e_type "spells"
-e2e_wait_for "SPELLS"
-e2e_send Enter
-e2e_wait_for "64 spells loaded."
-e2e_send Enter
-e2e_wait_gone "spells loaded"
+e2e_load_index 64
 e2e_expect_row 6 "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ MAGE LIGHT"
 
 # Move down twice and tag: the marks show around the third spell.
@@ -45,7 +36,7 @@ e2e_type "N"
 e2e_wait_for "** Phantom Tune **"
 e2e_type "B"
 e2e_wait_gone "Phantom Tune **"
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 
 # Save under a new name; the file holds the 64 records.
 e2e_type "F"
@@ -53,7 +44,7 @@ e2e_type "S"
 e2e_wait_for "SAVE: IDX file name"
 e2e_type "mine"
 e2e_send Enter
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 [ "$(stat -c %s "$demo/MINE.IDX")" = $((64 * 72)) ] || e2e_fail "MINE.IDX is not 64 records"
 cmp -s "$demo/MINE.IDX" "$demo/SPELLS.IDX" || e2e_fail "the saved index differs from the loaded one"
 
@@ -62,10 +53,5 @@ e2e_type "B"
 e2e_wait_for "Quit program?"
 e2e_type "N"
 e2e_wait_gone "Quit program?"
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS demo_tour"

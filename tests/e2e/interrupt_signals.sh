@@ -6,13 +6,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 e2e_start "$demo" "$GRIMWELL"
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")"
 
-pane=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
-pid=$(pgrep -P "$pane" -x "$(basename "$GRIMWELL")" | head -1)
+pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
 
 bells() {
@@ -64,10 +63,5 @@ expect_break_rings signal
 e2e_wait_for "Quit program?"
 e2e_type "N"
 e2e_wait_gone "Quit program?"
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS interrupt_signals"

@@ -20,6 +20,15 @@
 #   e2e_fail MESSAGE
 #   e2e_make_catalogue DIR N       # N made-up spells of level 1 in DIR, their
 #                                  # index DIR/SPELLS.IDX and a SPELL.INI
+#   e2e_copy_demo DIR              # a copy of the demo catalogue in DIR
+#   e2e_wait_main_menu             # until the main menu line shows
+#   e2e_load_index N [SECONDS]     # File, Load index, "spells": until "N
+#                                  # spells loaded." (10 s), answered and gone
+#   e2e_program_pid                # the program's process (the pane's child)
+#   e2e_stop                       # ends the server and forgets the run, so
+#                                  # that e2e_start starts afresh
+#   e2e_quit                       # Bye answered Y at the main menu: the
+#                                  # program ends with 0, the terminal restored
 #
 # The server, its socket and the scratch directory go when the script ends.
 # Every helper fails the test (exit 1, with the screen) when it cannot do
@@ -215,4 +224,48 @@ e2e_make_catalogue() {
     }
   ' "$dir" "$n" || e2e_fail "cannot make the catalogue"
   printf 'SPELLS=\r\nPRINTER=STANDARD\r\nLPT1=PRINTER.OUT\r\n' > "$dir/SPELL.INI"
+}
+
+e2e_copy_demo() {
+  cp -r "$SOURCE_DIR/data/demo" "${1:?directory}" || e2e_fail "cannot copy the demo catalogue"
+}
+
+e2e_wait_main_menu() {
+  e2e_wait_for "File      Mark      Search    Read"
+}
+
+# Each step waits for what it brings on the screen, so no key is typed
+# ahead and dropped.
+e2e_load_index() {
+  local n=${1:?how many spells} seconds=${2:-10}
+  e2e_type "F"
+  e2e_wait_for "Load index    Save index    Credits    Back"
+  e2e_type "L"
+  e2e_wait_for "LOAD: IDX file name"
+  e2e_type "spells"
+  e2e_wait_for "SPELLS"
+  e2e_send Enter
+  e2e_wait_for "$n spells loaded." "$seconds"
+  e2e_send Enter
+  e2e_wait_gone "spells loaded"
+}
+
+e2e_program_pid() {
+  local pane
+  pane=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
+  pgrep -P "$pane" -x "$(basename "$GRIMWELL")" | head -1
+}
+
+e2e_stop() {
+  e2e_tmux kill-server >/dev/null 2>&1
+  rm -f "$E2E_TMP/exit.code" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
+}
+
+e2e_quit() {
+  e2e_type "B"
+  e2e_wait_for "Quit program?"
+  e2e_type "Y"
+  e2e_wait_exit 10
+  e2e_expect_exit 0
+  e2e_expect_restored
 }

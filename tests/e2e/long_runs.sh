@@ -17,30 +17,19 @@ written() {
   cat "$cat/$1" "$cat/.$1".tmp* 2>/dev/null
 }
 
-program_pid() {
-  local pane
-  pane=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
-  pgrep -P "$pane" -x "$(basename "$GRIMWELL")" | head -1
-}
-
 # Starts the program, loads the catalogue, tags every spell and starts the
 # Write of the content (N names, D descriptions) to the file.
 start_write() {
   local content=$1 file=$2
-  e2e_tmux kill-server >/dev/null 2>&1
-  rm -f "$E2E_TMP/exit.code" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" "$cat/$file" "$cat/.$file".tmp*
+  e2e_stop
+  rm -f "$cat/$file" "$cat/.$file".tmp*
   e2e_start "$cat" "$GRIMWELL"
-  e2e_wait_for "File      Mark      Search    Read"
-  e2e_type "FL"
-  e2e_type "spells"
-  e2e_send Enter
-  e2e_wait_for "$spells spells loaded." 30
-  e2e_send Enter
-  e2e_wait_gone "spells loaded"
+  e2e_wait_main_menu
+  e2e_load_index "$spells" 30
   e2e_type "MTA"
   # Keys typed while every spell is being tagged would be dropped as type-ahead.
   e2e_wait_for "»SPELL 0000016" 60
-  e2e_wait_for "File      Mark      Search    Read"
+  e2e_wait_main_menu
   e2e_type "WD$content"
   e2e_wait_for "File name:"
   e2e_type "$file"
@@ -72,7 +61,7 @@ e2e_wait_gone "Option canceled!"
 for case in "TERM D TERM.TXT" "HUP N HUP.TXT"; do
   read -r signal content file <<< "$case"
   start_write "$content" "$file"
-  pid=$(program_pid)
+  pid=$(e2e_program_pid)
   [ -n "$pid" ] || e2e_fail "no program process"
   kill -STOP "$pid"
   expect_midway "$file"

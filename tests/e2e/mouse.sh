@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 
 # The 80x25 screen's top left cell in the 100x30 terminal.
 left=10
@@ -56,7 +56,7 @@ mouse_flags() {
 }
 
 E2E_COLS=100 E2E_ROWS=30 e2e_start "$demo" "$GRIMWELL"
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 flags=$(mouse_flags)
 [ "$flags" = "standard=1 button=0 all=0 sgr=1" ] || e2e_fail "mouse reporting while running: $flags"
 
@@ -97,7 +97,7 @@ e2e_wait_for "»Chill Cup"
 click 66 24
 e2e_wait_for "Grep     Write book     Sort     Back"
 click 56 24
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 
 click 75 24
 e2e_wait_for "Quit program?"
@@ -113,13 +113,12 @@ flags=$(mouse_flags)
 
 # MOUSE=NO: reporting never comes on, and reports typed anyway are dropped
 # whole: no menu opens, nothing arrives as keys.
-e2e_tmux kill-server >/dev/null 2>&1
-rm -f "$E2E_TMP/exit.code" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
+e2e_stop
 printf 'MOUSE=NO\r\n' >> "$demo/SPELL.INI"
 left=0
 top=0
 e2e_start "$demo" "$GRIMWELL"
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 flags=$(mouse_flags)
 [ "$flags" = "standard=0 button=0 all=0 sgr=0" ] || e2e_fail "reporting on with MOUSE=NO: $flags"
 # Read as keys, the SGR report would hold M (Mark) and the X10 one F (its
@@ -131,7 +130,7 @@ e2e_screen | grep -qE "Load index|ACTION" && e2e_fail "a report did something wi
 e2e_type "F"
 e2e_wait_for "Load index    Save index    Credits    Back"
 e2e_type "B"
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 e2e_type "B"  # nothing loaded: Bye asks nothing
 e2e_wait_exit 10
 e2e_expect_exit 0

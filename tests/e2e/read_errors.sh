@@ -7,18 +7,13 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 rm "$demo/LEV_3.TXT"
 ln -s /proc/self/mem "$demo/LEV_3.TXT"
 
 e2e_start "$demo" "$GRIMWELL"
-e2e_wait_for "File      Mark      Search    Read"
-e2e_type "FL"
-e2e_type "spells"
-e2e_send Enter
-e2e_wait_for "64 spells loaded."
-e2e_send Enter
-e2e_wait_gone "spells loaded"
+e2e_wait_main_menu
+e2e_load_index 64
 
 # The grep meets the unreadable file.
 e2e_type "TG"
@@ -46,13 +41,8 @@ e2e_type "FS"
 e2e_wait_for "SAVE: IDX file name"
 e2e_type "again"
 e2e_send Enter
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 cmp -s "$demo/SPELLS.IDX" "$demo/AGAIN.IDX" || e2e_fail "the saved catalogue differs from the one loaded"
 
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 5
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS read_errors"

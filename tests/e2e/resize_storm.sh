@@ -6,16 +6,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 e2e_start "$demo" "$GRIMWELL"
-e2e_wait_for "File      Mark      Search    Read"
-e2e_type "F"
-e2e_type "L"
-e2e_type "spells"
-e2e_send Enter
-e2e_wait_for "64 spells loaded."
-e2e_send Enter
-e2e_wait_gone "spells loaded"
+e2e_wait_main_menu
+e2e_load_index 64
 e2e_send Down Down Enter
 e2e_wait_for "»Chill Cup"
 sleep 0.3
@@ -58,10 +52,5 @@ e2e_resize 80 25
 sleep 0.3
 e2e_send Enter
 e2e_wait_gone "»Chill Cup"
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS resize_storm"

@@ -5,10 +5,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 E2E_ROWS=24 e2e_start "$demo" "$GRIMWELL"
 
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 e2e_expect_row 24 "▒   File      Mark      Search    Read     Write     Purge     Tools     Bye"
 e2e_screen | grep -qF "smaller than" && e2e_fail "an 80x24 terminal shows the notice"
 
@@ -32,10 +32,5 @@ e2e_wait_gone "smaller than"
 e2e_expect_row 24 "▒   File      Mark"
 e2e_expect_row 6 "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ MAGE LIGHT"
 
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 echo "PASS short_terminal"

@@ -182,7 +182,7 @@ keep_pdf() {
 
 # --- the catalogue: the demo's, with code page letters and box lines -----
 cat_dir="$E2E_TMP/catalogue"
-cp -r "$SOURCE_DIR/data/demo" "$cat_dir"
+e2e_copy_demo "$cat_dir"
 rm -f "$cat_dir/PRINTER.OUT"
 # Byte for byte, at the offset of the text: the index and the text files
 # keep their layout.
@@ -199,8 +199,7 @@ patch_bytes "$cat_dir/LEV_0.TXT" "a helmet" 'a h\210lm\233t'            # hêlm�
 
 # Starts the program on the catalogue with these SPELL.INI lines.
 start_program() {
-  e2e_tmux kill-server >/dev/null 2>&1
-  rm -f "$E2E_TMP/exit.code"
+  e2e_stop
   {
     echo "INDEX="
     echo "SPELLS="
@@ -209,17 +208,9 @@ start_program() {
     printf '%s\n' "$@"
   } > "$cat_dir/SPELL.INI"
   e2e_start "$cat_dir" "$GRIMWELL"
-  e2e_wait_for "File      Mark      Search    Read"
+  e2e_wait_main_menu
   # Load the index and tag its first two spells.
-  e2e_type "F"
-  e2e_wait_for "Load index    Save index    Credits    Back"
-  e2e_type "L"
-  e2e_wait_for "LOAD: IDX file name"
-  e2e_type "spells"
-  e2e_send Enter
-  e2e_wait_for "64 spells loaded."
-  e2e_send Enter
-  e2e_wait_gone "spells loaded"
+  e2e_load_index 64
   e2e_send Enter
   e2e_wait_for "»MAGÉ LIGHT"
   e2e_send Down Enter

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$E2E_TMP/demo"
-cp -r "$SOURCE_DIR/data/demo" "$demo"
+e2e_copy_demo "$demo"
 e2e_start "$demo" /bin/bash --norc --noprofile -i
 
 # A line for the shell, typed at once, then Enter.
@@ -19,16 +19,10 @@ e2e_wait_for 'shell$'
 shell_line "stty -g > $(printf '%q' "$E2E_TMP/shell.modes")"
 shell_line "clear"
 shell_line "$(printf '%q' "$GRIMWELL")"
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 
 # Something on the screen worth bringing back: the demo catalogue, a tag.
-e2e_type "F"
-e2e_type "L"
-e2e_type "spells"
-e2e_send Enter
-e2e_wait_for "64 spells loaded."
-e2e_send Enter
-e2e_wait_gone "spells loaded"
+e2e_load_index 64
 e2e_send Down Down Enter
 e2e_wait_for "»Chill Cup"
 sleep 0.3
@@ -45,7 +39,7 @@ cmp -s "$E2E_TMP/shell.modes" "$E2E_TMP/stopped.modes" ||
   e2e_fail "while stopped the modes are not the shell's: $(cat "$E2E_TMP/stopped.modes")"
 
 shell_line "fg"
-e2e_wait_for "File      Mark      Search    Read"
+e2e_wait_main_menu
 sleep 0.5
 after=$(e2e_screen)
 [ "$before" = "$after" ] || e2e_fail "fg did not bring the screen back:

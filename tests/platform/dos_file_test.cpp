@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/virtual/file_faults.h"
 #include "support/failing_read.h"
 #include "support/special_files.h"
 #include "support/virtual_machine.h"
@@ -177,6 +178,19 @@ TEST(FileKindTest, AFifoIsNeitherReadNorWaitedFor) {
     ASSERT_EQ(::mknod(dir.File("NULL").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
     EXPECT_TRUE(AnswersAtOnce([&] { return OutFile().Create(dir.File("NULL")); }, true));
   }
+}
+
+TEST(FileExistsTest, FindsFilesOnlyFromTheCurrentDirectoryWithAnyLetterCase) {
+  TempDir dir(true);
+  dir.Write("SPELL.INI", "INDEX=.\r\n");
+  dir.Write("sub/lev_3.txt", "");
+  EXPECT_TRUE(FileExists("SPELL.INI"));
+  EXPECT_TRUE(FileExists("spell.ini"));
+  EXPECT_TRUE(FileExists("SUB\\LEV_3.TXT"));
+  EXPECT_TRUE(FileExists(dir.File("SPELL.INI")));
+  EXPECT_FALSE(FileExists("NOPE.IDX"));
+  EXPECT_FALSE(FileExists("SUB")) << "a directory is not a file";
+  EXPECT_FALSE(FileExists(""));
 }
 
 TEST(NameResolutionTest, SeparatorsAndCaseInsensitiveRetry) {

@@ -197,7 +197,7 @@ TEST(KeyParserMouseTest, MalformedSgrReportsAreDroppedWhole) {
 TEST(KeyParserMouseTest, EscJustBeforeAReportStaysEsc) {
   Check({
       {"SGR", "\x1b\x1b[<0;4;4M", "key 1B:00 | mouse left press 4,4"},
-      {"X10", "\x1b" + X10(0, 4, 4), "key 1B:00 | mouse left press 4,4"},
+      {"X10", std::string(1, '\x1b') + X10(0, 4, 4), "key 1B:00 | mouse left press 4,4"},
   });
 }
 

@@ -258,7 +258,7 @@ void TerminalEmulator::Sgr(const std::vector<int>& p) {
   }
 }
 
-bool TerminalEmulator::Shows(const platform::Frame& frame, platform::ColourMode mode,
+bool TerminalEmulator::Shows(const platform::TerminalFrame& frame, platform::ColourMode mode,
                              std::string& why) const {
   const platform::Layout layout =
       platform::LayoutFor(platform::Geometry{cols_, rows_}, platform::LastRowPlain(frame));

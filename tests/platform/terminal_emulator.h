@@ -43,7 +43,8 @@ class TerminalEmulator {
   // this terminal's size; `why` says where it does not. On a terminal that
   // wraps at once the bottom right cell cannot be written without scrolling,
   // so there it may stay as it was.
-  bool Shows(const platform::Frame& frame, platform::ColourMode mode, std::string& why) const;
+  bool Shows(const platform::TerminalFrame& frame, platform::ColourMode mode,
+             std::string& why) const;
 
  private:
   void Put(char32_t ch);

@@ -48,14 +48,14 @@ const char* ModeName(ColourMode m) {
   }
 }
 
-Frame BlankFrame(std::uint8_t ch = ' ', std::uint8_t attr = 0x07) {
-  Frame f;
+TerminalFrame BlankFrame(std::uint8_t ch = ' ', std::uint8_t attr = 0x07) {
+  TerminalFrame f;
   for (auto& c : f.cells) c = Cell{ch, attr};
   for (int i = 0; i < 16; ++i) f.palette[i] = Display::DefaultDac(i);
   return f;
 }
 
-void Write(Frame& f, int col, int row, std::uint8_t attr, const std::string& s) {
+void Write(TerminalFrame& f, int col, int row, std::uint8_t attr, const std::string& s) {
   for (unsigned char ch : s) {
     if (col > Display::kCols) break;
     f.cells[(row - 1) * Display::kCols + (col - 1)] = Cell{ch, attr};
@@ -63,12 +63,12 @@ void Write(Frame& f, int col, int row, std::uint8_t attr, const std::string& s) 
   }
 }
 
-void Paint(Frame& f, int row, int from, int to, std::uint8_t attr) {
+void Paint(TerminalFrame& f, int row, int from, int to, std::uint8_t attr) {
   for (int c = from; c <= to; ++c) f.cells[(row - 1) * Display::kCols + (c - 1)].attr = attr;
 }
 
-Frame RandomFrame(std::mt19937& rng) {
-  Frame f = BlankFrame();
+TerminalFrame RandomFrame(std::mt19937& rng) {
+  TerminalFrame f = BlankFrame();
   std::uniform_int_distribution<int> byte(0, 255);
   for (auto& c : f.cells) {
     c.ch = static_cast<std::uint8_t>(byte(rng));
@@ -79,7 +79,7 @@ Frame RandomFrame(std::mt19937& rng) {
 
 // Changes a frame the way the screen layer does: strings, blank boxes,
 // attribute runs, palette entries and the cursor.
-void Mutate(Frame& f, std::mt19937& rng) {
+void Mutate(TerminalFrame& f, std::mt19937& rng) {
   std::uniform_int_distribution<int> col(1, 80);
   std::uniform_int_distribution<int> row(1, 25);
   std::uniform_int_distribution<int> byte(0, 255);
@@ -151,14 +151,14 @@ TEST(TerminalOutputTest, EveryFrameDrawsExactlyWhatTheScreenHolds) {
     for (ColourMode mode : kAllModes) {
       std::mt19937 rng(1234);
       TerminalEmulator term(t.size.cols, t.size.rows, t.caps.xenl);
-      Frame frame = RandomFrame(rng);
-      term.Feed(RenderFrame(nullptr, frame, t.size, mode, t.caps));
+      TerminalFrame frame = RandomFrame(rng);
+      term.Feed(RenderTerminalFrame(nullptr, frame, t.size, mode, t.caps));
       std::string why;
       ASSERT_TRUE(term.Shows(frame, mode, why)) << t.name << " " << ModeName(mode) << ": " << why;
       for (int step = 0; step < 300; ++step) {
-        Frame next = frame;
+        TerminalFrame next = frame;
         Mutate(next, rng);
-        const std::string bytes = RenderFrame(&frame, next, t.size, mode, t.caps);
+        const std::string bytes = RenderTerminalFrame(&frame, next, t.size, mode, t.caps);
         term.Feed(bytes);
         ASSERT_TRUE(term.Shows(next, mode, why))
             << t.name << " " << ModeName(mode) << " step " << step << ": " << why;
@@ -173,44 +173,47 @@ TEST(TerminalOutputTest, EveryFrameDrawsExactlyWhatTheScreenHolds) {
 
 TEST(TerminalOutputTest, AnUnchangedFrameSendsNothing) {
   std::mt19937 rng(7);
-  Frame f = RandomFrame(rng);
+  TerminalFrame f = RandomFrame(rng);
   f.cursor_visible = true;
   for (ColourMode mode : kAllModes) {
-    EXPECT_EQ(RenderFrame(&f, f, {80, 25}, mode, TerminalCaps::Ansi()), "") << ModeName(mode);
+    EXPECT_EQ(RenderTerminalFrame(&f, f, {80, 25}, mode, TerminalCaps::Ansi()), "")
+        << ModeName(mode);
   }
 }
 
 TEST(TerminalOutputTest, LookAlikeCellsAreNotSentAgain) {
-  Frame before = BlankFrame(' ', 0x17);
-  Frame after = before;
+  TerminalFrame before = BlankFrame(' ', 0x17);
+  TerminalFrame after = before;
   // A blank shows only its background; code 0 shows as a blank.
   Write(after, 1, 1, 0x1E, "   ");
   after.cells[5] = Cell{0, 0x17};
-  EXPECT_EQ(RenderFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi()),
-            "");
+  EXPECT_EQ(
+      RenderTerminalFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi()),
+      "");
   // In 8 colours bright and dark backgrounds are one colour.
-  Frame dark = BlankFrame(' ', 0x10);
-  Frame bright = BlankFrame(' ', 0x90);
-  EXPECT_EQ(RenderFrame(&dark, bright, {80, 25}, ColourMode::k8, TerminalCaps::Ansi()), "");
-  EXPECT_NE(RenderFrame(&dark, bright, {80, 25}, ColourMode::k16, TerminalCaps::Ansi()), "");
+  TerminalFrame dark = BlankFrame(' ', 0x10);
+  TerminalFrame bright = BlankFrame(' ', 0x90);
+  EXPECT_EQ(RenderTerminalFrame(&dark, bright, {80, 25}, ColourMode::k8, TerminalCaps::Ansi()), "");
+  EXPECT_NE(RenderTerminalFrame(&dark, bright, {80, 25}, ColourMode::k16, TerminalCaps::Ansi()),
+            "");
 }
 
 TEST(TerminalOutputTest, OneChangedCellCostsAMoveTheCharacterAndItsColours) {
-  Frame before = BlankFrame(' ', 0x07);
-  Frame after = before;
+  TerminalFrame before = BlankFrame(' ', 0x07);
+  TerminalFrame after = before;
   Write(after, 40, 12, 0x07, "X");
-  EXPECT_EQ(RenderFrame(&before, after, {80, 25}, ColourMode::k16, TerminalCaps::Ansi()),
+  EXPECT_EQ(RenderTerminalFrame(&before, after, {80, 25}, ColourMode::k16, TerminalCaps::Ansi()),
             "\x1b[12;40H\x1b[37m\x1b[40mX\x1b[m");
 }
 
 TEST(TerminalOutputTest, ColourSequencesOnlyWhereTheColourChanges) {
-  Frame before = BlankFrame(' ', 0x07);
-  Frame after = before;
+  TerminalFrame before = BlankFrame(' ', 0x07);
+  TerminalFrame after = before;
   Write(after, 1, 3, 0x1F, "one colour");
   Write(after, 11, 3, 0x4E, "two");
   Write(after, 14, 3, 0x1F, "back");
   const std::string out =
-      RenderFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi());
+      RenderTerminalFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi());
   const auto count = [&out](const std::string& what) {
     std::size_t n = 0;
     for (auto p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) ++n;
@@ -222,17 +225,17 @@ TEST(TerminalOutputTest, ColourSequencesOnlyWhereTheColourChanges) {
 }
 
 TEST(TerminalOutputTest, CharactersBecomeUtf8OnlyWhenSent) {
-  Frame before = BlankFrame();
-  Frame after = before;
+  TerminalFrame before = BlankFrame();
+  TerminalFrame after = before;
   Write(after, 1, 1, 0x07, "\xC9\xCD\xBB\xB1\xAF");
   const std::string utf8 =
-      RenderFrame(&before, after, {80, 25}, ColourMode::k16, TerminalCaps::Ansi());
+      RenderTerminalFrame(&before, after, {80, 25}, ColourMode::k16, TerminalCaps::Ansi());
   EXPECT_NE(utf8.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x96\x92\xC2\xBB"),
             std::string::npos)
       << utf8;
   TerminalCaps ascii = TerminalCaps::Ansi();
   ascii.utf8 = false;
-  const std::string plain = RenderFrame(&before, after, {80, 25}, ColourMode::k16, ascii);
+  const std::string plain = RenderTerminalFrame(&before, after, {80, 25}, ColourMode::k16, ascii);
   EXPECT_NE(plain.find("+-+#>"), std::string::npos) << plain;
   for (unsigned char c : plain) EXPECT_LT(c, 0x80);
 }
@@ -242,7 +245,7 @@ TEST(TerminalOutputTest, CharactersBecomeUtf8OnlyWhenSent) {
 TEST(TerminalOutputTest, ABarMoveInAListCostsWellUnder200Bytes) {
   const std::uint8_t kWindow = 0x1F;
   const std::uint8_t kBar = 0x71;
-  Frame before = BlankFrame('\xB1', 0x01);
+  TerminalFrame before = BlankFrame('\xB1', 0x01);
   // The softer palette, whose values take the most digits in 24-bit colour.
   const Rgb6 soft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39, 22}, {30, 45, 46},
                          {44, 15, 15}, {34, 18, 34}, {44, 27, 7},  {44, 41, 38},
@@ -256,16 +259,16 @@ TEST(TerminalOutputTest, ABarMoveInAListCostsWellUnder200Bytes) {
   }
   Write(before, 18, 22, kWindow, "\xC8" + std::string(43, '\xCD') + "\xBC");
   Paint(before, 8, 19, 61, kBar);
-  Frame after = before;
+  TerminalFrame after = before;
   Paint(after, 8, 19, 61, kWindow);
   Paint(after, 9, 19, 61, kBar);
   for (const Terminal& t : Terminals()) {
     if (t.size.cols < 80) continue;
     for (ColourMode mode : kAllModes) {
-      const std::string out = RenderFrame(&before, after, t.size, mode, t.caps);
+      const std::string out = RenderTerminalFrame(&before, after, t.size, mode, t.caps);
       EXPECT_LT(out.size(), 200u) << t.name << " " << ModeName(mode);
       TerminalEmulator term(t.size.cols, t.size.rows, t.caps.xenl);
-      term.Feed(RenderFrame(nullptr, before, t.size, mode, t.caps));
+      term.Feed(RenderTerminalFrame(nullptr, before, t.size, mode, t.caps));
       term.Feed(out);
       std::string why;
       EXPECT_TRUE(term.Shows(after, mode, why)) << t.name << " " << ModeName(mode) << ": " << why;
@@ -274,11 +277,11 @@ TEST(TerminalOutputTest, ABarMoveInAListCostsWellUnder200Bytes) {
 }
 
 TEST(TerminalOutputTest, TheScreenIsCentredInALargerTerminal) {
-  Frame f = BlankFrame();
+  TerminalFrame f = BlankFrame();
   Write(f, 1, 1, 0x07, "A");
   Write(f, 80, 25, 0x07, "Z");
   TerminalEmulator term(100, 30);
-  term.Feed(RenderFrame(nullptr, f, {100, 30}, ColourMode::k16, TerminalCaps::Ansi()));
+  term.Feed(RenderTerminalFrame(nullptr, f, {100, 30}, ColourMode::k16, TerminalCaps::Ansi()));
   EXPECT_EQ(term.At(2, 10).ch, U'A');  // (30 - 25) / 2 rows down, (100 - 80) / 2 across
   EXPECT_EQ(term.At(26, 89).ch, U'Z');
   EXPECT_EQ(term.At(0, 0).ch, U' ');
@@ -287,12 +290,12 @@ TEST(TerminalOutputTest, TheScreenIsCentredInALargerTerminal) {
 }
 
 TEST(TerminalOutputTest, ASmallerTerminalShowsWhatFitsAndSaysSo) {
-  Frame f = BlankFrame();
+  TerminalFrame f = BlankFrame();
   for (int r = 1; r <= 25; ++r) Write(f, 1, r, 0x07, "row " + std::to_string(r));
   Write(f, 70, 1, 0x07, "!");
   Write(f, 71, 1, 0x07, "cut off");
   TerminalEmulator term(70, 20);
-  term.Feed(RenderFrame(nullptr, f, {70, 20}, ColourMode::k16, TerminalCaps::Ansi()));
+  term.Feed(RenderTerminalFrame(nullptr, f, {70, 20}, ColourMode::k16, TerminalCaps::Ansi()));
   std::string why;
   EXPECT_TRUE(term.Shows(f, ColourMode::k16, why)) << why;  // nothing garbled, nothing scrolled
   EXPECT_EQ(term.RowText(0).substr(0, 5), "row 1");
@@ -303,10 +306,10 @@ TEST(TerminalOutputTest, ASmallerTerminalShowsWhatFitsAndSaysSo) {
   EXPECT_TRUE(term.At(19, 1).reverse);
 
   // A row the terminal does not show is not sent.
-  Frame later = f;
+  TerminalFrame later = f;
   Write(later, 1, 22, 0x07, "hidden");
   Write(later, 75, 3, 0x07, "hidden");
-  EXPECT_EQ(RenderFrame(&f, later, {70, 20}, ColourMode::k16, TerminalCaps::Ansi()), "");
+  EXPECT_EQ(RenderTerminalFrame(&f, later, {70, 20}, ColourMode::k16, TerminalCaps::Ansi()), "");
 }
 
 // 80x24 is the size most terminals open at. The 25th row lies below the
@@ -315,24 +318,24 @@ TEST(TerminalOutputTest, ASmallerTerminalShowsWhatFitsAndSaysSo) {
 // only when that row holds more than one repeated cell is it cut with the
 // notice, and a change between the two repaints the whole terminal.
 TEST(TerminalOutputTest, ATerminalOneRowShortShowsTheMenuRow) {
-  Frame plain = BlankFrame(0xB1, 0x01);
+  TerminalFrame plain = BlankFrame(0xB1, 0x01);
   for (int r = 1; r <= 24; ++r) Write(plain, 1, r, 0x1F, "row " + std::to_string(r));
   TerminalEmulator term(80, 24);
-  term.Feed(RenderFrame(nullptr, plain, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
+  term.Feed(RenderTerminalFrame(nullptr, plain, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
   std::string why;
   EXPECT_TRUE(term.Shows(plain, ColourMode::k16, why)) << why;
   EXPECT_EQ(term.RowText(23).substr(0, 6), "row 24");
   EXPECT_EQ(term.RowText(23).find("smaller"), std::string::npos) << term.RowText(23);
   EXPECT_FALSE(term.Scrolled());
 
-  Frame marked = plain;
+  TerminalFrame marked = plain;
   Write(marked, 40, 25, 0x1F, "x");
-  term.Feed(RenderFrame(&plain, marked, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
+  term.Feed(RenderTerminalFrame(&plain, marked, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
   EXPECT_TRUE(term.Shows(marked, ColourMode::k16, why)) << why;
   EXPECT_NE(term.RowText(23).find("Terminal 80x24 is smaller than 80x25"), std::string::npos)
       << term.RowText(23);
 
-  term.Feed(RenderFrame(&marked, plain, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
+  term.Feed(RenderTerminalFrame(&marked, plain, {80, 24}, ColourMode::k16, TerminalCaps::Ansi()));
   EXPECT_TRUE(term.Shows(plain, ColourMode::k16, why)) << why;
   EXPECT_EQ(term.RowText(23).substr(0, 6), "row 24");
 }
@@ -358,28 +361,28 @@ TEST(TerminalOutputTest, LayoutOfTerminalSizes) {
 }
 
 TEST(TerminalOutputTest, CursorIsShownHiddenAndShaped) {
-  Frame hidden = BlankFrame();
-  Frame insert = hidden;
+  TerminalFrame hidden = BlankFrame();
+  TerminalFrame insert = hidden;
   insert.cursor_visible = true;
   insert.cursor_col = 10;
   insert.cursor_row = 5;
   insert.cursor_style = CursorStyle::kUnderline;
   const TerminalCaps caps = TerminalCaps::Ansi();
-  EXPECT_EQ(RenderFrame(&hidden, insert, {80, 25}, ColourMode::k16, caps),
+  EXPECT_EQ(RenderTerminalFrame(&hidden, insert, {80, 25}, ColourMode::k16, caps),
             "\x1b[5;10H\x1b[?25h\x1b[3 q");
-  Frame overwrite = insert;
+  TerminalFrame overwrite = insert;
   overwrite.cursor_style = CursorStyle::kBlock;
-  EXPECT_EQ(RenderFrame(&insert, overwrite, {80, 25}, ColourMode::k16, caps), "\x1b[1 q");
-  EXPECT_EQ(RenderFrame(&overwrite, hidden, {80, 25}, ColourMode::k16, caps), "\x1b[?25l");
+  EXPECT_EQ(RenderTerminalFrame(&insert, overwrite, {80, 25}, ColourMode::k16, caps), "\x1b[1 q");
+  EXPECT_EQ(RenderTerminalFrame(&overwrite, hidden, {80, 25}, ColourMode::k16, caps), "\x1b[?25l");
   // Without a cursor-style sequence the shape is left to the terminal.
   TerminalCaps plain = caps;
   plain.ss.clear();
-  EXPECT_EQ(RenderFrame(&insert, overwrite, {80, 25}, ColourMode::k16, plain), "");
+  EXPECT_EQ(RenderTerminalFrame(&insert, overwrite, {80, 25}, ColourMode::k16, plain), "");
   // A cursor outside what a small terminal shows stays hidden.
-  Frame low = insert;
+  TerminalFrame low = insert;
   low.cursor_row = 24;
   TerminalEmulator term(80, 20);
-  term.Feed(RenderFrame(nullptr, low, {80, 20}, ColourMode::k16, caps));
+  term.Feed(RenderTerminalFrame(nullptr, low, {80, 20}, ColourMode::k16, caps));
   EXPECT_FALSE(term.CursorVisible());
 }
 
@@ -397,7 +400,7 @@ TEST(TerminalOutputTest, FrameOfADisplay) {
   d.SetCursorPos(7, 9);
   d.SetCursorShape(0, 15);
   d.SetCursorVisible(true);
-  Frame f = Frame::Of(d);
+  TerminalFrame f = TerminalFrame::Of(d);
   EXPECT_EQ(f.cells[1 * 80 + 2], (Cell{'Q', 0x4E}));
   EXPECT_EQ(f.palette[1], (Rgb6{1, 2, 3}));
   EXPECT_TRUE(f.cursor_visible);
@@ -405,7 +408,7 @@ TEST(TerminalOutputTest, FrameOfADisplay) {
   EXPECT_EQ(f.cursor_row, 9);
   EXPECT_EQ(f.cursor_style, CursorStyle::kBlock);
   d.SetMode(VideoMode::kGraphics320x200);  // no text cursor in the graphics mode
-  EXPECT_FALSE(Frame::Of(d).cursor_visible);
+  EXPECT_FALSE(TerminalFrame::Of(d).cursor_visible);
 }
 
 // Shows, which spares the presenter a copy of the screen, answers exactly
@@ -415,7 +418,7 @@ TEST(TerminalOutputTest, FrameOfADisplay) {
 TEST(TerminalOutputTest, ShowsAgreesWithTheFrameOfTheDisplay) {
   std::mt19937 rng(14);
   Display d;
-  Frame last = Frame::Of(d);
+  TerminalFrame last = TerminalFrame::Of(d);
   int differed = 0;
   for (int step = 0; step < 4000; ++step) {
     switch (rng() % 8) {
@@ -444,28 +447,29 @@ TEST(TerminalOutputTest, ShowsAgreesWithTheFrameOfTheDisplay) {
           d.SetMode(rng() % 2 ? VideoMode::kText80x25 : VideoMode::kGraphics320x200);
         break;
     }
-    const bool same = Frame::Of(d) == last;
+    const bool same = TerminalFrame::Of(d) == last;
     ASSERT_EQ(last.Shows(d), same) << "step " << step;
     if (!same) ++differed;
-    if (rng() % 3 == 0) last = Frame::Of(d);
+    if (rng() % 3 == 0) last = TerminalFrame::Of(d);
   }
   EXPECT_GT(differed, 100);
   EXPECT_LT(differed, 3900);
 }
 
 TEST(TerminalOutputTest, APaletteChangeRepaintsOnlyWhereItShows) {
-  Frame before = BlankFrame(' ', 0x07);
+  TerminalFrame before = BlankFrame(' ', 0x07);
   Write(before, 1, 1, 0x1E, "blue");
   Write(before, 1, 2, 0x4E, "red");
-  Frame after = before;
+  TerminalFrame after = before;
   after.palette[1] = Rgb6{10, 20, 30};
   const std::string out =
-      RenderFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi());
+      RenderTerminalFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi());
   EXPECT_NE(out.find("blue"), std::string::npos);
   EXPECT_EQ(out.find("red"), std::string::npos);
   EXPECT_NE(out.find("48;2;40;81;121"), std::string::npos) << out;
   // The 16 ANSI colours do not follow the palette: nothing to send.
-  EXPECT_EQ(RenderFrame(&before, after, {80, 25}, ColourMode::k16, TerminalCaps::Ansi()), "");
+  EXPECT_EQ(RenderTerminalFrame(&before, after, {80, 25}, ColourMode::k16, TerminalCaps::Ansi()),
+            "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "config/settings.h"
 #include "platform/dos_file.h"
+#include "platform/virtual/file_faults.h"
 #include "printing/epson_sequences.h"
 #include "printing/stand_in_programs.h"
 #include "support/special_files.h"
@@ -28,20 +29,16 @@ class PrinterDriverTest : public grimwell::testing::VirtualMachineTest {
  protected:
   void SetUp() override {
     VirtualMachineTest::SetUp();
-    TheSettings() = Settings();
     SetLpt1(dir_.File("lpt1.prn"));
   }
-  void TearDown() override {
-    TheSettings() = Settings();
-    VirtualMachineTest::TearDown();
-  }
-  static void SetLpt1(const std::string& value) {
-    TheSettings().Lpt1 = value;
-    TheSettings().Lpt1Given = true;
+  void SetLpt1(const std::string& value) {
+    settings_.Lpt1 = value;
+    settings_.Lpt1Given = true;
   }
   std::string Printed() const { return dir_.Read("lpt1.prn"); }
 
   TempDir dir_;
+  Settings settings_;  // what the printer ports are given
 };
 
 TEST(PrinterTranslateTest, StrippingRemovesEveryTildePair) {
@@ -103,7 +100,7 @@ TEST(PrinterTranslateTest, EpsonCodesBecomeTheirSequences) {
 }
 
 TEST_F(PrinterDriverTest, EpsonSetUpPitchesAndLines) {
-  auto printer = InitEpson(1);
+  auto printer = InitEpson(1, settings_);
   ASSERT_NE(printer, nullptr);
   printer->SetPitch(12);
   printer->SetPitch(11);  // no such pitch: nothing
@@ -131,7 +128,7 @@ TEST_F(PrinterDriverTest, EveryPitchSequence) {
       {-10, ""},
   };
   for (const auto& c : cases) {
-    auto printer = InitEpson(1);
+    auto printer = InitEpson(1, settings_);
     ASSERT_NE(printer, nullptr);
     printer->SetPitch(c.n);
     printer->Done();
@@ -141,7 +138,7 @@ TEST_F(PrinterDriverTest, EveryPitchSequence) {
 
 TEST_F(PrinterDriverTest, PlainDriversStripAndIgnorePitch) {
   {
-    auto printer = InitPort(1);
+    auto printer = InitPort(1, settings_);
     ASSERT_NE(printer, nullptr);
     printer->SetPitch(12);
     printer->WriteLine("~E+~~C~** FIREBALL **~E-~~L~");
@@ -178,7 +175,7 @@ TEST_F(PrinterDriverTest, WriteLineAlwaysEndsWithTheWholeLineEnd) {
     EXPECT_EQ(dir_.Read("out.txt"), c.bytes) << c.line.size();
   }
   // The Epson driver too, with codes in a full line.
-  auto printer = InitEpson(1);
+  auto printer = InitEpson(1, settings_);
   ASSERT_NE(printer, nullptr);
   const std::string full = "~E+~" + std::string(247, 'c') + "~E-~";
   ASSERT_EQ(full.size(), 255u);
@@ -227,34 +224,34 @@ TEST_F(PrinterDriverTest, DestinationsThatCannotBeOpened) {
   EXPECT_EQ(InitFile(ShortString(dir_.path().string())), nullptr);
 
   // Only LPT1 has a destination.
-  EXPECT_TRUE(PrinterReady(1));
-  EXPECT_FALSE(PrinterReady(2));
-  EXPECT_FALSE(PrinterReady(0));
-  EXPECT_EQ(InitPort(2), nullptr);
+  EXPECT_TRUE(PrinterReady(1, settings_));
+  EXPECT_FALSE(PrinterReady(2, settings_));
+  EXPECT_FALSE(PrinterReady(0, settings_));
+  EXPECT_EQ(InitPort(2, settings_), nullptr);
 
   for (const char* value : {"lp:bad queue", "lp -d x", "", "lp:;rm"}) {
     SetLpt1(value);
-    EXPECT_FALSE(PrinterReady(1)) << value;
-    EXPECT_EQ(InitPort(1), nullptr) << value;
-    EXPECT_EQ(InitEpson(1), nullptr) << value;
+    EXPECT_FALSE(PrinterReady(1, settings_)) << value;
+    EXPECT_EQ(InitPort(1, settings_), nullptr) << value;
+    EXPECT_EQ(InitEpson(1, settings_), nullptr) << value;
   }
   SetLpt1(dir_.File("missing/lpt1.prn"));
-  EXPECT_FALSE(PrinterReady(1));
-  EXPECT_EQ(InitEpson(1), nullptr);
+  EXPECT_FALSE(PrinterReady(1, settings_));
+  EXPECT_EQ(InitEpson(1, settings_), nullptr);
 }
 
 TEST_F(PrinterDriverTest, EpsonSetUpThatCannotBeWrittenFails) {
   if (!MakeFullDevice(dir_.File("full"))) GTEST_SKIP() << "making a device node needs root";
   SetLpt1(dir_.File("full"));
-  EXPECT_NE(InitPort(1), nullptr);  // the port itself opens
-  EXPECT_EQ(InitEpson(1), nullptr);
+  EXPECT_NE(InitPort(1, settings_), nullptr);  // the port itself opens
+  EXPECT_EQ(InitEpson(1, settings_), nullptr);
 }
 
 TEST_F(PrinterDriverTest, SpoolerReceivesWhatTheDriverWrites) {
   StandInPrograms programs;
   programs.AddRecorder("lp");
   SetLpt1("lp:Office");
-  auto printer = InitEpson(1, "grimwell: names");
+  auto printer = InitEpson(1, settings_, "grimwell: names");
   ASSERT_NE(printer, nullptr);
   printer->SetPitch(12);
   printer->WriteLine("~E+~Level~E-~: 3 \x82");
@@ -269,9 +266,9 @@ TEST_F(PrinterDriverTest, SpoolerReceivesWhatTheDriverWrites) {
 TEST_F(PrinterDriverTest, WithoutASettingTheSpoolerOnPathIsUsed) {
   StandInPrograms programs;
   programs.AddRecorder("lp");
-  TheSettings() = Settings();
-  EXPECT_TRUE(PrinterReady(1));
-  auto printer = InitPort(1);
+  settings_ = Settings();
+  EXPECT_TRUE(PrinterReady(1, settings_));
+  auto printer = InitPort(1, settings_);
   ASSERT_NE(printer, nullptr);
   printer->WriteLine("~U+~x\x82~U-~");
   printer->Done();
@@ -284,7 +281,7 @@ TEST_F(PrinterDriverTest, SpoolerThatExitsEarlyFailsTheWrites) {
   StandInPrograms programs;
   programs.Add("lp", "exit 2");
   SetLpt1("lp");
-  auto printer = InitPort(1);
+  auto printer = InitPort(1, settings_);
   ASSERT_NE(printer, nullptr);
   const ShortString line(std::string(200, 'z'));
   bool failed = false;

@@ -30,6 +30,7 @@
 #include "platform/gcc_warnings.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"
 #include "ui/tag_list.h"
@@ -159,7 +160,7 @@ class KeyStream {
       }
       return;
     }
-    const int r = Pick(100);
+    const auto r = static_cast<int>(Pick(100));
     if (r < 28) {
       static const std::string letters = "FMSRWPTBLCUANDGYNSFRWTLDN";
       vm.Type(platform::CharKey(static_cast<std::uint8_t>(letters[Pick(letters.size())])));
@@ -214,8 +215,8 @@ class KeyStream {
 
 std::string MainMenuBar() {
   std::string menu;
-  for (const char* p = kMainMenuText; *p != 0; ++p)
-    if (*p != '~') menu += *p;
+  for (const char c : kMainMenu.Text())
+    if (c != '~') menu += c;
   menu.resize(78, ' ');
   return menu;
 }
@@ -279,7 +280,7 @@ class MonkeyTest : public ScenarioTest {
   }
 
   void CheckAfterKey(const platform::Display& d) {
-    const RunState run = CurrentRun();
+    const RunState& run = run_;
     if (run.catalogue == nullptr) return;
     SpellList& catalogue = *run.catalogue;
     // Links and count.
@@ -359,7 +360,7 @@ class MonkeyTest : public ScenarioTest {
       ++runs;
       try {
         // 1 for the abnormal end, counted against its lines below.
-        const int code = RunGrimwell();
+        const int code = RunGrimwell(&run_);
         EXPECT_TRUE(code == 0 || code == 1) << code;
         if (code == 1) ++abnormal_ends;
       } catch (const platform::KeyScriptExhausted&) {
@@ -389,6 +390,7 @@ class MonkeyTest : public ScenarioTest {
   }
 
   static constexpr const char* kAbnormalLine = "Abnormal program termination.\n";
+  RunState run_;  // what RunGrimwell shows of the run going on
   bool small_budget_ = false;
   std::filesystem::path started_in;
   int main_menu_checks = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/break_keys.h"
 #include "platform/memory.h"
+#include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"
 
@@ -41,8 +42,8 @@ TEST_F(ShellTest, StartUpScreenWhileTheMainMenuWaits) {
   }
   // The menu line on row 24, white on blue, hot letters red on blue.
   std::string menu;
-  for (const char* p = kMainMenuText; *p != 0; ++p)
-    if (*p != '~') menu += *p;
+  for (const char c : kMainMenu.Text())
+    if (c != '~') menu += c;
   menu.resize(78, ' ');
   std::string bar;
   for (int col = 2; col <= 79; ++col) bar += static_cast<char>(seen.At(col, 24).ch);

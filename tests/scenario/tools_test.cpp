@@ -11,16 +11,7 @@ namespace {
 
 using platform::kEnter;
 
-class ToolsTest : public ScenarioTest {
- protected:
-  // Rows of the main window (from row 6) whose entry carries the tag marks.
-  static std::vector<int> MarkedRows(const platform::Display& d) {
-    std::vector<int> rows;
-    for (int row = 6; row <= 21; ++row)
-      if (d.At(19, row).ch == 0xAF && d.At(61, row).ch == 0xAE) rows.push_back(row);
-    return rows;
-  }
-};
+class ToolsTest : public ScenarioTest {};
 
 TEST_F(ToolsTest, GrepThenSpellbookFromTheMainMenu) {
   MakeCatalogue({{.name = "FIREBALL", .level = 3},

@@ -49,22 +49,9 @@ rm "$elsewhere/made.idx"
 
 # The installed grimwell, started elsewhere with DIR: the index loads.
 e2e_start "$elsewhere" "$prefix/bin/grimwell" "$prefix/share/grimwell/demo"
-e2e_wait_for "File      Mark      Search    Read"
-e2e_type "F"
-e2e_wait_for "Load index    Save index    Credits    Back"
-e2e_type "L"
-e2e_wait_for "LOAD: IDX file name"
-e2e_type "spells"
-e2e_send Enter
-e2e_wait_for "64 spells loaded."
-e2e_send Enter
-e2e_wait_gone "spells loaded"
+e2e_wait_main_menu
+e2e_load_index 64
 e2e_expect_row 6 "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ MAGE LIGHT"
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit
 [ -z "$(ls -A "$elsewhere")" ] || e2e_fail "the run left files where it started: $(ls -A "$elsewhere")"
 echo "PASS installed"

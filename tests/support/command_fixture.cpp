@@ -101,6 +101,17 @@ void CommandTest::ShowMainWindow() {
   ActivateView(*main_window);
 }
 
+void CommandTest::MakeNamed(const std::vector<std::string>& names) {
+  std::vector<SpellEntry> specs;
+  for (const std::string& name : names) specs.push_back({.name = name});
+  MakeCatalogue(specs);
+  ShowMainWindow();
+}
+
+std::string CommandTest::TopName() const {
+  return SpellList::RecordOf(main_window->GetTop()).Name().str();
+}
+
 std::vector<std::string> CommandTest::Names() {
   std::vector<std::string> names;
   ListNode* keep = catalogue->GetCursor();

@@ -49,10 +49,15 @@ class CommandTest : public VirtualMachineTest {
   // As a successful load leaves it: the catalogue on the main window, shown
   // and active.
   void ShowMainWindow();
+  // A catalogue of spells with these names (the other fields as SpellEntry
+  // has them), shown on the main window.
+  void MakeNamed(const std::vector<std::string>& names);
 
   // Names of the catalogue's spells, in order; and of the tagged ones.
   std::vector<std::string> Names();
   std::vector<std::string> TaggedNames();
+  // The name of the spell on the main window's top line.
+  std::string TopName() const;
   // Tags the spells with these names.
   void Tag(const std::vector<std::string>& names);
   // Whether the text was on screen at any key read so far, or is on it now.

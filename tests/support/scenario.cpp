@@ -65,6 +65,13 @@ std::vector<std::string> ScenarioTest::ReaderRows(const platform::Display& d) {
   return rows;
 }
 
+std::vector<int> ScenarioTest::MarkedRows(const platform::Display& d) {
+  std::vector<int> rows;
+  for (int row = 6; row <= 21; ++row)
+    if (d.At(19, row).ch == 0xAF && d.At(61, row).ch == 0xAE) rows.push_back(row);
+  return rows;
+}
+
 std::string ScenarioTest::Trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
   return b == std::string::npos ? std::string() : s.substr(b);

@@ -40,6 +40,8 @@ class ScenarioTest : public VirtualMachineTest {
   // dropped; and a text without its leading blanks.
   static std::vector<std::string> ReaderRows(const platform::Display& d);
   static std::string Trimmed(const std::string& s);
+  // The rows of the main window (6..21) whose entry carries the tag marks.
+  static std::vector<int> MarkedRows(const platform::Display& d);
   // Keeps in shots the screen at every key read from the given one on
   // (0-based).
   void WatchScreens(int from = 0);

@@ -10,7 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/machine.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 
 namespace grimwell::testing {
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
+#include "commands/read_control.h"
 #include "platform/keys.h"
+#include "shell/command_table.h"
+#include "support/spy_view.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 #include "ui/tag_list.h"
@@ -16,20 +20,8 @@ namespace grimwell {
 namespace {
 
 using platform::PcKey;
+using testing::SpyView;
 using testing::VirtualMachineTest;
-
-constexpr const char* kMainMenu =
-    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
-constexpr const char* kReadMenu =
-    "             ~Next spell          Next ~tagged spell          ~Back";
-
-// A main view that notes every event that reaches it.
-class SpyView : public Window {
- public:
-  SpyView() : Window(18, 5, 62, 22) {}
-  void HandleEvent(Event& ev) override { seen.push_back(ev); }
-  std::vector<Event> seen;
-};
 
 struct ReadCase {
   PcKey key;
@@ -94,13 +86,14 @@ class RunMenuTest : public VirtualMachineTest {
   RunMenuTest() : bar(24) {
     bar.SetVisible(1);
     bar.SetActive(1);
-    bar.SetMenuText(kMainMenu);
   }
-  int Run() {
+  // Runs the menu on the bar: the command chosen.
+  template <typename Command, std::size_t N>
+  std::optional<Command> Run(const Menu<Command, N>& menu) {
     bool failed = true;
-    RunMenu(view, bar, failed);
+    const std::optional<Command> command = RunMenu(view, bar, menu, failed);
     EXPECT_FALSE(failed);
-    return bar.GetChosen();
+    return command;
   }
   MenuBar bar;
   SpyView view;
@@ -108,7 +101,7 @@ class RunMenuTest : public VirtualMachineTest {
 
 TEST_F(RunMenuTest, HotLetterEndsTheLoopUnseenByTheMainView) {
   vm().Type("m");
-  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(Run(kMainMenu), MainCommand::kMark);
   EXPECT_TRUE(view.seen.empty());
   EXPECT_EQ(Text(2, 24, 9), "   File  ") << "the bar is drawn";
 }
@@ -119,7 +112,7 @@ TEST_F(RunMenuTest, OtherKeysGoToTheMainViewWhileTheMenuWaits) {
   vm().Type(platform::kEnter);
   vm().Type(platform::kEsc);
   vm().Type("B");
-  EXPECT_EQ(Run(), 8);
+  EXPECT_EQ(Run(kMainMenu), MainCommand::kBye);
   ASSERT_EQ(view.seen.size(), 4u);
   const std::uint8_t codes[] = {'X', 0x48, 13, 27};
   const bool special[] = {false, true, true, true};
@@ -133,11 +126,10 @@ TEST_F(RunMenuTest, OtherKeysGoToTheMainViewWhileTheMenuWaits) {
 
 TEST_F(RunMenuTest, SubmenuIsDrawnAtOnceAndAStaleChoiceIsCleared) {
   vm().Type("r");
-  EXPECT_EQ(Run(), 4);
-  bar.SetMenuText(kReadMenu);
+  EXPECT_EQ(Run(kMainMenu), MainCommand::kRead);
   vm().Type("r");  // not an item of the submenu
   vm().Type("t");
-  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(Run(kReadMenu), ReadCommand::kNextTaggedSpell);
   EXPECT_EQ(Text(15, 24, 10), "Next spell");
   EXPECT_EQ(AttrAt(15, 24), 0x14);
   EXPECT_EQ(Text(2, 24, 5), "     ") << "the whole row was cleared before the new line";
@@ -158,7 +150,6 @@ TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
   MenuBar bar(24);
   bar.SetVisible(1);
   bar.SetActive(1);
-  bar.SetMenuText(kMainMenu);
   vm().Type(platform::kDown);
   vm().Type(platform::kDown);
   vm().Type(platform::kUp);  // the letter H: no item of the bar
@@ -166,9 +157,8 @@ TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
   vm().Type("q");  // not a hot letter: ignored by the list
   vm().Type("p");
   bool failed = true;
-  RunMenu(main_window, bar, failed);
+  EXPECT_EQ(RunMenu(main_window, bar, kMainMenu, failed), MainCommand::kPurge);
   EXPECT_FALSE(failed);
-  EXPECT_EQ(bar.GetChosen(), 6);
   EXPECT_EQ(main_window.GetBarRow(), 2);
   std::vector<bool> tags;
   for (spells.GoFirst(); !spells.AtEnd(); spells.GoNext()) tags.push_back(spells.IsTagged());
@@ -207,19 +197,6 @@ TEST_F(ViewSwitchTest, DeactivateOfAHiddenViewReportsNothingSaved) {
   Window w(10, 5, 30, 9);
   DeactivateView(w);
   EXPECT_EQ(w.TakeStatus(), kViewNothingSaved);
-}
-
-TEST(FileExistsTest, FindsFilesOnlyWithAnyLetterCase) {
-  testing::TempDir dir(true);
-  dir.Write("SPELL.INI", "INDEX=.\r\n");
-  dir.Write("sub/lev_3.txt", "");
-  EXPECT_TRUE(FileExists("SPELL.INI"));
-  EXPECT_TRUE(FileExists("spell.ini"));
-  EXPECT_TRUE(FileExists("SUB\\LEV_3.TXT"));
-  EXPECT_TRUE(FileExists(ShortString(dir.File("SPELL.INI"))));
-  EXPECT_FALSE(FileExists("NOPE.IDX"));
-  EXPECT_FALSE(FileExists("SUB")) << "a directory is not a file";
-  EXPECT_FALSE(FileExists(""));
 }
 
 }  // namespace

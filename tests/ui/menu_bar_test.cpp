@@ -20,14 +20,6 @@ constexpr const char* kMainMenu =
 constexpr const char* kReadMenu =
     "             ~Next spell          Next ~tagged spell          ~Back";
 
-// A main view that notes every event that reaches it.
-class SpyView : public Window {
- public:
-  SpyView() : Window(18, 5, 62, 22) {}
-  void HandleEvent(Event& ev) override { seen.push_back(ev); }
-  std::vector<Event> seen;
-};
-
 Event KeyEvent(std::uint8_t code, bool special = false) {
   Event ev;
   ev.Kind = KindKey;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "commands/mark_control.h"
 #include "commands/read_control.h"
 #include "platform/keys.h"
-#include "shell/program.h"
+#include "shell/command_table.h"
 #include "support/virtual_machine.h"
 #include "ui/event_loop.h"
 #include "ui/menu_bar.h"
@@ -30,9 +31,12 @@ using platform::MouseButton;
 using testing::VirtualMachineTest;
 
 // The system's own menu lines.
-constexpr const char* kMainMenu = kMainMenuText;
-constexpr const char* kReadMenu = kReadMenuText;
-constexpr const char* kSubjectMenu = kMarkSubjectMenuText;
+const std::string kMainMenuLine = grimwell::kMainMenu.Text();
+const char* const kMainMenu = kMainMenuLine.c_str();
+const std::string kReadMenuLine = grimwell::kReadMenu.Text();
+const char* const kReadMenu = kReadMenuLine.c_str();
+const std::string kSubjectMenuLine = kMarkSubjectMenu.Text();
+const char* const kSubjectMenu = kSubjectMenuLine.c_str();
 
 // The main window: columns 18 to 62, rows 5 to 22; entries on rows 6 to 21.
 constexpr int kFirstRow = 6;
@@ -98,13 +102,14 @@ class MouseLoopTest : public VirtualMachineTest {
     ActivateView(main_window);
   }
   // Runs the main menu loop; the script ends with Bye typed.
-  int RunMainMenu() {
+  std::optional<MainCommand> RunMainMenu() {
     vm().Type("b");
     bool failed = true;
-    RunMenu(main_window, bar, failed);
+    const std::optional<MainCommand> command =
+        RunMenu(main_window, bar, grimwell::kMainMenu, failed);
     EXPECT_FALSE(failed);
     EXPECT_EQ(vm().KeysLeft(), 0u);
-    return bar.GetChosen();
+    return command;
   }
   // The spell under the main window's bar, and the tags, from 1.
   std::string UnderBar() {
@@ -129,15 +134,12 @@ TEST_F(MouseLoopTest, AClickOnAnItemOfTheBarIsItsHotLetter) {
   Load(3);
   vm().Click(75, 24);  // Bye
   bool failed = true;
-  RunMenu(main_window, bar, failed);
-  EXPECT_EQ(bar.GetChosen(), 8);
+  EXPECT_EQ(RunMenu(main_window, bar, grimwell::kMainMenu, failed), MainCommand::kBye);
   EXPECT_EQ(UnderBar(), "Spell 1") << "the main window saw nothing";
 
-  bar.SetMenuText(kReadMenu);
   vm().Click(28, 24);  // the blanks between the items
   vm().Click(39, 24);  // Next tagged spell
-  RunMenu(main_window, bar, failed);
-  EXPECT_EQ(bar.GetChosen(), 2);
+  EXPECT_EQ(RunMenu(main_window, bar, grimwell::kReadMenu, failed), ReadCommand::kNextTaggedSpell);
   EXPECT_EQ(vm().KeysLeft(), 0u);
 }
 
@@ -192,7 +194,7 @@ TEST_F(MouseLoopTest, ClicksThatAreNoClickOrHitNoEntryDoNothing) {
   };
   for (const Case& c : cases) {
     c.script(vm());
-    EXPECT_EQ(RunMainMenu(), 8) << c.what;
+    EXPECT_EQ(RunMainMenu(), MainCommand::kBye) << c.what;
     EXPECT_EQ(UnderBar(), "Spell 1") << c.what;
     EXPECT_TRUE(Tagged().empty()) << c.what;
   }
@@ -210,7 +212,7 @@ TEST_F(MouseLoopTest, EachNotchOfTheWheelOverTheMainWindowIsThreeUpOrDown) {
   Load(30);
   vm().Wheel(kEntryCol, 10, false);
   vm().Wheel(18, 5, false);  // the frame is the window's too
-  EXPECT_EQ(RunMainMenu(), 8);
+  EXPECT_EQ(RunMainMenu(), MainCommand::kBye);
   EXPECT_EQ(UnderBar(), "Spell 7");
   vm().Wheel(kEntryCol, 21, true);
   RunMainMenu();
@@ -256,7 +258,6 @@ TEST_F(MouseLoopTest, TheReaderScrollsWithTheWheelAndIgnoresClicks) {
   TextViewer reader(2, 3, 79, 22);
   reader.SetList(&lines);
   ActivateView(reader);
-  bar.SetMenuText(kReadMenu);
   vm().Click(40, 10);
   vm().Wheel(40, 10, false);
   vm().Wheel(40, 10, false);
@@ -264,8 +265,7 @@ TEST_F(MouseLoopTest, TheReaderScrollsWithTheWheelAndIgnoresClicks) {
   vm().Click(78, 24);  // nothing is there: the bar's line ends at Back
   vm().Click(64, 24);  // Back
   bool failed = true;
-  RunMenu(reader, bar, failed);
-  EXPECT_EQ(bar.GetChosen(), 3);
+  EXPECT_EQ(RunMenu(reader, bar, grimwell::kReadMenu, failed), ReadCommand::kBack);
   EXPECT_EQ(Text(3, 4, 7), "line 4 ") << "three lines down, twice, and three back";
   DeactivateView(reader);
 }

@@ -9,7 +9,7 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/machine.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 
 namespace grimwell::testing {
 

@@ -20,18 +20,18 @@ constexpr std::uint32_t kWhite = PackRgb(255, 255, 255);
 
 class RendererTest : public ::testing::Test {
  protected:
-  Frame Render(bool cursor_on = false) {
-    Frame f;
-    RenderFrame(display, cursor_on, f);
+  VgaFrame Render(bool cursor_on = false) {
+    VgaFrame f;
+    RenderVgaFrame(display, cursor_on, f);
     return f;
   }
   // The pixel at (x, y) of the 9x16 box of cell (col, row).
-  static std::uint32_t CellPixel(const Frame& f, int col, int row, int x, int y) {
+  static std::uint32_t CellPixel(const VgaFrame& f, int col, int row, int x, int y) {
     return f.At((col - 1) * 9 + x, (row - 1) * 16 + y);
   }
   // Expects the cell to show glyph (16 rows) in fg on bg, with the ninth
   // column as given per line.
-  static void ExpectGlyph(const Frame& f, int col, int row, const std::uint8_t* glyph,
+  static void ExpectGlyph(const VgaFrame& f, int col, int row, const std::uint8_t* glyph,
                           std::uint32_t fg, std::uint32_t bg, bool ninth_repeats) {
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 8; ++x) {
@@ -48,7 +48,7 @@ class RendererTest : public ::testing::Test {
 
 TEST_F(RendererTest, ShowsTheBuiltInGlyphInTheCellColours) {
   display.At(5, 3) = Cell{'A', 0x1E};
-  const Frame f = Render();
+  const VgaFrame f = Render();
   ExpectGlyph(f, 5, 3, DefaultVgaFont().data() + 'A' * 16, kYellow, kBlue, false);
   // Its neighbours stay blank light grey on black.
   EXPECT_EQ(CellPixel(f, 4, 3, 4, 8), kBlack);
@@ -64,7 +64,7 @@ TEST_F(RendererTest, ALoadedFontReplacesTheBuiltInOne) {
   display.LoadFont(font.data(), 16, 0, 256);
   display.At(1, 1) = Cell{'A', 0x07};
   display.At(80, 25) = Cell{0xC4, 0x70};
-  const Frame f = Render();
+  const VgaFrame f = Render();
   ExpectGlyph(f, 1, 1, font.data() + 'A' * 16, kLightGrey, kBlack, false);
   ExpectGlyph(f, 80, 25, font.data() + 0xC4 * 16, kBlack, kLightGrey, true);
 }
@@ -76,7 +76,7 @@ TEST_F(RendererTest, NinthColumnRepeatsTheEighthOnlyForLineCharacters) {
   const std::uint8_t codes[] = {0x41, 0xBF, 0xC0, 0xC4, 0xDF, 0xE0};
   const bool repeats[] = {false, false, true, true, true, false};
   for (int i = 0; i < 6; ++i) display.At(1 + i, 1) = Cell{codes[i], 0x07};
-  const Frame f = Render();
+  const VgaFrame f = Render();
   for (int i = 0; i < 6; ++i) {
     for (int y = 0; y < 16; ++y) {
       EXPECT_EQ(CellPixel(f, 1 + i, 1, 8, y), repeats[i] ? kLightGrey : kBlack)
@@ -89,7 +89,7 @@ TEST_F(RendererTest, HorizontalLinesJoinAcrossCellsWithTheBuiltInFont) {
   display.At(10, 10) = Cell{0xC4, 0x07};  // ─
   display.At(11, 10) = Cell{0xCD, 0x07};  // ═
   display.At(12, 10) = Cell{'-', 0x07};
-  const Frame f = Render();
+  const VgaFrame f = Render();
   const std::uint8_t* font = DefaultVgaFont().data();
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 16; ++y) {
@@ -105,7 +105,7 @@ TEST_F(RendererTest, HorizontalLinesJoinAcrossCellsWithTheBuiltInFont) {
 
 TEST_F(RendererTest, ColoursFollowTheDac) {
   display.At(1, 1) = Cell{0xDB, 0x4E};  // full block: yellow on red
-  Frame before = Render();
+  VgaFrame before = Render();
   EXPECT_EQ(CellPixel(before, 1, 1, 0, 0), kYellow);
   EXPECT_EQ(CellPixel(before, 1, 1, 8, 0), kYellow);  // DBh is a line character
   display.At(1, 1) = Cell{' ', 0x4E};
@@ -116,7 +116,7 @@ TEST_F(RendererTest, ColoursFollowTheDac) {
   display.SetDac(4, 44, 15, 15);
   display.SetDac(14, 58, 48, 0);
   display.At(2, 1) = Cell{0xDB, 0x0E};
-  const Frame after = Render();
+  const VgaFrame after = Render();
   EXPECT_EQ(CellPixel(after, 1, 1, 3, 3), PackRgb(178, 61, 61));
   EXPECT_EQ(CellPixel(after, 2, 1, 3, 3), PackRgb(235, 194, 0));
 }
@@ -124,7 +124,7 @@ TEST_F(RendererTest, ColoursFollowTheDac) {
 TEST_F(RendererTest, BitSevenIsABrightBackgroundNotBlink) {
   display.At(1, 1) = Cell{' ', 0xF1};
   display.At(2, 1) = Cell{' ', 0x9F};
-  const Frame f = Render();
+  const VgaFrame f = Render();
   EXPECT_EQ(CellPixel(f, 1, 1, 4, 4), kWhite);
   EXPECT_EQ(CellPixel(f, 2, 1, 4, 4), PackRgb(85, 85, 255));
 }
@@ -158,7 +158,7 @@ TEST_F(RendererTest, CursorBlinksInItsShapeAndHides) {
   display.At(7, 4) = Cell{' ', 0x1E};
   display.SetCursorPos(7, 4);
   display.SetCursorShape(6, 7);
-  auto lit_lines = [this](const Frame& f) {
+  auto lit_lines = [this](const VgaFrame& f) {
     int mask = 0;
     for (int y = 0; y < 16; ++y) {
       bool all = true;
@@ -186,7 +186,7 @@ TEST_F(RendererTest, GraphicsModeShowsPixelsThroughTheWholeDac) {
   display.Pixel(160, 100) = 3;
   display.SetDac(200, 63, 0, 0);
   display.SetDac(3, 63, 31, 31);
-  const Frame f = Render(true);
+  const VgaFrame f = Render(true);
   // Each pixel is 2x2, the picture centred between 40-pixel borders.
   for (int dy = 0; dy < 2; ++dy) {
     for (int dx = 0; dx < 2; ++dx) {

@@ -12,6 +12,7 @@
 
 #include "platform/break_keys.h"
 #include "platform/close_guard.h"
+#include "support/offscreen_sdl.h"
 
 namespace grimwell::platform {
 namespace {
@@ -32,14 +33,7 @@ void CountCloseAction() {
 
 class WindowBackendTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // SDL's software renderer on a plain framebuffer: the GL libraries an
-    // accelerated one would load keep memory that the leak checker reports.
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-  }
+  static void SetUpTestSuite() { testing::UseOffscreenSdl(); }
   void SetUp() override {
     g_breaks = 0;
     g_close_actions = 0;
@@ -87,8 +81,8 @@ TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
   display.SetCursorVisible(false);  // no blink phase in the picture
   display.At(3, 2) = Cell{'W', 0x1F};
   backend.Present(display);
-  Frame expected;
-  RenderFrame(display, true, expected);
+  VgaFrame expected;
+  RenderVgaFrame(display, true, expected);
   EXPECT_TRUE(backend.ShownFrame() == expected);
   const int frames = backend.frames_shown;
   backend.Delay(display, 300);  // longer than a blink phase
@@ -100,12 +94,12 @@ TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
 
   display.SetDac(1, 18, 28, 40);
   backend.Delay(display, 1);
-  RenderFrame(display, true, expected);
+  RenderVgaFrame(display, true, expected);
   EXPECT_TRUE(backend.ShownFrame() == expected) << "a palette change alone is shown";
   display.SetMode(VideoMode::kGraphics320x200);
   display.Pixel(10, 10) = 4;
   backend.WaitRetrace(display);
-  RenderFrame(display, true, expected);
+  RenderVgaFrame(display, true, expected);
   EXPECT_TRUE(backend.ShownFrame() == expected);
 }
 
@@ -240,11 +234,9 @@ TEST_F(WindowBackendTest, SoundNeverWaitsForItsTones) {
 }
 
 TEST(WindowBackendAudio, WithoutAnAudioDeviceTheWindowOpensAndStaysSilent) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   const char* was = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = was != nullptr ? was : "";
+  testing::UseOffscreenSdl();
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
     WindowBackend backend;

@@ -16,14 +16,15 @@
 #include "platform/machine.h"
 #include "platform/window/vga_renderer.h"
 #include "platform/window/window_backend.h"
+#include "support/offscreen_sdl.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell::testing {
 namespace {
 
 using platform::Display;
-using platform::Frame;
 using platform::Rgb6;
+using platform::VgaFrame;
 using platform::VideoMode;
 using platform::WindowBackend;
 
@@ -65,8 +66,8 @@ class FadeWatcher final : public platform::Backend {
     window_.WaitRetrace(d);
     ++retraces;
     if (d.Mode() != VideoMode::kGraphics320x200) ++retraces_in_text_mode;
-    Frame expected;
-    platform::RenderFrame(d, true, expected);
+    VgaFrame expected;
+    platform::RenderVgaFrame(d, true, expected);
     if (!(window_.ShownFrame() == expected)) ++retraces_shown_wrong;
   }
   bool IsVga() const override { return window_.IsVga(); }
@@ -91,7 +92,7 @@ bool Lit(const std::string& centred, int x, int y) {
 
 // The window's picture of mode 13h pixel (x, y): its 2x2 block, 40 pixels in
 // from the left; the colour when all four agree, else a value no colour has.
-std::uint32_t PictureAt(const Frame& frame, int x, int y) {
+std::uint32_t PictureAt(const VgaFrame& frame, int x, int y) {
   const std::uint32_t c = frame.At(40 + 2 * x, 2 * y);
   const bool same = frame.At(41 + 2 * x, 2 * y) == c && frame.At(40 + 2 * x, 2 * y + 1) == c &&
                     frame.At(41 + 2 * x, 2 * y + 1) == c;
@@ -105,12 +106,7 @@ struct BandPixel {
 
 class WindowCreditsTest : public VirtualMachineTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-  }
+  static void SetUpTestSuite() { UseOffscreenSdl(); }
   void SetUp() override {
     VirtualMachineTest::SetUp();
     ASSERT_TRUE(window.Open(WindowBackend::Options{"credits", 1})) << window.Error();
@@ -194,8 +190,8 @@ TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPi
   EXPECT_EQ(end2.Dac()[3], full);
 
   // The window's picture of the end of the second fade, pixel by pixel.
-  Frame picture;
-  platform::RenderFrame(end2, true, picture);
+  VgaFrame picture;
+  platform::RenderVgaFrame(end2, true, picture);
   const BandPixel only_new = Find(a, false, b, true);
   const BandPixel only_old = Find(a, true, b, false);
   const BandPixel both = Find(a, true, b, true);
@@ -207,7 +203,7 @@ TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPi
   EXPECT_EQ(PictureAt(picture, neither.x, neither.y), 0u);
   EXPECT_EQ(picture.At(0, 2 * kBandTop), 0u) << "the border beside the band stays black";
   // ... and of the first: the first line lit where it has a pixel.
-  platform::RenderFrame(end1, true, picture);
+  platform::RenderVgaFrame(end1, true, picture);
   EXPECT_EQ(PictureAt(picture, only_old.x, only_old.y), kFullRed);
   EXPECT_EQ(PictureAt(picture, both.x, both.y), kFullRed);
   EXPECT_EQ(PictureAt(picture, only_new.x, only_new.y), 0u);
@@ -221,8 +217,8 @@ TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPi
   EXPECT_EQ(display().Mode(), VideoMode::kText80x25);
   display().SetCursorVisible(false);
   platform::Present();
-  Frame text;
-  platform::RenderFrame(display(), true, text);
+  VgaFrame text;
+  platform::RenderVgaFrame(display(), true, text);
   EXPECT_TRUE(window.ShownFrame() == text);
 }
 

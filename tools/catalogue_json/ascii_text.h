@@ -1,16 +1,18 @@
 // Small helpers on ASCII text shared by the import and the export.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/text_utils.h"
+
 namespace grimwell::catalogue_json {
 
-// The text with a..z in upper case; other bytes as they are.
+// The text with UpCase on every byte, however long.
 inline std::string Upper(std::string_view s) {
   std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : u) c = static_cast<char>(UpCase(static_cast<std::uint8_t>(c)));
   return u;
 }
 

@@ -79,7 +79,10 @@ struct Output {
 };
 
 bool WriteTemp(const fs::path& dir, Output& out, std::string& error) {
-  std::string pattern = (dir / ("." + out.target.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += out.target.filename().string();
+  hidden += ".XXXXXX";
+  std::string pattern = (dir / hidden).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     error = SystemError("cannot create a file in " + dir.string());

@@ -273,8 +273,8 @@ void TerminalBackend::Write(const std::string& bytes) {
 void TerminalBackend::Draw(const Display& display) {
   if (!in_terminal_) return;
   if (have_last_ && last_.Shows(display)) return;
-  const Frame frame = Frame::Of(display);
-  Write(RenderFrame(have_last_ ? &last_ : nullptr, frame, geometry_, mode_, caps_));
+  const TerminalFrame frame = TerminalFrame::Of(display);
+  Write(RenderTerminalFrame(have_last_ ? &last_ : nullptr, frame, geometry_, mode_, caps_));
   last_ = frame;
   have_last_ = true;
 }

@@ -138,7 +138,7 @@ class TerminalBackend final : public Backend {
   std::vector<UndoStep> process_undo_;   // signals, exit action
   std::vector<UndoStep> terminal_undo_;  // modes, screen, cursor, colours
   Geometry geometry_;
-  Frame last_;
+  TerminalFrame last_;
   bool have_last_ = false;
   long long last_tick_us_ = 0;
   long long last_busy_us_ = 0;  // KeyWaiting's last present and poll

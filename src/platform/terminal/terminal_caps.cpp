@@ -75,11 +75,11 @@ TerminalCaps TerminalCaps::Ansi() {
   c.ss = "\x1b[%p1%d q";
   c.cuf1 = "\x1b[C";
   // GCC 12 -O3 false positive: a copy of a one-character string seen as
-  // overlapping itself (-Wrestrict, GCC bug 105329).
+  // overlapping itself (-Wrestrict, GCC bug 105329); which of these
+  // assignments it hits depends on inlining, so the pragma spans them all.
   GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
   c.cub1 = "\b";
   c.cud1 = "\n";
-  GRIMWELL_GCC_IGNORE_END
   c.cuu1 = "\x1b[A";
   c.cr = "\r";
   c.clear = "\x1b[H\x1b[2J";
@@ -92,6 +92,7 @@ TerminalCaps TerminalCaps::Ansi() {
   c.smcup = "\x1b[?1049h";
   c.rmcup = "\x1b[?1049l";
   c.bel = "\a";
+  GRIMWELL_GCC_IGNORE_END
   c.am = true;
   c.xenl = true;
   c.bce = true;

@@ -63,7 +63,7 @@ const std::string& AsciiGlyph(std::uint8_t ch) {
   return table[ch];
 }
 
-bool CursorShown(const Frame& f, const Layout& layout) {
+bool CursorShown(const TerminalFrame& f, const Layout& layout) {
   return f.cursor_visible && f.cursor_col >= 1 && f.cursor_row >= 1 &&
          f.cursor_col <= layout.cols && f.cursor_row <= layout.rows;
 }
@@ -214,8 +214,8 @@ class Painter {
 
 }  // namespace
 
-Frame Frame::Of(const Display& display) {
-  Frame f;
+TerminalFrame TerminalFrame::Of(const Display& display) {
+  TerminalFrame f;
   f.cells = display.Cells();
   for (int i = 0; i < 16; ++i) f.palette[i] = display.Dac()[i];
   f.cursor_visible = display.CursorVisible() && display.Mode() == VideoMode::kText80x25;
@@ -225,7 +225,7 @@ Frame Frame::Of(const Display& display) {
   return f;
 }
 
-bool Frame::Shows(const Display& display) const {
+bool TerminalFrame::Shows(const Display& display) const {
   if (cursor_visible != (display.CursorVisible() && display.Mode() == VideoMode::kText80x25) ||
       cursor_col != display.CursorCol() || cursor_row != display.CursorRow() ||
       cursor_style != StyleOfScanLines(display.CursorStart(), display.CursorEnd())) {
@@ -243,7 +243,7 @@ CursorStyle StyleOfScanLines(int start, int end) {
   return lines >= 4 ? CursorStyle::kBlock : CursorStyle::kUnderline;
 }
 
-bool LastRowPlain(const Frame& frame) {
+bool LastRowPlain(const TerminalFrame& frame) {
   const Cell* row = &frame.cells[(Display::kRows - 1) * Display::kCols];
   for (int c = 1; c < Display::kCols; ++c) {
     if (row[c].ch != row[0].ch || row[c].attr != row[0].attr) return false;
@@ -279,8 +279,8 @@ std::string SmallTerminalNotice(Geometry g) {
   return buf;
 }
 
-std::string RenderFrame(const Frame* previous, const Frame& next, Geometry geometry,
-                        ColourMode mode, const TerminalCaps& caps) {
+std::string RenderTerminalFrame(const TerminalFrame* previous, const TerminalFrame& next,
+                                Geometry geometry, ColourMode mode, const TerminalCaps& caps) {
   geometry.cols = std::max(geometry.cols, 1);
   geometry.rows = std::max(geometry.rows, 1);
   const bool plain = LastRowPlain(next);

@@ -23,7 +23,7 @@ namespace grimwell::platform {
 enum class CursorStyle : std::uint8_t { kUnderline, kBlock };
 
 // What one present shows: the cells, the 16 text colours and the cursor.
-struct Frame {
+struct TerminalFrame {
   std::array<Cell, Display::kCells> cells{};
   std::array<Rgb6, 16> palette{};
   bool cursor_visible = false;
@@ -31,10 +31,10 @@ struct Frame {
   int cursor_row = 1;
   CursorStyle cursor_style = CursorStyle::kUnderline;
 
-  static Frame Of(const Display& display);
+  static TerminalFrame Of(const Display& display);
   // Whether Of(display) would equal this frame, without making it.
   bool Shows(const Display& display) const;
-  friend bool operator==(const Frame&, const Frame&) = default;
+  friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
 };
 
 // The shape the cursor's scan lines make: 4 lines or more are a block.
@@ -62,7 +62,7 @@ struct Layout {
 Layout LayoutFor(Geometry geometry, bool last_row_plain = false);
 
 // Whether the frame's 25th row is one cell repeated across the screen.
-bool LastRowPlain(const Frame& frame);
+bool LastRowPlain(const TerminalFrame& frame);
 
 // The notice a terminal smaller than 80x25 shows on its last row.
 std::string SmallTerminalNotice(Geometry geometry);
@@ -71,7 +71,7 @@ std::string SmallTerminalNotice(Geometry geometry);
 // previous == nullptr (start, resize, resume) repaints the whole terminal.
 // Between frames the terminal is left with its default colours, and with the
 // cursor where the frame shows it (visible or hidden).
-std::string RenderFrame(const Frame* previous, const Frame& next, Geometry geometry,
-                        ColourMode mode, const TerminalCaps& caps);
+std::string RenderTerminalFrame(const TerminalFrame* previous, const TerminalFrame& next,
+                                Geometry geometry, ColourMode mode, const TerminalCaps& caps);
 
 }  // namespace grimwell::platform

@@ -11,7 +11,7 @@ std::uint8_t Scale6(std::uint8_t v) {
   return static_cast<std::uint8_t>((std::min<int>(v, 63) * 255 + 31) / 63);
 }
 
-void RenderText(const Display& display, bool cursor_phase_on, Frame& frame) {
+void RenderText(const Display& display, bool cursor_phase_on, VgaFrame& frame) {
   const std::uint8_t* font = display.FontLoaded() ? display.Font().data() : DefaultVgaFont().data();
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = DacToRgb(display.Dac()[static_cast<std::size_t>(i)]);
@@ -46,7 +46,7 @@ void RenderText(const Display& display, bool cursor_phase_on, Frame& frame) {
   }
 }
 
-void RenderGraphics(const Display& display, Frame& frame) {
+void RenderGraphics(const Display& display, VgaFrame& frame) {
   std::uint32_t colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = DacToRgb(display.Dac()[static_cast<std::size_t>(i)]);
   constexpr int kBorder = (kFrameWidth - 2 * Display::kGfxWidth) / 2;
@@ -82,7 +82,7 @@ CursorLines CursorScanLines(std::uint8_t start, std::uint8_t end) {
   return {true, first, last};
 }
 
-void RenderFrame(const Display& display, bool cursor_phase_on, Frame& frame) {
+void RenderVgaFrame(const Display& display, bool cursor_phase_on, VgaFrame& frame) {
   if (display.Mode() == VideoMode::kGraphics320x200) {
     RenderGraphics(display, frame);
   } else {

@@ -46,21 +46,21 @@ struct CursorLines {
 };
 CursorLines CursorScanLines(std::uint8_t start, std::uint8_t end);
 
-class Frame {
+class VgaFrame {
  public:
-  Frame() : pixels_(static_cast<std::size_t>(kFrameWidth) * kFrameHeight, 0) {}
+  VgaFrame() : pixels_(static_cast<std::size_t>(kFrameWidth) * kFrameHeight, 0) {}
   std::uint32_t At(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(x)];
   }
   std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * kFrameWidth; }
   const std::uint32_t* Data() const { return pixels_.data(); }
-  friend bool operator==(const Frame&, const Frame&) = default;
+  friend bool operator==(const VgaFrame&, const VgaFrame&) = default;
 
  private:
   std::vector<std::uint32_t> pixels_;
 };
 
 // cursor_phase_on: the cursor's blink phase (true: the cursor is lit).
-void RenderFrame(const Display& display, bool cursor_phase_on, Frame& frame);
+void RenderVgaFrame(const Display& display, bool cursor_phase_on, VgaFrame& frame);
 
 }  // namespace grimwell::platform

@@ -163,7 +163,7 @@ void WindowBackend::Show(const Display& display, bool throttled) {
   const bool blinking = display.Mode() == VideoMode::kText80x25 && display.CursorVisible();
   if (have_shown_ && (phase == shown_phase_ || !blinking) && SamePicture(display, shown_)) return;
   if (throttled && have_shown_ && now - last_show_ms_ < kPollFrameMs) return;
-  RenderFrame(display, phase, frame_);
+  RenderVgaFrame(display, phase, frame_);
   SDL_UpdateTexture(texture_, nullptr, frame_.Data(), kFrameWidth * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -60,7 +60,7 @@ class WindowBackend final : public Backend {
   // --- what the window did, for tests ---
   int Scale() const { return scale_; }
   bool HasAudio() const { return audio_ != 0; }
-  const Frame& ShownFrame() const { return frame_; }
+  const VgaFrame& ShownFrame() const { return frame_; }
   int frames_shown = 0;
   int sounds_requested = 0;
   std::vector<Tone> last_tones;
@@ -106,7 +106,7 @@ class WindowBackend final : public Backend {
   bool mouse_on_ = false;
   int pointer_col_ = 0;  // the cell under the pointer, 0 and 0 when it is away
   int pointer_row_ = 0;
-  Frame frame_;
+  VgaFrame frame_;
   Display shown_;  // what the last frame showed
   bool shown_phase_ = false;
   bool have_shown_ = false;  // false until the first frame, and after exposure
