@@ -10,31 +10,25 @@
 
 namespace grimwell {
 
-namespace {
-
-// A command that needs none of the settings, as a CommandProc.
-template <void (*command)(TagList&, SpellList&, MenuBar&, bool&)>
-void WithoutSettings(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
-                     const Settings& /*settings*/, bool& failed) {
-  command(mainWindow, catalogue, menuBar, failed);
-}
-
-}  // namespace
-
 CommandProc MainMenuCommand(MainCommand command) {
+  // The commands that need none of the settings leave them aside.
   switch (command) {
     case MainCommand::kFile:
       return &fileControl;
     case MainCommand::kMark:
-      return &WithoutSettings<&markControl>;
+      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
+                bool& failed) { markControl(mainWindow, catalogue, menuBar, failed); };
     case MainCommand::kSearch:
-      return &WithoutSettings<&searchControl>;
+      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
+                bool& failed) { searchControl(mainWindow, catalogue, menuBar, failed); };
     case MainCommand::kRead:
-      return &WithoutSettings<&readControl>;
+      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
+                bool& failed) { readControl(mainWindow, catalogue, menuBar, failed); };
     case MainCommand::kWrite:
       return &writeControl;
     case MainCommand::kPurge:
-      return &WithoutSettings<&purgeControl>;
+      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
+                bool& failed) { purgeControl(mainWindow, catalogue, menuBar, failed); };
     case MainCommand::kTools:
       return &toolsControl;
     case MainCommand::kBye:
