@@ -54,4 +54,15 @@ e2e_load_index 64
 e2e_expect_row 6 "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ MAGE LIGHT"
 e2e_quit
 [ -z "$(ls -A "$elsewhere")" ] || e2e_fail "the run left files where it started: $(ls -A "$elsewhere")"
+# A staged install (DESTDIR, as a packager makes one): the same tree under
+# the stage, and nothing of it at the prefix itself.
+stage="$E2E_TMP/stage"
+staged_prefix="$E2E_TMP/staged-prefix"
+DESTDIR="$stage" cmake --install "$build" --prefix "$staged_prefix" > "$E2E_TMP/stage.log" 2>&1 ||
+  e2e_fail "cmake --install with DESTDIR failed: $(cat "$E2E_TMP/stage.log")"
+[ ! -e "$staged_prefix" ] || e2e_fail "the staged install wrote to its prefix itself"
+(cd "$prefix" && find . | sort) > "$E2E_TMP/tree"
+(cd "$stage$staged_prefix" 2>/dev/null && find . | sort) > "$E2E_TMP/staged-tree"
+cmp -s "$E2E_TMP/tree" "$E2E_TMP/staged-tree" ||
+  e2e_fail "the staged tree differs: $(diff "$E2E_TMP/tree" "$E2E_TMP/staged-tree" | head -n 5)"
 echo "PASS installed"
