@@ -139,8 +139,9 @@ void CreditsWindow(StringList& lines) {
   window.SetFrameColour(kWindowFrameColour);
   window.Show();
   if (window.TakeStatus() == 0) {
-    RunModalView(window,
-                 [](const Event& ev) { return ev.Kind == KindHandled && ev.Code == kEnterCode; });
+    RunModalView(window, [](const Event& ev) {
+      return ev.Kind == EventKind::kHandled && ev.Code == kEnterCode;
+    });
   }
   window.Hide();
 }

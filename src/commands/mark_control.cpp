@@ -67,8 +67,9 @@ void SelectEntries(const DialogFrame& frame, const std::vector<ShortString>& ent
     dialog.SetVisible(1);
     dialog.SetActive(1);
     dialog.Show();
-    RunModalView(dialog,
-                 [](const Event& e) { return e.Kind == KindKey && e.Code == platform::kKeyEsc; });
+    RunModalView(dialog, [](const Event& e) {
+      return e.Kind == EventKind::kKey && e.Code == platform::kKeyEsc;
+    });
     list.GoFirst();
     for (std::size_t n = 0; n < entries.size() && !list.AtEnd(); ++n) {
       if (list.IsTagged()) selection |= std::uint32_t{1} << n;
@@ -271,7 +272,7 @@ void ASKREVERSIBLE(bool& answer, bool& failed) {
     dialog.SetVisible(1);
     dialog.SetActive(1);
     dialog.Show();
-    RunModalView(dialog, [](const Event& e) { return e.Kind == KindChosen; });
+    RunModalView(dialog, [](const Event& e) { return e.Kind == EventKind::kChosen; });
     answer = dialog.GetChosenText().view().find("Yes") != std::string_view::npos;
   }
   dialog.Hide();

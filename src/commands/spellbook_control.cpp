@@ -291,9 +291,10 @@ void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool&
   dialog.SetActive(1);
   dialog.Show();
   const Event ev = RunModalView(dialog, [](const Event& e) {
-    return (e.Kind == KindKey && e.Code == platform::kKeyEsc) || e.Kind == KindChosen;
+    return (e.Kind == EventKind::kKey && e.Code == platform::kKeyEsc) ||
+           e.Kind == EventKind::kChosen;
   });
-  chosen = ev.Kind == KindChosen;
+  chosen = ev.Kind == EventKind::kChosen;
   dialog.Hide();
   dialog.TakeStatus();
   if (!chosen) return;

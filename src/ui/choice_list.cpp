@@ -13,7 +13,7 @@ void ChoiceList::HandleEvent(Event& ev) {
   if (ev.Code == platform::kKeyEnter) {
     SyncCursor();
     ChosenText = CurrentDisplayText();
-    ev.Kind = KindChosen;
+    ev.Kind = EventKind::kChosen;
   }
 }
 

@@ -5,12 +5,16 @@
 
 namespace grimwell {
 
-inline constexpr std::uint8_t KindKey = 2;      // a key no view has taken yet
-inline constexpr std::uint8_t KindChosen = 3;   // a menu item or list entry was chosen
-inline constexpr std::uint8_t KindHandled = 4;  // a text viewer consumed the key
+// What an event is, by the step that last handled it.
+enum class EventKind : std::uint8_t {
+  kNone = 0,     // not read yet
+  kKey = 2,      // a key no view has taken yet
+  kChosen = 3,   // a menu item or list entry was chosen
+  kHandled = 4,  // a text viewer consumed the key
+};
 
 struct Event {
-  std::uint8_t Kind = 0;
+  EventKind Kind = EventKind::kNone;
   std::int16_t ViewId = 0;  // 0: any view
   std::uint8_t Code = 0;    // the key's code, upper-cased; the second code of a two-code key
   bool Special = false;     // a two-code key, or a one-code key below 32

@@ -12,7 +12,7 @@ namespace {
 
 Event KeyEvent(platform::PcKey key) {
   Event ev;
-  ev.Kind = KindKey;
+  ev.Kind = EventKind::kKey;
   if (key.Extended()) {
     ev.Code = UpCase(key.scan);
     ev.Special = true;
@@ -76,7 +76,7 @@ void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed) {
   while (menuBar.GetChosen() == 0) {
     Event ev = events.Next();
     menuBar.HandleEvent(ev);
-    if (ev.Kind != KindChosen) mainView.HandleEvent(ev);
+    if (ev.Kind != EventKind::kChosen) mainView.HandleEvent(ev);
   }
 }
 

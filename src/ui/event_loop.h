@@ -12,7 +12,7 @@
 namespace grimwell {
 
 // Drops every key already waiting (type-ahead), then waits for one whole key:
-// Kind KindKey, ViewId 0, Code the key's code upper-cased (for a two-code key
+// Kind EventKind::kKey, ViewId 0, Code the key's code upper-cased (for a two-code key
 // its second code, upper-cased the same way), Special for a two-code key and
 // for a one-code key below 32. Two keys are never merged into one event.
 // Mouse events are passed over: they count only in the two loops below.

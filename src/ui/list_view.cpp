@@ -42,7 +42,7 @@ bool ListView::CanDraw() const {
 
 bool ListView::TakesEvent(const Event& ev) const {
   return (ev.ViewId == 0 || ev.ViewId == ViewId) && Visible != 0 && Active != 0 &&
-         ev.Kind == KindKey && ev.Special;
+         ev.Kind == EventKind::kKey && ev.Special;
 }
 
 bool ListView::ScrollKey(std::uint8_t code) {

@@ -121,7 +121,7 @@ std::uint8_t MenuBar::HotLetterAt(int col, int row) const {
 void MenuBar::HandleEvent(Event& ev) {
   if (!Visible || !Active) return;
   if (ev.ViewId != 0 && ev.ViewId != ViewId) return;
-  if (ev.Kind != KindKey || ev.Special) return;
+  if (ev.Kind != EventKind::kKey || ev.Special) return;
   const std::size_t len = MenuText.size();
   const std::uint8_t code = UpCase(ev.Code);
   std::int16_t count = 0;
@@ -132,7 +132,7 @@ void MenuBar::HandleEvent(Event& ev) {
     ++count;
     if (pos < len && UpCase(MenuText.At(pos + 1)) == code) {
       Chosen = count;
-      ev.Kind = KindChosen;
+      ev.Kind = EventKind::kChosen;
       return;
     }
   }

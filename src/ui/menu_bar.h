@@ -80,9 +80,9 @@ class MenuBar : public Window {
   // letter red on the bar's background and the tildes taking no room.
   // Nothing when the bar is not both Active and Visible.
   void Draw() override;
-  // A one-code key event of kind KindKey whose code is the hot letter of an
+  // A one-code key event of kind EventKind::kKey whose code is the hot letter of an
   // item (compared without regard to case) chooses it: Chosen becomes the
-  // item's number and the event's kind KindChosen. Any other key leaves
+  // item's number and the event's kind EventKind::kChosen. Any other key leaves
   // Chosen 0 and the event as it was.
   void HandleEvent(Event& ev) override;
 

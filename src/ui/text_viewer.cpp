@@ -18,7 +18,7 @@ void TextViewer::Show() {
 void TextViewer::HandleEvent(Event& ev) {
   if (!TakesEvent(ev)) return;
   ScrollKey(ev.Code);
-  ev.Kind = KindHandled;
+  ev.Kind = EventKind::kHandled;
 }
 
 void TextViewer::Draw() {

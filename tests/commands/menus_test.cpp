@@ -70,7 +70,7 @@ class MenuCommandTest : public VirtualMachineTest {
     bar.SetActive(1);
     bar.SetMenu(menu);
     Event ev;
-    ev.Kind = KindKey;
+    ev.Kind = EventKind::kKey;
     ev.Code = static_cast<std::uint8_t>(key);
     bar.HandleEvent(ev);
     return menu.CommandOf(bar.GetChosen());

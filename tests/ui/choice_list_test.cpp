@@ -15,7 +15,7 @@ namespace {
 using testing::VirtualMachineTest;
 
 Event Key(std::uint8_t code, bool special = true) {
-  return Event{KindKey, 0, code, special};
+  return Event{EventKind::kKey, 0, code, special};
 }
 
 class ChoiceListTest : public VirtualMachineTest {
@@ -120,12 +120,12 @@ TEST_F(ChoiceListTest, EnterChoosesTheEntryUnderTheBarWithoutRedrawing) {
 
   Event down = Key(platform::kScanDown);
   c.HandleEvent(down);
-  EXPECT_EQ(down.Kind, KindKey);
+  EXPECT_EQ(down.Kind, EventKind::kKey);
   WriteAt(12, 7, 0x1F, "scribble");
   const auto before = display().Cells();
   Event enter = Key(platform::kKeyEnter);
   c.HandleEvent(enter);
-  EXPECT_EQ(enter.Kind, KindChosen);
+  EXPECT_EQ(enter.Kind, EventKind::kChosen);
   c.GetChosenText(chosen);
   EXPECT_EQ(chosen, "  Alteration ");
   EXPECT_EQ(c.GetChosenText(), "  Alteration ");
@@ -140,7 +140,7 @@ TEST_F(ChoiceListTest, OtherKeysLeaveTheEventAndTheBarAlone) {
                          Key('P', false), Key(13, false)}) {
     Event ev = e;
     c.HandleEvent(ev);
-    EXPECT_EQ(ev.Kind, KindKey) << int{e.Code};
+    EXPECT_EQ(ev.Kind, EventKind::kKey) << int{e.Code};
     EXPECT_EQ(c.GetBarRow(), 1) << int{e.Code};
   }
   EXPECT_TRUE(c.GetChosenText().empty());

@@ -35,12 +35,12 @@ TEST_P(ReadEventTest, OneWholeKeyBecomesOneEvent) {
   const ReadCase& c = GetParam();
   vm().Type(c.key);
   Event ev;
-  ev.Kind = 9;
+  ev.Kind = EventKind::kChosen;
   ev.ViewId = 5;
   ev.Code = 1;
   ev.Special = !c.special;
   ReadEvent(ev);
-  EXPECT_EQ(ev.Kind, KindKey);
+  EXPECT_EQ(ev.Kind, EventKind::kKey);
   EXPECT_EQ(ev.ViewId, 0);
   EXPECT_EQ(ev.Code, c.code);
   EXPECT_EQ(ev.Special, c.special);
@@ -117,7 +117,7 @@ TEST_F(RunMenuTest, OtherKeysGoToTheMainViewWhileTheMenuWaits) {
   const std::uint8_t codes[] = {'X', 0x48, 13, 27};
   const bool special[] = {false, true, true, true};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(view.seen[i].Kind, KindKey) << i;
+    EXPECT_EQ(view.seen[i].Kind, EventKind::kKey) << i;
     EXPECT_EQ(view.seen[i].Code, codes[i]) << i;
     EXPECT_EQ(view.seen[i].Special, special[i]) << i;
   }

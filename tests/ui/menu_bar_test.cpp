@@ -22,7 +22,7 @@ constexpr const char* kReadMenu =
 
 Event KeyEvent(std::uint8_t code, bool special = false) {
   Event ev;
-  ev.Kind = KindKey;
+  ev.Kind = EventKind::kKey;
   ev.Code = code;
   ev.Special = special;
   return ev;
@@ -106,7 +106,7 @@ struct HotCase {
   const char* text;
   Event ev;
   std::int16_t chosen;
-  std::uint8_t kind_after;
+  EventKind kind_after;
 };
 
 class MenuBarHotLetterTest : public MenuBarTest, public ::testing::WithParamInterface<HotCase> {};
@@ -127,43 +127,43 @@ Event WithView(Event ev, std::int16_t view) {
   ev.ViewId = view;
   return ev;
 }
-Event WithKind(Event ev, std::uint8_t kind) {
+Event WithKind(Event ev, EventKind kind) {
   ev.Kind = kind;
   return ev;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuBarHotLetterTest,
-    ::testing::Values(HotCase{kMainMenu, KeyEvent('M'), 2, KindChosen},
-                      HotCase{kMainMenu, KeyEvent('m'), 2,
-                              KindChosen},  // the code is upper-cased too
-                      HotCase{kMainMenu, KeyEvent('F'), 1, KindChosen},
-                      HotCase{kMainMenu, KeyEvent('B'), 8, KindChosen},
-                      HotCase{kMainMenu, KeyEvent('X'), 0, KindKey},
-                      HotCase{kMainMenu, KeyEvent(' '), 0, KindKey},
-                      // Special keys pass through: Up is the letter H, PgDn the letter Q.
-                      HotCase{kMainMenu, KeyEvent('M', true), 0, KindKey},
-                      HotCase{kMainMenu, KeyEvent(platform::kScanUp, true), 0, KindKey},
-                      HotCase{kMainMenu, KeyEvent(platform::kKeyEnter, true), 0, KindKey},
-                      // Only unclaimed keys meant for any view or for the bar count.
-                      HotCase{kMainMenu, WithKind(KeyEvent('M'), KindChosen), 0, KindChosen},
-                      HotCase{kMainMenu, WithKind(KeyEvent('M'), KindHandled), 0, KindHandled},
-                      HotCase{kMainMenu, WithView(KeyEvent('M'), 7), 0, KindKey},
-                      // The Read submenu writes one hot letter in lower case.
-                      HotCase{kReadMenu, KeyEvent('T'), 2, KindChosen},
-                      HotCase{kReadMenu, KeyEvent('t'), 2, KindChosen},
-                      HotCase{kReadMenu, KeyEvent('N'), 1, KindChosen},
-                      HotCase{kReadMenu, KeyEvent('B'), 3, KindChosen},
-                      // A tilde in the first position starts no item; numbering starts after it.
-                      HotCase{"~Alpha ~Beta", KeyEvent('A'), 0, KindKey},
-                      HotCase{"~Alpha ~Beta", KeyEvent('B'), 1, KindChosen},
-                      // Two items with one letter: the first wins.
-                      HotCase{"  ~Save  ~Sort", KeyEvent('S'), 1, KindChosen},
-                      // A tilde in the last position has no letter, but it counts as an item.
-                      HotCase{" ~Go ~", KeyEvent('~'), 0, KindKey},
-                      HotCase{" ~~ ~X", KeyEvent('~'), 1, KindChosen},
-                      HotCase{" ~Go ~", KeyEvent('G'), 1, KindChosen},
-                      HotCase{"", KeyEvent('A'), 0, KindKey}));
+    ::testing::Values(
+        HotCase{kMainMenu, KeyEvent('M'), 2, EventKind::kChosen},
+        HotCase{kMainMenu, KeyEvent('m'), 2, EventKind::kChosen},  // the code is upper-cased too
+        HotCase{kMainMenu, KeyEvent('F'), 1, EventKind::kChosen},
+        HotCase{kMainMenu, KeyEvent('B'), 8, EventKind::kChosen},
+        HotCase{kMainMenu, KeyEvent('X'), 0, EventKind::kKey},
+        HotCase{kMainMenu, KeyEvent(' '), 0, EventKind::kKey},
+        // Special keys pass through: Up is the letter H, PgDn the letter Q.
+        HotCase{kMainMenu, KeyEvent('M', true), 0, EventKind::kKey},
+        HotCase{kMainMenu, KeyEvent(platform::kScanUp, true), 0, EventKind::kKey},
+        HotCase{kMainMenu, KeyEvent(platform::kKeyEnter, true), 0, EventKind::kKey},
+        // Only unclaimed keys meant for any view or for the bar count.
+        HotCase{kMainMenu, WithKind(KeyEvent('M'), EventKind::kChosen), 0, EventKind::kChosen},
+        HotCase{kMainMenu, WithKind(KeyEvent('M'), EventKind::kHandled), 0, EventKind::kHandled},
+        HotCase{kMainMenu, WithView(KeyEvent('M'), 7), 0, EventKind::kKey},
+        // The Read submenu writes one hot letter in lower case.
+        HotCase{kReadMenu, KeyEvent('T'), 2, EventKind::kChosen},
+        HotCase{kReadMenu, KeyEvent('t'), 2, EventKind::kChosen},
+        HotCase{kReadMenu, KeyEvent('N'), 1, EventKind::kChosen},
+        HotCase{kReadMenu, KeyEvent('B'), 3, EventKind::kChosen},
+        // A tilde in the first position starts no item; numbering starts after it.
+        HotCase{"~Alpha ~Beta", KeyEvent('A'), 0, EventKind::kKey},
+        HotCase{"~Alpha ~Beta", KeyEvent('B'), 1, EventKind::kChosen},
+        // Two items with one letter: the first wins.
+        HotCase{"  ~Save  ~Sort", KeyEvent('S'), 1, EventKind::kChosen},
+        // A tilde in the last position has no letter, but it counts as an item.
+        HotCase{" ~Go ~", KeyEvent('~'), 0, EventKind::kKey},
+        HotCase{" ~~ ~X", KeyEvent('~'), 1, EventKind::kChosen},
+        HotCase{" ~Go ~", KeyEvent('G'), 1, EventKind::kChosen},
+        HotCase{"", KeyEvent('A'), 0, EventKind::kKey}));
 
 TEST_F(MenuBarTest, EveryKeyTheBarLooksAtResetsChosen) {
   MenuBar bar(24);
@@ -190,11 +190,11 @@ TEST_F(MenuBarTest, HiddenOrInactiveBarTakesNothing) {
   Event ev = KeyEvent('M');
   bar.HandleEvent(ev);
   EXPECT_EQ(bar.GetChosen(), 0);
-  EXPECT_EQ(ev.Kind, KindKey);
+  EXPECT_EQ(ev.Kind, EventKind::kKey);
   bar.SetVisible(0);
   bar.SetActive(1);
   bar.HandleEvent(ev);
-  EXPECT_EQ(ev.Kind, KindKey);
+  EXPECT_EQ(ev.Kind, EventKind::kKey);
 }
 
 TEST_F(MenuBarTest, SetMenuTextKeeps255CharactersAndDoesNotRedraw) {

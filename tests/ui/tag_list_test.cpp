@@ -16,7 +16,7 @@ namespace {
 using testing::VirtualMachineTest;
 
 Event Key(std::uint8_t code, bool special = true) {
-  return Event{KindKey, 0, code, special};
+  return Event{EventKind::kKey, 0, code, special};
 }
 
 class TagListTest : public VirtualMachineTest {
@@ -51,7 +51,7 @@ TEST_F(TagListTest, EnterTogglesTheTagUnderTheBarAndMarksTheEntry) {
   t.HandleEvent(down);
   Event enter = Key(platform::kKeyEnter);
   t.HandleEvent(enter);
-  EXPECT_EQ(enter.Kind, KindKey);  // the caller sees Enter as it came
+  EXPECT_EQ(enter.Kind, EventKind::kKey);  // the caller sees Enter as it came
   t.SyncCursor();
   EXPECT_TRUE(spells_.IsTagged());
   EXPECT_EQ(spells_.CurrentSpell().Name(), "Magic Missile");
@@ -97,7 +97,7 @@ TEST_F(TagListTest, EveryOtherKeyPassesAsItCame) {
   for (const Event& e : {Key(platform::kKeyEsc), Key(platform::kScanRight), Key('X', false)}) {
     Event ev = e;
     t.HandleEvent(ev);
-    EXPECT_EQ(ev.Kind, KindKey);
+    EXPECT_EQ(ev.Kind, EventKind::kKey);
     EXPECT_EQ(ev.Code, e.Code);
   }
   EXPECT_EQ(t.GetBarRow(), 1);

@@ -16,7 +16,7 @@ namespace {
 using testing::VirtualMachineTest;
 
 Event Key(std::uint8_t code, bool special = true) {
-  return Event{KindKey, 0, code, special};
+  return Event{EventKind::kKey, 0, code, special};
 }
 
 class TextViewerTest : public VirtualMachineTest {
@@ -147,18 +147,18 @@ TEST_F(TextViewerTest, SwallowsEverySpecialKeyItSees) {
   struct KeyCase {
     std::uint8_t code;
     bool special;
-    std::uint8_t kind;
+    EventKind kind;
     const char* top;
   };
   const std::vector<KeyCase> cases = {
-      {platform::kScanDown, true, KindHandled, "Line 2 "},
-      {platform::kScanPgDn, true, KindHandled, "Line 20"},
-      {platform::kScanUp, true, KindHandled, "Line 19"},
-      {platform::kScanPgUp, true, KindHandled, "Line 1 "},
-      {platform::kKeyEnter, true, KindHandled, "Line 1 "},
-      {platform::kKeyEsc, true, KindHandled, "Line 1 "},
-      {platform::kScanLeft, true, KindHandled, "Line 1 "},
-      {'P', false, KindKey, "Line 1 "},  // the letter P is not the Down key
+      {platform::kScanDown, true, EventKind::kHandled, "Line 2 "},
+      {platform::kScanPgDn, true, EventKind::kHandled, "Line 20"},
+      {platform::kScanUp, true, EventKind::kHandled, "Line 19"},
+      {platform::kScanPgUp, true, EventKind::kHandled, "Line 1 "},
+      {platform::kKeyEnter, true, EventKind::kHandled, "Line 1 "},
+      {platform::kKeyEsc, true, EventKind::kHandled, "Line 1 "},
+      {platform::kScanLeft, true, EventKind::kHandled, "Line 1 "},
+      {'P', false, EventKind::kKey, "Line 1 "},  // the letter P is not the Down key
   };
   for (const auto& c : cases) {
     Event ev = Key(c.code, c.special);
@@ -173,16 +173,16 @@ TEST_F(TextViewerTest, EventsForAnotherViewOrAnInactiveViewerPassUntouched) {
   TextViewer v(3, 3, 78, 22);
   Open(v);
   v.Show();
-  Event other{KindKey, 7, platform::kScanDown, true};
+  Event other{EventKind::kKey, 7, platform::kScanDown, true};
   v.HandleEvent(other);
-  EXPECT_EQ(other.Kind, KindKey);
-  Event chosen{KindChosen, 0, platform::kScanDown, true};
+  EXPECT_EQ(other.Kind, EventKind::kKey);
+  Event chosen{EventKind::kChosen, 0, platform::kScanDown, true};
   v.HandleEvent(chosen);
-  EXPECT_EQ(chosen.Kind, KindChosen);
+  EXPECT_EQ(chosen.Kind, EventKind::kChosen);
   v.SetActive(0);
   Event down = Key(platform::kScanDown);
   v.HandleEvent(down);
-  EXPECT_EQ(down.Kind, KindKey);
+  EXPECT_EQ(down.Kind, EventKind::kKey);
   v.SetActive(1);
   v.Draw();
   EXPECT_EQ(Text(4, 4, 7), "Line 1 ");

@@ -178,9 +178,9 @@ TEST_F(WindowTest, APlainWindowIgnoresEvents) {
   w.SetVisible(1);
   w.SetActive(1);
   const auto before = display().Cells();
-  Event ev{KindKey, 0, 0x50, true};
+  Event ev{EventKind::kKey, 0, 0x50, true};
   w.HandleEvent(ev);
-  EXPECT_EQ(ev.Kind, KindKey);
+  EXPECT_EQ(ev.Kind, EventKind::kKey);
   EXPECT_EQ(display().Cells(), before);
 }
 
