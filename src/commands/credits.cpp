@@ -15,8 +15,7 @@
 namespace grimwell {
 namespace {
 
-// Room for the line list object, and for the text window.
-constexpr std::int64_t kListMemory = 18;
+// Room for the text window.
 constexpr std::int64_t kWindowMemory = 123;
 
 constexpr const char* kCreditsFile = "CREDITS.TXT";
@@ -147,7 +146,8 @@ void CreditsWindow(StringList& lines) {
 }
 
 void ShowCredits(bool gothicFont) {
-  if (platform::TheMemory().LargestFreeBlock() < kListMemory) return;
+  // Room for the line list object.
+  if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return;
   StringList lines;
   bool failed = false;
   ReadCredits(lines, failed);

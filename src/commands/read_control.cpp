@@ -16,6 +16,9 @@ namespace {
 // Room for the reader window and the line list objects.
 constexpr std::int64_t kReadMemory = 146;
 
+// The reader's text and frame: yellow on black.
+constexpr std::uint8_t kReaderColour = 0x0E;
+
 }  // namespace
 
 void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
@@ -32,8 +35,8 @@ void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bo
   StringList lines;
   reader.SetActive(1);
   reader.SetVisible(1);
-  reader.SetTextColour(0x0E);
-  reader.SetFrameColour(0x0E);
+  reader.SetTextColour(kReaderColour);
+  reader.SetFrameColour(kReaderColour);
   reader.SetMargin(2);
   reader.Show();
   if (reader.TakeStatus() != 0) {

@@ -20,9 +20,6 @@
 namespace grimwell {
 namespace {
 
-// Room for the line list object of a description run.
-constexpr std::int64_t kLineListMemory = 18;
-
 constexpr std::size_t kNameField = 30;
 constexpr std::size_t kLevelField = 50;
 constexpr std::int16_t kFileNameWidth = 70;
@@ -226,7 +223,8 @@ WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& fa
   failed = false;
   bool stopped = false;
   bool unreadable = false;
-  if (platform::TheMemory().LargestFreeBlock() < kLineListMemory) {
+  // Room for the line list object of a description run.
+  if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) {
     failed = true;
     return WriteEnd::kFailed;
   }
