@@ -186,7 +186,7 @@ class MeteredBackend final : public Backend {
     }
     return inner_.ReadKey(d);
   }
-  void Sound(const Tone* t, std::size_t n) override { inner_.Sound(t, n); }
+  void Sound(std::span<const Tone> t) override { inner_.Sound(t); }
   void Delay(const Display& d, int ms) override { inner_.Delay(d, ms); }
   void WaitRetrace(const Display& d) override { inner_.WaitRetrace(d); }
   bool IsVga() const override { return inner_.IsVga(); }

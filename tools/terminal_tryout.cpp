@@ -245,7 +245,7 @@ Run g_run;
 // The break handler runs in the main flow, so it may draw.
 void OnBreak() {
   ++g_breaks;
-  grimwell::platform::Sound(kBeep, 3);
+  grimwell::platform::Sound(kBeep);
   DrawState(g_run.state, *g_run.backend);
 }
 
@@ -289,7 +289,7 @@ int main() {
     if (key.code == 'p' || key.code == 'P') state.soft = !state.soft;
     if (key.code == 'b' || key.code == 'B') {
       ++state.bells;
-      grimwell::platform::Sound(kBeep, 3);
+      grimwell::platform::Sound(kBeep);
     }
     DrawState(state, backend);
   }

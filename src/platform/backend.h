@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "platform/display.h"
 #include "platform/keys.h"
@@ -37,7 +38,7 @@ class Backend {
   // without a mouse does nothing.
   virtual void SetMouseReporting(bool on) { static_cast<void>(on); }
   // A sequence of tones (Beep, ErrorBeep).
-  virtual void Sound(const Tone* tones, std::size_t count) = 0;
+  virtual void Sound(std::span<const Tone> tones) = 0;
   // A timed wait that still presents the screen.
   virtual void Delay(const Display& display, int ms) = 0;
   // Returns at the next vertical retrace.

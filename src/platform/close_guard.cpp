@@ -17,7 +17,7 @@ void DefaultCloseAction() {
   display.SetTextAttr(0x07);
   display.SetMode(VideoMode::kText80x25);
   static constexpr Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
-  Sound(kBeep, sizeof kBeep / sizeof kBeep[0]);
+  Sound(kBeep);
   Terminate(0);
 }
 

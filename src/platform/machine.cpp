@@ -15,7 +15,7 @@ class StandInBackend final : public Backend {
     std::fputs("grimwell: no keyboard attached\n", stderr);
     RunError(0);
   }
-  void Sound(const Tone*, std::size_t) override {}
+  void Sound(std::span<const Tone>) override {}
   void Delay(const Display&, int) override {}
   void WaitRetrace(const Display&) override {}
   bool IsVga() const override { return false; }
@@ -62,8 +62,8 @@ Input ReadInput() {
 void SetMouseReporting(bool on) {
   g_backend->SetMouseReporting(on);
 }
-void Sound(const Tone* tones, std::size_t count) {
-  g_backend->Sound(tones, count);
+void Sound(std::span<const Tone> tones) {
+  g_backend->Sound(tones);
 }
 void Delay(int ms) {
   g_backend->Delay(TheDisplay(), ms);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -32,7 +33,7 @@ Input ReadInput();
 void SetMouseReporting(bool on);
 
 // Speaker and timer services.
-void Sound(const Tone* tones, std::size_t count);
+void Sound(std::span<const Tone> tones);
 void Delay(int ms);
 void WaitRetrace();
 void Present();

@@ -249,7 +249,7 @@ bool CharSetContains(std::uint8_t char_set, std::uint8_t c) {
 
 void ErrorBeep() {
   const platform::Tone tone{300, 30};
-  platform::Sound(&tone, 1);
+  platform::Sound({&tone, 1});
 }
 
 void LineEditor(ShortString& EditText, std::uint8_t& LastKey, ShortString InitialText,

@@ -202,7 +202,7 @@ void WaitRetrace() {
 
 void Beep() {
   static constexpr platform::Tone kTones[] = {{1000, 25}, {2500, 15}, {1000, 25}};
-  platform::Sound(kTones, 3);
+  platform::Sound(kTones);
 }
 
 void SetVideoMode(platform::VideoMode mode) {

@@ -54,7 +54,7 @@ class FrameRecorder final : public platform::Backend {
     Note(d);
     return inner_.ReadKey(d);
   }
-  void Sound(const platform::Tone* t, std::size_t n) override { inner_.Sound(t, n); }
+  void Sound(std::span<const platform::Tone> t) override { inner_.Sound(t); }
   void Delay(const Display& d, int ms) override {
     Note(d);
     inner_.Delay(d, ms);

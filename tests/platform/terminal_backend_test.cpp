@@ -428,10 +428,10 @@ TEST_F(TerminalBackendTest, TheBellRingsOncePerSound) {
   ASSERT_TRUE(b.Start(error)) << error;
   pty.Output();
   const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
-  b.Sound(beep, 3);
+  b.Sound(beep);
   EXPECT_EQ(pty.Output(), "\a");
   const Tone silence[] = {{0, 10}};
-  b.Sound(silence, 1);
+  b.Sound(silence);
   EXPECT_EQ(pty.Output(), "");
 }
 

@@ -103,7 +103,7 @@ class WatchedBackend final : public platform::Backend {
     }
     return s;
   }
-  void Sound(const platform::Tone* tones, std::size_t count) override { vm_.Sound(tones, count); }
+  void Sound(std::span<const platform::Tone> tones) override { vm_.Sound(tones); }
   void Delay(const platform::Display& d, int ms) override {
     Tick();
     vm_.Delay(d, ms);

@@ -43,7 +43,7 @@ class RecordingBackend final : public platform::Backend {
                                d.CursorCol(), d.CursorRow()});
     return vm_.ReadKey(d);
   }
-  void Sound(const platform::Tone* t, std::size_t n) override { vm_.Sound(t, n); }
+  void Sound(std::span<const platform::Tone> t) override { vm_.Sound(t); }
   void Delay(const platform::Display& d, int ms) override { vm_.Delay(d, ms); }
   void WaitRetrace(const platform::Display& d) override { vm_.WaitRetrace(d); }
   bool IsVga() const override { return vm_.IsVga(); }

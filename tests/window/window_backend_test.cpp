@@ -228,7 +228,7 @@ TEST_F(WindowBackendTest, SoundNeverWaitsForItsTones) {
   // A second of tones is queued, not played before Sound returns.
   const Tone long_tone[] = {{440, 1000}};
   const Uint64 start = SDL_GetTicks64();
-  backend.Sound(long_tone, 1);
+  backend.Sound(long_tone);
   EXPECT_LT(SDL_GetTicks64() - start, 500u);
   EXPECT_EQ(backend.sounds_requested, 1);
 }
@@ -243,7 +243,7 @@ TEST(WindowBackendAudio, WithoutAnAudioDeviceTheWindowOpensAndStaysSilent) {
     ASSERT_TRUE(backend.Open(WindowBackend::Options{"silent", 1})) << backend.Error();
     EXPECT_FALSE(backend.HasAudio());
     const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
-    backend.Sound(beep, 3);
+    backend.Sound(beep);
     EXPECT_EQ(backend.sounds_requested, 1);
     Display display;
     display.At(1, 1) = Cell{'x', 0x07};

@@ -57,7 +57,7 @@ class FadeWatcher final : public platform::Backend {
     return window_.KeyWaiting(d);
   }
   platform::PcKey ReadKey(const Display& d) override { return window_.ReadKey(d); }
-  void Sound(const platform::Tone* t, std::size_t n) override { window_.Sound(t, n); }
+  void Sound(std::span<const platform::Tone> t) override { window_.Sound(t); }
   void Delay(const Display& d, int ms) override {
     ++delays;
     window_.Delay(d, ms);

@@ -467,10 +467,10 @@ Input TerminalBackend::ReadInput(const Display& display) {
   }
 }
 
-void TerminalBackend::Sound(const Tone* tones, std::size_t count) {
+void TerminalBackend::Sound(std::span<const Tone> tones) {
   if (!active_) return;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (tones[i].hz > 0) {
+  for (const Tone& tone : tones) {
+    if (tone.hz > 0) {
       Write(caps_.bel);
       return;
     }

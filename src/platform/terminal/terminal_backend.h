@@ -83,7 +83,7 @@ class TerminalBackend final : public Backend {
   bool InputWaiting(const Display& display) override;
   Input ReadInput(const Display& display) override;
   void SetMouseReporting(bool on) override;
-  void Sound(const Tone* tones, std::size_t count) override;
+  void Sound(std::span<const Tone> tones) override;
   void Delay(const Display& display, int ms) override;
   void WaitRetrace(const Display& display) override;
   bool IsVga() const override { return mode_ == ColourMode::kTrueColour; }

@@ -122,8 +122,8 @@ bool VirtualBackend::EverShowed(std::string_view text, const Display& display) c
   return ScreenText(display).find(text) != std::string::npos;
 }
 
-void VirtualBackend::Sound(const Tone* tones, std::size_t count) {
-  sounds.emplace_back(tones, tones + count);
+void VirtualBackend::Sound(std::span<const Tone> tones) {
+  sounds.emplace_back(tones.begin(), tones.end());
 }
 
 void VirtualBackend::Delay(const Display& display, int ms) {

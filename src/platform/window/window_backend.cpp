@@ -198,7 +198,7 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
       HandleMouse(event);
       break;
     case SDL_QUIT:
-      if (!RequestClose()) Sound(kBeep, sizeof kBeep / sizeof kBeep[0]);
+      if (!RequestClose()) Sound(kBeep);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -310,13 +310,14 @@ void WindowBackend::WaitEvent() {
   if (SDL_WaitEventTimeout(&event, static_cast<int>(next_blink - now))) HandleEvent(event);
 }
 
-void WindowBackend::Sound(const Tone* tones, std::size_t count) {
+void WindowBackend::Sound(std::span<const Tone> tones) {
   ++sounds_requested;
-  last_tones.assign(tones, tones + count);
-  if (audio_ == 0 || count == 0) return;
+  last_tones.assign(tones.begin(), tones.end());
+  if (audio_ == 0 || tones.empty()) return;
   const std::uint32_t queued = SDL_GetQueuedAudioSize(audio_);
   if (queued > static_cast<std::uint32_t>(audio_rate_ / 1000 * kMaxQueuedMs * 2)) return;
-  const std::vector<std::int16_t> samples = SquareWaves(tones, count, audio_rate_, kAmplitude);
+  const std::vector<std::int16_t> samples =
+      SquareWaves(tones.data(), tones.size(), audio_rate_, kAmplitude);
   if (samples.empty()) return;
   SDL_QueueAudio(audio_, samples.data(), static_cast<std::uint32_t>(samples.size() * 2));
 }
