@@ -158,7 +158,7 @@ TEST_F(RendererTest, CursorBlinksInItsShapeAndHides) {
   display.At(7, 4) = Cell{' ', 0x1E};
   display.SetCursorPos(7, 4);
   display.SetCursorShape(6, 7);
-  auto lit_lines = [this](const VgaFrame& f) {
+  auto lit_lines = [](const VgaFrame& f) {
     int mask = 0;
     for (int y = 0; y < 16; ++y) {
       bool all = true;
