@@ -112,18 +112,19 @@ std::int32_t SaveSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
 }
 
 void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-              std::uint8_t* buffer) {
-  if (buffer == nullptr) return;
+              std::span<std::uint8_t> buffer) {
+  if (buffer.size() < 2) return;
   const std::int32_t w = std::int32_t{x2} - x1 + 1;
   const std::int32_t h = std::int32_t{y2} - y1 + 1;
-  if (w < 1 || w > 255 || h < 1 || h > 255) {
+  if (w < 1 || w > 255 || h < 1 || h > 255 ||
+      buffer.size() < static_cast<std::size_t>(SaveSize(x1, y1, x2, y2))) {
     buffer[0] = 0;
     buffer[1] = 0;
     return;
   }
   buffer[0] = static_cast<std::uint8_t>(w);
   buffer[1] = static_cast<std::uint8_t>(h);
-  std::uint8_t* out = buffer + 2;
+  std::uint8_t* out = buffer.data() + 2;
   for (std::int32_t i = 0; i < h; ++i) {
     for (std::int32_t j = 0; j < w; ++j) {
       const platform::Cell* cell = CellAt(RectIndex(x1 + j, y1 + i));
@@ -134,11 +135,12 @@ void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
   }
 }
 
-void RestoreRect(std::int16_t x1, std::int16_t y1, const std::uint8_t* buffer) {
-  if (buffer == nullptr) return;
+void RestoreRect(std::int16_t x1, std::int16_t y1, std::span<const std::uint8_t> buffer) {
+  if (buffer.size() < 2) return;
   const int w = buffer[0];
   const int h = buffer[1];
-  const std::uint8_t* in = buffer + 2;
+  if (buffer.size() < static_cast<std::size_t>(w * h * 2 + 2)) return;
+  const std::uint8_t* in = buffer.data() + 2;
   for (int i = 0; i < h; ++i) {
     for (int j = 0; j < w; ++j, in += 2) {
       if (platform::Cell* cell = CellAt(RectIndex(x1 + j, y1 + i))) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "base/short_string.h"
@@ -87,12 +88,15 @@ std::int32_t SaveSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
 
 // Fills buffer (SaveSize bytes) with the rectangle's cells. A rectangle whose
 // width or height lies outside 1..255 cannot be described by the two size
-// bytes; it is saved as 0 x 0 and restores nothing.
+// bytes, and one that the buffer cannot hold is not kept: either is saved as
+// 0 x 0 and restores nothing (a buffer shorter than the two size bytes is
+// left alone).
 void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-              std::uint8_t* buffer);
+              std::span<std::uint8_t> buffer);
 
-// Copies the saved cells back with their top-left cell at (x1, y1).
-void RestoreRect(std::int16_t x1, std::int16_t y1, const std::uint8_t* buffer);
+// Copies the saved cells back with their top-left cell at (x1, y1); nothing
+// when the buffer is shorter than the cells its size bytes announce.
+void RestoreRect(std::int16_t x1, std::int16_t y1, std::span<const std::uint8_t> buffer);
 
 // Every cell of the screen becomes ch in the current text attribute.
 void ClearScreen(std::uint8_t ch);

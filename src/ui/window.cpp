@@ -35,7 +35,7 @@ void Window::Show() {
         Status = kViewNoMemory;
       } else {
         SavedBytes = size;
-        SaveRect(X1, Y1, X2, Y2, Saved.get());
+        SaveRect(X1, Y1, X2, Y2, {Saved.get(), static_cast<std::size_t>(SavedBytes)});
       }
     }
   }
@@ -52,7 +52,7 @@ void Window::Hide() {
     Status = kViewNothingSaved;
     return;
   }
-  RestoreRect(X1, Y1, Saved.get());
+  RestoreRect(X1, Y1, {Saved.get(), static_cast<std::size_t>(SavedBytes)});
   FreeSaved();
 }
 

@@ -197,12 +197,12 @@ TEST_F(ScreenTest, SaveRectLaysOutWidthHeightThenCellsRowByRow) {
   WriteAt(4, 3, 0x2B, "def");
   ASSERT_EQ(SaveSize(4, 2, 6, 3), 14);
   std::vector<std::uint8_t> buf(14, 0xEE);
-  SaveRect(4, 2, 6, 3, buf.data());
+  SaveRect(4, 2, 6, 3, buf);
   const std::vector<std::uint8_t> expected = {3,    2,   'a',  0x1A, 'b',  0x1A, 'c',
                                               0x1A, 'd', 0x2B, 'e',  0x2B, 'f',  0x2B};
   EXPECT_EQ(buf, expected);
 
-  RestoreRect(70, 20, buf.data());
+  RestoreRect(70, 20, buf);
   EXPECT_EQ(Text(70, 20, 3), "abc");
   EXPECT_EQ(Text(70, 21, 3), "def");
   EXPECT_EQ(AttrAt(72, 20), 0x1A);
@@ -215,9 +215,9 @@ TEST_F(ScreenTest, SaveAndRestoreGiveBackTheScreenExactly) {
   Pattern();
   const auto before = display().Cells();
   std::vector<std::uint8_t> buf(static_cast<std::size_t>(SaveSize(10, 5, 50, 20)));
-  SaveRect(10, 5, 50, 20, buf.data());
+  SaveRect(10, 5, 50, 20, buf);
   DrawBox("Over", DoubleFrame, 10, 5, 50, 20, 0x4E);
-  RestoreRect(10, 5, buf.data());
+  RestoreRect(10, 5, buf);
   EXPECT_EQ(display().Cells(), before);
 }
 
@@ -229,10 +229,23 @@ TEST_F(ScreenTest, ASavedScreenOfNoRowsOrAnEmptyRectangleRestoresNothing) {
   EXPECT_EQ(display().Cells(), before);
 
   std::vector<std::uint8_t> buf(64, 0xEE);
-  SaveRect(10, 5, 7, 6, buf.data());  // x2 < x1
+  SaveRect(10, 5, 7, 6, buf);  // x2 < x1
   EXPECT_EQ(buf[0], 0);
   EXPECT_EQ(buf[1], 0);
-  RestoreRect(1, 1, buf.data());
+  RestoreRect(1, 1, buf);
+  EXPECT_EQ(display().Cells(), before);
+}
+
+TEST_F(ScreenTest, ABufferTooShortForTheCellsKeepsAndRestoresNothing) {
+  Pattern();
+  const auto before = display().Cells();
+  std::vector<std::uint8_t> buf(13, 0xEE);  // SaveSize(4, 2, 6, 3) is 14
+  SaveRect(4, 2, 6, 3, buf);
+  EXPECT_EQ(buf[0], 0);
+  EXPECT_EQ(buf[1], 0);
+  EXPECT_EQ(buf[2], 0xEE) << "no cell is written";
+  const std::uint8_t cut_short[] = {3, 2, 'a', 0x1A, 'b', 0x1A};  // 3 x 2 announced, 2 cells given
+  RestoreRect(1, 1, cut_short);
   EXPECT_EQ(display().Cells(), before);
 }
 
