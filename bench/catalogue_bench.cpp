@@ -50,18 +50,16 @@ void BM_LoadIndexFile(benchmark::State& state) {
   const ShortString name(path);
   SpellList catalogue;
   // A load before the timed ones, so that the memory is the process's own
-  // already, as it is for every load of a run after the first.
-  bool warm_failed = false;
-  LoadIndexFile(name, catalogue, warm_failed);
+  // already, as it is for every load of a run after the first; the timed
+  // loads check the result.
+  static_cast<void>(LoadIndexFile(name, catalogue));
   for (auto _ : state) {
     state.PauseTiming();
     catalogue.GoFirst();
     catalogue.DeleteToEnd();
     catalogue.ReadStatus();
     state.ResumeTiming();
-    bool failed = false;
-    LoadIndexFile(name, catalogue, failed);
-    if (failed || catalogue.GetCount() != kLoadRecords) {
+    if (!LoadIndexFile(name, catalogue) || catalogue.GetCount() != kLoadRecords) {
       state.SkipWithError("the 1M-record index did not load whole");
       break;
     }

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   grimwell::SpellList catalogue;
   bool failed = false;
   const auto start = std::chrono::steady_clock::now();
-  grimwell::LoadIndexFile(grimwell::ShortString(argv[1]), catalogue, failed);
+  failed = !grimwell::LoadIndexFile(grimwell::ShortString(argv[1]), catalogue);
   const double load_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (failed) {

@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!spells.empty());
 
   SpellList list;
-  bool failed = false;
-  LoadIndexFile(dir + "/SPELLS.IDX", list, failed);
+  bool failed = !LoadIndexFile(dir + "/SPELLS.IDX", list);
   FUZZ_CHECK(!failed);
   FUZZ_CHECK(list.GetCount() == static_cast<std::int32_t>(spells.size()));
   std::size_t i = 0;

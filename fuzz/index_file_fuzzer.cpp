@@ -138,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t whole = index.size() / kSpellRecordSize;
   {
     SpellList list;
-    bool failed = false;
-    LoadIndexFile("IN.IDX", list, failed);
+    bool failed = !LoadIndexFile("IN.IDX", list);
     CheckLinks(list);
     FUZZ_CHECK(static_cast<std::size_t>(list.GetCount()) <= whole);
     if (!small_budget) {
@@ -189,8 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Save, on a disk that may fill up after some bytes.
     const bool full_disk = (fault_choice & 1) != 0;
     if (full_disk) platform::FailWritesAfter(fault_choice >> 1);
-    bool save_failed = false;
-    SaveIndexFile("OUT.IDX", list, save_failed);
+    bool save_failed = !SaveIndexFile("OUT.IDX", list);
     platform::ClearFileFaults();
     const std::string saved = ReadScratchFile("OUT.IDX");
     if (save_failed) {

@@ -4,10 +4,10 @@
 
 namespace grimwell {
 
-void LoadIndexFile(const ShortString& file_name, SpellList& list, bool& failed) {
+bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
   platform::RecordFile file(kSpellRecordSize);
-  failed = !file.OpenRead(file_name.view());
-  if (failed) return;
+  if (!file.OpenRead(file_name.view())) return false;
+  bool failed = false;
   // The nodes of the whole file in one allocation; the records go from the
   // file's buffer straight into them, as many at a time as it holds.
   list.Reserve(static_cast<std::size_t>(file.Size() / kSpellRecordSize));
@@ -23,14 +23,15 @@ void LoadIndexFile(const ShortString& file_name, SpellList& list, bool& failed) 
     }
   }
   file.Close();
+  return !failed;
 }
 
-void SaveIndexFile(const ShortString& file_name, SpellList& list, bool& failed) {
+bool SaveIndexFile(const ShortString& file_name, SpellList& list) {
   list.GoFirst();
   list.ReadStatus();  // an empty list leaves no status behind
   platform::RecordFile file(kSpellRecordSize);
-  failed = !file.Create(file_name.view());
-  if (failed) return;
+  if (!file.Create(file_name.view())) return false;
+  bool failed = false;
   while (!failed && !list.AtEnd()) {
     std::uint8_t record[kSpellRecordSize];
     SpellList::RecordBytesOf(list.GetCursor(), record);
@@ -43,6 +44,7 @@ void SaveIndexFile(const ShortString& file_name, SpellList& list, bool& failed) 
   // Only a complete save takes the old file's place.
   if (!failed) failed = !file.Commit();
   file.Close();
+  return !failed;
 }
 
 }  // namespace grimwell

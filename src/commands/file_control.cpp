@@ -70,9 +70,7 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, std::string_vie
   }
   if (catalogue.GetCount() > 0) EmptyCatalogue(catalogue);
   catalogue.ReadStatus();
-  bool load_failed = false;
-  LoadIndexFile(name, catalogue, load_failed);
-  if (load_failed) {
+  if (!LoadIndexFile(name, catalogue)) {
     EmptyCatalogue(catalogue);
     DeactivateView(mainWindow);
     catalogue.ReadStatus();
@@ -106,9 +104,7 @@ void saveIndexControl(SpellList& catalogue, std::string_view indexDir, bool& fai
       return;
     }
   }
-  bool save_failed = false;
-  SaveIndexFile(name, catalogue, save_failed);
-  if (save_failed) MessageBox("File writting error");
+  if (!SaveIndexFile(name, catalogue)) MessageBox("File writting error");
   failed = false;
 }
 

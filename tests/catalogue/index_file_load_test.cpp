@@ -38,8 +38,7 @@ TEST_F(IndexFileLoadTest, EveryRecordOfALargeIndexLoadsAsWritten) {
   }
   dir.Write("BIG.IDX", bytes);
   SpellList list;
-  bool failed = true;
-  LoadIndexFile(ShortString(dir.File("BIG.IDX")), list, failed);
+  bool failed = !LoadIndexFile(ShortString(dir.File("BIG.IDX")), list);
   ASSERT_FALSE(failed);
   ASSERT_EQ(list.GetCount(), kRecords);
   int i = 0;
@@ -109,8 +108,7 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
       want = Records(list);
     }
     SpellList list;
-    bool failed = false;
-    LoadIndexFile(ShortString(dir.File("R.IDX")), list, failed);
+    bool failed = !LoadIndexFile(ShortString(dir.File("R.IDX")), list);
     ASSERT_EQ(failed, want_failed);
     ASSERT_EQ(memory.Used(), want_used);
     ASSERT_EQ(Records(list), want);

@@ -58,8 +58,7 @@ TEST_F(IndexFileTest, LoadAppendsEveryRecordInOrder) {
   SpellList list;
   list.AddRecord(SpellRecord::FromBytes(
       reinterpret_cast<const std::uint8_t*>(RecordBytes("Kept", 0, 1).data())));
-  bool failed = true;
-  LoadIndexFile(dir.File("MAGE.IDX"), list, failed);
+  bool failed = !LoadIndexFile(dir.File("MAGE.IDX"), list);
   EXPECT_FALSE(failed);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Kept", "Sleep", "Web"}));
   EXPECT_EQ(list.CurrentSpell().Name(), "Web");
@@ -84,8 +83,7 @@ TEST_F(IndexFileTest, SizesThatAreNotWholeRecords) {
   for (const auto& c : cases) {
     dir.Write("T.IDX", c.bytes);
     SpellList list;
-    bool failed = !c.failed;
-    LoadIndexFile(dir.File("T.IDX"), list, failed);
+    bool failed = !LoadIndexFile(dir.File("T.IDX"), list);
     EXPECT_EQ(failed, c.failed) << c.name;
     EXPECT_EQ(list.GetCount(), c.count) << c.name;
   }
@@ -95,8 +93,7 @@ TEST_F(IndexFileTest, MissingFileFailsAndLeavesTheList) {
   TempDir dir;
   SpellList list;
   list.AddRecord(SpellRecord());
-  bool failed = false;
-  LoadIndexFile(dir.File("NONE.IDX"), list, failed);
+  bool failed = !LoadIndexFile(dir.File("NONE.IDX"), list);
   EXPECT_TRUE(failed);
   EXPECT_EQ(list.GetCount(), 1);
 }
@@ -106,8 +103,7 @@ TEST_F(IndexFileTest, LoadStopsWhenMemoryRefusesARecord) {
   dir.Write("T.IDX", RecordBytes("A", 1, 2) + RecordBytes("B", 1, 2) + RecordBytes("C", 1, 2));
   platform::TheMemory().SetBudget(2 * NodeBudget(kSpellElementSize));
   SpellList list;
-  bool failed = false;
-  LoadIndexFile(dir.File("T.IDX"), list, failed);
+  bool failed = !LoadIndexFile(dir.File("T.IDX"), list);
   EXPECT_TRUE(failed);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "B"}));
 }
@@ -122,8 +118,7 @@ TEST_F(IndexFileTest, SaveWritesTheRecordsAsLoadedWithoutTags) {
   dir.Write("IN.IDX", raw);
 
   SpellList list;
-  bool failed = true;
-  LoadIndexFile(dir.File("IN.IDX"), list, failed);
+  bool failed = !LoadIndexFile(dir.File("IN.IDX"), list);
   ASSERT_FALSE(failed);
   list.GoFirst();
   list.SetTag();
@@ -131,14 +126,14 @@ TEST_F(IndexFileTest, SaveWritesTheRecordsAsLoadedWithoutTags) {
   list.GoNext();
   list.SetTag();
 
-  SaveIndexFile(dir.File("OUT.IDX"), list, failed);
+  failed = !SaveIndexFile(dir.File("OUT.IDX"), list);
   EXPECT_FALSE(failed);
   EXPECT_TRUE(list.AtEnd());
   EXPECT_EQ(list.ReadStatus(), kListOk);
   EXPECT_EQ(dir.Read("OUT.IDX"), raw);
 
   SpellList again;
-  LoadIndexFile(dir.File("OUT.IDX"), again, failed);
+  failed = !LoadIndexFile(dir.File("OUT.IDX"), again);
   EXPECT_FALSE(failed);
   EXPECT_EQ(Names(again), Names(list));
   for (again.GoFirst(); !again.AtEnd(); again.GoNext()) EXPECT_FALSE(again.IsTagged());
@@ -148,8 +143,7 @@ TEST_F(IndexFileTest, EmptyListSavesAnEmptyFileOverTheOldOne) {
   TempDir dir;
   dir.Write("OLD.IDX", RecordBytes("Sleep", 1, 2));
   SpellList list;
-  bool failed = true;
-  SaveIndexFile(dir.File("OLD.IDX"), list, failed);
+  bool failed = !SaveIndexFile(dir.File("OLD.IDX"), list);
   EXPECT_FALSE(failed);
   EXPECT_EQ(dir.Read("OLD.IDX"), "");
   EXPECT_EQ(list.ReadStatus(), kListOk);
@@ -166,8 +160,7 @@ TEST_F(IndexFileTest, FailedSaveLeavesTheOldFileExactlyAsItWas) {
         reinterpret_cast<const std::uint8_t*>(RecordBytes("New", 1, 9).data())));
   }
   platform::FailWritesAfter(3 * 72 + 10);  // the fourth record fails
-  bool failed = false;
-  SaveIndexFile(dir.File("BOOK.IDX"), list, failed);
+  bool failed = !SaveIndexFile(dir.File("BOOK.IDX"), list);
   platform::ClearFileFaults();
   EXPECT_TRUE(failed);
   EXPECT_EQ(dir.Read("BOOK.IDX"), old);
@@ -175,13 +168,13 @@ TEST_F(IndexFileTest, FailedSaveLeavesTheOldFileExactlyAsItWas) {
 
   // A failed save under a new name leaves no file at all.
   platform::FailWritesAfter(72);
-  SaveIndexFile(dir.File("NEW.IDX"), list, failed);
+  failed = !SaveIndexFile(dir.File("NEW.IDX"), list);
   platform::ClearFileFaults();
   EXPECT_TRUE(failed);
   EXPECT_EQ(DirEntries(dir), (std::vector<std::string>{"BOOK.IDX"}));
 
   // The same save without the fault replaces the old file.
-  SaveIndexFile(dir.File("BOOK.IDX"), list, failed);
+  failed = !SaveIndexFile(dir.File("BOOK.IDX"), list);
   EXPECT_FALSE(failed);
   EXPECT_EQ(dir.Read("BOOK.IDX").size(), 10u * 72);
 }
@@ -190,8 +183,7 @@ TEST_F(IndexFileTest, SaveIntoAMissingDirectoryFails) {
   TempDir dir;
   SpellList list;
   list.AddRecord(SpellRecord());
-  bool failed = false;
-  SaveIndexFile(dir.File("NODIR/X.IDX"), list, failed);
+  bool failed = !SaveIndexFile(dir.File("NODIR/X.IDX"), list);
   EXPECT_TRUE(failed);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NODIR"));
 }
