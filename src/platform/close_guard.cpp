@@ -14,7 +14,7 @@ CloseAction g_action = nullptr;
 
 void DefaultCloseAction() {
   Display& display = TheDisplay();
-  display.SetTextAttr(0x07);
+  display.SetTextAttr(kPlainTextAttr);
   display.SetMode(VideoMode::kText80x25);
   static constexpr Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
   Sound(kBeep);

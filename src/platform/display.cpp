@@ -24,7 +24,7 @@ Display::Display() {
 
 void Display::SetMode(VideoMode mode) {
   mode_ = mode;
-  cells_.fill(Cell{' ', 0x07});
+  cells_.fill(Cell{' ', kPlainTextAttr});
   pixels_.fill(0);
   for (int i = 0; i < 256; ++i) dac_[i] = DefaultDac(i);
   font_loaded_ = false;

@@ -9,9 +9,12 @@
 
 namespace grimwell::platform {
 
+// The text attribute of a screen as DOS leaves it: light grey on black.
+inline constexpr std::uint8_t kPlainTextAttr = 0x07;
+
 struct Cell {
   std::uint8_t ch = ' ';
-  std::uint8_t attr = 0x07;
+  std::uint8_t attr = kPlainTextAttr;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -93,7 +96,7 @@ class Display {
   std::uint8_t cursor_end_ = 7;
   int cursor_col_ = 1;
   int cursor_row_ = 1;
-  std::uint8_t text_attr_ = 0x07;
+  std::uint8_t text_attr_ = kPlainTextAttr;
   std::array<std::uint8_t, kGfxWidth * kGfxHeight> pixels_{};
 };
 

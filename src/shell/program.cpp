@@ -44,7 +44,7 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
   main_window.reset();
   catalogue.reset();
   menu_bar.reset();
-  SetTextAttr(0x07);
+  SetTextAttr(platform::kPlainTextAttr);
   SetVideoMode(platform::VideoMode::kText80x25);
   Beep();
 }
