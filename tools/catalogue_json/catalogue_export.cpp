@@ -70,7 +70,8 @@ void AttributeFields(const std::vector<std::string>& attributes, ordered_json& s
     const std::string text = Cp437ToUtf8Text(line);
     const std::size_t colon = text.find(':');
     if (!fields.empty() && (text.front() == ' ' || colon == std::string::npos)) {
-      fields.back().second += " " + std::string(Trim(text));
+      fields.back().second += ' ';
+      fields.back().second += Trim(text);
       continue;
     }
     if (colon == std::string::npos || colon == 0) continue;
@@ -163,8 +164,10 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
   auto flush = [&] {
     std::string text;
     const std::vector<std::string> markdown = MarkdownFormOfParagraph(paragraph);
-    for (std::size_t k = 0; k < markdown.size(); ++k)
-      text += (k > 0 ? "\n" : "") + Cp437ToUtf8Text(markdown[k]);
+    for (std::size_t k = 0; k < markdown.size(); ++k) {
+      if (k > 0) text += '\n';
+      text += Cp437ToUtf8Text(markdown[k]);
+    }
     desc.push_back(text);
     paragraph.clear();
   };

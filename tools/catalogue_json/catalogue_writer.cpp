@@ -79,7 +79,10 @@ struct Output {
 };
 
 bool WriteTemp(const fs::path& dir, Output& out, std::string& error) {
-  std::string pattern = (dir / ("." + out.target.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += out.target.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (dir / name).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     error = SystemError("cannot create a file in " + dir.string());

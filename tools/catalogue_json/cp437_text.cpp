@@ -149,7 +149,8 @@ std::string Cp437Encoder::Report() const {
       } else {
         platform::AppendUtf8(report, ch);
       }
-      report += " " + std::to_string(count);
+      report += ' ';
+      report += std::to_string(count);
     }
     report += ")";
   }

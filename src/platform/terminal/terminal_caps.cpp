@@ -61,6 +61,10 @@ void AddKey(TerminalCaps& caps, const char* name, PcKey key) {
 
 }  // namespace
 
+// GCC 12 -O3 false positive: a copy of a one-character string into a
+// string seen as overlapping itself (-Wrestrict, GCC bug 105329); which of
+// the one-character capabilities it flags depends on inlining.
+GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
 TerminalCaps TerminalCaps::Ansi() {
   TerminalCaps c;
   c.cup = "\x1b[%i%p1%d;%p2%dH";
@@ -74,12 +78,8 @@ TerminalCaps TerminalCaps::Ansi() {
   c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
   c.ss = "\x1b[%p1%d q";
   c.cuf1 = "\x1b[C";
-  // GCC 12 -O3 false positive: a copy of a one-character string seen as
-  // overlapping itself (-Wrestrict, GCC bug 105329).
-  GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
   c.cub1 = "\b";
   c.cud1 = "\n";
-  GRIMWELL_GCC_IGNORE_END
   c.cuu1 = "\x1b[A";
   c.cr = "\r";
   c.clear = "\x1b[H\x1b[2J";
@@ -98,6 +98,7 @@ TerminalCaps TerminalCaps::Ansi() {
   c.colours = 256;
   return c;
 }
+GRIMWELL_GCC_IGNORE_END
 
 bool TerminalCaps::Load(const char* term, int fd, TerminalCaps& out, std::string& error) {
   int err = 0;
