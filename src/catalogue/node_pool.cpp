@@ -47,22 +47,18 @@ void NodePool::Reserve(std::size_t count, std::size_t bytes) {
     NewBlock(need);
     return;
   }
-  // Mapped from a huge page boundary, so every whole huge page of it can be
-  // one; the part of a huge page at the end stays in small pages, which
-  // are only resident where nodes are.
+  // Mapped in small pages, huge pages refused even where the system would
+  // give them unasked. On a virtual machine that hands freed memory back
+  // to its host, a fresh huge page costs the host's fault and zeroing of
+  // all of it: 100 MB of nodes took 290 ms in huge pages against 60 ms in
+  // small ones on our benchmark machines (and 7 ms only
+  // when the same memory had been freed just before).
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t mapped = (need + kHeader + page - 1) / page * page;
-  void* area = mmap(nullptr, mapped + kMapAtLeast, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(area);
-  const std::uintptr_t aligned = (start + kMapAtLeast - 1) / kMapAtLeast * kMapAtLeast;
-  if (aligned > start) munmap(area, aligned - start);
-  const std::size_t tail = kMapAtLeast - (aligned - start);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + mapped), tail);
-  void* memory = reinterpret_cast<void*>(aligned);
-#if defined(MADV_HUGEPAGE)
-  madvise(memory, mapped, MADV_HUGEPAGE);
+  void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;
+#if defined(MADV_NOHUGEPAGE)
+  madvise(memory, mapped, MADV_NOHUGEPAGE);
 #endif
   auto* block = static_cast<Block*>(memory);
   block->previous = blocks_;

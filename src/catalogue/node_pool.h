@@ -61,9 +61,8 @@ class NodePool {
   }
   // Makes room for count more nodes of the given size in one block, so a
   // list about to grow by that many (a whole index file) takes one
-  // allocation. A large block is mapped with transparent huge pages asked
-  // for, which saves most of the page faults of touching it. Only a hint:
-  // nothing changes when the memory cannot be had.
+  // allocation (a large block is mapped from the system, in small pages).
+  // Only a hint: nothing changes when the memory cannot be had.
   void Reserve(std::size_t count, std::size_t bytes);
   // Returns every block to the allocator; only when no node is in use.
   void Release();
