@@ -406,14 +406,15 @@ class GrepLookAhead {
     bool in_file_order = true;
     try {
       for (; node != nullptr && nodes_.size() < kStretch; node = node->Next) {
-        const SpellRecord spell = SpellList::RecordOf(node);
-        if (spell.TextFile < kSpellTextFileCount) {
-          std::int64_t& previous = last[spell.TextFile];
-          in_file_order = in_file_order && spell.TextPosition >= previous;
-          previous = spell.TextPosition;
+        const std::uint8_t text_file = SpellList::TextFileOf(node);
+        const std::uint32_t position = SpellList::TextPositionOf(node);
+        if (text_file < kSpellTextFileCount) {
+          std::int64_t& previous = last[text_file];
+          in_file_order = in_file_order && position >= previous;
+          previous = position;
         }
-        order.push_back((std::uint64_t{spell.TextFile} << 56) |
-                        (std::uint64_t{spell.TextPosition} << 24) | nodes_.size());
+        order.push_back((std::uint64_t{text_file} << 56) | (std::uint64_t{position} << 24) |
+                        nodes_.size());
         nodes_.push_back(node);
       }
       if (!in_file_order) answers_.assign(nodes_.size(), kNotFound);
@@ -425,9 +426,10 @@ class GrepLookAhead {
       return;
     }
     std::sort(order.begin(), order.end());
-    for (const std::uint64_t place : order) {
-      if (platform::KeyPressed()) break;
-      const std::size_t i = place & (kStretch - 1);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (k + kFetchAhead < order.size()) Fetch(nodes_[order[k + kFetchAhead] & (kStretch - 1)]);
+      if (k % kKeyLook == 0 && platform::KeyPressed()) break;
+      const std::size_t i = order[k] & (kStretch - 1);
       const SpellRecord spell = SpellList::RecordOf(nodes_[i]);
       platform::TextReader* file = files.For(spell);
       if (file != nullptr) answers_[i] = static_cast<std::uint8_t>(shortcut.For(spell, *file));
@@ -438,7 +440,7 @@ class GrepLookAhead {
   // spells a little further on are fetched into the cache meanwhile: after
   // a sort, the catalogue's order jumps about memory.
   bool Known(std::size_t i) const {
-    if (i + kFetchAhead < nodes_.size()) __builtin_prefetch(nodes_[i + kFetchAhead]->Element);
+    if (i + kFetchAhead < nodes_.size()) Fetch(nodes_[i + kFetchAhead]);
     return i < answers_.size() && answers_[i] != kNotFound;
   }
   Answer At(std::size_t i) const { return static_cast<Answer>(answers_[i]); }
@@ -446,6 +448,21 @@ class GrepLookAhead {
  private:
   static constexpr std::uint8_t kNotFound = 0xFF;
   static constexpr std::size_t kFetchAhead = 8;
+  // The keys are looked at every this many spells found ahead: a key
+  // waiting ends the finding within a few microseconds, and the run, which
+  // reads the keys after every spell, still sees it at the next spell.
+  static constexpr std::size_t kKeyLook = 32;
+
+  // Asks for a node and its element in the cache, without waiting for it:
+  // the element follows the node's header in the same allocation, so every
+  // cache line of both lies within the node's first bytes.
+  static void Fetch(const ListNode* node) {
+    const auto* bytes = reinterpret_cast<const char*>(node);
+    constexpr std::size_t kLast = sizeof(ListNode) + kSpellElementSize - 1;
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + kLast / 2);
+    __builtin_prefetch(bytes + kLast);
+  }
   std::vector<ListNode*> nodes_;
   std::vector<std::uint8_t> answers_;
 };

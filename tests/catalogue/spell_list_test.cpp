@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memory.h"
@@ -73,6 +74,20 @@ TEST_F(SpellListTest, RecordsAreAddedUntaggedAndReadBack) {
   EXPECT_EQ(list.ReadStatus(), kListNoCurrent);
   EXPECT_EQ(list.CurrentSpell().NameLength, 0);
   EXPECT_EQ(list.ReadStatus(), kListNoCurrent);
+}
+
+// The place of a description, read from the node, is the record's, every
+// byte of the position in its place.
+TEST_F(SpellListTest, TextPlaceOfANodeIsItsRecords) {
+  SpellList list;
+  for (const auto& [file, position] : std::vector<std::pair<std::uint8_t, std::uint32_t>>{
+           {0, 0}, {18, 0x89ABCDEFu}, {7, 0xFFFFFFFFu}, {255, 0x00010203u}}) {
+    SpellRecord spell = Spell("Light", 1, position);
+    spell.TextFile = file;
+    list.AddRecord(spell);
+    EXPECT_EQ(SpellList::TextFileOf(list.GetCursor()), file);
+    EXPECT_EQ(SpellList::TextPositionOf(list.GetCursor()), position);
+  }
 }
 
 TEST_F(SpellListTest, CopyCurrentGivesTagThenRecordBytes) {
