@@ -427,6 +427,10 @@ class GrepLookAhead {
     }
     std::sort(order.begin(), order.end());
     for (std::size_t k = 0; k < order.size(); ++k) {
+      // The node pointers come from about the array, so they are fetched
+      // first, and the nodes once their pointers are in.
+      if (k + 2 * kFetchAhead < order.size())
+        __builtin_prefetch(&nodes_[order[k + 2 * kFetchAhead] & (kStretch - 1)]);
       if (k + kFetchAhead < order.size()) Fetch(nodes_[order[k + kFetchAhead] & (kStretch - 1)]);
       if (k % kKeyLook == 0 && platform::KeyPressed()) break;
       const std::size_t i = order[k] & (kStretch - 1);
