@@ -395,16 +395,22 @@ class GrepLookAhead {
   static constexpr std::size_t kStretch = std::size_t{1} << 24;
 
   // Finds what it can of the answers for the spells from node on (at most
-  // kStretch of them); Known tells which it found.
-  void Find(ListNode* node, GrepShortcut& shortcut, SpellTextFiles& files) {
+  // kStretch of them, of the left that follow); Known tells which it found.
+  void Find(ListNode* node, std::size_t left, GrepShortcut& shortcut, SpellTextFiles& files) {
     nodes_.clear();
+    nodes_.shrink_to_fit();
     answers_.clear();
+    answers_.shrink_to_fit();
     if (!shortcut.On()) return;
     std::vector<std::uint64_t> order;  // text file, byte, number in the stretch
     std::array<std::int64_t, kSpellTextFileCount> last{};
     last.fill(-1);
     bool in_file_order = true;
     try {
+      // Sized once: grown by doubling, the arrays would hold up to twice
+      // what they need, and more while they move.
+      nodes_.reserve(std::min(left, kStretch));
+      order.reserve(std::min(left, kStretch));
       for (; node != nullptr && nodes_.size() < kStretch; node = node->Next) {
         const std::uint8_t text_file = SpellList::TextFileOf(node);
         const std::uint32_t position = SpellList::TextPositionOf(node);
@@ -524,13 +530,15 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
     SpellTextFiles files;
     GrepLookAhead ahead;
     std::size_t in_stretch = GrepLookAhead::kStretch;
+    std::size_t done = 0;  // spells of the run so far
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled && !failed) {
       text.GoFirst();
       text.DeleteToEnd();
       text.ReadStatus();
       if (in_stretch == GrepLookAhead::kStretch) {
-        ahead.Find(catalogue.GetCursor(), shortcut, files);
+        ahead.Find(catalogue.GetCursor(), static_cast<std::size_t>(catalogue.GetCount()) - done,
+                   shortcut, files);
         in_stretch = 0;
       }
       const std::size_t here = in_stretch++;
@@ -572,6 +580,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
         cancelled = !key.Extended() && key.code == platform::kKeyEsc;
       }
       catalogue.GoNext();
+      ++done;
     }
   }
   if (missing_file) MessageBox("Error reading spell file.");

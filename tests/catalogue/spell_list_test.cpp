@@ -250,15 +250,24 @@ TEST_F(SpellListTest, SortMatchesStableInsertionSortOnRandomCatalogues) {
           }
           expected[j] = p;
         }
-        SpellList list;
-        for (const SpellRecord& s : spells) list.AddRecord(s);
-        list.Sort(key, ascending);
-        std::vector<std::uint32_t> got, want;
-        for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next) {
-          got.push_back(SpellList::RecordOf(node).TextPosition);
-        }
+        std::vector<std::uint32_t> want;
         for (const SpellRecord& s : expected) want.push_back(s.TextPosition);
-        ASSERT_EQ(got, want) << "n=" << n << " key=" << key << " ascending=" << ascending;
+        // With room for the array of nodes the sort orders, and with none
+        // left (the list's own merge then sorts it).
+        for (bool room : {true, false}) {
+          SpellList list;
+          for (const SpellRecord& s : spells) list.AddRecord(s);
+          auto& memory = platform::TheMemory();
+          memory.SetBudget(room ? platform::Memory::kDefaultBudget : memory.Used());
+          list.Sort(key, ascending);
+          memory.SetBudget(platform::Memory::kDefaultBudget);
+          std::vector<std::uint32_t> got;
+          for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next) {
+            got.push_back(SpellList::RecordOf(node).TextPosition);
+          }
+          ASSERT_EQ(got, want) << "n=" << n << " key=" << key << " ascending=" << ascending
+                               << " room=" << room;
+        }
       }
     }
   }
