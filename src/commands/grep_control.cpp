@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -360,6 +361,56 @@ class GrepShortcut {
   std::vector<std::int8_t> school_hit_;  // by the school bits: -1 not yet known
 };
 
+// Sorts keys in place by their bits from low up: a radix sort on one byte
+// at a time from the top (bits shift to shift + 7 first), each byte's
+// buckets swapped into place, and every bucket then sorted on the next
+// byte; a byte that all keys of a bucket share is passed over, and small
+// buckets, or what is left below low, go to a comparison sort. Keys of a
+// look-ahead are spread evenly over their files, so most buckets part
+// after two or three bytes: no branch guesses wrong as often as in a
+// comparison sort, and no second array is needed.
+void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low) {
+  constexpr std::size_t kSmall = 48;
+  for (;;) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n <= kSmall || shift < low) {
+      std::sort(first, last);
+      return;
+    }
+    std::array<std::size_t, 256> count{};
+    for (const std::uint64_t* p = first; p != last; ++p) ++count[(*p >> shift) & 0xFF];
+    if (count[(*first >> shift) & 0xFF] == n) {
+      shift -= 8;
+      continue;
+    }
+    std::array<std::uint64_t*, 256> next{};
+    std::array<std::uint64_t*, 256> end{};
+    std::uint64_t* at = first;
+    for (std::size_t b = 0; b < 256; ++b) {
+      next[b] = at;
+      at += count[b];
+      end[b] = at;
+    }
+    for (std::size_t b = 0; b < 256; ++b) {
+      while (next[b] != end[b]) {
+        std::uint64_t key = *next[b];
+        std::size_t to = (key >> shift) & 0xFF;
+        while (to != b) {
+          std::swap(key, *next[to]++);
+          to = (key >> shift) & 0xFF;
+        }
+        *next[b]++ = key;
+      }
+    }
+    std::uint64_t* start = first;
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (count[b] > 1) SortKeys(start, start + count[b], shift - 8, low);
+      start += count[b];
+    }
+    return;
+  }
+}
+
 // The spell text files of one run. Each is opened the first time a spell
 // needs it and stays open to the end of the run, so spells that follow one
 // another in a file are read on from the same buffer.
@@ -431,7 +482,8 @@ class GrepLookAhead {
       nodes_.clear();
       return;
     }
-    std::sort(order.begin(), order.end());
+    // The number in the stretch, below bit 24, only tells the keys apart.
+    SortKeys(order.data(), order.data() + order.size(), 56, 24);
     for (std::size_t k = 0; k < order.size(); ++k) {
       // The node pointers come from about the array, so they are fetched
       // first, and the nodes once their pointers are in.
