@@ -447,7 +447,8 @@ class GrepLookAhead {
 
   // Finds what it can of the answers for the spells from node on (at most
   // kStretch of them, of the left that follow); Known tells which it found.
-  void Find(ListNode* node, std::size_t left, GrepShortcut& shortcut, SpellTextFiles& files) {
+  void Find(const SpellList& list, ListNode* node, std::size_t left, GrepShortcut& shortcut,
+            SpellTextFiles& files) {
     nodes_.clear();
     nodes_.shrink_to_fit();
     answers_.clear();
@@ -462,6 +463,7 @@ class GrepLookAhead {
       // what they need, and more while they move.
       nodes_.reserve(std::min(left, kStretch));
       order.reserve(std::min(left, kStretch));
+      list.FetchNodes();
       for (; node != nullptr && nodes_.size() < kStretch; node = node->Next) {
         const std::uint8_t text_file = SpellList::TextFileOf(node);
         const std::uint32_t position = SpellList::TextPositionOf(node);
@@ -589,8 +591,8 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
       text.DeleteToEnd();
       text.ReadStatus();
       if (in_stretch == GrepLookAhead::kStretch) {
-        ahead.Find(catalogue.GetCursor(), static_cast<std::size_t>(catalogue.GetCount()) - done,
-                   shortcut, files);
+        ahead.Find(catalogue, catalogue.GetCursor(),
+                   static_cast<std::size_t>(catalogue.GetCount()) - done, shortcut, files);
         in_stretch = 0;
       }
       const std::size_t here = in_stretch++;
