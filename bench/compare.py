@@ -173,8 +173,8 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
     cat_floor = statistics.median(real_binary.child_cpu(["cat", "/dev/null"], subprocess.DEVNULL)[1]
                                   for _ in range(5))
     kinds = {name: {"file order": [], "after sort": [], "grep": [], "wall": [], "grep_wall": [],
-                    "sorted_wall": []} for name, _ in REAL_GREPS}
-    loads, cats, load_walls = [], [], []
+                    "sorted_wall": [], "ratio": [], "sort_ratio": []} for name, _ in REAL_GREPS}
+    loads, cats, load_walls, load_ratios = [], [], [], []
     for _ in range(rounds):
         with real_binary.Session(binary, big) as s:
             real_binary.load_index(s, "SPELLS")
@@ -189,26 +189,34 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
                     k = kinds[name]
                     k["after sort" if sorted_run else "file order"].append(step.cpu)
                     k["sorted_wall" if sorted_run else "wall"].append(step.wall)
-                    k["grep"] += [max(cpu - grep_floor, 1e-6), max(cpu2 - grep_floor, 1e-6)]
+                    peer = [max(cpu - grep_floor, 1e-6), max(cpu2 - grep_floor, 1e-6)]
+                    k["grep"] += peer
                     k["grep_wall"] += [wall, wall2]
+                    if not sorted_run:
+                        k["ratio"].append(step.cpu / statistics.mean(peer))
+                    else:
+                        k["sort_ratio"].append(step.cpu / k["file order"][-1])
         cat_cpu = real_binary.child_cpu(["cat", str(load_index)], subprocess.DEVNULL)[1]
         with real_binary.Session(binary, big) as s:
             step = real_binary.load_index(s, "LOAD")
         cat_cpu2 = real_binary.child_cpu(["cat", str(load_index)], subprocess.DEVNULL)[1]
         loads.append(step.cpu)
         load_walls.append(step.wall)
-        cats += [max(cat_cpu - cat_floor, 1e-6), max(cat_cpu2 - cat_floor, 1e-6)]
+        peer = [max(cat_cpu - cat_floor, 1e-6), max(cat_cpu2 - cat_floor, 1e-6)]
+        cats += peer
+        load_ratios.append(step.cpu / statistics.mean(peer))
 
     out("0. The real program: grimwell on an 80x25 pseudo-terminal (TERM=xterm-256color), keys typed")
     out("   as a user types them; CPU time of the program for the step (/proc/PID/schedstat) beside")
-    out("   the peer's (user + system, less its start-up on empty input), %d rounds, median (min)" % rounds)
+    out("   the peer's (user + system, less its start-up on empty input), %d rounds, median (min);" % rounds)
+    out("   each ratio is the median of the rounds' own ratios (the peer run just before and after)")
     for name, words in REAL_GREPS:
         k = kinds[name]
         ours, ours_min = median_min(k["file order"])
         peer, peer_min = median_min(k["grep"])
         srt, srt_min = median_min(k["after sort"])
-        ratio = ours / peer
-        sort_ratio = srt / ours
+        ratio = statistics.median(k["ratio"])
+        sort_ratio = statistics.median(k["sort_ratio"])
         rows.append({"what": "real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name,
                      "grimwell_s": ours, "peer": "grep -F -i -c", "peer_s": peer, "ratio": ratio, "goal": 1.5,
                      "grimwell_min_s": ours_min, "peer_min_s": peer_min,
@@ -228,7 +236,7 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
              fmt_time(statistics.median(k["grep_wall"]))))
     ours, ours_min = median_min(loads)
     peer, peer_min = median_min(cats)
-    ratio = ours / peer
+    ratio = statistics.median(load_ratios)
     rows.append({"what": "real first load of 1M records vs cat (CPU)", "grimwell_s": ours, "peer": "cat",
                  "peer_s": peer, "ratio": ratio, "goal": 3.0, "grimwell_min_s": ours_min, "peer_min_s": peer_min,
                  "grimwell_wall_s": statistics.median(load_walls)})
@@ -246,8 +254,8 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
             if index == "SPELLS":
                 # The list after the load: its window shows 16 spells, so 15 Downs move
                 # the bar and the next ones scroll the list.
-                downs = [s.type("\x1b[B").bytes for _ in range(20)]
-                pgdns = [s.type("\x1b[6~").bytes for _ in range(5)]
+                downs = [s.type("\x1b[B", quiet=0.05).bytes for _ in range(20)]
+                pgdns = [s.type("\x1b[6~", quiet=0.05).bytes for _ in range(5)]
             real_binary.sort_by_name(s)
             real_binary.grep(s, ",".join(REAL_GREPS[0][1]))
             hwm_kb = s.rss_kb("VmHWM")
@@ -266,6 +274,32 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
          min(pgdns), max(pgdns), "met" if max(pgdns) <= 2048 else "MISSED"))
     rows.append({"what": "real keys, Down and PgDn bytes", "down_bar_max": max(bar), "down_scroll_max": max(scroll),
                  "pgdn_max": max(pgdns)})
+
+    # The goals, one line each, from the medians above.
+    def ratio_of(what):
+        return next(r["ratio"] for r in rows if r["what"] == what)
+
+    goals = []
+    for name, _ in REAL_GREPS:
+        goals.append(("grep 100k, keywords fitting %s, vs GNU grep" % name,
+                      ratio_of("real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name), 1.5, "x"))
+    for name, _ in REAL_GREPS:
+        goals.append(("grep 100k after Sort by name vs file order, fitting %s" % name,
+                      ratio_of("real grep 100k after Sort by name, keywords fitting %s, vs file order" % name),
+                      1.1, "x"))
+    goals.append(("first load of 1M records vs cat (CPU)", ratio_of("real first load of 1M records vs cat (CPU)"),
+                  3.0, "x"))
+    for spells in (100000, LOAD_RECORDS):
+        goals.append(("peak memory, %d spells, vs records + links" % spells,
+                      ratio_of("real memory, %d spells through load, sort and grep" % spells), 1.5, "x"))
+    # As in the terminal byte count: a Down that moves the bar (one that
+    # scrolls the list redraws its 16 rows, shown above).
+    goals.append(("one Down key moving the bar, bytes", max(bar), 200, " B"))
+    goals.append(("one PgDn, bytes", max(pgdns), 2048, " B"))
+    out("   goals (medians):")
+    for what, value, goal, unit in goals:
+        shown = "%.2f%s" % (value, unit) if unit == "x" else "%d%s" % (value, unit)
+        out("     %-62s %9s   goal <= %s%s: %s" % (what, shown, goal, unit, verdict(value, goal)))
     out("")
 
 
@@ -275,7 +309,7 @@ def main():
     ap.add_argument("--repetitions", type=int, default=5, help="Google Benchmark repetitions")
     ap.add_argument("--runs", type=int, default=11, help="runs of each peer command on empty input")
     ap.add_argument("--rounds", type=int, default=9, help="rounds of grimwell and its peers in turn")
-    ap.add_argument("--real-rounds", type=int, default=5, help="rounds of the real program and its peers")
+    ap.add_argument("--real-rounds", type=int, default=7, help="rounds of the real program and its peers")
     ap.add_argument("--real-only", action="store_true", help="only the real program beside its peers")
     ap.add_argument("--binary", help="the grimwell binary of the real program's figures (default BUILD/grimwell)")
     args = ap.parse_args()

@@ -103,10 +103,12 @@ class Session:
                     return int(line.split()[1])
         return -1
 
-    def type(self, keys):
+    def type(self, keys, quiet=0.0):
         """Types keys and waits for the program to wait for the next: a Step.
         The wall time runs from the keys to the moment the program is seen
-        waiting again (to within about 0.2 ms)."""
+        waiting again (to within about 0.2 ms). With quiet, the bytes are
+        counted once the terminal has had nothing for that many seconds, so
+        that what the reader had not yet taken counts for these keys."""
         cpu0, runs0 = self._schedstat()
         with self.lock:
             bytes0 = self.received
@@ -117,6 +119,13 @@ class Session:
         cpu1, _ = self._schedstat()
         with self.lock:
             out = self.received - bytes0
+        while quiet > 0:
+            time.sleep(quiet)
+            with self.lock:
+                now = self.received - bytes0
+            if now == out:
+                break
+            out = now
         return Step(wall, (cpu1 - cpu0) / 1e9, out)
 
     def keys(self, *seq):
