@@ -361,11 +361,11 @@ class GrepShortcut {
   std::vector<std::int8_t> school_hit_;  // by the school bits: -1 not yet known
 };
 
-// Sorts keys in place by their bits from low up: a radix sort on one byte
-// at a time from the top (bits shift to shift + 7 first), each byte's
-// buckets swapped into place, and every bucket then sorted on the next
-// byte; a byte that all keys of a bucket share is passed over, and small
-// buckets, or what is left below low, go to a comparison sort. Keys of a
+// Sorts keys in place into ascending order: a radix sort on one byte at a
+// time from the top (bits shift to shift + 7 first), each byte's buckets
+// swapped into place and every bucket then sorted on the next byte, down to
+// bit low; a byte that all keys of a bucket share is passed over, and small
+// buckets, and the bits below low, go to a comparison sort. Keys of a
 // look-ahead are spread evenly over their files, so most buckets part
 // after two or three bytes: no branch guesses wrong as often as in a
 // comparison sort, and no second array is needed.
