@@ -29,12 +29,17 @@ import sys
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import real_binary  # noqa: E402
+
 SEED = 1
 SIZES = [(1000, "1k"), (10000, "10k"), (100000, "100k")]
 LOAD_RECORDS = 1000000
 TEXT_FILES = ["LEV_%d.TXT" % n for n in range(11)] + ["PR_%d.TXT" % n for n in range(1, 9)]
 # The keywords typed at the grep prompt, and the same for GNU grep.
 KEYWORDS = ["BASILISK", "SILVER MIRROR", "QUICKSILVER"]
+# The real program's grep: keywords that fit most spells, and none.
+REAL_GREPS = [("most spells", ["THE", "CASTER"]), ("no spell", ["WYVERN", "QUICKSAND"])]
 
 
 def run(cmd, **kw):
@@ -150,12 +155,163 @@ def verdict(ratio, goal):
     return "MISSED by %.0f%%" % ((ratio / goal - 1) * 100)
 
 
+def median_min(values):
+    return statistics.median(values), min(values)
+
+
+def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None):
+    """The real grimwell binary on a pseudo-terminal, each figure beside its
+    peer in the same round: the grep (both keyword kinds, in file order and
+    after Sort by name) beside GNU grep over the same text files, and the
+    first index load of 1M records in a fresh process beside cat."""
+    binary = binary or build / "grimwell"
+    big = corpus / "100k"
+    load_index = big / "LOAD.IDX"
+    results = {}
+    grep_floor = statistics.median(real_binary.child_cpu(["grep", "-F", "-i", "-c", "-e", "X", "/dev/null"],
+                                                         subprocess.PIPE)[1] for _ in range(5))
+    cat_floor = statistics.median(real_binary.child_cpu(["cat", "/dev/null"], subprocess.DEVNULL)[1]
+                                  for _ in range(5))
+    kinds = {name: {"file order": [], "after sort": [], "grep": [], "wall": [], "grep_wall": [],
+                    "sorted_wall": [], "ratio": [], "sort_ratio": []} for name, _ in REAL_GREPS}
+    loads, cats, load_walls, load_ratios = [], [], [], []
+    for _ in range(rounds):
+        with real_binary.Session(binary, big) as s:
+            real_binary.load_index(s, "SPELLS")
+            for sorted_run in (False, True):
+                if sorted_run:
+                    real_binary.sort_by_name(s)
+                for name, words in REAL_GREPS:
+                    cmd = ["grep", "-F", "-i", "-c"] + sum((["-e", w] for w in words), []) + [str(p) for p in texts]
+                    wall, cpu = real_binary.child_cpu(cmd, subprocess.PIPE)
+                    step = real_binary.grep(s, ",".join(words))
+                    wall2, cpu2 = real_binary.child_cpu(cmd, subprocess.PIPE)
+                    k = kinds[name]
+                    k["after sort" if sorted_run else "file order"].append(step.cpu)
+                    k["sorted_wall" if sorted_run else "wall"].append(step.wall)
+                    peer = [max(cpu - grep_floor, 1e-6), max(cpu2 - grep_floor, 1e-6)]
+                    k["grep"] += peer
+                    k["grep_wall"] += [wall, wall2]
+                    if not sorted_run:
+                        k["ratio"].append(step.cpu / statistics.mean(peer))
+                    else:
+                        k["sort_ratio"].append(step.cpu / k["file order"][-1])
+        cat_cpu = real_binary.child_cpu(["cat", str(load_index)], subprocess.DEVNULL)[1]
+        with real_binary.Session(binary, big) as s:
+            step = real_binary.load_index(s, "LOAD")
+        cat_cpu2 = real_binary.child_cpu(["cat", str(load_index)], subprocess.DEVNULL)[1]
+        loads.append(step.cpu)
+        load_walls.append(step.wall)
+        peer = [max(cat_cpu - cat_floor, 1e-6), max(cat_cpu2 - cat_floor, 1e-6)]
+        cats += peer
+        load_ratios.append(step.cpu / statistics.mean(peer))
+
+    out("0. The real program: grimwell on an 80x25 pseudo-terminal (TERM=xterm-256color), keys typed")
+    out("   as a user types them; CPU time of the program for the step (/proc/PID/schedstat) beside")
+    out("   the peer's (user + system, less its start-up on empty input), %d rounds, median (min);" % rounds)
+    out("   each ratio is the median of the rounds' own ratios (the peer run just before and after)")
+    for name, words in REAL_GREPS:
+        k = kinds[name]
+        ours, ours_min = median_min(k["file order"])
+        peer, peer_min = median_min(k["grep"])
+        srt, srt_min = median_min(k["after sort"])
+        ratio = statistics.median(k["ratio"])
+        sort_ratio = statistics.median(k["sort_ratio"])
+        rows.append({"what": "real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name,
+                     "grimwell_s": ours, "peer": "grep -F -i -c", "peer_s": peer, "ratio": ratio, "goal": 1.5,
+                     "grimwell_min_s": ours_min, "peer_min_s": peer_min,
+                     "grimwell_wall_s": statistics.median(k["wall"]),
+                     "peer_wall_s": statistics.median(k["grep_wall"])})
+        rows.append({"what": "real grep 100k after Sort by name, keywords fitting %s, vs file order" % name,
+                     "grimwell_s": srt, "peer": "grep in file order", "peer_s": ours, "ratio": sort_ratio,
+                     "goal": 1.1, "grimwell_min_s": srt_min,
+                     "grimwell_wall_s": statistics.median(k["sorted_wall"])})
+        out("   grep of 100k spells, keywords %s (fit %s):" % (",".join(words), name))
+        out("     grimwell %8s (%s)   GNU grep %8s (%s)   %5.2fx   goal <= 1.5x: %s" %
+            (fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), ratio, verdict(ratio, 1.5)))
+        out("     after Sort by name %8s (%s)   %5.2fx of file order   goal <= 1.1x: %s" %
+            (fmt_time(srt), fmt_time(srt_min), sort_ratio, verdict(sort_ratio, 1.1)))
+        out("     wall, Enter to the next key wait: grimwell %s, after the sort %s; GNU grep's whole run %s" %
+            (fmt_time(statistics.median(k["wall"])), fmt_time(statistics.median(k["sorted_wall"])),
+             fmt_time(statistics.median(k["grep_wall"]))))
+    ours, ours_min = median_min(loads)
+    peer, peer_min = median_min(cats)
+    ratio = statistics.median(load_ratios)
+    rows.append({"what": "real first load of 1M records vs cat (CPU)", "grimwell_s": ours, "peer": "cat",
+                 "peer_s": peer, "ratio": ratio, "goal": 3.0, "grimwell_min_s": ours_min, "peer_min_s": peer_min,
+                 "grimwell_wall_s": statistics.median(load_walls)})
+    out("   first index load of %d records (%.0f MB) in a fresh process:" %
+        (LOAD_RECORDS, load_index.stat().st_size / 1e6))
+    out("     grimwell %8s (%s)   cat %8s (%s)   %5.2fx   goal <= 3x: %s   (grimwell's wall %s)" %
+        (fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), ratio, verdict(ratio, 3.0),
+         fmt_time(statistics.median(load_walls))))
+
+    # Memory through load, sort and grep; the keys' bytes.
+    for index, spells in (("SPELLS", 100000), ("LOAD", LOAD_RECORDS)):
+        with real_binary.Session(binary, big) as s:
+            start_kb = s.rss_kb("VmRSS")
+            real_binary.load_index(s, index)
+            if index == "SPELLS":
+                # The list after the load: its window shows 16 spells, so 15 Downs move
+                # the bar and the next ones scroll the list.
+                downs = [s.type("\x1b[B", quiet=0.05).bytes for _ in range(20)]
+                pgdns = [s.type("\x1b[6~", quiet=0.05).bytes for _ in range(5)]
+            real_binary.sort_by_name(s)
+            real_binary.grep(s, ",".join(REAL_GREPS[0][1]))
+            hwm_kb = s.rss_kb("VmHWM")
+        own = spells * (72 + 1 + 16)
+        grown = (hwm_kb - start_kb) * 1024
+        ratio = grown / own
+        rows.append({"what": "real memory, %d spells through load, sort and grep" % spells,
+                     "grown_bytes": grown, "own_bytes": own, "ratio": ratio, "goal": 1.5})
+        out("   %7d spells through load, sort by name and grep: peak grows %.1f MB over %.1f MB at start; "
+            "records + links %.1f MB: %.2fx   goal <= 1.5x: %s" %
+            (spells, grown / 1e6, start_kb * 1024 / 1e6, own / 1e6, ratio, verdict(ratio, 1.5)))
+    bar, scroll = downs[:15], downs[15:]
+    out("   keys on the 100k catalogue: Down moving the bar %d..%d bytes (goal <= 200: %s), Down scrolling "
+        "the list %d..%d bytes, PgDn %d..%d bytes (goal <= 2 KB: %s)" %
+        (min(bar), max(bar), "met" if max(bar) <= 200 else "MISSED", min(scroll), max(scroll),
+         min(pgdns), max(pgdns), "met" if max(pgdns) <= 2048 else "MISSED"))
+    rows.append({"what": "real keys, Down and PgDn bytes", "down_bar_max": max(bar), "down_scroll_max": max(scroll),
+                 "pgdn_max": max(pgdns)})
+
+    # The goals, one line each, from the medians above.
+    def ratio_of(what):
+        return next(r["ratio"] for r in rows if r["what"] == what)
+
+    goals = []
+    for name, _ in REAL_GREPS:
+        goals.append(("grep 100k, keywords fitting %s, vs GNU grep" % name,
+                      ratio_of("real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name), 1.5, "x"))
+    for name, _ in REAL_GREPS:
+        goals.append(("grep 100k after Sort by name vs file order, fitting %s" % name,
+                      ratio_of("real grep 100k after Sort by name, keywords fitting %s, vs file order" % name),
+                      1.1, "x"))
+    goals.append(("first load of 1M records vs cat (CPU)", ratio_of("real first load of 1M records vs cat (CPU)"),
+                  3.0, "x"))
+    for spells in (100000, LOAD_RECORDS):
+        goals.append(("peak memory, %d spells, vs records + links" % spells,
+                      ratio_of("real memory, %d spells through load, sort and grep" % spells), 1.5, "x"))
+    # As in the terminal byte count: a Down that moves the bar (one that
+    # scrolls the list redraws its 16 rows, shown above).
+    goals.append(("one Down key moving the bar, bytes", max(bar), 200, " B"))
+    goals.append(("one PgDn, bytes", max(pgdns), 2048, " B"))
+    out("   goals (medians):")
+    for what, value, goal, unit in goals:
+        shown = "%.2f%s" % (value, unit) if unit == "x" else "%d%s" % (value, unit)
+        out("     %-62s %9s   goal <= %s%s: %s" % (what, shown, goal, unit, verdict(value, goal)))
+    out("")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build-bench")
     ap.add_argument("--repetitions", type=int, default=5, help="Google Benchmark repetitions")
     ap.add_argument("--runs", type=int, default=11, help="runs of each peer command on empty input")
     ap.add_argument("--rounds", type=int, default=9, help="rounds of grimwell and its peers in turn")
+    ap.add_argument("--real-rounds", type=int, default=7, help="rounds of the real program and its peers")
+    ap.add_argument("--real-only", action="store_true", help="only the real program beside its peers")
+    ap.add_argument("--binary", help="the grimwell binary of the real program's figures (default BUILD/grimwell)")
     args = ap.parse_args()
     build = Path(args.build).resolve()
 
@@ -168,6 +324,18 @@ def main():
     results = {"machine": {}, "rows": []}
     rows = results["rows"]
     failures = []
+
+    lines = []
+    out = lines.append
+    try:
+        real_program(build, corpus, texts, args.real_rounds, out, rows, failures,
+                     Path(args.binary).resolve() if args.binary else None)
+    except (RuntimeError, OSError) as e:
+        failures.append("the real program: %s" % e)
+    if args.real_only:
+        print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
+        return 1 if failures else 0
+    real_lines = list(lines)
 
     # ---- in-process benchmarks ----
     context, med, bigo, errors = google_benchmarks(build, corpus, args.repetitions)
@@ -239,6 +407,7 @@ def main():
     out("peers: %s (locale %s), cat; times are medians, peers less their start-up on empty input" %
         (grep_version, mach["locale"] or "unset"))
     out("")
+    lines += real_lines
 
     # 1. grep
     out("1. Keyword grep over 100k spells, keywords %s" % ", ".join(KEYWORDS))

@@ -54,6 +54,10 @@ class LinkedList {
   // elements; the cursor stays on the same node. A descendant's SortByKeys
   // is tried first.
   void Sort(std::uint16_t key, bool ascending);
+  // Reads the memory of the nodes once in address order (a hint for a walk
+  // of the whole list after a sort: the nodes are then in the cache, as far
+  // as it holds them).
+  void FetchNodes() const { pool_.Fetch(); }
 
   // The virtual operations, in the family's order (Done is the destructor).
   virtual void Add(const void* source) = 0;

@@ -13,6 +13,9 @@ namespace {
 // keep the alignment the allocator gives.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
+// What Fetch read, written where the compiler cannot drop the reads.
+volatile std::uint8_t fetched = 0;
+
 }  // namespace
 
 bool NodePool::NewBlock(std::size_t at_least) {
@@ -47,22 +50,18 @@ void NodePool::Reserve(std::size_t count, std::size_t bytes) {
     NewBlock(need);
     return;
   }
-  // Mapped from a huge page boundary, so every whole huge page of it can be
-  // one; the part of a huge page at the end stays in small pages, which
-  // are only resident where nodes are.
+  // Mapped in small pages, huge pages refused even where the system would
+  // give them unasked. On a virtual machine that hands freed memory back
+  // to its host, a fresh huge page costs the host's fault and zeroing of
+  // all of it: 100 MB of nodes took 290 ms in huge pages against 60 ms in
+  // small ones on our benchmark machines (and 7 ms only
+  // when the same memory had been freed just before).
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t mapped = (need + kHeader + page - 1) / page * page;
-  void* area = mmap(nullptr, mapped + kMapAtLeast, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(area);
-  const std::uintptr_t aligned = (start + kMapAtLeast - 1) / kMapAtLeast * kMapAtLeast;
-  if (aligned > start) munmap(area, aligned - start);
-  const std::size_t tail = kMapAtLeast - (aligned - start);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + mapped), tail);
-  void* memory = reinterpret_cast<void*>(aligned);
-#if defined(MADV_HUGEPAGE)
-  madvise(memory, mapped, MADV_HUGEPAGE);
+  void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;
+#if defined(MADV_NOHUGEPAGE)
+  madvise(memory, mapped, MADV_NOHUGEPAGE);
 #endif
   auto* block = static_cast<Block*>(memory);
   block->previous = blocks_;
@@ -70,6 +69,18 @@ void NodePool::Reserve(std::size_t count, std::size_t bytes) {
   blocks_ = block;
   next_ = static_cast<std::uint8_t*>(memory) + kHeader;
   limit_ = static_cast<std::uint8_t*>(memory) + mapped;
+}
+
+void NodePool::Fetch() const {
+  constexpr std::size_t kLine = 64;
+  std::uint8_t seen = 0;
+  for (const Block* block = blocks_; block != nullptr; block = block->previous) {
+    if (block->mapped == 0) continue;  // small blocks hold few nodes
+    const auto* p = reinterpret_cast<const std::uint8_t*>(block);
+    const std::uint8_t* end = block == blocks_ ? next_ : p + block->mapped;
+    for (; p < end; p += kLine) seen = static_cast<std::uint8_t>(seen + *p);
+  }
+  fetched = seen;  // so that the reads are made
 }
 
 void NodePool::Release() {

@@ -16,6 +16,8 @@ constexpr int kNameLengthAt = 1;  // held at most 60
 constexpr int kNameCharsAt = 2;
 constexpr int kLevelAt = 1 + 61;
 constexpr int kRawLengthAt = 1 + kSpellRecordSize;
+constexpr int kTextFileAt = 1 + 67;
+constexpr int kTextPositionAt = 1 + 68;  // 4 bytes, little-endian
 
 std::string_view NameOf(const ListNode* node) {
   return std::string_view(reinterpret_cast<const char*>(node->Element + kNameCharsAt),
@@ -84,6 +86,16 @@ void SpellList::AddRecord(const SpellRecord& record) {
 void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
   std::memcpy(out, node->Element + 1, kSpellRecordSize);
   out[0] = node->Element[kRawLengthAt];
+}
+
+std::uint8_t SpellList::TextFileOf(const ListNode* node) {
+  return node->Element[kTextFileAt];
+}
+
+std::uint32_t SpellList::TextPositionOf(const ListNode* node) {
+  const std::uint8_t* p = node->Element + kTextPositionAt;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
 }
 
 SpellRecord SpellList::RecordOf(const ListNode* node) {

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/text_search.h"
@@ -255,6 +256,56 @@ class GrepShortcut {
   std::vector<std::int8_t> school_hit_;  // by the school bits: -1 not yet known
 };
 
+// Sorts keys in place into ascending order: a radix sort on one byte at a
+// time from the top (bits shift to shift + 7 first), each byte's buckets
+// swapped into place and every bucket then sorted on the next byte, down to
+// bit low; a byte that all keys of a bucket share is passed over, and small
+// buckets, and the bits below low, go to a comparison sort. Keys of a
+// look-ahead are spread evenly over their files, so most buckets part
+// after two or three bytes: no branch guesses wrong as often as in a
+// comparison sort, and no second array is needed.
+void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low) {
+  constexpr std::size_t kSmall = 48;
+  for (;;) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n <= kSmall || shift < low) {
+      std::sort(first, last);
+      return;
+    }
+    std::array<std::size_t, 256> count{};
+    for (const std::uint64_t* p = first; p != last; ++p) ++count[(*p >> shift) & 0xFF];
+    if (count[(*first >> shift) & 0xFF] == n) {
+      shift -= 8;
+      continue;
+    }
+    std::array<std::uint64_t*, 256> next{};
+    std::array<std::uint64_t*, 256> end{};
+    std::uint64_t* at = first;
+    for (std::size_t b = 0; b < 256; ++b) {
+      next[b] = at;
+      at += count[b];
+      end[b] = at;
+    }
+    for (std::size_t b = 0; b < 256; ++b) {
+      while (next[b] != end[b]) {
+        std::uint64_t key = *next[b];
+        std::size_t to = (key >> shift) & 0xFF;
+        while (to != b) {
+          std::swap(key, *next[to]++);
+          to = (key >> shift) & 0xFF;
+        }
+        *next[b]++ = key;
+      }
+    }
+    std::uint64_t* start = first;
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (count[b] > 1) SortKeys(start, start + count[b], shift - 8, low);
+      start += count[b];
+    }
+    return;
+  }
+}
+
 // The spell text files of one run. Each is opened the first time a spell
 // needs it and stays open to the end of the run, so spells that follow one
 // another in a file are read on from the same buffer.
@@ -290,25 +341,34 @@ class GrepLookAhead {
   static constexpr std::size_t kStretch = std::size_t{1} << 24;
 
   // Finds what it can of the answers for the spells from node on (at most
-  // kStretch of them); Known tells which it found.
-  void Find(ListNode* node, GrepShortcut& shortcut, SpellTextFiles& files) {
+  // kStretch of them, of the left that follow); Known tells which it found.
+  void Find(const SpellList& list, ListNode* node, std::size_t left, GrepShortcut& shortcut,
+            SpellTextFiles& files) {
     nodes_.clear();
+    nodes_.shrink_to_fit();
     answers_.clear();
+    answers_.shrink_to_fit();
     if (!shortcut.On()) return;
     std::vector<std::uint64_t> order;  // text file, byte, number in the stretch
     std::array<std::int64_t, kSpellTextFileCount> last{};
     last.fill(-1);
     bool in_file_order = true;
     try {
+      // Sized once: grown by doubling, the arrays would hold up to twice
+      // what they need, and more while they move.
+      nodes_.reserve(std::min(left, kStretch));
+      order.reserve(std::min(left, kStretch));
+      list.FetchNodes();
       for (; node != nullptr && nodes_.size() < kStretch; node = node->Next) {
-        const SpellRecord spell = SpellList::RecordOf(node);
-        if (spell.TextFile < kSpellTextFileCount) {
-          std::int64_t& previous = last[spell.TextFile];
-          in_file_order = in_file_order && spell.TextPosition >= previous;
-          previous = spell.TextPosition;
+        const std::uint8_t text_file = SpellList::TextFileOf(node);
+        const std::uint32_t position = SpellList::TextPositionOf(node);
+        if (text_file < kSpellTextFileCount) {
+          std::int64_t& previous = last[text_file];
+          in_file_order = in_file_order && position >= previous;
+          previous = position;
         }
-        order.push_back((std::uint64_t{spell.TextFile} << 56) |
-                        (std::uint64_t{spell.TextPosition} << 24) | nodes_.size());
+        order.push_back((std::uint64_t{text_file} << 56) | (std::uint64_t{position} << 24) |
+                        nodes_.size());
         nodes_.push_back(node);
       }
       if (!in_file_order) answers_.assign(nodes_.size(), kNotFound);
@@ -319,10 +379,16 @@ class GrepLookAhead {
       nodes_.clear();
       return;
     }
-    std::sort(order.begin(), order.end());
-    for (const std::uint64_t place : order) {
-      if (platform::KeyPressed()) break;
-      const std::size_t i = place & (kStretch - 1);
+    // The number in the stretch, below bit 24, only tells the keys apart.
+    SortKeys(order.data(), order.data() + order.size(), 56, 24);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      // The node pointers come from about the array, so they are fetched
+      // first, and the nodes once their pointers are in.
+      if (k + 2 * kFetchAhead < order.size())
+        __builtin_prefetch(&nodes_[order[k + 2 * kFetchAhead] & (kStretch - 1)]);
+      if (k + kFetchAhead < order.size()) Fetch(nodes_[order[k + kFetchAhead] & (kStretch - 1)]);
+      if (k % kKeyLook == 0 && platform::KeyPressed()) break;
+      const std::size_t i = order[k] & (kStretch - 1);
       const SpellRecord spell = SpellList::RecordOf(nodes_[i]);
       platform::TextReader* file = files.For(spell);
       if (file != nullptr) answers_[i] = static_cast<std::uint8_t>(shortcut.For(spell, *file));
@@ -333,7 +399,7 @@ class GrepLookAhead {
   // spells a little further on are fetched into the cache meanwhile: after
   // a sort, the catalogue's order jumps about memory.
   bool Known(std::size_t i) const {
-    if (i + kFetchAhead < nodes_.size()) __builtin_prefetch(nodes_[i + kFetchAhead]->Element);
+    if (i + kFetchAhead < nodes_.size()) Fetch(nodes_[i + kFetchAhead]);
     return i < answers_.size() && answers_[i] != kNotFound;
   }
   Answer At(std::size_t i) const { return static_cast<Answer>(answers_[i]); }
@@ -341,6 +407,21 @@ class GrepLookAhead {
  private:
   static constexpr std::uint8_t kNotFound = 0xFF;
   static constexpr std::size_t kFetchAhead = 8;
+  // The keys are looked at every this many spells found ahead: a key
+  // waiting ends the finding within a few microseconds, and the run, which
+  // reads the keys after every spell, still sees it at the next spell.
+  static constexpr std::size_t kKeyLook = 32;
+
+  // Asks for a node and its element in the cache, without waiting for it:
+  // the element follows the node's header in the same allocation, so every
+  // cache line of both lies within the node's first bytes.
+  static void Fetch(const ListNode* node) {
+    const auto* bytes = reinterpret_cast<const char*>(node);
+    constexpr std::size_t kLast = sizeof(ListNode) + kSpellElementSize - 1;
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + kLast / 2);
+    __builtin_prefetch(bytes + kLast);
+  }
   std::vector<ListNode*> nodes_;
   std::vector<std::uint8_t> answers_;
 };
@@ -398,13 +479,15 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
     SpellTextFiles files;
     GrepLookAhead ahead;
     std::size_t in_stretch = GrepLookAhead::kStretch;
+    std::size_t done = 0;  // spells of the run so far
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled && !failed) {
       text.GoFirst();
       text.DeleteToEnd();
       text.ReadStatus();
       if (in_stretch == GrepLookAhead::kStretch) {
-        ahead.Find(catalogue.GetCursor(), shortcut, files);
+        ahead.Find(catalogue, catalogue.GetCursor(),
+                   static_cast<std::size_t>(catalogue.GetCount()) - done, shortcut, files);
         in_stretch = 0;
       }
       const std::size_t here = in_stretch++;
@@ -446,6 +529,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
         cancelled = !key.Extended() && key.code == platform::kKeyEsc;
       }
       catalogue.GoNext();
+      ++done;
     }
   }
   if (missing_file) MessageBox("Error reading spell file.");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memory.h"
@@ -66,6 +67,20 @@ TEST_F(SpellListTest, RecordsAreAddedUntaggedAndReadBack) {
   EXPECT_EQ(list.ReadStatus(), kListNoCurrent);
   EXPECT_EQ(list.CurrentSpell().NameLength, 0);
   EXPECT_EQ(list.ReadStatus(), kListNoCurrent);
+}
+
+// The place of a description, read from the node, is the record's, every
+// byte of the position in its place.
+TEST_F(SpellListTest, TextPlaceOfANodeIsItsRecords) {
+  SpellList list;
+  for (const auto& [file, position] : std::vector<std::pair<std::uint8_t, std::uint32_t>>{
+           {0, 0}, {18, 0x89ABCDEFu}, {7, 0xFFFFFFFFu}, {255, 0x00010203u}}) {
+    SpellRecord spell = Spell("Light", 1, position);
+    spell.TextFile = file;
+    list.AddRecord(spell);
+    EXPECT_EQ(SpellList::TextFileOf(list.GetCursor()), file);
+    EXPECT_EQ(SpellList::TextPositionOf(list.GetCursor()), position);
+  }
 }
 
 TEST_F(SpellListTest, CopyCurrentGivesTagThenRecordBytes) {
@@ -228,15 +243,24 @@ TEST_F(SpellListTest, SortMatchesStableInsertionSortOnRandomCatalogues) {
           }
           expected[j] = p;
         }
-        SpellList list;
-        for (const SpellRecord& s : spells) list.AddRecord(s);
-        list.Sort(key, ascending);
-        std::vector<std::uint32_t> got, want;
-        for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next) {
-          got.push_back(SpellList::RecordOf(node).TextPosition);
-        }
+        std::vector<std::uint32_t> want;
         for (const SpellRecord& s : expected) want.push_back(s.TextPosition);
-        ASSERT_EQ(got, want) << "n=" << n << " key=" << key << " ascending=" << ascending;
+        // With room for the array of nodes the sort orders, and with none
+        // left (the list's own merge then sorts it).
+        for (bool room : {true, false}) {
+          SpellList list;
+          for (const SpellRecord& s : spells) list.AddRecord(s);
+          auto& memory = platform::TheMemory();
+          memory.SetBudget(room ? platform::Memory::kDefaultBudget : memory.Used());
+          list.Sort(key, ascending);
+          memory.SetBudget(platform::Memory::kDefaultBudget);
+          std::vector<std::uint32_t> got;
+          for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next) {
+            got.push_back(SpellList::RecordOf(node).TextPosition);
+          }
+          ASSERT_EQ(got, want) << "n=" << n << " key=" << key << " ascending=" << ascending
+                               << " room=" << room;
+        }
       }
     }
   }
