@@ -14,32 +14,32 @@
 namespace grimwell::bench {
 namespace {
 
-std::string g_root;
-platform::VirtualBackend g_machine;
+std::string root_dir;
+platform::VirtualBackend machine;
 
 }  // namespace
 
 const std::string& Root() {
-  return g_root;
+  return root_dir;
 }
 
 platform::VirtualBackend& Machine() {
-  return g_machine;
+  return machine;
 }
 
 }  // namespace grimwell::bench
 
 int main(int argc, char** argv) {
   using namespace grimwell;
-  bench::g_root = bench::CorpusRoot(argc, argv);
-  if (bench::g_root.empty()) {
+  bench::root_dir = bench::CorpusRoot(argc, argv);
+  if (bench::root_dir.empty()) {
     std::fputs("usage: grimwell_bench --corpus=DIR [benchmark flags]\n", stderr);
     return 2;
   }
   TheSettings() = Settings();
   platform::TheMemory() = platform::Memory();
-  bench::g_machine.record_screens = false;
-  platform::InstallBackend(&bench::g_machine);
+  bench::machine.record_screens = false;
+  platform::InstallBackend(&bench::machine);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

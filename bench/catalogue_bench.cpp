@@ -93,19 +93,19 @@ BENCHMARK(BM_ReadIndexBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 // ---- sort ----
 
 const std::vector<SpellRecord>& SortInput() {
-  static const std::vector<SpellRecord> records =
+  static const std::vector<SpellRecord> kRecords =
       Shuffled(ReadRecords(SpellsDir() + "SPELLS.IDX"), kShuffleSeed);
-  return records;
+  return kRecords;
 }
 
 std::string_view NameView(const SpellRecord& r) {
-  return std::string_view(r.NameChars.data(), std::min<std::size_t>(r.NameLength, kSpellNameMax));
+  return std::string_view(r.name_chars.data(), std::min<std::size_t>(r.name_length, kSpellNameMax));
 }
 
 // The catalogue's comparison on records: key 1 level then name, key 2 name
 // then level.
 int CompareRecords(const SpellRecord& a, const SpellRecord& b, int key) {
-  const int level = (a.Level > b.Level) - (a.Level < b.Level);
+  const int level = (a.level > b.level) - (a.level < b.level);
   if (key == kSortByLevel && level != 0) return level;
   const int name = CompareShortBytes(NameView(a), NameView(b));
   if (name != 0) return name;
@@ -149,8 +149,8 @@ bool SortsAgree() {
       bool same = list->GetCount() == static_cast<std::int32_t>(v.size());
       for (list->GoFirst(); same && !list->AtEnd(); list->GoNext(), ++i) {
         const SpellRecord r = list->CurrentSpell();
-        same = NameView(r) == NameView(v[i]) && r.Level == v[i].Level &&
-               r.TextFile == v[i].TextFile && r.TextPosition == v[i].TextPosition;
+        same = NameView(r) == NameView(v[i]) && r.level == v[i].level &&
+               r.text_file == v[i].text_file && r.text_position == v[i].text_position;
       }
       if (!same) {
         std::fprintf(stderr, "catalogue_bench: the orders differ for key %d %s at %zu\n", key,
@@ -163,8 +163,8 @@ bool SortsAgree() {
 }
 
 bool SortsAgreeOnce() {
-  static const bool agree = SortsAgree();
-  return agree;
+  static const bool kAgree = SortsAgree();
+  return kAgree;
 }
 
 void BM_ListSort(benchmark::State& state) {
@@ -250,15 +250,15 @@ BENCHMARK(BM_VectorStableSort)
 // ---- formatter ----
 
 const std::vector<SpellRecord>& FileOrder() {
-  static const std::vector<SpellRecord> records = ReadRecords(SpellsDir() + "SPELLS.IDX");
-  return records;
+  static const std::vector<SpellRecord> kRecords = ReadRecords(SpellsDir() + "SPELLS.IDX");
+  return kRecords;
 }
 
 // One spell per iteration, as Read and Write format it: the text file is
 // opened, the entry read from its byte, the list filled and emptied again.
 void BM_FormatSpellText(benchmark::State& state) {
   const auto& records = FileOrder();
-  TheSettings().SpellsDir.Assign(SpellsDir());
+  TheSettings().spells_dir.Assign(SpellsDir());
   StringList lines;
   std::size_t i = 0;
   long long line_count = 0;
@@ -284,13 +284,13 @@ BENCHMARK(BM_FormatSpellText)->Unit(benchmark::kMicrosecond);
 // The same from a text file held open, as a walk over many spells does.
 void BM_FormatSpellTextFrom(benchmark::State& state) {
   const auto& records = FileOrder();
-  TheSettings().SpellsDir.Assign(SpellsDir());
+  TheSettings().spells_dir.Assign(SpellsDir());
   std::vector<std::unique_ptr<platform::TextReader>> files(kSpellTextFileCount);
   StringList lines;
   std::size_t i = 0;
   for (auto _ : state) {
     const SpellRecord& r = records[i];
-    auto& file = files[r.TextFile];
+    auto& file = files[r.text_file];
     if (!file) {
       file = std::make_unique<platform::TextReader>();
       if (!OpenSpellText(r, *file)) {
@@ -315,12 +315,12 @@ BENCHMARK(BM_FormatSpellTextFrom)->Unit(benchmark::kMicrosecond);
 
 // ---- Read ----
 
-// readControl over the 100k catalogue with the bar on the first spell: N
+// ReadControl over the 100k catalogue with the bar on the first spell: N
 // pressed kSteps times, then B. Each N formats the next spell and draws the
 // reader window and the menu bar; the time is given per N.
 void BM_ReadNextSpell(benchmark::State& state) {
   constexpr int kSteps = 1000;
-  TheSettings().SpellsDir.Assign(SpellsDir());
+  TheSettings().spells_dir.Assign(SpellsDir());
   platform::TheDisplay() = platform::Display();
   SpellList catalogue;
   for (const auto& r : FileOrder()) catalogue.AddRecord(r);
@@ -339,7 +339,7 @@ void BM_ReadNextSpell(benchmark::State& state) {
     vm.Type("B");
     state.ResumeTiming();
     bool failed = false;
-    readControl(main_window, catalogue, menu_bar, failed);
+    ReadControl(main_window, catalogue, menu_bar, failed);
     if (failed || vm.KeysLeft() != 0) {
       state.SkipWithError("Read did not take every Next spell");
       break;

@@ -37,7 +37,7 @@ void BM_GrepKinds(benchmark::State& state) {
 
 void RunGrep(benchmark::State& state, long long spells, const char* typed, bool sorted) {
   const std::string dir = CatalogueDir(Root(), spells);
-  TheSettings().SpellsDir.Assign(dir);
+  TheSettings().spells_dir.Assign(dir);
   SpellList catalogue;
   for (const auto& r : ReadRecords(dir + "SPELLS.IDX")) catalogue.AddRecord(r);
   catalogue.ReadStatus();

@@ -32,9 +32,9 @@
 
 namespace {
 
+using grimwell::kSpellTextFile;
 using grimwell::kSpellTextFileCount;
 using grimwell::SpellRecord;
-using grimwell::SpellTextFile;
 
 // splitmix64: small, fast and the same on every platform (the standard
 // distributions are not).
@@ -170,31 +170,31 @@ Spell MakeSpell(Rng& rng, int index) {
   SpellRecord& r = spell.record;
   const bool priest = rng.Chance(30);
   const int level = priest ? rng.Between(1, 8) : rng.Between(0, 10);
-  r.Level = static_cast<std::uint8_t>(level);
-  r.TextFile = static_cast<std::uint8_t>(priest ? 10 + level : level);
+  r.level = static_cast<std::uint8_t>(level);
+  r.text_file = static_cast<std::uint8_t>(priest ? 10 + level : level);
   std::string name = std::string(rng.Pick(kNameFirst)) + " " + rng.Pick(kNameSecond);
   if (rng.Chance(40)) name += std::string(" ") + rng.Pick(kNameThird);
   if (rng.Chance(50)) name += " " + std::to_string(index);
   r.SetName(name);
   const int schools = rng.Between(1, 3);
   for (int i = 0; i < schools; ++i) {
-    grimwell::SchoolSetInclude(r.Schools, static_cast<std::uint8_t>(rng.Below(16)));
+    grimwell::SchoolSetInclude(r.schools, static_cast<std::uint8_t>(rng.Below(16)));
   }
-  r.Reversible = rng.Chance(15) ? 1 : 0;
+  r.reversible = rng.Chance(15) ? 1 : 0;
 
   std::vector<std::string> lines;
   std::string header = name + " (";
   bool first = true;
   for (int bit = 0; bit < 16; ++bit) {
-    if (!grimwell::SchoolSetContains(r.Schools, static_cast<std::uint8_t>(bit))) continue;
+    if (!grimwell::SchoolSetContains(r.schools, static_cast<std::uint8_t>(bit))) continue;
     if (!first) header += " / ";
-    header += grimwell::SchoolName[static_cast<std::size_t>(bit)];
+    header += grimwell::kSchoolName[static_cast<std::size_t>(bit)];
     first = false;
   }
   header += ")";
-  if (r.Reversible) header += " [Reversible]";
+  if (r.reversible) header += " [Reversible]";
   lines.push_back(header);
-  if (r.Reversible) lines.push_back(std::string("Reverse: ") + rng.Pick(kNameFirst) + " Undoing");
+  if (r.reversible) lines.push_back(std::string("Reverse: ") + rng.Pick(kNameFirst) + " Undoing");
   lines.push_back(std::string("Range: ") + rng.Pick(kRanges));
   lines.push_back(std::string("Duration: ") + rng.Pick(kDurations));
   lines.push_back(std::string("Area of Effect: ") + rng.Pick(kAreas));
@@ -269,10 +269,10 @@ int main(int argc, char** argv) {
   std::vector<std::vector<SpellRecord>> by_file(kSpellTextFileCount);
   for (long long i = 0; i < spells; ++i) {
     Spell spell = MakeSpell(rng, static_cast<int>(i));
-    std::string& file = files[spell.record.TextFile];
-    spell.record.TextPosition = static_cast<std::uint32_t>(file.size());
+    std::string& file = files[spell.record.text_file];
+    spell.record.text_position = static_cast<std::uint32_t>(file.size());
     file += spell.bytes;
-    by_file[spell.record.TextFile].push_back(spell.record);
+    by_file[spell.record.text_file].push_back(spell.record);
   }
 
   std::error_code ec;
@@ -280,10 +280,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir(out_dir);
   std::size_t text_bytes = 0;
   for (int f = 0; f < kSpellTextFileCount; ++f) {
-    if (!WriteFile(dir / SpellTextFile[static_cast<std::size_t>(f)],
+    if (!WriteFile(dir / kSpellTextFile[static_cast<std::size_t>(f)],
                    files[static_cast<std::size_t>(f)])) {
       std::fprintf(stderr, "make_corpus: cannot write %s\n",
-                   (dir / SpellTextFile[static_cast<std::size_t>(f)]).c_str());
+                   (dir / kSpellTextFile[static_cast<std::size_t>(f)]).c_str());
       return 1;
     }
     text_bytes += files[static_cast<std::size_t>(f)].size();

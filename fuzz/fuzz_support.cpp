@@ -12,31 +12,31 @@
 namespace grimwell::fuzz {
 namespace {
 
-std::string g_dir;
+std::string scratch_dir;
 
 void RemoveScratch() {
-  if (g_dir.empty()) return;
+  if (scratch_dir.empty()) return;
   std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
+  std::filesystem::remove_all(scratch_dir, ec);
 }
 
 }  // namespace
 
 void MakeScratchDirectory() {
-  if (g_dir.empty()) {
+  if (scratch_dir.empty()) {
     // tmpfs where there is one: every input writes its files afresh.
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                            ? "/dev/shm"
                                            : std::filesystem::temp_directory_path();
-    g_dir = (base / ("grimwell-fuzz-" + std::to_string(::getpid()))).string() + "/";
-    std::filesystem::create_directories(g_dir);
+    scratch_dir = (base / ("grimwell-fuzz-" + std::to_string(::getpid()))).string() + "/";
+    std::filesystem::create_directories(scratch_dir);
     std::atexit(RemoveScratch);
   }
 }
 
 InScratchDirectory::InScratchDirectory() : old_cwd_(::open(".", O_RDONLY | O_DIRECTORY)) {
   MakeScratchDirectory();
-  if (::chdir(g_dir.c_str()) != 0)
+  if (::chdir(scratch_dir.c_str()) != 0)
     Broken("the scratch directory can be entered", __FILE__, __LINE__);
 }
 
@@ -49,11 +49,11 @@ InScratchDirectory::~InScratchDirectory() {
 }
 
 const std::string& ScratchDirectory() {
-  return g_dir;
+  return scratch_dir;
 }
 
 void WriteScratchFile(const std::string& name, std::string_view bytes) {
-  const std::string path = g_dir + name;
+  const std::string path = scratch_dir + name;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) Broken("the scratch file can be written", __FILE__, __LINE__);
   const char* p = bytes.data();
@@ -68,14 +68,14 @@ void WriteScratchFile(const std::string& name, std::string_view bytes) {
 }
 
 std::string ReadScratchFile(const std::string& name) {
-  std::ifstream in(g_dir + name, std::ios::binary);
+  std::ifstream in(scratch_dir + name, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
 
 void RemoveScratchFile(const std::string& name) {
-  ::unlink((g_dir + name).c_str());
+  ::unlink((scratch_dir + name).c_str());
 }
 
 void Broken(const char* what, const char* file, int line) {

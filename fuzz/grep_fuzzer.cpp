@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::InScratchDirectory in_scratch;
   fuzz::WriteScratchFile("LEV_0.TXT", rest);
   TheSettings() = Settings();
-  TheSettings().SpellsDir.Assign(fuzz::ScratchDirectory());
+  TheSettings().spells_dir.Assign(fuzz::ScratchDirectory());
   std::vector<std::uint32_t> starts = {0, static_cast<std::uint32_t>(rest.size() / 2),
                                        static_cast<std::uint32_t>(rest.size())};
   for (std::size_t at = 0; at < rest.size() && starts.size() < 12; ++at) {
@@ -108,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     SpellRecord rec;
     rec.SetName(std::string_view(typed).substr(0, byte(0) % 20));
-    rec.Level = static_cast<std::uint8_t>(byte(1));
-    rec.Schools = byte(2) | byte(3) << 8;
-    rec.Reversible = static_cast<std::uint8_t>(byte(4) % 2);
-    rec.TextPosition = at;
+    rec.level = static_cast<std::uint8_t>(byte(1));
+    rec.schools = byte(2) | byte(3) << 8;
+    rec.reversible = static_cast<std::uint8_t>(byte(4) % 2);
+    rec.text_position = at;
     records.push_back(rec);
     catalogue.AddRecord(rec);
   }

@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const SpellRecord record = SpellRecord::FromBytes(list.CurrentRecord());
     FUZZ_CHECK(record.Name().view() == spell.name);
-    FUZZ_CHECK(record.Level == spell.level);
+    FUZZ_CHECK(record.level == spell.level);
     platform::TextReader file;
-    FUZZ_CHECK(file.Open(dir + "/" + SpellTextFile[record.TextFile]));
+    FUZZ_CHECK(file.Open(dir + "/" + kSpellTextFile[record.text_file]));
     StringList lines;
     bool file_failed = false;
     bool read_failed = false;

@@ -44,12 +44,12 @@ Record BytesOf(const ListNode* node) {
   return r;
 }
 
-// Next and Prev agree all the way and the count is the number of nodes.
+// next and prev agree all the way and the count is the number of nodes.
 void CheckLinks(SpellList& list) {
   const ListNode* prev = nullptr;
   std::int32_t n = 0;
-  for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next) {
-    FUZZ_CHECK(node->Prev == prev);
+  for (const ListNode* node = list.GetHead(); node != nullptr; node = node->next) {
+    FUZZ_CHECK(node->prev == prev);
     prev = node;
     ++n;
     FUZZ_CHECK(n <= list.GetCount());
@@ -77,7 +77,7 @@ void FormatEach(SpellList& list, bool small_budget) {
     bool read_failed = false;
     FormatSpellText(spell, lines, open_failed, read_failed);
     // Every number up to 18 names a text file that is there.
-    FUZZ_CHECK(open_failed == (spell.TextFile >= kSpellTextFileCount));
+    FUZZ_CHECK(open_failed == (spell.text_file >= kSpellTextFileCount));
     if (!open_failed && !small_budget) {
       // The title, school line, reversible line, empty line and level line.
       const std::int32_t least = spell.IsReversible() ? 5 : 4;
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::MakeScratchDirectory();
   WriteScratchFile("TEXT", "");
   // Every text-file number names the one text of the input.
-  for (const char* name : SpellTextFile) {
+  for (const char* name : kSpellTextFile) {
     std::error_code ec;
     std::filesystem::create_symlink("TEXT", fuzz::ScratchDirectory() + name, ec);
   }
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The records come back exactly as they were read.
     std::vector<Record> loaded;
     std::size_t i = 0;
-    for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next, ++i) {
+    for (const ListNode* node = list.GetHead(); node != nullptr; node = node->next, ++i) {
       const Record r = BytesOf(node);
       FUZZ_CHECK(std::memcmp(r.data(), index.data() + i * kSpellRecordSize, kSpellRecordSize) == 0);
       loaded.push_back(r);
@@ -171,10 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(list.GetCursor() == cursor);
     CheckLinks(list);
     std::vector<Record> sorted;
-    for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next) {
+    for (const ListNode* node = list.GetHead(); node != nullptr; node = node->next) {
       sorted.push_back(BytesOf(node));
-      if (node->Next != nullptr && (key == kSortByLevel || key == kSortByName)) {
-        const std::int16_t c = list.Compare(node, node->Next, key);
+      if (node->next != nullptr && (key == kSortByLevel || key == kSortByName)) {
+        const std::int16_t c = list.Compare(node, node->next, key);
         FUZZ_CHECK(c == 0 || c == 1 || c == -1);
         FUZZ_CHECK(ascending ? c != 1 : c != -1);
       }

@@ -81,7 +81,7 @@ void CheckTranslations(const ShortString& s) {
 
   const ShortString epson = EpsonTranslate(s);
   FUZZ_CHECK(epson.size() <= s.size());
-  for (const std::string_view code : EpsonCodes)
+  for (const std::string_view code : kEpsonCodes)
     FUZZ_CHECK(epson.view().find(code) == std::string_view::npos);
   if (s.view().find('~') == std::string_view::npos) {
     FUZZ_CHECK(stripped == s);
@@ -130,15 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ReadScratchFile("LINE.OUT") == StripMarkup(s).str() + "\x0A\x0D");
   } else if ((driver_choice & 7) == 1) {
     Settings settings;
-    settings.Lpt1 = fuzz::ScratchDirectory() + "PORT.OUT";
-    settings.Lpt1Given = true;
+    settings.lpt1 = fuzz::ScratchDirectory() + "PORT.OUT";
+    settings.lpt1_given = true;
     auto epson = InitEpson(1, settings);
     FUZZ_CHECK(epson != nullptr);
     epson->WriteLine(s);
     FUZZ_CHECK(!epson->TakeError());
     epson->Done();
     FUZZ_CHECK(!epson->TakeError());
-    const std::string expected = std::string(EpsonSetUp) + std::string(EpsonPitch(10)) +
+    const std::string expected = std::string(kEpsonSetUp) + std::string(EpsonPitch(10)) +
                                  EpsonTranslate(s).str() + "\x0A\x0D";
     FUZZ_CHECK(ReadScratchFile("PORT.OUT") == expected);
   }

@@ -81,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TheSettings() = Settings();
   ReadSettings();
   const Settings& s = TheSettings();
-  FUZZ_CHECK(s.MagicRate >= 100 && s.MagicRate <= 1000);
-  FUZZ_CHECK(DirectoryLike(s.IndexDir));
-  FUZZ_CHECK(DirectoryLike(s.SpellsDir));
+  FUZZ_CHECK(s.magic_rate >= 100 && s.magic_rate <= 1000);
+  FUZZ_CHECK(DirectoryLike(s.index_dir));
+  FUZZ_CHECK(DirectoryLike(s.spells_dir));
   // The printer name is cut to 80 characters, so only its start is trimmed.
-  FUZZ_CHECK(s.PrinterName.empty() || static_cast<unsigned char>(s.PrinterName[0]) > 32);
+  FUZZ_CHECK(s.printer_name.empty() || static_cast<unsigned char>(s.printer_name[0]) > 32);
   FUZZ_CHECK(platform::TheMemory().Used() == 0);
   return 0;
 }

@@ -74,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   SpellRecord spell = SpellRecord::FromBytes(bytes);
-  spell.Level = in.ConsumeIntegral<std::uint8_t>();
-  spell.Schools = in.ConsumeIntegral<std::uint32_t>();
-  spell.Reversible = in.ConsumeIntegral<std::uint8_t>();
+  spell.level = in.ConsumeIntegral<std::uint8_t>();
+  spell.schools = in.ConsumeIntegral<std::uint32_t>();
+  spell.reversible = in.ConsumeIntegral<std::uint8_t>();
   // Mostly a file of the table (the text of this input), sometimes any byte.
   const std::uint8_t file_choice = in.ConsumeIntegral<std::uint8_t>();
-  spell.TextFile = (file_choice & 0x80) ? file_choice : file_choice % kSpellTextFileCount;
+  spell.text_file = (file_choice & 0x80) ? file_choice : file_choice % kSpellTextFileCount;
   const std::uint32_t raw_offset = in.ConsumeIntegral<std::uint32_t>();
   const std::uint32_t seek_a = in.ConsumeIntegral<std::uint32_t>();
   const bool small_budget = in.ConsumeBool();
@@ -88,16 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Mostly inside the text (or just past it), sometimes anywhere.
   const std::uint32_t span = static_cast<std::uint32_t>(text.size()) + 2;
-  spell.TextPosition = (raw_offset & 1) ? raw_offset : (raw_offset >> 1) % span;
+  spell.text_position = (raw_offset & 1) ? raw_offset : (raw_offset >> 1) % span;
 
   TheSettings() = Settings();
   platform::TheMemory() = platform::Memory();
-  if (spell.TextFile < kSpellTextFileCount) WriteScratchFile(SpellTextFile[spell.TextFile], text);
+  if (spell.text_file < kSpellTextFileCount)
+    WriteScratchFile(kSpellTextFile[spell.text_file], text);
   WriteScratchFile("LEV_1.TXT", text);
 
   ReadAllFrom(text, 0);
   ReadAllFrom(text, seek_a % span);
-  ReadAllFrom(text, spell.TextPosition);
+  ReadAllFrom(text, spell.text_position);
 
   if (small_budget) platform::TheMemory().SetBudget(budget % 4096);
   {
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool open_failed = false;
     bool read_failed = false;
     FormatSpellText(spell, lines, open_failed, read_failed);
-    FUZZ_CHECK(open_failed == (spell.TextFile >= kSpellTextFileCount));
+    FUZZ_CHECK(open_failed == (spell.text_file >= kSpellTextFileCount));
     const std::vector<std::string> got = Lines(lines);
     if (!open_failed) {
       if (!small_budget) {
@@ -116,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         title += spell.Name().view();
         title += " **~E-~~L~";
         FUZZ_CHECK(got[0] == title.str());
-        FUZZ_CHECK(got[1] == ("~E+~~C~" + SchoolLine(spell.Schools) + "~E-~~L~").str());
+        FUZZ_CHECK(got[1] == ("~E+~~C~" + SchoolLine(spell.schools) + "~E-~~L~").str());
         FUZZ_CHECK(got[heading].empty());
         // Past the end of the file the description is the heading alone.
-        if (spell.TextPosition >= text.size()) FUZZ_CHECK(got.size() == heading + 2);
+        if (spell.text_position >= text.size()) FUZZ_CHECK(got.size() == heading + 2);
       }
       for (const std::string& line : got) FUZZ_CHECK(line.size() <= 255);
       // Never more lines than the file has, plus the heading.

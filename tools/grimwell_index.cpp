@@ -26,10 +26,10 @@
 
 namespace {
 
+using grimwell::kSpellTextFile;
 using grimwell::kSpellTextFileCount;
 using grimwell::SchoolSet;
 using grimwell::SpellRecord;
-using grimwell::SpellTextFile;
 using grimwell::catalogue_json::Upper;
 
 // LEV_n holds the spells of level n; PR_n the priest spells of level n.
@@ -129,7 +129,7 @@ bool ParseHeader(std::string_view line, Header& header, std::string& error) {
     const std::string school = Upper(item);
     int bit = -1;
     for (int k = 0; k < grimwell::kSchoolCount; ++k) {
-      if (school == grimwell::SchoolName[static_cast<std::size_t>(k)]) bit = k;
+      if (school == grimwell::kSchoolName[static_cast<std::size_t>(k)]) bit = k;
     }
     if (bit < 0) {
       error = item.empty() ? std::string("an empty school name in the list of schools")
@@ -161,7 +161,7 @@ struct Entry {
 // a message already printed.
 bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entries) {
   grimwell::platform::TextReader reader;
-  const std::string shown = SpellTextFile[static_cast<std::size_t>(number)];
+  const std::string shown = kSpellTextFile[static_cast<std::size_t>(number)];
   if (!reader.Open(path)) {
     std::fprintf(stderr, "grimwell-index: %s: cannot be opened\n", path.c_str());
     return false;
@@ -199,11 +199,11 @@ bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entri
         if (at > static_cast<std::int64_t>(UINT32_MAX)) return fail("file too large");
         Entry entry;
         entry.record.SetName(header.name);
-        entry.record.Level = static_cast<std::uint8_t>(LevelOfFile(number));
-        entry.record.Schools = header.schools;
-        entry.record.Reversible = header.reversible ? 1 : 0;
-        entry.record.TextFile = static_cast<std::uint8_t>(number);
-        entry.record.TextPosition = static_cast<std::uint32_t>(at);
+        entry.record.level = static_cast<std::uint8_t>(LevelOfFile(number));
+        entry.record.schools = header.schools;
+        entry.record.reversible = header.reversible ? 1 : 0;
+        entry.record.text_file = static_cast<std::uint8_t>(number);
+        entry.record.text_position = static_cast<std::uint32_t>(at);
         entry.file = shown;
         entry.line = line_number;
         entries.push_back(entry);
@@ -219,7 +219,7 @@ bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entri
         state = State::kAttributes;
         break;
       case State::kAttributes:
-        if (StartsWith(line, kReverseLine) && entries.back().record.Reversible == 0 &&
+        if (StartsWith(line, kReverseLine) && entries.back().record.reversible == 0 &&
             entries.back().line == line_number - 1) {
           return fail("\"" + current +
                       "\" has a \"Reverse:\" line but its header is not marked [Reversible]");
@@ -251,14 +251,14 @@ bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entri
 
 // The order of the Sort command: names byte by byte, then levels.
 bool LevelThenName(const Entry& a, const Entry& b) {
-  if (a.record.Level != b.record.Level) return a.record.Level < b.record.Level;
+  if (a.record.level != b.record.level) return a.record.level < b.record.level;
   return grimwell::CompareShortBytes(a.record.Name().view(), b.record.Name().view()) < 0;
 }
 
 bool NameThenLevel(const Entry& a, const Entry& b) {
   const int c = grimwell::CompareShortBytes(a.record.Name().view(), b.record.Name().view());
   if (c != 0) return c < 0;
-  return a.record.Level < b.record.Level;
+  return a.record.level < b.record.level;
 }
 
 std::string SchoolList(SchoolSet set) {
@@ -266,7 +266,7 @@ std::string SchoolList(SchoolSet set) {
   for (int k = 0; k < grimwell::kSchoolCount; ++k) {
     if (!grimwell::SchoolSetContains(set, static_cast<std::uint8_t>(k))) continue;
     if (!s.empty()) s += " / ";
-    s += grimwell::SchoolName[static_cast<std::size_t>(k)];
+    s += grimwell::kSchoolName[static_cast<std::size_t>(k)];
   }
   return s;
 }
@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
   for (int n = 0; n < kSpellTextFileCount; ++n) {
     // The files are found without regard to letter case, as grimwell finds them.
     const std::string path = grimwell::platform::ResolveExisting(
-        (std::filesystem::path(dir) / SpellTextFile[static_cast<std::size_t>(n)]).string());
+        (std::filesystem::path(dir) / kSpellTextFile[static_cast<std::size_t>(n)]).string());
     if (path.empty()) continue;
     ++files;
     if (!ReadTextFile(path, n, entries)) return 1;
@@ -350,11 +350,11 @@ int main(int argc, char** argv) {
   // The spellbook generator tells records apart by level and name.
   for (std::size_t i = 0; i < entries.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
-      if (entries[i].record.Level == entries[j].record.Level &&
+      if (entries[i].record.level == entries[j].record.level &&
           entries[i].record.Name() == entries[j].record.Name()) {
         std::fprintf(stderr, "grimwell-index: warning: %s line %ld repeats \"%s\" of level %d\n",
                      entries[i].file.c_str(), entries[i].line,
-                     entries[i].record.Name().str().c_str(), entries[i].record.Level);
+                     entries[i].record.Name().str().c_str(), entries[i].record.level);
         break;
       }
     }
@@ -377,9 +377,9 @@ int main(int argc, char** argv) {
     }
     if (list) {
       std::printf("%-10s %7u  level %2d  %s%s  (%s)\n", entry.file.c_str(),
-                  static_cast<unsigned>(entry.record.TextPosition), entry.record.Level,
+                  static_cast<unsigned>(entry.record.text_position), entry.record.level,
                   entry.record.Name().str().c_str(), entry.record.IsReversible() ? " [R]" : "",
-                  SchoolList(entry.record.Schools).c_str());
+                  SchoolList(entry.record.schools).c_str());
     }
   }
   if (!out.Commit()) {

@@ -22,7 +22,7 @@ using grimwell::platform::Display;
 using grimwell::platform::PcKey;
 using grimwell::platform::TheDisplay;
 
-int g_breaks = 0;
+int breaks = 0;
 
 constexpr grimwell::platform::Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
 
@@ -214,7 +214,7 @@ void DrawState(const State& s, const grimwell::platform::TerminalBackend& backen
   Put(4, 18, 0x1E, last);
   Put(4, 19, 0x1F, "History: " + s.history);
   Put(4, 20, 0x1F,
-      "Breaks: " + std::to_string(g_breaks) + "  Bells: " + std::to_string(s.bells) + "  Cursor: " +
+      "Breaks: " + std::to_string(breaks) + "  Bells: " + std::to_string(s.bells) + "  Cursor: " +
           (s.block ? "block" : "underline") + "  Palette: " + (s.soft ? "soft" : "VGA"));
   const char* modes[] = {"24-bit", "256", "16", "8", "none"};
   const auto size = backend.Size();
@@ -240,13 +240,13 @@ struct Run {
   State state;
   grimwell::platform::TerminalBackend* backend = nullptr;
 };
-Run g_run;
+Run run;
 
 // The break handler runs in the main flow, so it may draw.
 void OnBreak() {
-  ++g_breaks;
+  ++breaks;
   grimwell::platform::Sound(kBeep);
-  DrawState(g_run.state, *g_run.backend);
+  DrawState(run.state, *run.backend);
 }
 
 }  // namespace
@@ -259,11 +259,11 @@ int main() {
     return 1;
   }
   grimwell::platform::InstallBackend(&backend);
-  g_run.backend = &backend;
+  run.backend = &backend;
   grimwell::platform::SetBreakHandler(OnBreak);
   grimwell::platform::SetMouseReporting(true);
 
-  State& state = g_run.state;
+  State& state = run.state;
   DrawStatic();
   DrawState(state, backend);
   for (;;) {

@@ -272,12 +272,12 @@ constexpr std::array<char32_t, 256> kTable = {
 };
 
 const std::array<std::string, 256>& Utf8Table() {
-  static const std::array<std::string, 256> table = [] {
+  static const std::array<std::string, 256> kUtf8 = [] {
     std::array<std::string, 256> t;
     for (int i = 0; i < 256; ++i) AppendUtf8(t[i], kTable[i]);
     return t;
   }();
-  return table;
+  return kUtf8;
 }
 
 }  // namespace
@@ -292,14 +292,14 @@ const std::string& Cp437ToUtf8(std::uint8_t code) {
 
 int UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);
-  static const std::unordered_map<char32_t, int> reverse = [] {
+  static const std::unordered_map<char32_t, int> kReverse = [] {
     std::unordered_map<char32_t, int> m;
     for (int i = 1; i < 256; ++i) m.emplace(kTable[i], i);
     m[U' '] = 0x20;
     return m;
   }();
-  const auto it = reverse.find(ch);
-  return it == reverse.end() ? -1 : it->second;
+  const auto it = kReverse.find(ch);
+  return it == kReverse.end() ? -1 : it->second;
 }
 
 void AppendUtf8(std::string& out, char32_t ch) {

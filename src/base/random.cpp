@@ -11,7 +11,7 @@ std::mt19937& Generator() {
   return engine;
 }
 
-RandomSource* g_source = nullptr;  // nullptr: the generator
+RandomSource* replacement_source = nullptr;  // nullptr: the generator
 
 }  // namespace
 
@@ -30,11 +30,11 @@ void SeedRandom(std::uint32_t seed) {
 
 int Random(int m) {
   if (m <= 0) return 0;
-  return g_source != nullptr ? g_source->Draw(m) : GeneratorDraw(m);
+  return replacement_source != nullptr ? replacement_source->Draw(m) : GeneratorDraw(m);
 }
 
 void SetRandomSource(RandomSource* source) {
-  g_source = source;
+  replacement_source = source;
 }
 
 int GeneratorDraw(int m) {

@@ -24,7 +24,7 @@ LinkedList::~LinkedList() {
   // descendant is out of reach here, so each node is freed by its own size.
   ListNode* node = head_;
   while (node != nullptr) {
-    ListNode* next = node->Next;
+    ListNode* next = node->next;
     FreeNode(node);
     node = next;
   }
@@ -42,7 +42,7 @@ void LinkedList::GoNext() {
     status_ = kListNoCurrent;
     return;
   }
-  cursor_ = cursor_->Next;
+  cursor_ = cursor_->next;
 }
 
 ListStatus LinkedList::ReadStatus() {
@@ -85,24 +85,24 @@ ListNode* LinkedList::NewNode() {
     return nullptr;
   }
   auto* node = new (block) ListNode;
-  node->Element = reinterpret_cast<std::uint8_t*>(node + 1);
+  node->element = reinterpret_cast<std::uint8_t*>(node + 1);
   return node;
 }
 
 void LinkedList::LinkAfterCursor(ListNode* node) {
   if (count_ == 0) {
-    node->Prev = node->Next = nullptr;
+    node->prev = node->next = nullptr;
     head_ = node;
   } else {
     ListNode* after = cursor_;
     if (after == nullptr) {
       after = head_;
-      while (after->Next != nullptr) after = after->Next;
+      while (after->next != nullptr) after = after->next;
     }
-    node->Prev = after;
-    node->Next = after->Next;
-    if (after->Next != nullptr) after->Next->Prev = node;
-    after->Next = node;
+    node->prev = after;
+    node->next = after->next;
+    if (after->next != nullptr) after->next->prev = node;
+    after->next = node;
   }
   cursor_ = node;
   ++count_;
@@ -111,7 +111,7 @@ void LinkedList::LinkAfterCursor(ListNode* node) {
 void LinkedList::InsertElement(const void* source) {
   ListNode* node = NewNode();
   if (node == nullptr) return;
-  if (element_size_ != 0) std::memcpy(node->Element, source, element_size_);
+  if (element_size_ != 0) std::memcpy(node->element, source, element_size_);
   LinkAfterCursor(node);
 }
 
@@ -119,7 +119,7 @@ std::uint8_t* LinkedList::InsertBlankElement() {
   ListNode* node = NewNode();
   if (node == nullptr) return nullptr;
   LinkAfterCursor(node);
-  return node->Element;
+  return node->element;
 }
 
 std::size_t LinkedList::InsertBlankElements(std::size_t count, FillElement fill,
@@ -127,7 +127,7 @@ std::size_t LinkedList::InsertBlankElements(std::size_t count, FillElement fill,
   for (std::size_t i = 0; i < count; ++i) {
     ListNode* node = NewNode();
     if (node == nullptr) return i;
-    fill(node->Element, i, context);
+    fill(node->element, i, context);
     LinkAfterCursor(node);
   }
   return count;
@@ -137,8 +137,8 @@ void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
   ListNode* node = NewNode();
   if (node == nullptr) return;
   if (element_size_ != 0) {
-    node->Element[0] = tag;
-    if (element_size_ > 1) std::memcpy(node->Element + 1, payload, element_size_ - 1u);
+    node->element[0] = tag;
+    if (element_size_ > 1) std::memcpy(node->element + 1, payload, element_size_ - 1u);
   }
   LinkAfterCursor(node);
 }
@@ -156,13 +156,13 @@ void LinkedList::DeleteCurrent() {
     status_ = kListNoCurrent;
     return;
   }
-  if (node->Prev != nullptr) {
-    node->Prev->Next = node->Next;
+  if (node->prev != nullptr) {
+    node->prev->next = node->next;
   } else {
-    head_ = node->Next;
+    head_ = node->next;
   }
-  if (node->Next != nullptr) node->Next->Prev = node->Prev;
-  cursor_ = node->Next;
+  if (node->next != nullptr) node->next->prev = node->prev;
+  cursor_ = node->next;
   --count_;
   FreeNode(node);
 }
@@ -176,7 +176,7 @@ void LinkedList::CopyCurrent(void* destination) {
   // StringList, ElementSize exceeds the shorter elements.
   const std::uint16_t held = NodeSize(cursor_);
   const std::uint16_t n = element_size_ < held ? element_size_ : held;
-  if (n != 0) std::memcpy(destination, cursor_->Element, n);
+  if (n != 0) std::memcpy(destination, cursor_->element, n);
 }
 
 void LinkedList::DeleteToEnd() {
@@ -231,8 +231,8 @@ void LinkedList::Sort(std::uint16_t key, bool ascending) {
   if (SortByKeys(key, ascending)) return;
   head_ = MergeSort(head_, count_, key, ascending);
   ListNode* prev = nullptr;
-  for (ListNode* n = head_; n != nullptr; n = n->Next) {
-    n->Prev = prev;
+  for (ListNode* n = head_; n != nullptr; n = n->next) {
+    n->prev = prev;
     prev = n;
   }
 }
@@ -240,14 +240,14 @@ void LinkedList::Sort(std::uint16_t key, bool ascending) {
 ListNode* LinkedList::MergeSort(ListNode* first, std::int32_t n, std::uint16_t key,
                                 bool ascending) {
   if (n <= 1) {
-    if (first != nullptr) first->Next = nullptr;
+    if (first != nullptr) first->next = nullptr;
     return first;
   }
   const std::int32_t left_count = n / 2;
   ListNode* last_left = first;
-  for (std::int32_t i = 1; i < left_count; ++i) last_left = last_left->Next;
-  ListNode* right = last_left->Next;
-  last_left->Next = nullptr;
+  for (std::int32_t i = 1; i < left_count; ++i) last_left = last_left->next;
+  ListNode* right = last_left->next;
+  last_left->next = nullptr;
   ListNode* left = MergeSort(first, left_count, key, ascending);
   right = MergeSort(right, n - left_count, key, ascending);
   return Merge(left, right, key, ascending);
@@ -258,16 +258,16 @@ ListNode* LinkedList::Merge(ListNode* left, ListNode* right, std::uint16_t key, 
   ListNode* tail = &head;
   while (left != nullptr && right != nullptr) {
     if (Precedes(right, left, key, ascending)) {
-      tail->Next = right;
-      right = right->Next;
+      tail->next = right;
+      right = right->next;
     } else {
-      tail->Next = left;
-      left = left->Next;
+      tail->next = left;
+      left = left->next;
     }
-    tail = tail->Next;
+    tail = tail->next;
   }
-  tail->Next = left != nullptr ? left : right;
-  return head.Next;
+  tail->next = left != nullptr ? left : right;
+  return head.next;
 }
 
 }  // namespace grimwell

@@ -16,11 +16,11 @@ inline constexpr ListStatus kListNoMemory = -1;   // also: no current element fo
 inline constexpr ListStatus kListNoCurrent = -2;  // no current element, or empty list
 
 // One node per element. The node and its element are one allocation: the
-// element's bytes follow the node header, and Element points at them.
+// element's bytes follow the node header, and element points at them.
 struct ListNode {
-  std::uint8_t* Element = nullptr;  // the element's own copy
-  ListNode* Prev = nullptr;
-  ListNode* Next = nullptr;
+  std::uint8_t* element = nullptr;  // the element's own copy
+  ListNode* prev = nullptr;
+  ListNode* next = nullptr;
 };
 
 // Bytes of the memory budget one node of an element of the given size takes
@@ -116,7 +116,7 @@ class LinkedList {
   void SizeNodesByLengthByte() { sized_by_length_byte_ = true; }
   // The bytes the node's element holds.
   std::uint16_t NodeSize(const ListNode* node) const {
-    return sized_by_length_byte_ ? static_cast<std::uint16_t>(node->Element[0] + 1u)
+    return sized_by_length_byte_ ? static_cast<std::uint16_t>(node->element[0] + 1u)
                                  : element_size_;
   }
 
@@ -127,7 +127,7 @@ class LinkedList {
   ListNode* NewNode();
   void LinkAfterCursor(ListNode* node);
   void FreeNode(ListNode* node);
-  // Sorts the n nodes chained through Next from first (Prev links are
+  // Sorts the n nodes chained through next from first (prev links are
   // ignored and fixed afterwards by Sort); returns the new first node.
   ListNode* MergeSort(ListNode* first, std::int32_t n, std::uint16_t key, bool ascending);
   ListNode* Merge(ListNode* left, ListNode* right, std::uint16_t key, bool ascending);

@@ -20,8 +20,8 @@ constexpr int kTextFileAt = 1 + 67;
 constexpr int kTextPositionAt = 1 + 68;  // 4 bytes, little-endian
 
 std::string_view NameOf(const ListNode* node) {
-  return std::string_view(reinterpret_cast<const char*>(node->Element + kNameCharsAt),
-                          node->Element[kNameLengthAt]);
+  return std::string_view(reinterpret_cast<const char*>(node->element + kNameCharsAt),
+                          node->element[kNameLengthAt]);
 }
 
 std::int16_t Sign(int c) {
@@ -31,15 +31,15 @@ std::int16_t Sign(int c) {
 // CompareShortBytes on the names of two elements: unsigned bytes over the
 // common length, then the shorter first.
 int CompareNames(const ListNode* a, const ListNode* b) {
-  const std::uint8_t la = a->Element[kNameLengthAt];
-  const std::uint8_t lb = b->Element[kNameLengthAt];
-  const int c = std::memcmp(a->Element + kNameCharsAt, b->Element + kNameCharsAt, std::min(la, lb));
+  const std::uint8_t la = a->element[kNameLengthAt];
+  const std::uint8_t lb = b->element[kNameLengthAt];
+  const int c = std::memcmp(a->element + kNameCharsAt, b->element + kNameCharsAt, std::min(la, lb));
   return c != 0 ? c : int{la} - int{lb};
 }
 
 // Compare of two spells for keys 1 and 2, as a sign.
 int CompareKeys(const ListNode* a, const ListNode* b, std::uint16_t key) {
-  const int level = int{a->Element[kLevelAt]} - int{b->Element[kLevelAt]};
+  const int level = int{a->element[kLevelAt]} - int{b->element[kLevelAt]};
   if (key == kSortByLevel) return level != 0 ? level : CompareNames(a, b);
   const int name = CompareNames(a, b);
   return name != 0 ? name : level;
@@ -84,16 +84,16 @@ void SpellList::AddRecord(const SpellRecord& record) {
 }
 
 void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
-  std::memcpy(out, node->Element + 1, kSpellRecordSize);
-  out[0] = node->Element[kRawLengthAt];
+  std::memcpy(out, node->element + 1, kSpellRecordSize);
+  out[0] = node->element[kRawLengthAt];
 }
 
 std::uint8_t SpellList::TextFileOf(const ListNode* node) {
-  return node->Element[kTextFileAt];
+  return node->element[kTextFileAt];
 }
 
 std::uint32_t SpellList::TextPositionOf(const ListNode* node) {
-  const std::uint8_t* p = node->Element + kTextPositionAt;
+  const std::uint8_t* p = node->element + kTextPositionAt;
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
 }
@@ -111,7 +111,7 @@ void SpellList::CopyCurrent(void* destination) {
     return;
   }
   auto* out = static_cast<std::uint8_t*>(destination);
-  out[0] = node->Element[0];
+  out[0] = node->element[0];
   RecordBytesOf(node, out + 1);
 }
 
@@ -141,7 +141,7 @@ std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint1
     SetStatus(kListNoMemory);
     return 32767;
   }
-  const int level = Sign(int{a->Element[kLevelAt]} - int{b->Element[kLevelAt]});
+  const int level = Sign(int{a->element[kLevelAt]} - int{b->element[kLevelAt]});
   switch (key) {
     case kSortByLevel:
       return Sign(level != 0 ? level : CompareShortBytes(NameOf(a), NameOf(b)));
@@ -167,7 +167,7 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
     return false;
   }
   std::size_t i = 0;
-  for (ListNode* node = GetHead(); node != nullptr; node = node->Next, ++i) nodes[i] = node;
+  for (ListNode* node = GetHead(); node != nullptr; node = node->next, ++i) nodes[i] = node;
   if (ascending) {
     std::stable_sort(nodes.get(), nodes.get() + n, [key](const ListNode* a, const ListNode* b) {
       return CompareKeys(a, b, key) < 0;
@@ -180,8 +180,8 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
   ListNode* previous = nullptr;
   for (i = 0; i < n; ++i) {
     ListNode* node = nodes[i];
-    node->Prev = previous;
-    node->Next = i + 1 < n ? nodes[i + 1] : nullptr;
+    node->prev = previous;
+    node->next = i + 1 < n ? nodes[i + 1] : nullptr;
     previous = node;
   }
   SetHead(nodes[0]);

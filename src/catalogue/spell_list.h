@@ -57,8 +57,8 @@ class SpellList : public TaggedList {
   static SpellRecord RecordOf(const ListNode* node);
   // The 72 record bytes of a node as they were added.
   static void RecordBytesOf(const ListNode* node, std::uint8_t* out);
-  // Where the description of a node's spell lies (its record's TextFile
-  // and TextPosition), read from the node without copying the record.
+  // Where the description of a node's spell lies (its record's text_file
+  // and text_position), read from the node without copying the record.
   static std::uint8_t TextFileOf(const ListNode* node);
   static std::uint32_t TextPositionOf(const ListNode* node);
 

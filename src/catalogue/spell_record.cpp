@@ -29,43 +29,43 @@ void PutU32(std::uint8_t* p, std::uint32_t v) {
 
 }  // namespace
 
-const std::array<const char*, kSchoolCount> SchoolName = {
+const std::array<const char*, kSchoolCount> kSchoolName = {
     "CHARM",         "ENCHANTMENT", "ILLUSION",   "PHANTASM",    "ALTERATION", "EVOCATION",
     "ABJURATION",    "INVOCATION",  "SUMMONING",  "CONJURATION", "DIVINATION", "NECROMANCY",
     "TRANSMUTATION", "ELEMENTAL",   "WILD MAGIC", "METAMAGIC",
 };
 
 BasicShortString<kSpellNameMax> SpellRecord::Name() const {
-  const std::size_t n = std::min<std::size_t>(NameLength, kSpellNameMax);
-  return BasicShortString<kSpellNameMax>(std::string_view(NameChars.data(), n));
+  const std::size_t n = std::min<std::size_t>(name_length, kSpellNameMax);
+  return BasicShortString<kSpellNameMax>(std::string_view(name_chars.data(), n));
 }
 
 void SpellRecord::SetName(std::string_view name) {
   const std::size_t n = std::min<std::size_t>(name.size(), kSpellNameMax);
-  NameLength = static_cast<std::uint8_t>(n);
-  if (n != 0) std::memcpy(NameChars.data(), name.data(), n);
+  name_length = static_cast<std::uint8_t>(n);
+  if (n != 0) std::memcpy(name_chars.data(), name.data(), n);
 }
 
 SpellRecord SpellRecord::FromBytes(const std::uint8_t* bytes) {
   SpellRecord r;
-  r.NameLength = bytes[kNameLengthAt];
-  std::memcpy(r.NameChars.data(), bytes + kNameCharsAt, kSpellNameMax);
-  r.Level = bytes[kLevelAt];
-  r.Schools = GetU32(bytes + kSchoolsAt);
-  r.Reversible = bytes[kReversibleAt];
-  r.TextFile = bytes[kTextFileAt];
-  r.TextPosition = GetU32(bytes + kTextPositionAt);
+  r.name_length = bytes[kNameLengthAt];
+  std::memcpy(r.name_chars.data(), bytes + kNameCharsAt, kSpellNameMax);
+  r.level = bytes[kLevelAt];
+  r.schools = GetU32(bytes + kSchoolsAt);
+  r.reversible = bytes[kReversibleAt];
+  r.text_file = bytes[kTextFileAt];
+  r.text_position = GetU32(bytes + kTextPositionAt);
   return r;
 }
 
 void SpellRecord::ToBytes(std::uint8_t* bytes) const {
-  bytes[kNameLengthAt] = NameLength;
-  std::memcpy(bytes + kNameCharsAt, NameChars.data(), kSpellNameMax);
-  bytes[kLevelAt] = Level;
-  PutU32(bytes + kSchoolsAt, Schools);
-  bytes[kReversibleAt] = Reversible;
-  bytes[kTextFileAt] = TextFile;
-  PutU32(bytes + kTextPositionAt, TextPosition);
+  bytes[kNameLengthAt] = name_length;
+  std::memcpy(bytes + kNameCharsAt, name_chars.data(), kSpellNameMax);
+  bytes[kLevelAt] = level;
+  PutU32(bytes + kSchoolsAt, schools);
+  bytes[kReversibleAt] = reversible;
+  bytes[kTextFileAt] = text_file;
+  PutU32(bytes + kTextPositionAt, text_position);
 }
 
 // Bits 0..15 are the low word and 16..31 the high word of the set, which in

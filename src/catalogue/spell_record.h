@@ -18,18 +18,18 @@ inline constexpr int kSpellNameMax = 60;
 inline constexpr int kSchoolCount = 16;
 
 struct SpellRecord {
-  std::uint8_t NameLength = 0;                  // offset 0: 0..60 (larger values are kept as read)
-  std::array<char, kSpellNameMax> NameChars{};  // offset 1: carried unchanged past the name
-  std::uint8_t Level = 0;                       // offset 61
-  SchoolSet Schools = 0;                        // offset 62, little-endian
-  std::uint8_t Reversible = 0;                  // offset 66: 1 reversible, 0 not
-  std::uint8_t TextFile = 0;                    // offset 67: SpellTextFile number 0..18
-  std::uint32_t TextPosition = 0;               // offset 68, little-endian byte offset
+  std::uint8_t name_length = 0;                  // offset 0: 0..60 (larger values are kept as read)
+  std::array<char, kSpellNameMax> name_chars{};  // offset 1: carried unchanged past the name
+  std::uint8_t level = 0;                        // offset 61
+  SchoolSet schools = 0;                         // offset 62, little-endian
+  std::uint8_t reversible = 0;                   // offset 66: 1 reversible, 0 not
+  std::uint8_t text_file = 0;                    // offset 67: kSpellTextFile number 0..18
+  std::uint32_t text_position = 0;               // offset 68, little-endian byte offset
 
   // The name as shown, compared and searched: at most its first 60 characters.
   BasicShortString<kSpellNameMax> Name() const;
   void SetName(std::string_view name);
-  bool IsReversible() const { return Reversible == 1; }
+  bool IsReversible() const { return reversible == 1; }
 
   // Field by field, little-endian.
   static SpellRecord FromBytes(const std::uint8_t* bytes);
@@ -37,7 +37,7 @@ struct SpellRecord {
 };
 
 // The school names, in bit order.
-extern const std::array<const char*, kSchoolCount> SchoolName;
+extern const std::array<const char*, kSchoolCount> kSchoolName;
 
 void SchoolSetInclude(SchoolSet& set, std::uint8_t n);
 bool SchoolSetContains(SchoolSet set, std::uint8_t n);

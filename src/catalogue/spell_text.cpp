@@ -71,7 +71,7 @@ bool Append(StringList& lines, const ShortString& line) {
 
 }  // namespace
 
-const std::array<const char*, kSpellTextFileCount> SpellTextFile = {
+const std::array<const char*, kSpellTextFileCount> kSpellTextFile = {
     "LEV_0.TXT", "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT",  "LEV_4.TXT", "LEV_5.TXT", "LEV_6.TXT",
     "LEV_7.TXT", "LEV_8.TXT", "LEV_9.TXT", "LEV_10.TXT", "PR_1.TXT",  "PR_2.TXT",  "PR_3.TXT",
     "PR_4.TXT",  "PR_5.TXT",  "PR_6.TXT",  "PR_7.TXT",   "PR_8.TXT",
@@ -81,7 +81,7 @@ ShortString SchoolLine(SchoolSet set) {
   ShortString line;
   for (std::uint8_t bit = 0; bit < kSchoolCount; ++bit) {
     if (SchoolSetContains(set, bit)) {
-      line += SchoolName[bit];
+      line += kSchoolName[bit];
       line += " / ";
     }
   }
@@ -113,17 +113,18 @@ bool TextSeek(platform::TextReader& reader, std::uint32_t offset) {
 }
 
 namespace {
-const BasicShortString<80>* g_spells_dir = nullptr;
+const BasicShortString<80>* spells_directory = nullptr;
 }  // namespace
 
 void UseSpellsDir(const BasicShortString<80>* dir) {
-  g_spells_dir = dir;
+  spells_directory = dir;
 }
 
 bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
-  if (spell.TextFile >= kSpellTextFileCount) return false;
-  const ShortString dir = g_spells_dir != nullptr ? ShortString(*g_spells_dir) : ShortString();
-  const ShortString path = dir + SpellTextFile[spell.TextFile];
+  if (spell.text_file >= kSpellTextFileCount) return false;
+  const ShortString dir =
+      spells_directory != nullptr ? ShortString(*spells_directory) : ShortString();
+  const ShortString path = dir + kSpellTextFile[spell.text_file];
   return file.Open(path.view());
 }
 
@@ -160,27 +161,27 @@ bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reve
   return true;
 }
 
-void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
-                     bool& ReadFailed) {
+void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& open_failed,
+                     bool& read_failed) {
   platform::TextReader file;
   if (!OpenSpellText(spell, file)) {
-    OpenFailed = true;
+    open_failed = true;
     return;
   }
-  FormatSpellTextFrom(file, spell, lines, OpenFailed, ReadFailed);
+  FormatSpellTextFrom(file, spell, lines, open_failed, read_failed);
 }
 
 void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& FileFailed, bool& ReadFailed) {
-  FileFailed = false;
-  ReadFailed = false;
+                         bool& file_failed, bool& read_failed) {
+  file_failed = false;
+  read_failed = false;
   // A failed seek leaves the reading pending on an error: the first read fails.
-  const bool positioned = TextSeek(file, spell.TextPosition);
+  const bool positioned = TextSeek(file, spell.text_position);
 
   const bool reversible = spell.IsReversible();
-  if (!Append(lines, TitleLine(spell)) || !Append(lines, SchoolsLine(spell.Schools)) ||
+  if (!Append(lines, TitleLine(spell)) || !Append(lines, SchoolsLine(spell.schools)) ||
       (reversible && !Append(lines, kReversibleLine))) {
-    ReadFailed = true;
+    read_failed = true;
     return;
   }
 
@@ -190,15 +191,15 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   bool read_ok = positioned && file.ReadLine(line);
   if (read_ok && reversible) read_ok = file.ReadLine(line);
   if (!Append(lines, "")) {
-    ReadFailed = true;
+    read_failed = true;
     return;
   }
   if (!read_ok) {
-    FileFailed = true;
+    file_failed = true;
     return;
   }
-  if (!Append(lines, LevelLine(spell.Level))) {
-    ReadFailed = true;
+  if (!Append(lines, LevelLine(spell.level))) {
+    read_failed = true;
     return;
   }
 
@@ -206,12 +207,12 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   bool last_empty = false;
   while (!file.Eof() && !last_empty) {
     if (!file.ReadLine(line)) {
-      FileFailed = true;
+      file_failed = true;
       return;
     }
     last_empty = line.empty();
     if (!Append(lines, last_empty ? line : AttributeLine(line))) {
-      ReadFailed = true;
+      read_failed = true;
       return;
     }
   }
@@ -220,12 +221,12 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   int empties = 0;
   while (!file.Eof() && empties < 2) {
     if (!file.ReadLine(line)) {
-      FileFailed = true;
+      file_failed = true;
       return;
     }
     empties = line.empty() ? empties + 1 : 0;
     if (!Append(lines, line)) {
-      ReadFailed = true;
+      read_failed = true;
       return;
     }
   }

@@ -18,7 +18,7 @@ inline constexpr int kSpellTextFileCount = 19;
 
 // The file names of the text-file numbers 0..18, found in the spells
 // directory: LEV_0.TXT .. LEV_10.TXT, then PR_1.TXT .. PR_8.TXT.
-extern const std::array<const char*, kSpellTextFileCount> SpellTextFile;
+extern const std::array<const char*, kSpellTextFileCount> kSpellTextFile;
 
 // Appends the formatted description of spell to lines (callers pass an
 // empty list):
@@ -29,15 +29,15 @@ extern const std::array<const char*, kSpellTextFileCount> SpellTextFile;
 //   "~E+~Level~E-~: <level>"
 //   the attribute lines, "~E+~<name>~E-~:<value>", and the empty line after them
 //   the body lines as read, up to and with two empty lines, or to the end
-// The file is SpellsDir followed by the name of the record's text-file
+// The file is spells_dir followed by the name of the record's text-file
 // number; a number outside the table names no file.
-// OpenFailed: the file could not be opened, or reading it failed (an I/O
+// open_failed: the file could not be opened, or reading it failed (an I/O
 // error, a position that cannot be set): the spell's text cannot be had, and
 // callers say so as for a missing file. Nothing was appended when the open
-// failed; ReadFailed is left as it was then. Otherwise ReadFailed tells
+// failed; read_failed is left as it was then. Otherwise read_failed tells
 // whether the list refused a line. The lines appended before a failure stay.
-void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& OpenFailed,
-                     bool& ReadFailed);
+void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& open_failed,
+                     bool& read_failed);
 
 // The spells directory: the text the names of the spell text files are
 // prefixed with, held by the settings' owner, which names it here when the
@@ -52,10 +52,10 @@ bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
 // FormatSpellText on a text file the caller already holds open (the spell's
 // own file, from OpenSpellText): the reading starts at the spell's byte and
 // the file stays open, so a caller walking many spells of one file opens it
-// once. FileFailed: a read from the file failed (as OpenFailed above);
-// ReadFailed: the list refused a line.
+// once. file_failed: a read from the file failed (as open_failed above);
+// read_failed: the list refused a line.
 void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& FileFailed, bool& ReadFailed);
+                         bool& file_failed, bool& read_failed);
 
 // The names of the schools in bits 0..15 of set, lowest bit first, joined
 // by " / "; empty for no school.

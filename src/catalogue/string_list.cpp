@@ -16,7 +16,7 @@ void StringList::Add(const void* source) {
 
 void StringList::DeleteCurrent() {
   if (ListNode* node = GetCursor())
-    SetElementSize(static_cast<std::uint16_t>(node->Element[0] + 1u));
+    SetElementSize(static_cast<std::uint16_t>(node->element[0] + 1u));
   LinkedList::DeleteCurrent();
 }
 
@@ -26,7 +26,7 @@ std::uint8_t* StringList::CurrentText() {
     SetStatus(kListNoCurrent);
     return nullptr;
   }
-  return node->Element;
+  return node->element;
 }
 
 void StringList::AddString(const ShortString& s) {

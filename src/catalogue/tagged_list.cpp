@@ -34,7 +34,7 @@ std::uint8_t* TaggedList::CurrentData() {
     SetStatus(kListNoCurrent);
     return nullptr;
   }
-  return node->Element + 1;
+  return node->element + 1;
 }
 
 std::uint8_t* TaggedList::CurrentText() {
@@ -47,7 +47,7 @@ bool TaggedList::IsTagged() {
     SetStatus(kListNoMemory);
     return false;
   }
-  return node->Element[0] != 0;
+  return node->element[0] != 0;
 }
 
 void TaggedList::ToggleTag() {
@@ -56,7 +56,7 @@ void TaggedList::ToggleTag() {
     SetStatus(kListNoMemory);
     return;
   }
-  node->Element[0] = node->Element[0] == 0 ? 1 : 0;
+  node->element[0] = node->element[0] == 0 ? 1 : 0;
 }
 
 void TaggedList::SetTag() {
@@ -65,7 +65,7 @@ void TaggedList::SetTag() {
     SetStatus(kListNoMemory);
     return;
   }
-  node->Element[0] = 1;
+  node->element[0] = 1;
 }
 
 void TaggedList::ClearTag() {
@@ -74,14 +74,14 @@ void TaggedList::ClearTag() {
     SetStatus(kListNoMemory);
     return;
   }
-  node->Element[0] = 0;
+  node->element[0] = 0;
 }
 
 void TaggedList::DeleteWhereTag(std::uint8_t tag) {
   GoFirst();
   if (PeekStatus() != kListOk) return;
   while (!AtEnd() && PeekStatus() == kListOk) {
-    if (GetCursor()->Element[0] == tag) {
+    if (GetCursor()->element[0] == tag) {
       DeleteCurrent();
     } else {
       GoNext();

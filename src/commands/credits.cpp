@@ -139,13 +139,13 @@ void CreditsWindow(StringList& lines) {
   window.Show();
   if (window.TakeStatus() == 0) {
     RunModalView(window, [](const Event& ev) {
-      return ev.Kind == EventKind::kHandled && ev.Code == kEnterCode;
+      return ev.kind == EventKind::kHandled && ev.code == kEnterCode;
     });
   }
   window.Hide();
 }
 
-void ShowCredits(bool gothicFont) {
+void ShowCredits(bool gothic_font) {
   // Room for the line list object.
   if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return;
   StringList lines;
@@ -159,7 +159,7 @@ void ShowCredits(bool gothicFont) {
       CreditsWindow(lines);
     }
   }
-  SetUpScreen(gothicFont);
+  SetUpScreen(gothic_font);
 }
 
 }  // namespace grimwell

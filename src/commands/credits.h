@@ -20,7 +20,7 @@ inline constexpr int kCreditsWidth = 40;
 
 // Reads CREDITS.TXT, shows it and sets the text screen up again; with too
 // little memory for the line list nothing happens at all. Reports nothing.
-void ShowCredits(bool gothicFont);
+void ShowCredits(bool gothic_font);
 
 // Appends the lines of CREDITS.TXT to lines, each centred in 40 columns: a
 // line of L characters gets (40 - L) div 2 spaces at each end, a line of more

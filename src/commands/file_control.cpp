@@ -40,16 +40,16 @@ void EmptyCatalogue(SpellList& catalogue) {
 
 }  // namespace
 
-ShortString CompleteIndexName(const ShortString& typed, std::string_view indexDir) {
+ShortString CompleteIndexName(const ShortString& typed, std::string_view index_dir) {
   ShortString name = typed;
   if (name.view().find('.') == std::string_view::npos) name += ".IDX";
   if (name.view().find_first_of("\\/") == std::string_view::npos) {
-    name = ShortString(indexDir) + name;
+    name = ShortString(index_dir) + name;
   }
   return name;
 }
 
-void loadIndexControl(TagList& mainWindow, SpellList& catalogue, std::string_view indexDir,
+void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir,
                       bool& failed) {
   failed = false;
   if (catalogue.GetCount() > 0) {
@@ -63,7 +63,7 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, std::string_vie
     }
   }
   ShortString name;
-  if (!AskIndexName("LOAD: IDX file name", indexDir, name)) return;
+  if (!AskIndexName("LOAD: IDX file name", index_dir, name)) return;
   if (!platform::FileExists(name.view())) {
     MessageBox("File doesn't exists");
     return;
@@ -72,25 +72,25 @@ void loadIndexControl(TagList& mainWindow, SpellList& catalogue, std::string_vie
   catalogue.ReadStatus();
   if (!LoadIndexFile(name, catalogue)) {
     EmptyCatalogue(catalogue);
-    DeactivateView(mainWindow);
+    DeactivateView(main_window);
     catalogue.ReadStatus();
-    mainWindow.TakeStatus();
+    main_window.TakeStatus();
     MessageBox("Disk or memory error. Data lost");
   } else {
     // The count in full: a catalogue here may hold more spells than a 16-bit
     // number counts.
     MessageBox(ShortString(std::to_string(catalogue.GetCount())) + " spells loaded.");
-    mainWindow.SetList(&catalogue);
-    ActivateView(mainWindow);
+    main_window.SetList(&catalogue);
+    ActivateView(main_window);
   }
   failed = false;
 }
 
-void saveIndexControl(SpellList& catalogue, std::string_view indexDir, bool& failed) {
+void SaveIndexControl(SpellList& catalogue, std::string_view index_dir, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   ShortString name;
-  if (!AskIndexName("SAVE: IDX file name", indexDir, name)) return;
+  if (!AskIndexName("SAVE: IDX file name", index_dir, name)) return;
   if (platform::FileExists(name.view())) {
     bool yes = false;
     bool box_failed = false;
@@ -108,19 +108,19 @@ void saveIndexControl(SpellList& catalogue, std::string_view indexDir, bool& fai
   failed = false;
 }
 
-void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                  const Settings& settings, bool& failed) {
-  switch (RunMenu(mainWindow, menuBar, kFileMenu, failed).value_or(FileCommand::kBack)) {
+  switch (RunMenu(main_window, menu_bar, kFileMenu, failed).value_or(FileCommand::kBack)) {
     case FileCommand::kLoadIndex:
-      loadIndexControl(mainWindow, catalogue, settings.IndexDir.view(), failed);
+      LoadIndexControl(main_window, catalogue, settings.index_dir.view(), failed);
       break;
     case FileCommand::kSaveIndex:
-      saveIndexControl(catalogue, settings.IndexDir.view(), failed);
+      SaveIndexControl(catalogue, settings.index_dir.view(), failed);
       break;
     case FileCommand::kCredits:
-      mainWindow.Hide();
-      ShowCredits(settings.GothicFont);
-      mainWindow.Show();
+      main_window.Hide();
+      ShowCredits(settings.gothic_font);
+      main_window.Show();
       break;
     case FileCommand::kBack:
       break;

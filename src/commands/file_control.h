@@ -25,16 +25,16 @@ inline constexpr Menu<FileCommand, 4> kFileMenu{
 };
 
 // Load and Save ask for the index's name; one without a directory is taken
-// in indexDir (SPELL.INI's INDEX). Credits ends with the screen set up again
+// in index_dir (SPELL.INI's INDEX). Credits ends with the screen set up again
 // with the settings' font.
-void fileControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                  const Settings& settings, bool& failed);
-void loadIndexControl(TagList& mainWindow, SpellList& catalogue, std::string_view indexDir,
+void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir,
                       bool& failed);
-void saveIndexControl(SpellList& catalogue, std::string_view indexDir, bool& failed);
+void SaveIndexControl(SpellList& catalogue, std::string_view index_dir, bool& failed);
 
-// Completes a typed index name: ".IDX" when it holds no dot, then indexDir in
+// Completes a typed index name: ".IDX" when it holds no dot, then index_dir in
 // front when it names no directory (holds no "\" or "/").
-ShortString CompleteIndexName(const ShortString& typed, std::string_view indexDir);
+ShortString CompleteIndexName(const ShortString& typed, std::string_view index_dir);
 
 }  // namespace grimwell

@@ -213,9 +213,9 @@ class GrepShortcut {
 
   Answer For(const SpellRecord& spell, platform::TextReader& file) {
     if (!on_) return Answer::kFormat;
-    const bool record_hit = level_hit_[spell.Level] || (spell.IsReversible() && reversible_hit_) ||
-                            SchoolsHit(spell.Schools) || matcher_.LineHasKeyword(TitleLine(spell));
-    if (!TextSeek(file, spell.TextPosition)) return Answer::kFormat;
+    const bool record_hit = level_hit_[spell.level] || (spell.IsReversible() && reversible_hit_) ||
+                            SchoolsHit(spell.schools) || matcher_.LineHasKeyword(TitleLine(spell));
+    if (!TextSeek(file, spell.text_position)) return Answer::kFormat;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     SpellTextSpan span;
@@ -314,8 +314,8 @@ class SpellTextFiles {
   // The open file of the spell's text-file number; null when it cannot be
   // opened.
   platform::TextReader* For(const SpellRecord& spell) {
-    if (spell.TextFile >= kSpellTextFileCount) return nullptr;
-    platform::TextReader& file = files_[spell.TextFile];
+    if (spell.text_file >= kSpellTextFileCount) return nullptr;
+    platform::TextReader& file = files_[spell.text_file];
     if (!file.IsOpen() && !OpenSpellText(spell, file)) return nullptr;
     return &file;
   }
@@ -359,7 +359,7 @@ class GrepLookAhead {
       nodes_.reserve(std::min(left, kStretch));
       order.reserve(std::min(left, kStretch));
       list.FetchNodes();
-      for (; node != nullptr && nodes_.size() < kStretch; node = node->Next) {
+      for (; node != nullptr && nodes_.size() < kStretch; node = node->next) {
         const std::uint8_t text_file = SpellList::TextFileOf(node);
         const std::uint32_t position = SpellList::TextPositionOf(node);
         if (text_file < kSpellTextFileCount) {
@@ -536,7 +536,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
   if (cancelled) MessageBox("Search canceled.");
 }
 
-void grepControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
+void GrepControl(TagList& main_window, SpellList& catalogue, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   ShortString typed;
@@ -560,7 +560,7 @@ void grepControl(TagList& mainWindow, SpellList& catalogue, bool& failed) {
       }
     }
   }
-  mainWindow.Draw();
+  main_window.Draw();
 }
 
 }  // namespace grimwell

@@ -16,7 +16,7 @@ namespace grimwell {
 // The prompt, the keywords and the run; the main window is drawn again at
 // the end whatever happened. failed is set when the prompt cannot be shown,
 // memory is short, a keyword cannot be kept or a description cannot be read.
-void grepControl(TagList& mainWindow, SpellList& catalogue, bool& failed);
+void GrepControl(TagList& main_window, SpellList& catalogue, bool& failed);
 
 // The first position p >= start (counted from 1) whose character lies
 // between "1" and "y" (codes 49 to 121); the length of text + 1 when there

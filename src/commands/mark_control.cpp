@@ -68,7 +68,7 @@ void SelectEntries(const DialogFrame& frame, const std::vector<ShortString>& ent
     dialog.SetActive(1);
     dialog.Show();
     RunModalView(dialog, [](const Event& e) {
-      return e.Kind == EventKind::kKey && e.Code == platform::kKeyEsc;
+      return e.kind == EventKind::kKey && e.code == platform::kKeyEsc;
     });
     list.GoFirst();
     for (std::size_t n = 0; n < entries.size() && !list.AtEnd(); ++n) {
@@ -83,7 +83,7 @@ void SelectEntries(const DialogFrame& frame, const std::vector<ShortString>& ent
 enum class Fetch { kName, kRecord };
 
 // The walk of the name, school and level subjects: every spell from the
-// first on is fetched and, when it fits, changed by ACTSPELL. A list that
+// first on is fetched and, when it fits, changed by ActSpell. A list that
 // reports a status after a fetch ends the walk with "Data corrupted!".
 template <typename Fits>
 void WalkCatalogue(SpellList& catalogue, MarkAction action, Fetch fetch, bool& failed, Fits fits) {
@@ -96,45 +96,45 @@ void WalkCatalogue(SpellList& catalogue, MarkAction action, Fetch fetch, bool& f
       MessageBox("Data corrupted!");
       continue;
     }
-    if (fits(bytes)) ACTSPELL(catalogue, action, failed);
+    if (fits(bytes)) ActSpell(catalogue, action, failed);
     catalogue.GoNext();
   }
 }
 
 }  // namespace
 
-void markControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   const MarkAction action =
-      RunMenu(mainWindow, menuBar, kMarkActionMenu, failed).value_or(MarkAction::kBack);
+      RunMenu(main_window, menu_bar, kMarkActionMenu, failed).value_or(MarkAction::kBack);
   if (action == MarkAction::kBack) return;
 
   const MarkSubject subject =
-      RunMenu(mainWindow, menuBar, kMarkSubjectMenu, failed).value_or(MarkSubject::kBack);
+      RunMenu(main_window, menu_bar, kMarkSubjectMenu, failed).value_or(MarkSubject::kBack);
   switch (subject) {
     case MarkSubject::kName:
-      MARKNAME(catalogue, action, failed);
+      MarkName(catalogue, action, failed);
       break;
     case MarkSubject::kSchool:
-      MARKSCHOOL(catalogue, action, failed);
+      MarkSchool(catalogue, action, failed);
       break;
     case MarkSubject::kLevel:
-      MARKLEVEL(catalogue, action, failed);
+      MarkLevel(catalogue, action, failed);
       break;
     case MarkSubject::kReversible:
-      MARKREVERSIBLE(catalogue, action, failed);
+      MarkReversible(catalogue, action, failed);
       break;
     case MarkSubject::kAll:
-      SPMARKALL(catalogue, action, failed);
+      SpMarkAll(catalogue, action, failed);
       break;
     case MarkSubject::kBack:
       return;
   }
-  mainWindow.Draw();
+  main_window.Draw();
 }
 
-void ACTSPELL(SpellList& catalogue, MarkAction action, bool& failed) {
+void ActSpell(SpellList& catalogue, MarkAction action, bool& failed) {
   switch (action) {
     case MarkAction::kTag:
       catalogue.SetTag();
@@ -152,7 +152,7 @@ void ACTSPELL(SpellList& catalogue, MarkAction action, bool& failed) {
   failed = catalogue.ReadStatus() != 0;
 }
 
-void MARKNAME(SpellList& catalogue, MarkAction action, bool& failed) {
+void MarkName(SpellList& catalogue, MarkAction action, bool& failed) {
   failed = false;
   ShortString text;
   std::uint8_t last_key = 0;
@@ -172,44 +172,44 @@ void MARKNAME(SpellList& catalogue, MarkAction action, bool& failed) {
   failed = false;
 }
 
-void MARKSCHOOL(SpellList& catalogue, MarkAction action, bool& failed) {
+void MarkSchool(SpellList& catalogue, MarkAction action, bool& failed) {
   failed = false;
   SchoolSet selection = 0;
-  SELECTSCHOOLS(selection, failed);
+  SelectSchools(selection, failed);
   if (failed) {
     MessageBox("SYSTEM ERROR IN MARKSCHOOL");
     return;
   }
   WalkCatalogue(catalogue, action, Fetch::kRecord, failed, [&](const std::uint8_t* bytes) {
-    return (SpellRecord::FromBytes(bytes).Schools & selection) != 0;
+    return (SpellRecord::FromBytes(bytes).schools & selection) != 0;
   });
 }
 
-void MARKLEVEL(SpellList& catalogue, MarkAction action, bool& failed) {
+void MarkLevel(SpellList& catalogue, MarkAction action, bool& failed) {
   failed = false;
   LevelSet selection = 0;
-  SELECTLEVELS(selection, failed);
+  SelectLevels(selection, failed);
   if (failed) {
     // The level dialog shares the school dialog's wording.
     MessageBox("SYSTEM ERROR IN MARKSCHOOL");
     return;
   }
   WalkCatalogue(catalogue, action, Fetch::kRecord, failed, [&](const std::uint8_t* bytes) {
-    const std::uint8_t level = SpellRecord::FromBytes(bytes).Level;
+    const std::uint8_t level = SpellRecord::FromBytes(bytes).level;
     return level < 32 && ((selection >> level) & 1u) != 0;
   });
 }
 
-void MARKREVERSIBLE(SpellList& catalogue, MarkAction action, bool& failed) {
+void MarkReversible(SpellList& catalogue, MarkAction action, bool& failed) {
   bool answer = true;
-  ASKREVERSIBLE(answer, failed);
+  AskReversible(answer, failed);
   if (failed) return;
   const std::uint8_t wanted = answer ? 1 : 0;
   catalogue.GoFirst();
   while (!catalogue.AtEnd() && !failed) {
     const std::uint8_t* bytes = catalogue.CurrentData();
-    if (bytes != nullptr && SpellRecord::FromBytes(bytes).Reversible == wanted) {
-      ACTSPELL(catalogue, action, failed);
+    if (bytes != nullptr && SpellRecord::FromBytes(bytes).reversible == wanted) {
+      ActSpell(catalogue, action, failed);
       // A tag change that left a status ends the walk as a failure.
       if (failed) break;
     }
@@ -218,7 +218,7 @@ void MARKREVERSIBLE(SpellList& catalogue, MarkAction action, bool& failed) {
   }
 }
 
-void SPMARKALL(SpellList& catalogue, MarkAction action, bool& failed) {
+void SpMarkAll(SpellList& catalogue, MarkAction action, bool& failed) {
   catalogue.GoFirst();
   failed = catalogue.ReadStatus() != 0;
   if (failed) {
@@ -226,14 +226,14 @@ void SPMARKALL(SpellList& catalogue, MarkAction action, bool& failed) {
     return;
   }
   while (!catalogue.AtEnd() && !failed) {
-    ACTSPELL(catalogue, action, failed);
+    ActSpell(catalogue, action, failed);
     if (!failed) catalogue.GoNext();
   }
 }
 
-void SELECTSCHOOLS(SchoolSet& selection, bool& failed) {
+void SelectSchools(SchoolSet& selection, bool& failed) {
   std::vector<ShortString> entries;
-  for (const char* name : SchoolName) {
+  for (const char* name : kSchoolName) {
     entries.push_back(ShortString(" ") + ShortString(name).Copy(1, 20));
   }
   std::uint32_t chosen = 0;
@@ -241,7 +241,7 @@ void SELECTSCHOOLS(SchoolSet& selection, bool& failed) {
   selection = chosen;
 }
 
-void SELECTLEVELS(LevelSet& selection, bool& failed) {
+void SelectLevels(LevelSet& selection, bool& failed) {
   std::vector<ShortString> entries;
   for (int n = 0; n <= kHighestLevel; ++n) {
     entries.push_back(ShortString("       ") + IntToStr(static_cast<std::int16_t>(n)));
@@ -251,7 +251,7 @@ void SELECTLEVELS(LevelSet& selection, bool& failed) {
   selection = chosen;
 }
 
-void ASKREVERSIBLE(bool& answer, bool& failed) {
+void AskReversible(bool& answer, bool& failed) {
   answer = true;
   failed = false;
   if (platform::TheMemory().TotalFree() < kMarkDialogMemory) {
@@ -272,7 +272,7 @@ void ASKREVERSIBLE(bool& answer, bool& failed) {
     dialog.SetVisible(1);
     dialog.SetActive(1);
     dialog.Show();
-    RunModalView(dialog, [](const Event& e) { return e.Kind == EventKind::kChosen; });
+    RunModalView(dialog, [](const Event& e) { return e.kind == EventKind::kChosen; });
     answer = dialog.GetChosenText().view().find("Yes") != std::string_view::npos;
   }
   dialog.Hide();

@@ -55,24 +55,24 @@ inline constexpr std::int64_t kMarkDialogMemory = 146;
 // The action menu, then the subject menu, then the subject's walk over the
 // catalogue; the main window is redrawn after every walk, failed or not.
 // failed is set only for an unrecoverable state.
-void markControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
 
 // Applies the action to the spell under the list's cursor. failed is the
 // list's status afterwards (which is read and so cleared).
-void ACTSPELL(SpellList& catalogue, MarkAction action, bool& failed);
+void ActSpell(SpellList& catalogue, MarkAction action, bool& failed);
 
 // The subjects. Each walks the whole catalogue; tags changed before a walk
-// stops stay changed. MARKNAME never reports a failure.
-void MARKNAME(SpellList& catalogue, MarkAction action, bool& failed);
-void MARKSCHOOL(SpellList& catalogue, MarkAction action, bool& failed);
-void MARKLEVEL(SpellList& catalogue, MarkAction action, bool& failed);
-void MARKREVERSIBLE(SpellList& catalogue, MarkAction action, bool& failed);
-void SPMARKALL(SpellList& catalogue, MarkAction action, bool& failed);
+// stops stay changed. MarkName never reports a failure.
+void MarkName(SpellList& catalogue, MarkAction action, bool& failed);
+void MarkSchool(SpellList& catalogue, MarkAction action, bool& failed);
+void MarkLevel(SpellList& catalogue, MarkAction action, bool& failed);
+void MarkReversible(SpellList& catalogue, MarkAction action, bool& failed);
+void SpMarkAll(SpellList& catalogue, MarkAction action, bool& failed);
 
 // The dialogs. The schools and levels are tagged with Enter and the dialog
 // left with Esc; the reversible question is answered with Enter on Yes or No.
-void SELECTSCHOOLS(SchoolSet& selection, bool& failed);
-void SELECTLEVELS(LevelSet& selection, bool& failed);
-void ASKREVERSIBLE(bool& answer, bool& failed);
+void SelectSchools(SchoolSet& selection, bool& failed);
+void SelectLevels(LevelSet& selection, bool& failed);
+void AskReversible(bool& answer, bool& failed);
 
 }  // namespace grimwell

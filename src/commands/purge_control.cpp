@@ -6,7 +6,7 @@
 
 namespace grimwell {
 
-void purgeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& /*menuBar*/, bool& failed) {
+void PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& /*menuBar*/, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   bool yes = false;
@@ -21,15 +21,15 @@ void purgeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& /*menuBar*
   if (catalogue.GetCount() == 0) {
     // The window must not keep a node that is gone: attaching the empty
     // list again leaves it with none.
-    mainWindow.SetList(&catalogue);
-    mainWindow.TakeStatus();
-    DeactivateView(mainWindow);
+    main_window.SetList(&catalogue);
+    main_window.TakeStatus();
+    DeactivateView(main_window);
     MessageBox("You erase the whole list!");
     return;
   }
-  mainWindow.SetList(&catalogue);
+  main_window.SetList(&catalogue);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-  mainWindow.Draw();
+  main_window.Draw();
 }
 
 }  // namespace grimwell

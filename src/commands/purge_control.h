@@ -13,6 +13,6 @@ namespace grimwell {
 // others. With nothing tagged the catalogue ends empty, the main window is
 // taken off the screen and "You erase the whole list!" tells so afterwards.
 // The menu bar is not used.
-void purgeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+void PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
 
 }  // namespace grimwell

@@ -21,15 +21,15 @@ constexpr std::uint8_t kReaderColour = 0x0E;
 
 }  // namespace
 
-void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) {
     failed = true;
     return;
   }
-  menuBar.SetMenu(kReadMenu);
-  menuBar.Draw();
+  menu_bar.SetMenu(kReadMenu);
+  menu_bar.Draw();
 
   TextViewer reader(3, 3, 78, 22);
   StringList lines;
@@ -42,7 +42,7 @@ void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bo
   if (reader.TakeStatus() != 0) {
     failed = true;
   } else {
-    mainWindow.SyncCursor();
+    main_window.SyncCursor();
     bool back = false;
     bool not_opened = false;
     while (!catalogue.AtEnd() && !back && !failed && !not_opened) {
@@ -62,7 +62,7 @@ void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bo
       reader.SetList(&lines);
       reader.TakeStatus();
       reader.Draw();
-      const std::optional<ReadCommand> command = RunMenu(reader, menuBar, kReadMenu, failed);
+      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu, failed);
       switch (command.value_or(ReadCommand::kBack)) {
         case ReadCommand::kNextSpell:
           catalogue.GoNext();

@@ -19,6 +19,6 @@ inline constexpr Menu<ReadCommand, 3> kReadMenu{
     }},
 };
 
-void readControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
 
 }  // namespace grimwell

@@ -29,19 +29,20 @@ void ResetSearchPattern() {
   ThePattern() = SearchText();
 }
 
-void searchControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   bool back = false;
   while (!back && !failed) {
-    const std::optional<SearchCommand> command = RunMenu(mainWindow, menuBar, kSearchMenu, failed);
+    const std::optional<SearchCommand> command =
+        RunMenu(main_window, menu_bar, kSearchMenu, failed);
     if (failed) break;
     switch (command.value_or(SearchCommand::kBack)) {
       case SearchCommand::kTypeNewName:
-        AskPattern(mainWindow, catalogue, SearchPattern(), failed);
+        AskPattern(main_window, catalogue, SearchPattern(), failed);
         break;
       case SearchCommand::kNextMatch:
-        FindNext(mainWindow, catalogue, SearchPattern(), failed);
+        FindNext(main_window, catalogue, SearchPattern(), failed);
         break;
       case SearchCommand::kBack:
         back = true;
@@ -50,7 +51,7 @@ void searchControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, 
   }
 }
 
-void AskPattern(TagList& mainWindow, SpellList& catalogue, SearchText& pattern, bool& failed) {
+void AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern, bool& failed) {
   failed = false;
   ShortString text;
   std::uint8_t last_key = 0;
@@ -58,22 +59,22 @@ void AskPattern(TagList& mainWindow, SpellList& catalogue, SearchText& pattern, 
   if (failed) return;
   pattern = text;
   if (last_key == platform::kKeyEnter) {
-    FindNext(mainWindow, catalogue, pattern, failed);
+    FindNext(main_window, catalogue, pattern, failed);
   } else {
     MessageBox("Option canceled");
   }
 }
 
-void FindNext(TagList& mainWindow, SpellList& catalogue, const SearchText& pattern, bool& failed) {
+void FindNext(TagList& main_window, SpellList& catalogue, const SearchText& pattern, bool& failed) {
   failed = false;
   if (pattern.empty()) {
     MessageBox("Undefined pattern.");
     return;
   }
   // The search begins with the spell after the highlighted one.
-  mainWindow.SyncCursor();
+  main_window.SyncCursor();
   catalogue.GoNext();
-  failed = catalogue.ReadStatus() != 0 || mainWindow.TakeStatus() != 0;
+  failed = catalogue.ReadStatus() != 0 || main_window.TakeStatus() != 0;
 
   bool found = false;
   while (!catalogue.AtEnd() && !found && !failed) {
@@ -93,13 +94,13 @@ void FindNext(TagList& mainWindow, SpellList& catalogue, const SearchText& patte
     // The found spell goes to the first row with the highlight on it, so
     // the next search starts right after it.
     ListNode* hit = catalogue.GetCursor();
-    mainWindow.SetList(&catalogue);
-    if (mainWindow.TakeStatus() != 0) {
+    main_window.SetList(&catalogue);
+    if (main_window.TakeStatus() != 0) {
       failed = true;
       return;
     }
-    mainWindow.SetTop(hit);
-    mainWindow.Draw();
+    main_window.SetTop(hit);
+    main_window.Draw();
   } else {
     MessageBox("Search string not found");
   }

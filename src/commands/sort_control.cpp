@@ -6,21 +6,21 @@
 
 namespace grimwell {
 
-void sortControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed) {
+void SortControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   const SortField field =
-      RunMenu(mainWindow, menuBar, kSortFieldMenu, failed).value_or(SortField::kBack);
+      RunMenu(main_window, menu_bar, kSortFieldMenu, failed).value_or(SortField::kBack);
   if (field == SortField::kBack) return;
   const std::uint16_t key = field == SortField::kLevel ? kSortByLevel : kSortByName;
 
   const SortSense sense =
-      RunMenu(mainWindow, menuBar, kSortSenseMenu, failed).value_or(SortSense::kBack);
+      RunMenu(main_window, menu_bar, kSortSenseMenu, failed).value_or(SortSense::kBack);
   if (sense == SortSense::kBack) return;
 
   catalogue.Sort(key, sense == SortSense::kAscending);
-  mainWindow.SetList(&catalogue);
-  mainWindow.Draw();
+  main_window.SetList(&catalogue);
+  main_window.Draw();
 }
 
 }  // namespace grimwell

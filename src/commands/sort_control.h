@@ -32,6 +32,6 @@ inline constexpr Menu<SortSense, 3> kSortSenseMenu{
 // The field menu, then the sense menu; "~Back" on either leaves the order
 // and the view as they were. Level orders by level, then name; name by name,
 // then level; spells equal in both keep their order.
-void sortControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, bool& failed);
+void SortControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
 
 }  // namespace grimwell

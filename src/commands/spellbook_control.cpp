@@ -16,10 +16,10 @@
 
 namespace grimwell {
 
-const std::array<std::uint8_t, kMaxIntelligence - kMinIntelligence + 1> LearnPercent = {
+const std::array<std::uint8_t, kMaxIntelligence - kMinIntelligence + 1> kLearnPercent = {
     35, 40, 45, 50, 55, 60, 65, 70, 75, 85, 95, 96, 97, 98, 99, 100, 100};
 
-const std::array<std::array<std::uint8_t, kMaxSpellLevel + 1>, MaxCasterLevel> SpellsPerLevel = {{
+const std::array<std::array<std::uint8_t, kMaxSpellLevel + 1>, kMaxCasterLevel> kSpellsPerLevel = {{
     {{4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},   // caster level 1
     {{5, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}},   // caster level 2
     {{5, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}},   // caster level 3
@@ -54,7 +54,7 @@ const std::array<std::array<std::uint8_t, kMaxSpellLevel + 1>, MaxCasterLevel> S
     {{10, 8, 8, 8, 8, 7, 7, 7, 7, 7, 4}},  // caster level 32
 }};
 
-const std::array<SpecialistKind, 11> SpecialistTable = {{
+const std::array<SpecialistKind, 11> kSpecialistTable = {{
     {"ABJURATION", 0x40, 0x1C},
     {"ALTERATION", 0x10, 0x840},
     {"CONJURATION/SUMMONIN", 0x300, 0x480},
@@ -81,32 +81,32 @@ constexpr std::uint8_t kDialogColour = 15;  // bright white on black
 // The shares of a spell level's draws, scaled count by count; 0 where the
 // category is not drawn.
 struct Shares {
-  double Divination = 0;
-  double Other = 0;
-  double Own = 0;
-  double Any = 0;
+  double divination = 0;
+  double other = 0;
+  double own = 0;
+  double any = 0;
 };
 
-Shares GeneralShares(int spellLevel) {
+Shares GeneralShares(int spell_level) {
   Shares s;
-  if (spellLevel <= 4) {
-    s.Divination = 0.2;
-    s.Any = 0.8;
+  if (spell_level <= 4) {
+    s.divination = 0.2;
+    s.any = 0.8;
   } else {
-    s.Any = 1.0;
+    s.any = 1.0;
   }
   return s;
 }
 
-Shares SpecialistShares(int spellLevel) {
+Shares SpecialistShares(int spell_level) {
   Shares s;
-  if (spellLevel <= 4) {
-    s.Divination = 0.2;
-    s.Other = 0.3;
-    s.Own = 0.5;
+  if (spell_level <= 4) {
+    s.divination = 0.2;
+    s.other = 0.3;
+    s.own = 0.5;
   } else {
-    s.Other = 0.4;
-    s.Own = 0.6;
+    s.other = 0.4;
+    s.own = 0.6;
   }
   return s;
 }
@@ -117,10 +117,10 @@ int CategoryCount(double s, double share) {
   return RoundHalfEven(s * share) + 1;
 }
 
-// The random factor of one spell level: 100 to 115 percent of magicRate,
+// The random factor of one spell level: 100 to 115 percent of magic_rate,
 // kept within 100 to 1000.
-double LevelFactor(int magicRate) {
-  double factor = (Random(16) * 0.01 + 1.0) * magicRate;
+double LevelFactor(int magic_rate) {
+  double factor = (Random(16) * 0.01 + 1.0) * magic_rate;
   if (factor < 100) factor = 100;
   if (factor > 1000) factor = 1000;
   return factor;
@@ -134,57 +134,57 @@ void ClearAllTags(SpellList& catalogue, bool& failed) {
 }
 
 struct Masks {
-  std::uint32_t Other = 0;
-  std::uint32_t Own = 0;
+  std::uint32_t other = 0;
+  std::uint32_t own = 0;
 };
 
 // The generation shared by both books, spell level by spell level.
-void DrawBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+void DrawBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
               bool specialist, const Masks& masks, bool& failed) {
   ClearAllTags(catalogue, failed);
   if (failed) return;
-  const auto& perLevel = SpellsPerLevel[static_cast<std::size_t>(casterLevel - 1)];
-  const int percent = LearnPercent[static_cast<std::size_t>(intelligence - kMinIntelligence)];
+  const auto& per_level = kSpellsPerLevel[static_cast<std::size_t>(caster_level - 1)];
+  const int percent = kLearnPercent[static_cast<std::size_t>(intelligence - kMinIntelligence)];
   SpellList candidates;
   for (int level = 0; level <= kMaxSpellLevel && !failed; ++level) {
-    const int n = perLevel[static_cast<std::size_t>(level)];
+    const int n = per_level[static_cast<std::size_t>(level)];
     if (n == 0) break;
     const int base = RoundHalfEven(percent * n * 0.01) + 1;
-    const double factor = LevelFactor(magicRate);
+    const double factor = LevelFactor(magic_rate);
     const double s = base * factor * 0.01;
     const Shares shares = specialist ? SpecialistShares(level) : GeneralShares(level);
 
     CollectCandidates(catalogue, candidates, level, failed);
     if (failed) break;
-    PickSpells(candidates, catalogue, level, kDivinationMask, CategoryCount(s, shares.Divination),
+    PickSpells(candidates, catalogue, level, kDivinationMask, CategoryCount(s, shares.divination),
                failed);
     if (specialist) {
       if (!failed)
-        PickSpells(candidates, catalogue, level, masks.Other, CategoryCount(s, shares.Other),
+        PickSpells(candidates, catalogue, level, masks.other, CategoryCount(s, shares.other),
                    failed);
       if (!failed)
-        PickSpells(candidates, catalogue, level, masks.Own, CategoryCount(s, shares.Own), failed);
+        PickSpells(candidates, catalogue, level, masks.own, CategoryCount(s, shares.own), failed);
     } else if (!failed) {
-      PickSpells(candidates, catalogue, level, kAnySchoolMask, CategoryCount(s, shares.Any),
+      PickSpells(candidates, catalogue, level, kAnySchoolMask, CategoryCount(s, shares.any),
                  failed);
     }
   }
 }
 
-bool InRange(int casterLevel, int intelligence) {
-  return casterLevel >= 1 && casterLevel <= MaxCasterLevel && intelligence >= kMinIntelligence &&
+bool InRange(int caster_level, int intelligence) {
+  return caster_level >= 1 && caster_level <= kMaxCasterLevel && intelligence >= kMinIntelligence &&
          intelligence <= kMaxIntelligence;
 }
 
 // What either book needs before it is drawn: the memory it works in (failed
 // without it) and a caster in range (nothing happens otherwise).
-bool BookCanStart(int casterLevel, int intelligence, bool& failed) {
+bool BookCanStart(int caster_level, int intelligence, bool& failed) {
   failed = false;
   if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
     failed = true;
     return false;
   }
-  return InRange(casterLevel, intelligence);
+  return InRange(caster_level, intelligence);
 }
 
 // Asks for a number from low to high, again (with the same proposal) while
@@ -215,7 +215,7 @@ int RoundHalfEven(double x) {
   return static_cast<int>(whole);
 }
 
-void writeBookControl(SpellList& catalogue, int magicRate, bool& failed) {
+void WriteBookControl(SpellList& catalogue, int magic_rate, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   bool yes = false;
@@ -226,8 +226,9 @@ void writeBookControl(SpellList& catalogue, int magicRate, bool& failed) {
     return;
   }
   int caster_level = 1;
-  const ShortString level_title = "Level of the spellcaster? (1.." + IntToStr(MaxCasterLevel) + ")";
-  if (!AskNumber(level_title, "1", 1, MaxCasterLevel, caster_level, failed)) return;
+  const ShortString level_title =
+      "Level of the spellcaster? (1.." + IntToStr(kMaxCasterLevel) + ")";
+  if (!AskNumber(level_title, "1", 1, kMaxCasterLevel, caster_level, failed)) return;
   int intelligence = kMinIntelligence;
   if (!AskNumber("Intelligence of the spellCaster (9..25)", "9", kMinIntelligence, kMaxIntelligence,
                  intelligence, failed))
@@ -236,21 +237,21 @@ void writeBookControl(SpellList& catalogue, int magicRate, bool& failed) {
   ConfirmBox("Will your spellcaster be a specialist?", yes, failed);
   if (failed) return;
   if (yes) {
-    SpecialistBook(catalogue, caster_level, intelligence, magicRate, failed);
+    SpecialistBook(catalogue, caster_level, intelligence, magic_rate, failed);
   } else {
-    GeneralBook(catalogue, caster_level, intelligence, magicRate, failed);
+    GeneralBook(catalogue, caster_level, intelligence, magic_rate, failed);
   }
 }
 
-void GeneralBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+void GeneralBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
                  bool& failed) {
-  if (!BookCanStart(casterLevel, intelligence, failed)) return;
-  DrawBook(catalogue, casterLevel, intelligence, magicRate, false, Masks{}, failed);
+  if (!BookCanStart(caster_level, intelligence, failed)) return;
+  DrawBook(catalogue, caster_level, intelligence, magic_rate, false, Masks{}, failed);
 }
 
-void SpecialistBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+void SpecialistBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
                     bool& failed) {
-  if (!BookCanStart(casterLevel, intelligence, failed)) return;
+  if (!BookCanStart(caster_level, intelligence, failed)) return;
   SchoolSet own = 0;
   SchoolSet opposition = 0;
   bool chosen = false;
@@ -260,7 +261,7 @@ void SpecialistBook(SpellList& catalogue, int casterLevel, int intelligence, int
     MessageBox("Option canceled!");
     return;
   }
-  DrawBook(catalogue, casterLevel, intelligence, magicRate, true,
+  DrawBook(catalogue, caster_level, intelligence, magic_rate, true,
            Masks{static_cast<std::uint32_t>(~opposition), own}, failed);
 }
 
@@ -278,8 +279,8 @@ void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool&
   dialog.SetFrameColour(kDialogColour);
   dialog.SetTitle("Choose specialist:");
   StringList names;
-  for (const SpecialistKind& kind : SpecialistTable) {
-    names.AddString(kind.Name);
+  for (const SpecialistKind& kind : kSpecialistTable) {
+    names.AddString(kind.name);
     if (names.ReadStatus() != kListOk) {
       failed = true;
       return;
@@ -291,37 +292,37 @@ void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool&
   dialog.SetActive(1);
   dialog.Show();
   const Event ev = RunModalView(dialog, [](const Event& e) {
-    return (e.Kind == EventKind::kKey && e.Code == platform::kKeyEsc) ||
-           e.Kind == EventKind::kChosen;
+    return (e.kind == EventKind::kKey && e.code == platform::kKeyEsc) ||
+           e.kind == EventKind::kChosen;
   });
-  chosen = ev.Kind == EventKind::kChosen;
+  chosen = ev.kind == EventKind::kChosen;
   dialog.Hide();
   dialog.TakeStatus();
   if (!chosen) return;
   const ShortString name = dialog.GetChosenText();
-  for (const SpecialistKind& kind : SpecialistTable) {
-    if (name.view() == std::string_view(kind.Name)) {
-      own = kind.Own;
-      opposition = kind.Opposition;
+  for (const SpecialistKind& kind : kSpecialistTable) {
+    if (name.view() == std::string_view(kind.name)) {
+      own = kind.own;
+      opposition = kind.opposition;
       return;
     }
   }
 }
 
-void CollectCandidates(SpellList& catalogue, SpellList& candidates, int spellLevel, bool& failed) {
+void CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level, bool& failed) {
   candidates.GoFirst();
   candidates.DeleteToEnd();
   candidates.ReadStatus();
-  CopyMatching(catalogue, candidates, spellLevel, kAnySchoolMask, failed);
+  CopyMatching(catalogue, candidates, spell_level, kAnySchoolMask, failed);
 }
 
-void CopyMatching(SpellList& source, SpellList& destination, int spellLevel, std::uint32_t mask,
+void CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask,
                   bool& failed) {
   failed = false;
   source.GoFirst();
   while (!source.AtEnd() && !failed) {
     const SpellRecord spell = source.CurrentSpell();
-    if (spell.Level == spellLevel && (spell.Schools & mask) != 0) destination.AddRecord(spell);
+    if (spell.level == spell_level && (spell.schools & mask) != 0) destination.AddRecord(spell);
     source.GoNext();
     // Both statuses are read, so neither stays pending.
     const bool source_failed = source.ReadStatus() != kListOk;
@@ -330,7 +331,7 @@ void CopyMatching(SpellList& source, SpellList& destination, int spellLevel, std
   }
 }
 
-void PickSpells(SpellList& candidates, SpellList& catalogue, int spellLevel, std::uint32_t mask,
+void PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, std::uint32_t mask,
                 int count, bool& failed) {
   failed = false;
   if (platform::TheMemory().LargestFreeBlock() < kPickMemory) {
@@ -338,7 +339,7 @@ void PickSpells(SpellList& candidates, SpellList& catalogue, int spellLevel, std
     return;
   }
   SpellList qualifying;
-  CopyMatching(candidates, qualifying, spellLevel, mask, failed);
+  CopyMatching(candidates, qualifying, spell_level, mask, failed);
   if (failed) return;
   while (count > 0 && qualifying.GetCount() > 0 && !failed) {
     const int k = Random(static_cast<int>(qualifying.GetCount())) + 1;

@@ -12,7 +12,7 @@
 
 namespace grimwell {
 
-inline constexpr int MaxCasterLevel = 32;
+inline constexpr int kMaxCasterLevel = 32;
 inline constexpr int kMinIntelligence = 9;
 inline constexpr int kMaxIntelligence = 25;
 inline constexpr int kMaxSpellLevel = 10;
@@ -23,19 +23,19 @@ inline constexpr std::uint32_t kDivinationMask = 0x400;  // DIVINATION
 inline constexpr std::uint32_t kAnySchoolMask = 0xFFFF;  // schools 0..15
 
 // The learn percentage of an Intelligence of 9 to 25.
-extern const std::array<std::uint8_t, kMaxIntelligence - kMinIntelligence + 1> LearnPercent;
+extern const std::array<std::uint8_t, kMaxIntelligence - kMinIntelligence + 1> kLearnPercent;
 
 // The spells of each spell level 0..10 for caster levels 1..32 (row 0 is
 // caster level 1); a row ends at its first 0.
-extern const std::array<std::array<std::uint8_t, kMaxSpellLevel + 1>, MaxCasterLevel>
-    SpellsPerLevel;
+extern const std::array<std::array<std::uint8_t, kMaxSpellLevel + 1>, kMaxCasterLevel>
+    kSpellsPerLevel;
 
 struct SpecialistKind {
-  const char* Name;  // at most 20 characters, shown as stored
-  SchoolSet Own;
-  SchoolSet Opposition;
+  const char* name;  // at most 20 characters, shown as stored
+  SchoolSet own;
+  SchoolSet opposition;
 };
-extern const std::array<SpecialistKind, 11> SpecialistTable;
+extern const std::array<SpecialistKind, 11> kSpecialistTable;
 
 // The nearest integer; an exact half goes to the even neighbour.
 int RoundHalfEven(double x);
@@ -43,21 +43,21 @@ int RoundHalfEven(double x);
 // The command: the tag warning, the caster's level and Intelligence (asked
 // again while out of range), then the specialist question and the book.
 // Every cancel ends in "Option canceled!" with the tags as they were. failed
-// is set when a box cannot be shown or the generation fails. magicRate is
+// is set when a box cannot be shown or the generation fails. magic_rate is
 // SPELL.INI's MAGICRATE.
-void writeBookControl(SpellList& catalogue, int magicRate, bool& failed);
+void WriteBookControl(SpellList& catalogue, int magic_rate, bool& failed);
 
 // The book of a general caster: for each spell level, a divination draw
-// (levels 0 to 4 only) and a draw from any school. magicRate scales the
+// (levels 0 to 4 only) and a draw from any school. magic_rate scales the
 // random factor (kept within 100 to 1000). A caster level or Intelligence
 // out of range draws nothing.
-void GeneralBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+void GeneralBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
                  bool& failed);
 // The book of a specialist chosen in the specialist dialog (Esc: "Option
 // canceled!", nothing changes): a divination draw (levels 0 to 4), a draw of
 // spells with a school outside the opposition schools, and one of the own
 // schools.
-void SpecialistBook(SpellList& catalogue, int casterLevel, int intelligence, int magicRate,
+void SpecialistBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
                     bool& failed);
 
 // The dialog of the specialist kinds. chosen is false after Esc; otherwise
@@ -66,18 +66,18 @@ void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool&
 
 // Empties candidates and fills it with copies of the catalogue's spells of
 // the spell level that have a school among 0..15.
-void CollectCandidates(SpellList& catalogue, SpellList& candidates, int spellLevel, bool& failed);
+void CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level, bool& failed);
 
 // Appends to destination, untagged and in source order, a copy of every
 // spell of source of the spell level whose schools meet the mask. failed is
 // set when either list reports a status.
-void CopyMatching(SpellList& source, SpellList& destination, int spellLevel, std::uint32_t mask,
+void CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask,
                   bool& failed);
 
 // Draws up to count spells at random among the candidates of the spell level
 // that meet the mask; each one drawn leaves the candidates and tags the first
 // spell of the catalogue with its level and name.
-void PickSpells(SpellList& candidates, SpellList& catalogue, int spellLevel, std::uint32_t mask,
+void PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, std::uint32_t mask,
                 int count, bool& failed);
 
 }  // namespace grimwell

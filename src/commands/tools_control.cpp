@@ -7,23 +7,23 @@
 
 namespace grimwell {
 
-void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                   const Settings& settings, bool& failed) {
   failed = false;
-  switch (RunMenu(mainWindow, menuBar, kToolsMenu, failed).value_or(ToolsCommand::kBack)) {
+  switch (RunMenu(main_window, menu_bar, kToolsMenu, failed).value_or(ToolsCommand::kBack)) {
     case ToolsCommand::kGrep:
-      grepControl(mainWindow, catalogue, failed);
+      GrepControl(main_window, catalogue, failed);
       break;
     case ToolsCommand::kWriteBook:
-      writeBookControl(catalogue, settings.MagicRate, failed);
+      WriteBookControl(catalogue, settings.magic_rate, failed);
       break;
     case ToolsCommand::kSort:
-      sortControl(mainWindow, catalogue, menuBar, failed);
+      SortControl(main_window, catalogue, menu_bar, failed);
       break;
     case ToolsCommand::kBack:
       break;
   }
-  mainWindow.Draw();
+  main_window.Draw();
 }
 
 }  // namespace grimwell

@@ -22,7 +22,7 @@ inline constexpr Menu<ToolsCommand, 4> kToolsMenu{
 
 // Puts the Tools submenu on the bar, runs the chosen tool once ("~Back" runs
 // none) and draws the main window again.
-void toolsControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                   const Settings& settings, bool& failed);
 
 }  // namespace grimwell

@@ -61,7 +61,7 @@ bool WriteNameField(PrinterDriver& driver, const ShortString& field, bool ends_l
 }
 
 ShortString LevelField(const SpellRecord& spell) {
-  return PadRight(ShortString("Lv: ") + IntToStr(spell.Level) + " Sc: " + SchoolLine(spell.Schools),
+  return PadRight(ShortString("Lv: ") + IntToStr(spell.level) + " Sc: " + SchoolLine(spell.schools),
                   kLevelField);
 }
 
@@ -290,24 +290,24 @@ void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stoppe
   }
 }
 
-void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+void WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                   const Settings& settings, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
 
-  const WriteDestination destination =
-      RunMenu(mainWindow, menuBar, kWriteDestinationMenu, failed).value_or(WriteDestination::kBack);
+  const WriteDestination destination = RunMenu(main_window, menu_bar, kWriteDestinationMenu, failed)
+                                           .value_or(WriteDestination::kBack);
   if (destination == WriteDestination::kBack) return;
 
   const WriteContent content =
-      RunMenu(mainWindow, menuBar, kWriteContentMenu, failed).value_or(WriteContent::kBack);
+      RunMenu(main_window, menu_bar, kWriteContentMenu, failed).value_or(WriteContent::kBack);
   if (content == WriteContent::kBack) return;
 
   if (destination == WriteDestination::kDisk) {
     DiskPath(catalogue, content, failed);
     return;
   }
-  const ShortString printer(settings.PrinterName);
+  const ShortString printer(settings.printer_name);
   if (printer == "EPSON") {
     PrinterPath(catalogue, settings, true, content, failed);
   } else if (printer == "STANDARD" || printer.empty()) {

@@ -1,7 +1,7 @@
 // The Write command: the tagged spells of the catalogue, as a list of names
 // or as their full descriptions, to a disk file or to the printer. Every
 // byte goes through a PrinterDriver: FileDriver for a disk file, and for the
-// printer EpsonPrinter or StandardPrinter as PrinterName says.
+// printer EpsonPrinter or StandardPrinter as printer_name says.
 //
 // A name line is 80 characters: the name padded or cut to 30, then
 // "Lv: <level> Sc: <schools>" padded or cut to 50, then LF CR. A description
@@ -43,7 +43,7 @@ inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
     }},
 };
 
-void writeControl(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+void WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                   const Settings& settings, bool& failed);
 
 // Esc typed during a run ends it after the line being written, with

@@ -55,14 +55,14 @@ void ReadSettings() {
   IniFile ini("SPELL.INI");
   if (!ini.Ok()) return;
   Settings& s = TheSettings();
-  s.IndexDir = DirectoryValue(ini.GetValue("INDEX"));
-  s.SpellsDir = DirectoryValue(ini.GetValue("SPELLS"));
-  s.PrinterName = ini.GetValue("PRINTER");
-  s.MagicRate = MagicRateValue(ini.GetValue("MAGICRATE"));
-  if (ini.GetValue("GOTHIC") == "NO") s.GothicFont = false;
-  if (ini.GetValue("MOUSE") == "NO") s.Mouse = false;
-  s.Lpt1Given = ini.HasKey("LPT1");
-  if (s.Lpt1Given) s.Lpt1 = ini.GetValue("LPT1");
+  s.index_dir = DirectoryValue(ini.GetValue("INDEX"));
+  s.spells_dir = DirectoryValue(ini.GetValue("SPELLS"));
+  s.printer_name = ini.GetValue("PRINTER");
+  s.magic_rate = MagicRateValue(ini.GetValue("MAGICRATE"));
+  if (ini.GetValue("GOTHIC") == "NO") s.gothic_font = false;
+  if (ini.GetValue("MOUSE") == "NO") s.mouse = false;
+  s.lpt1_given = ini.HasKey("LPT1");
+  if (s.lpt1_given) s.lpt1 = ini.GetValue("LPT1");
 }
 
 }  // namespace grimwell

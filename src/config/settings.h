@@ -8,14 +8,14 @@
 namespace grimwell {
 
 struct Settings {
-  BasicShortString<80> IndexDir;     // INDEX: prefixed to index names without a directory
-  BasicShortString<80> SpellsDir;    // SPELLS: prefixed to the spell text file names
-  BasicShortString<80> PrinterName;  // PRINTER: EPSON, STANDARD or empty
-  std::int16_t MagicRate = 100;      // MAGICRATE: 100..1000, spellbook generosity
-  bool GothicFont = true;            // GOTHIC: NO switches the screen font off
-  ShortString Lpt1;                  // LPT1: the printer destination (path, lp or lp:QUEUE)
-  bool Lpt1Given = false;            // whether SPELL.INI named LPT1 at all
-  bool Mouse = true;                 // MOUSE: NO leaves the mouse off
+  BasicShortString<80> index_dir;     // INDEX: prefixed to index names without a directory
+  BasicShortString<80> spells_dir;    // SPELLS: prefixed to the spell text file names
+  BasicShortString<80> printer_name;  // PRINTER: EPSON, STANDARD or empty
+  std::int16_t magic_rate = 100;      // MAGICRATE: 100..1000, spellbook generosity
+  bool gothic_font = true;            // GOTHIC: NO switches the screen font off
+  ShortString lpt1;                   // LPT1: the printer destination (path, lp or lp:QUEUE)
+  bool lpt1_given = false;            // whether SPELL.INI named LPT1 at all
+  bool mouse = true;                  // MOUSE: NO leaves the mouse off
 };
 
 // The settings of the run.

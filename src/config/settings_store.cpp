@@ -9,7 +9,7 @@ namespace {
 // The settings of the run; the catalogue is told where the spell texts are
 // as soon as they exist.
 struct SettingsStore {
-  SettingsStore() { UseSpellsDir(&settings.SpellsDir); }
+  SettingsStore() { UseSpellsDir(&settings.spells_dir); }
   Settings settings;
 };
 

@@ -1169,12 +1169,12 @@ constexpr std::string_view kArt = R"(
 }  // namespace
 
 const std::uint8_t* BiosGlyph8x8(std::uint8_t code) {
-  static const std::array<std::uint8_t, 256 * 8> table = [] {
+  static const std::array<std::uint8_t, 256 * 8> kTable = [] {
     std::array<std::uint8_t, 256 * 8> t{};
     ParseGlyphArt(kArt, 8, t.data(), t.size());
     return t;
   }();
-  return table.data() + static_cast<std::size_t>(code < 128 ? code : 0) * 8;
+  return kTable.data() + static_cast<std::size_t>(code < 128 ? code : 0) * 8;
 }
 
 }  // namespace grimwell::platform

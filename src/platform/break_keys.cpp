@@ -3,34 +3,34 @@
 namespace grimwell::platform {
 namespace {
 
-BreakHandlerFn g_handler = nullptr;
-bool g_running = false;
-int g_pending = 0;
+BreakHandlerFn break_handler = nullptr;
+bool handler_running = false;
+int breaks_pending = 0;
 
 }  // namespace
 
 void SetBreakHandler(BreakHandlerFn handler) {
-  g_handler = handler;
+  break_handler = handler;
 }
 
 BreakHandlerFn GetBreakHandler() {
-  return g_handler;
+  return break_handler;
 }
 
 void CallBreakHandler() {
-  if (g_running) {  // a break while the handler runs: run again afterwards
-    ++g_pending;
+  if (handler_running) {  // a break while the handler runs: run again afterwards
+    ++breaks_pending;
     return;
   }
-  g_running = true;
+  handler_running = true;
   int runs = 1;
   while (runs > 0) {
-    if (g_handler != nullptr) g_handler();
+    if (break_handler != nullptr) break_handler();
     --runs;
-    runs += g_pending;
-    g_pending = 0;
+    runs += breaks_pending;
+    breaks_pending = 0;
   }
-  g_running = false;
+  handler_running = false;
 }
 
 }  // namespace grimwell::platform

@@ -9,8 +9,8 @@
 namespace grimwell::platform {
 namespace {
 
-CloseGuard g_guard = nullptr;
-CloseAction g_action = nullptr;
+CloseGuard close_guard = nullptr;
+CloseAction close_action = nullptr;
 
 void DefaultCloseAction() {
   Display& display = TheDisplay();
@@ -24,21 +24,21 @@ void DefaultCloseAction() {
 }  // namespace
 
 void SetCloseGuard(CloseGuard guard) {
-  g_guard = std::move(guard);
+  close_guard = std::move(guard);
 }
 
 bool CloseAllowed() {
-  return !g_guard || g_guard();
+  return !close_guard || close_guard();
 }
 
 void SetCloseAction(CloseAction action) {
-  g_action = action;
+  close_action = action;
 }
 
 bool RequestClose() {
   if (!CloseAllowed()) return false;
-  if (g_action != nullptr) {
-    g_action();
+  if (close_action != nullptr) {
+    close_action();
   } else {
     DefaultCloseAction();
   }

@@ -25,10 +25,10 @@ namespace {
 constexpr std::size_t kReadBuffer = 16 * 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 
-WriteFunction g_write = nullptr;  // nullptr: write(2)
+WriteFunction replacement_write = nullptr;  // nullptr: write(2)
 
 ssize_t WriteSome(int fd, const char* data, std::size_t size) {
-  return g_write != nullptr ? g_write(fd, data, size) : ::write(fd, data, size);
+  return replacement_write != nullptr ? replacement_write(fd, data, size) : ::write(fd, data, size);
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -160,7 +160,7 @@ bool FileExists(std::string_view dos_name) {
 }
 
 void SetWriteFunction(WriteFunction write) {
-  g_write = write;
+  replacement_write = write;
 }
 
 // ---- TextReader ----
@@ -287,7 +287,7 @@ bool TextReader::ReadLine(ShortString& line) {
   line.SetLength(0);
   if (fd_ < 0) return false;
   char* const text = line.data();
-  constexpr std::size_t room = ShortString::kMax;
+  constexpr std::size_t kRoom = ShortString::kMax;
   std::size_t n = 0;
   for (;;) {
     if (!Fill()) break;  // end of file (or an error, checked below)
@@ -297,7 +297,7 @@ bool TextReader::ReadLine(ShortString& line) {
     const std::uint8_t* const end = buf_.data() + len_;
     const std::uint8_t* const p = LineStop(start, end);
     const auto run = static_cast<std::size_t>(p - start);
-    const std::size_t take = std::min(run, room - n);
+    const std::size_t take = std::min(run, kRoom - n);
     // memmove, as in ShortString: a memcpy of a length below 256 is slow to start.
     if (take != 0) std::memmove(text + n, start, take);
     n += take;

@@ -23,8 +23,8 @@ class StandInBackend final : public Backend {
   void Restore() override {}
 };
 
-StandInBackend g_stand_in;
-Backend* g_backend = &g_stand_in;
+StandInBackend stand_in;
+Backend* installed_backend = &stand_in;
 
 }  // namespace
 
@@ -34,45 +34,45 @@ Display& TheDisplay() {
 }
 
 Backend& TheBackend() {
-  return *g_backend;
+  return *installed_backend;
 }
 
 void InstallBackend(Backend* backend) {
-  g_backend = backend != nullptr ? backend : &g_stand_in;
+  installed_backend = backend != nullptr ? backend : &stand_in;
 }
 
 bool KeyPressed() {
-  return g_backend->KeyWaiting(TheDisplay());
+  return installed_backend->KeyWaiting(TheDisplay());
 }
 PcKey ReadKey() {
-  return g_backend->ReadKey(TheDisplay());
+  return installed_backend->ReadKey(TheDisplay());
 }
 void DiscardKeys() {
   while (KeyPressed()) ReadKey();
 }
 void KeepResponsive() {
-  g_backend->KeyWaiting(TheDisplay());
+  installed_backend->KeyWaiting(TheDisplay());
 }
 bool InputWaiting() {
-  return g_backend->InputWaiting(TheDisplay());
+  return installed_backend->InputWaiting(TheDisplay());
 }
 Input ReadInput() {
-  return g_backend->ReadInput(TheDisplay());
+  return installed_backend->ReadInput(TheDisplay());
 }
 void SetMouseReporting(bool on) {
-  g_backend->SetMouseReporting(on);
+  installed_backend->SetMouseReporting(on);
 }
 void Sound(std::span<const Tone> tones) {
-  g_backend->Sound(tones);
+  installed_backend->Sound(tones);
 }
 void Delay(int ms) {
-  g_backend->Delay(TheDisplay(), ms);
+  installed_backend->Delay(TheDisplay(), ms);
 }
 void WaitRetrace() {
-  g_backend->WaitRetrace(TheDisplay());
+  installed_backend->WaitRetrace(TheDisplay());
 }
 void Present() {
-  g_backend->Present(TheDisplay());
+  installed_backend->Present(TheDisplay());
 }
 
 }  // namespace grimwell::platform

@@ -19,33 +19,33 @@ struct Slot {
   volatile std::sig_atomic_t used;
 };
 
-Slot g_slots[kSlots];
-bool g_exit_hook = false;
+Slot slots[kSlots];
+bool exit_hook_added = false;
 
 }  // namespace
 
 int RememberPendingFile(const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
-  if (!g_exit_hook) {
+  if (!exit_hook_added) {
     std::atexit(RemovePendingFiles);
-    g_exit_hook = true;
+    exit_hook_added = true;
   }
   for (int i = 0; i < kSlots; ++i) {
-    if (g_slots[i].used) continue;
-    std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-    g_slots[i].used = 1;  // only once the name is whole
+    if (slots[i].used) continue;
+    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+    slots[i].used = 1;  // only once the name is whole
     return i;
   }
   return -1;
 }
 
 void ForgetPendingFile(int& slot) {
-  if (slot >= 0 && slot < kSlots) g_slots[slot].used = 0;
+  if (slot >= 0 && slot < kSlots) slots[slot].used = 0;
   slot = -1;
 }
 
 void RemovePendingFiles() {
-  for (Slot& slot : g_slots) {
+  for (Slot& slot : slots) {
     if (!slot.used) continue;
     unlink(slot.path);
     slot.used = 0;

@@ -40,7 +40,7 @@ constexpr auto kStatusTimeout = std::chrono::seconds(5);
 constexpr auto kBrokenJobGrace = std::chrono::milliseconds(2000);
 constexpr auto kReapPause = std::chrono::milliseconds(5);
 
-std::chrono::milliseconds g_stall_limit = kPrinterStallLimit;
+std::chrono::milliseconds stall_limit = kPrinterStallLimit;
 
 bool IsQueueChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -486,7 +486,7 @@ bool PrinterPort::WaitForRoom(std::chrono::steady_clock::time_point since) const
   using Clock = std::chrono::steady_clock;
   for (;;) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(since + g_stall_limit - Clock::now());
+        std::chrono::duration_cast<std::chrono::milliseconds>(since + stall_limit - Clock::now());
     if (left.count() <= 0) return false;
     pollfd pfd{fd_, POLLOUT, 0};
     const int r = ::poll(&pfd, 1, static_cast<int>(std::min(left, kPrinterWaitSlice).count()));
@@ -520,7 +520,7 @@ bool PrinterPort::Close() {
   if (child_ > 0) {
     // A spooler that does not end once its input is closed is a device
     // error, and is ended.
-    ok = ReapWithin(child_, g_stall_limit) && ok;
+    ok = ReapWithin(child_, stall_limit) && ok;
     child_ = -1;
     terminal_signals::SetChildToEnd(0);
   }
@@ -528,7 +528,7 @@ bool PrinterPort::Close() {
 }
 
 void SetPrinterStallLimit(std::chrono::milliseconds limit) {
-  g_stall_limit = limit.count() > 0 ? limit : kPrinterStallLimit;
+  stall_limit = limit.count() > 0 ? limit : kPrinterStallLimit;
 }
 
 }  // namespace grimwell::platform

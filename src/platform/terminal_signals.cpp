@@ -18,49 +18,49 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                                  SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int kMaxSignal = 65;
 
-volatile sig_atomic_t g_interrupts = 0;
-volatile sig_atomic_t g_resize = 0;
-volatile sig_atomic_t g_stop = 0;
-volatile sig_atomic_t g_continue = 0;
-volatile sig_atomic_t g_end = 0;
-volatile sig_atomic_t g_input = 0;
+volatile sig_atomic_t interrupts = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t stopped = 0;
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t end_signal = 0;
+volatile sig_atomic_t input_ready = 0;
 // Set with every signal but SIGIO, cleared by Drain.
-volatile sig_atomic_t g_pending = 0;
-int g_pipe[2] = {-1, -1};
-bool g_installed = false;
-struct sigaction g_old[kMaxSignal];
+volatile sig_atomic_t pending = 0;
+int wake_pipe[2] = {-1, -1};
+bool installed = false;
+struct sigaction old_actions[kMaxSignal];
 
 // The fatal restore: fixed before any handler can run.
-volatile sig_atomic_t g_armed = 0;
-int g_out_fd = -1;
-int g_tty_fd = -1;
-char g_restore[1024];
-std::size_t g_restore_len = 0;
-termios g_modes;
+volatile sig_atomic_t armed = 0;
+int restore_out_fd = -1;
+int restore_tty_fd = -1;
+char restore_bytes[1024];
+std::size_t restore_length = 0;
+termios restore_modes;
 
-volatile sig_atomic_t g_waiting = 0;
-volatile pid_t g_child = 0;
+volatile sig_atomic_t key_wait = 0;
+volatile pid_t child_pid = 0;
 
 // Puts the terminal back as the armed restore says; once.
 void RestoreFromHandler() {
-  if (!g_armed) return;
-  g_armed = 0;
-  if (g_restore_len > 0) {
+  if (!armed) return;
+  armed = 0;
+  if (restore_length > 0) {
     std::size_t done = 0;
-    while (done < g_restore_len) {
-      const ssize_t n = write(g_out_fd, g_restore + done, g_restore_len - done);
+    while (done < restore_length) {
+      const ssize_t n = write(restore_out_fd, restore_bytes + done, restore_length - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
   }
-  tcsetattr(g_tty_fd, TCSANOW, &g_modes);
+  tcsetattr(restore_tty_fd, TCSANOW, &restore_modes);
 }
 
 void Wake() {
-  if (g_pipe[1] < 0) return;
+  if (wake_pipe[1] < 0) return;
   const char byte = 1;
-  const ssize_t ignored = write(g_pipe[1], &byte, 1);
+  const ssize_t ignored = write(wake_pipe[1], &byte, 1);
   (void)ignored;
 }
 
@@ -68,33 +68,33 @@ void OnFlowSignal(int sig) {
   const int saved_errno = errno;
   if (sig == SIGIO) {
     // Input on the terminal: the main flow sees the flag, and ppoll the input.
-    g_input = 1;
+    input_ready = 1;
     errno = saved_errno;
     return;
   }
-  g_pending = 1;
+  pending = 1;
   switch (sig) {
     case SIGINT:
-      g_interrupts = g_interrupts + 1;
+      interrupts = interrupts + 1;
       break;
     case SIGWINCH:
-      g_resize = 1;
+      resized = 1;
       break;
     case SIGTSTP:
-      g_stop = 1;
+      stopped = 1;
       break;
     case SIGCONT:
-      g_continue = 1;
+      continued = 1;
       break;
     default:
       // Busy, the main flow would not see the end for a while: it ends here.
-      if (g_armed && !g_waiting) {
+      if (armed && !key_wait) {
         RestoreFromHandler();
-        if (g_child > 0) kill(g_child, SIGTERM);
+        if (child_pid > 0) kill(child_pid, SIGTERM);
         RemovePendingFiles();
         _exit(128 + sig);
       }
-      g_end = sig;
+      end_signal = sig;
       break;
   }
   Wake();
@@ -105,7 +105,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RestoreFromHandler();
   // Whatever was there before (the default, or a sanitizer's report) takes
   // over: a fault happens again on return, a sent signal is sent again.
-  sigaction(sig, &g_old[sig], nullptr);
+  sigaction(sig, &old_actions[sig], nullptr);
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT) raise(sig);
 }
 
@@ -119,98 +119,98 @@ bool TakeFlag(volatile sig_atomic_t& flag) {
 }  // namespace
 
 bool Install(std::string& error) {
-  if (g_installed) return true;
-  if (pipe(g_pipe) != 0) {
+  if (installed) return true;
+  if (pipe(wake_pipe) != 0) {
     error = std::string("cannot make the signal pipe: ") + std::strerror(errno);
-    g_pipe[0] = g_pipe[1] = -1;
+    wake_pipe[0] = wake_pipe[1] = -1;
     return false;
   }
-  for (int fd : g_pipe) {
+  for (int fd : wake_pipe) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
-  g_interrupts = 0;
-  g_resize = 0;
-  g_stop = 0;
-  g_continue = 0;
-  g_end = 0;
-  g_input = 0;
-  g_pending = 0;
+  interrupts = 0;
+  resized = 0;
+  stopped = 0;
+  continued = 0;
+  end_signal = 0;
+  input_ready = 0;
+  pending = 0;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnFlowSignal;
   sa.sa_flags = SA_RESTART;
-  for (int sig : kFlowSignals) sigaction(sig, &sa, &g_old[sig]);
+  for (int sig : kFlowSignals) sigaction(sig, &sa, &old_actions[sig]);
   struct sigaction fatal;
   std::memset(&fatal, 0, sizeof fatal);
   sigemptyset(&fatal.sa_mask);
   fatal.sa_sigaction = OnFatalSignal;
   fatal.sa_flags = SA_SIGINFO;
-  for (int sig : kFatalSignals) sigaction(sig, &fatal, &g_old[sig]);
-  g_installed = true;
+  for (int sig : kFatalSignals) sigaction(sig, &fatal, &old_actions[sig]);
+  installed = true;
   return true;
 }
 
 void Uninstall() {
-  if (!g_installed) return;
+  if (!installed) return;
   DisarmFatalRestore();
-  for (int sig : kFatalSignals) sigaction(sig, &g_old[sig], nullptr);
-  for (int sig : kFlowSignals) sigaction(sig, &g_old[sig], nullptr);
-  for (int& fd : g_pipe) {
+  for (int sig : kFatalSignals) sigaction(sig, &old_actions[sig], nullptr);
+  for (int sig : kFlowSignals) sigaction(sig, &old_actions[sig], nullptr);
+  for (int& fd : wake_pipe) {
     if (fd >= 0) close(fd);
     fd = -1;
   }
-  g_installed = false;
+  installed = false;
 }
 
 bool Installed() {
-  return g_installed;
+  return installed;
 }
 
 int WakeFd() {
-  return g_pipe[0];
+  return wake_pipe[0];
 }
 
 bool Pending() {
-  return g_pending != 0;
+  return pending != 0;
 }
 
 bool TakeInput() {
-  const bool v = g_input != 0;
-  g_input = 0;
+  const bool v = input_ready != 0;
+  input_ready = 0;
   return v;
 }
 
 void Drain() {
-  g_pending = 0;
-  if (g_pipe[0] < 0) return;
+  pending = 0;
+  if (wake_pipe[0] < 0) return;
   char buf[64];
-  while (read(g_pipe[0], buf, sizeof buf) > 0) {
+  while (read(wake_pipe[0], buf, sizeof buf) > 0) {
   }
 }
 
 int TakeInterrupts() {
-  const int n = g_interrupts;
-  g_interrupts = g_interrupts - n;
+  const int n = interrupts;
+  interrupts = interrupts - n;
   return n;
 }
 
 bool TakeResize() {
-  return TakeFlag(g_resize);
+  return TakeFlag(resized);
 }
 
 bool TakeStop() {
-  return TakeFlag(g_stop);
+  return TakeFlag(stopped);
 }
 
 bool TakeContinue() {
-  return TakeFlag(g_continue);
+  return TakeFlag(continued);
 }
 
 int TakeEnd() {
-  const int v = g_end;
-  g_end = 0;
+  const int v = end_signal;
+  end_signal = 0;
   return v;
 }
 
@@ -232,30 +232,30 @@ void StopSelf() {
 }
 
 void ArmFatalRestore(int out_fd, const std::string& bytes, int tty_fd, const termios& modes) {
-  g_armed = 0;
-  g_out_fd = out_fd;
-  g_tty_fd = tty_fd;
-  g_restore_len = bytes.size() < sizeof g_restore ? bytes.size() : sizeof g_restore;
-  std::memcpy(g_restore, bytes.data(), g_restore_len);
-  g_modes = modes;
-  g_armed = 1;
+  armed = 0;
+  restore_out_fd = out_fd;
+  restore_tty_fd = tty_fd;
+  restore_length = bytes.size() < sizeof restore_bytes ? bytes.size() : sizeof restore_bytes;
+  std::memcpy(restore_bytes, bytes.data(), restore_length);
+  restore_modes = modes;
+  armed = 1;
 }
 
 void DisarmFatalRestore() {
-  g_armed = 0;
+  armed = 0;
 }
 
 void SetWaiting(bool waiting) {
-  g_waiting = waiting ? 1 : 0;
+  key_wait = waiting ? 1 : 0;
 }
 
 void SetChildToEnd(pid_t pid) {
-  g_child = pid;
+  child_pid = pid;
 }
 
 void EndChild() {
-  if (g_child > 0) kill(g_child, SIGTERM);
-  g_child = 0;
+  if (child_pid > 0) kill(child_pid, SIGTERM);
+  child_pid = 0;
 }
 
 }  // namespace grimwell::platform::terminal_signals

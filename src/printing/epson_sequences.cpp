@@ -4,12 +4,12 @@ namespace grimwell {
 
 using namespace std::string_view_literals;
 
-const std::array<std::string_view, kEpsonCodeCount> EpsonCodes = {
+const std::array<std::string_view, kEpsonCodeCount> kEpsonCodes = {
     "~C~"sv,  "~L~"sv,  "~R~"sv,   "~E+~"sv,  "~E-~"sv,  "~U+~"sv,  "~U-~"sv,
     "~I+~"sv, "~I-~"sv, "~DW+~"sv, "~DW-~"sv, "~DH+~"sv, "~DH-~"sv,
 };
 
-const std::array<std::string_view, kEpsonCodeCount> EpsonCodeBytes = {
+const std::array<std::string_view, kEpsonCodeCount> kEpsonCodeBytes = {
     "\x1B\x61\x01"sv,  // ESC a 1: centre
     "\x1B\x61\x00"sv,  // ESC a 0: left-justify
     "\x1B\x61\x02"sv,  // ESC a 2: right-justify
@@ -25,7 +25,7 @@ const std::array<std::string_view, kEpsonCodeCount> EpsonCodeBytes = {
     "\x1B\x77\x00"sv,  // ESC w 0: double height off
 };
 
-const std::string_view EpsonSetUp = "\x1B\x43\x48\x1B\x33\x25\x1B\x4E\x0C"sv;
+const std::string_view kEpsonSetUp = "\x1B\x43\x48\x1B\x33\x25\x1B\x4E\x0C"sv;
 
 std::string_view EpsonPitch(std::int16_t n) {
   switch (n) {

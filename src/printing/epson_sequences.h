@@ -13,12 +13,12 @@ namespace grimwell {
 inline constexpr std::size_t kEpsonCodeCount = 13;
 
 // The markup codes, in the order they are replaced, and their bytes.
-extern const std::array<std::string_view, kEpsonCodeCount> EpsonCodes;
-extern const std::array<std::string_view, kEpsonCodeCount> EpsonCodeBytes;
+extern const std::array<std::string_view, kEpsonCodeCount> kEpsonCodes;
+extern const std::array<std::string_view, kEpsonCodeCount> kEpsonCodeBytes;
 
 // Sent once when the driver starts: page length 72 lines, line spacing of 37
 // units, skip 12 lines over the perforation.
-extern const std::string_view EpsonSetUp;
+extern const std::string_view kEpsonSetUp;
 
 // The pitch sequence for n characters per inch (10, 12, 15, 17 or 20), with
 // its right and left margins; empty for any other n.

@@ -61,7 +61,7 @@ class PortChannel final : public PrinterChannel {
 // The destination of printer port n: only LPT1 has one.
 platform::PrinterDestination PortDestination(std::int16_t n, const Settings& settings) {
   if (n != 1) return platform::PrinterDestination{};
-  return platform::ParsePrinterDestination(settings.Lpt1.view(), settings.Lpt1Given);
+  return platform::ParsePrinterDestination(settings.lpt1.view(), settings.lpt1_given);
 }
 
 // Printer port n for a job of that format and title: plain text is for the
@@ -160,7 +160,7 @@ ShortString EpsonPrinter::Translate(const ShortString& s) {
 }
 
 bool EpsonPrinter::SendSetUp() {
-  return SendUnchanged(EpsonSetUp);
+  return SendUnchanged(kEpsonSetUp);
 }
 
 // ---- translation ----
@@ -180,10 +180,10 @@ ShortString StripMarkup(const ShortString& text) {
 ShortString EpsonTranslate(const ShortString& text) {
   ShortString s = text;
   for (std::size_t i = 0; i < kEpsonCodeCount; ++i) {
-    const std::string_view code = EpsonCodes[i];
+    const std::string_view code = kEpsonCodes[i];
     for (auto at = s.view().find(code); at != std::string_view::npos; at = s.view().find(code)) {
       s.Delete(at + 1, code.size());
-      s.Insert(EpsonCodeBytes[i], at + 1);
+      s.Insert(kEpsonCodeBytes[i], at + 1);
     }
   }
   return s;

@@ -7,9 +7,9 @@
 namespace grimwell {
 namespace {
 
-platform::BreakHandlerFn g_saved_handler = nullptr;
-bool g_hooked = false;
-bool g_exit_action_added = false;
+platform::BreakHandlerFn saved_handler = nullptr;
+bool hooked = false;
+bool exit_action_added = false;
 
 }  // namespace
 
@@ -18,10 +18,10 @@ void BreakHandler() {
 }
 
 void StartBreakHook() {
-  g_saved_handler = platform::GetBreakHandler();
-  g_hooked = true;
-  if (!g_exit_action_added) {
-    g_exit_action_added = true;
+  saved_handler = platform::GetBreakHandler();
+  hooked = true;
+  if (!exit_action_added) {
+    exit_action_added = true;
     platform::AddExitAction([] { StopBreakHook(); });
   }
 }
@@ -31,9 +31,9 @@ void AttachBreakHandler() {
 }
 
 void StopBreakHook() {
-  if (!g_hooked) return;
-  platform::SetBreakHandler(g_saved_handler);
-  g_hooked = false;
+  if (!hooked) return;
+  platform::SetBreakHandler(saved_handler);
+  hooked = false;
 }
 
 }  // namespace grimwell

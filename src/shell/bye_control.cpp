@@ -4,7 +4,7 @@
 
 namespace grimwell {
 
-void byeControl(SpellList& catalogue, bool& quit, bool& failed) {
+void ByeControl(SpellList& catalogue, bool& quit, bool& failed) {
   failed = false;
   if (catalogue.GetCount() == 0) {
     quit = true;

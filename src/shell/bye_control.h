@@ -7,6 +7,6 @@ namespace grimwell {
 
 // quit is set at once for an empty catalogue; otherwise it is the answer to
 // "Quit program?". failed is set when the question cannot be shown.
-void byeControl(SpellList& catalogue, bool& quit, bool& failed);
+void ByeControl(SpellList& catalogue, bool& quit, bool& failed);
 
 }  // namespace grimwell

@@ -14,23 +14,23 @@ CommandProc MainMenuCommand(MainCommand command) {
   // The commands that need none of the settings leave them aside.
   switch (command) {
     case MainCommand::kFile:
-      return &fileControl;
+      return &FileControl;
     case MainCommand::kMark:
-      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
-                bool& failed) { markControl(mainWindow, catalogue, menuBar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
+                bool& failed) { MarkControl(main_window, catalogue, menu_bar, failed); };
     case MainCommand::kSearch:
-      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
-                bool& failed) { searchControl(mainWindow, catalogue, menuBar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
+                bool& failed) { SearchControl(main_window, catalogue, menu_bar, failed); };
     case MainCommand::kRead:
-      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
-                bool& failed) { readControl(mainWindow, catalogue, menuBar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
+                bool& failed) { ReadControl(main_window, catalogue, menu_bar, failed); };
     case MainCommand::kWrite:
-      return &writeControl;
+      return &WriteControl;
     case MainCommand::kPurge:
-      return [](TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar, const Settings&,
-                bool& failed) { purgeControl(mainWindow, catalogue, menuBar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
+                bool& failed) { PurgeControl(main_window, catalogue, menu_bar, failed); };
     case MainCommand::kTools:
-      return &toolsControl;
+      return &ToolsControl;
     case MainCommand::kBye:
       break;
   }

@@ -28,7 +28,7 @@ inline constexpr Menu<MainCommand, 8> kMainMenu{
 
 // Every command of the main menu but Bye: main window, catalogue, menu bar,
 // the run's settings (read once at start by the program), failed flag.
-using CommandProc = void (*)(TagList& mainWindow, SpellList& catalogue, MenuBar& menuBar,
+using CommandProc = void (*)(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                              const Settings& settings, bool& failed);
 
 // The procedure of a main menu command (File, Mark, Search, Read, Write,

@@ -72,7 +72,7 @@ int RunGrimwell(RunState* state) {
   StartBreakHook();
   ReadSettings();
   ForgetMouse();
-  platform::SetMouseReporting(TheSettings().Mouse);
+  platform::SetMouseReporting(TheSettings().mouse);
 
   bool failed = false;
   std::unique_ptr<SpellList> catalogue;
@@ -81,7 +81,7 @@ int RunGrimwell(RunState* state) {
   if (platform::TheMemory().TotalFree() < kStartUpMemory) {
     failed = true;
   } else {
-    SetUpScreen(TheSettings().GothicFont);
+    SetUpScreen(TheSettings().gothic_font);
     catalogue = std::make_unique<SpellList>();
     main_window = std::make_unique<TagList>(18, 5, 62, 22);
     menu_bar = std::make_unique<MenuBar>(24);
@@ -114,7 +114,7 @@ int RunGrimwell(RunState* state) {
     if (!command) {
       MessageBox("Option not implented yet");
     } else if (*command == MainCommand::kBye) {
-      byeControl(*catalogue, quit, failed);
+      ByeControl(*catalogue, quit, failed);
     } else {
       const CommandProc proc = MainMenuCommand(*command);
       proc(*main_window, *catalogue, *menu_bar, TheSettings(), failed);

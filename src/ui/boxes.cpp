@@ -101,7 +101,7 @@ void ConfirmBox(const ShortString& asked, bool& yes, bool& failed) {
 }
 
 void PromptBox(const ShortString& title, std::int16_t width, const ShortString& proposed,
-               ShortString& text, std::uint8_t& lastKey, bool& failed) {
+               ShortString& text, std::uint8_t& last_key, bool& failed) {
   failed = false;
   const int xm = ScreenCols() / 2;
   const int ym = ScreenRows() / 2;
@@ -119,7 +119,7 @@ void PromptBox(const ShortString& title, std::int16_t width, const ShortString& 
   failed = box.TakeStatus() != kViewOk;
   if (failed) return;
   ShowCursor();
-  LineEditor(text, lastKey, proposed, ExtendedChars,
+  LineEditor(text, last_key, proposed, kExtendedChars,
              static_cast<std::uint8_t>(std::clamp<int>(width, 0, 255)),
              static_cast<std::uint8_t>(xm - w + 2), static_cast<std::uint8_t>(ym), kFieldColour,
              kProposedColour, kFieldFill, false, true);

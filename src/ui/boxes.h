@@ -34,10 +34,10 @@ void ConfirmBox(const ShortString& question, bool& yes, bool& failed);
 
 // Shows the title and an input field of width cells and lets the user edit
 // the proposed text with the line editor; what is typed is upper-cased. On
-// Enter text is the edited text and lastKey 13; on Esc text is the proposed
-// text and lastKey 27. failed is true when the box cannot be shown; text and
-// lastKey are then untouched.
+// Enter text is the edited text and last_key 13; on Esc text is the proposed
+// text and last_key 27. failed is true when the box cannot be shown; text and
+// last_key are then untouched.
 void PromptBox(const ShortString& title, std::int16_t width, const ShortString& proposed,
-               ShortString& text, std::uint8_t& lastKey, bool& failed);
+               ShortString& text, std::uint8_t& last_key, bool& failed);
 
 }  // namespace grimwell

@@ -9,11 +9,11 @@ ChoiceList::ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::i
 
 void ChoiceList::HandleEvent(Event& ev) {
   if (!TakesEvent(ev)) return;
-  if (ScrollKey(ev.Code)) return;
-  if (ev.Code == platform::kKeyEnter) {
+  if (ScrollKey(ev.code)) return;
+  if (ev.code == platform::kKeyEnter) {
     SyncCursor();
-    ChosenText = CurrentDisplayText();
-    ev.Kind = EventKind::kChosen;
+    chosen_text_ = CurrentDisplayText();
+    ev.kind = EventKind::kChosen;
   }
 }
 

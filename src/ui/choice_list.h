@@ -19,11 +19,11 @@ class ChoiceList : public PickList {
   void Draw() override;
 
   // The display text of the entry chosen last (empty before any choice).
-  void GetChosenText(ShortString& s) const { s = ChosenText; }
-  ShortString GetChosenText() const { return ChosenText; }
+  void GetChosenText(ShortString& s) const { s = chosen_text_; }
+  ShortString GetChosenText() const { return chosen_text_; }
 
  protected:
-  ShortString ChosenText;
+  ShortString chosen_text_;
 };
 
 }  // namespace grimwell

@@ -14,10 +14,10 @@ enum class EventKind : std::uint8_t {
 };
 
 struct Event {
-  EventKind Kind = EventKind::kNone;
-  std::int16_t ViewId = 0;  // 0: any view
-  std::uint8_t Code = 0;    // the key's code, upper-cased; the second code of a two-code key
-  bool Special = false;     // a two-code key, or a one-code key below 32
+  EventKind kind = EventKind::kNone;
+  std::int16_t view_id = 0;  // 0: any view
+  std::uint8_t code = 0;     // the key's code, upper-cased; the second code of a two-code key
+  bool special = false;      // a two-code key, or a one-code key below 32
 };
 
 }  // namespace grimwell

@@ -12,13 +12,13 @@ namespace {
 
 Event KeyEvent(platform::PcKey key) {
   Event ev;
-  ev.Kind = EventKind::kKey;
+  ev.kind = EventKind::kKey;
   if (key.Extended()) {
-    ev.Code = UpCase(key.scan);
-    ev.Special = true;
+    ev.code = UpCase(key.scan);
+    ev.special = true;
   } else {
-    ev.Code = UpCase(key.code);
-    ev.Special = ev.Code < 32;
+    ev.code = UpCase(key.code);
+    ev.special = ev.code < 32;
   }
   return ev;
 }
@@ -68,15 +68,15 @@ void ReadEvent(Event& ev) {
   ev = KeyEvent(platform::ReadKey());
 }
 
-void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed) {
+void RunMenu(Window& main_view, MenuBar& menu_bar, bool& failed) {
   failed = false;
-  menuBar.Draw();
-  menuBar.ClearChosen();
-  LoopEvents events(&menuBar, mainView);
-  while (menuBar.GetChosen() == 0) {
+  menu_bar.Draw();
+  menu_bar.ClearChosen();
+  LoopEvents events(&menu_bar, main_view);
+  while (menu_bar.GetChosen() == 0) {
     Event ev = events.Next();
-    menuBar.HandleEvent(ev);
-    if (ev.Kind != EventKind::kChosen) mainView.HandleEvent(ev);
+    menu_bar.HandleEvent(ev);
+    if (ev.kind != EventKind::kChosen) main_view.HandleEvent(ev);
   }
 }
 

@@ -12,29 +12,29 @@
 namespace grimwell {
 
 // Drops every key already waiting (type-ahead), then waits for one whole key:
-// Kind EventKind::kKey, ViewId 0, Code the key's code upper-cased (for a two-code key
-// its second code, upper-cased the same way), Special for a two-code key and
+// kind EventKind::kKey, view_id 0, code the key's code upper-cased (for a two-code key
+// its second code, upper-cased the same way), special for a two-code key and
 // for a one-code key below 32. Two keys are never merged into one event.
 // Mouse events are passed over: they count only in the two loops below.
 void ReadEvent(Event& ev);
 
 // Draws the bar, then reads events until one chooses an item of the bar;
-// every event the bar does not take goes on to mainView. The caller reads the
-// item with menuBar.GetChosen(), never 0 afterwards. failed is always false:
+// every event the bar does not take goes on to main_view. The caller reads the
+// item with menu_bar.GetChosen(), never 0 afterwards. failed is always false:
 // choosing an item is the only way out. The mouse types here too: each mouse
 // event becomes the keys of MouseKeys (mouse_keys.h) for the bar and
-// mainView, and they go the way typed ones go.
-void RunMenu(Window& mainView, MenuBar& menuBar, bool& failed);
+// main_view, and they go the way typed ones go.
+void RunMenu(Window& main_view, MenuBar& menu_bar, bool& failed);
 
 // Puts the menu's line on the bar and runs RunMenu: the command of the item
 // chosen, none when failed is set.
 template <typename Command, std::size_t N>
-std::optional<Command> RunMenu(Window& mainView, MenuBar& menuBar, const Menu<Command, N>& menu,
+std::optional<Command> RunMenu(Window& main_view, MenuBar& menu_bar, const Menu<Command, N>& menu,
                                bool& failed) {
-  menuBar.SetMenu(menu);
-  RunMenu(mainView, menuBar, failed);
+  menu_bar.SetMenu(menu);
+  RunMenu(main_view, menu_bar, failed);
   if (failed) return std::nullopt;
-  return menu.CommandOf(menuBar.GetChosen());
+  return menu.CommandOf(menu_bar.GetChosen());
 }
 
 // Drives a modal view: draws it, reads an event and hands it to the view,

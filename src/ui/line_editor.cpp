@@ -10,7 +10,7 @@
 
 namespace grimwell {
 
-std::uint8_t MaskChar = 0;
+std::uint8_t mask_char = 0;
 
 namespace {
 
@@ -89,7 +89,7 @@ class Editor {
 
   // The character shown for one of the text.
   std::uint8_t Shown(std::size_t i) const {
-    return hidden_ ? MaskChar : static_cast<std::uint8_t>(text_[i]);
+    return hidden_ ? mask_char : static_cast<std::uint8_t>(text_[i]);
   }
 
   void WriteFill(std::size_t count) {
@@ -230,17 +230,17 @@ class Editor {
 
 bool CharSetContains(std::uint8_t char_set, std::uint8_t c) {
   switch (char_set) {
-    case PrintableChars:
+    case kPrintableChars:
       return c >= 0x20 && c <= 0x7E;
-    case ExtendedChars:
+    case kExtendedChars:
       return c >= 0x20 && c <= 0xFE;
-    case FileNameChars:
+    case kFileNameChars:
       return IsLetterOrDigit(c) || InText(kFileNamePunctuation, c);
-    case WildcardChars:
-      return CharSetContains(FileNameChars, c) || c == '?' || c == '*';
-    case PathChars:
-      return CharSetContains(WildcardChars, c) || c == ':' || c == '\\';
-    case NumberChars:
+    case kWildcardChars:
+      return CharSetContains(kFileNameChars, c) || c == '?' || c == '*';
+    case kPathChars:
+      return CharSetContains(kWildcardChars, c) || c == ':' || c == '\\';
+    case kNumberChars:
       return (c >= '0' && c <= '9') || InText(".-+E", c);
     default:
       return false;
@@ -252,24 +252,24 @@ void ErrorBeep() {
   platform::Sound({&tone, 1});
 }
 
-void LineEditor(ShortString& EditText, std::uint8_t& LastKey, ShortString InitialText,
-                std::uint8_t CharSet, std::uint8_t MaxLen, std::uint8_t FieldCol,
-                std::uint8_t FieldRow, std::uint8_t FieldAttr, std::uint8_t InitialAttr,
-                std::uint8_t FillChar, bool Hidden, bool UpperCase) {
-  Editor editor(EditText, MaxLen, FieldCol, FieldRow, FillChar, Hidden);
-  editor.Start(InitialText, FieldAttr, InitialAttr);
+void LineEditor(ShortString& edit_text, std::uint8_t& last_key, ShortString initial_text,
+                std::uint8_t char_set, std::uint8_t max_len, std::uint8_t field_col,
+                std::uint8_t field_row, std::uint8_t field_attr, std::uint8_t initial_attr,
+                std::uint8_t fill_char, bool hidden, bool upper_case) {
+  Editor editor(edit_text, max_len, field_col, field_row, fill_char, hidden);
+  editor.Start(initial_text, field_attr, initial_attr);
   std::uint8_t last = 0;
   for (;;) {
     const platform::PcKey key = platform::ReadKey();
-    if (!editor.Act(key, UpperCase, CharSet)) {
+    if (!editor.Act(key, upper_case, char_set)) {
       last = key.code;
       break;
     }
   }
-  if (last == platform::kKeyEsc) EditText = InitialText;
+  if (last == platform::kKeyEsc) edit_text = initial_text;
   platform::DiscardKeys();
   platform::SetCursorShape(kInsertStart, kInsertEnd);
-  LastKey = last;
+  last_key = last;
 }
 
 }  // namespace grimwell

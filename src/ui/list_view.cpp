@@ -8,11 +8,11 @@ ListView::ListView(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16
     : Window(x1, y1, x2, y2) {}
 
 void ListView::LineUp() {
-  if (Top != nullptr && Top->Prev != nullptr) Top = Top->Prev;
+  if (top_ != nullptr && top_->prev != nullptr) top_ = top_->prev;
 }
 
 void ListView::LineDown() {
-  if (Top != nullptr && Top->Next != nullptr) Top = Top->Next;
+  if (top_ != nullptr && top_->next != nullptr) top_ = top_->next;
 }
 
 void ListView::PageUp() {
@@ -24,25 +24,25 @@ void ListView::PageDown() {
 }
 
 void ListView::SetList(LinkedList* list) {
-  List = list;
-  Top = nullptr;
+  list_ = list;
+  top_ = nullptr;
   if (list == nullptr) return;
   list->GoFirst();
-  Top = list->GetCursor();
-  Status = list->ReadStatus();
+  top_ = list->GetCursor();
+  status_ = list->ReadStatus();
 }
 
 LinkedList* ListView::GetList() {
-  return List;
+  return list_;
 }
 
 bool ListView::CanDraw() const {
-  return List != nullptr && List->GetCount() > 0 && Visible != 0 && Active != 0;
+  return list_ != nullptr && list_->GetCount() > 0 && visible_ != 0 && active_ != 0;
 }
 
 bool ListView::TakesEvent(const Event& ev) const {
-  return (ev.ViewId == 0 || ev.ViewId == ViewId) && Visible != 0 && Active != 0 &&
-         ev.Kind == EventKind::kKey && ev.Special;
+  return (ev.view_id == 0 || ev.view_id == view_id_) && visible_ != 0 && active_ != 0 &&
+         ev.kind == EventKind::kKey && ev.special;
 }
 
 bool ListView::ScrollKey(std::uint8_t code) {
@@ -67,8 +67,8 @@ bool ListView::ScrollKey(std::uint8_t code) {
 }
 
 ShortString ListView::CurrentDisplayText() {
-  if (List == nullptr || List->AtEnd()) return ShortString();
-  const std::uint8_t* text = List->CurrentText();
+  if (list_ == nullptr || list_->AtEnd()) return ShortString();
+  const std::uint8_t* text = list_->CurrentText();
   return text != nullptr ? ShortString::FromBytes(text) : ShortString();
 }
 

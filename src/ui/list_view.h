@@ -1,5 +1,5 @@
 // ListView: a window that shows a linked list, one element per interior row,
-// from the node Top on. The list belongs to the caller; the view keeps a
+// from the node top_ on. The list belongs to the caller; the view keeps a
 // reference to it and to one of its nodes, and moves the list's cursor while
 // it draws and handles keys. Never created itself: see TextViewer, ChoiceList
 // and TagList.
@@ -16,31 +16,31 @@ namespace grimwell {
 class ListView : public Window {
  public:
   // The virtual operations that list views add, in the family's order.
-  // LineUp / LineDown: Top one node back / on, when there is one.
+  // LineUp / LineDown: top_ one node back / on, when there is one.
   virtual void LineUp();
   virtual void LineDown();
   // LineUp / LineDown once for every interior row.
   virtual void PageUp();
   virtual void PageDown();
-  // Attaches the list: its cursor goes to the first element, Top becomes
-  // that node, and Status takes the list's pending status (-2 for an empty
+  // Attaches the list: its cursor goes to the first element, top_ becomes
+  // that node, and status_ takes the list's pending status (-2 for an empty
   // list), which the list resets.
   virtual void SetList(LinkedList* list);
   virtual LinkedList* GetList();
 
   // Brings a node of the list to the first interior row.
-  void SetTop(ListNode* node) { Top = node; }
-  ListNode* GetTop() const { return Top; }
+  void SetTop(ListNode* node) { top_ = node; }
+  ListNode* GetTop() const { return top_; }
 
  protected:
   ListView(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
   // Number of elements the view shows at most.
-  int InteriorRows() const { return Y2 - Y1 - 1; }
-  // A list view draws only with a non-empty list, Visible and Active.
+  int InteriorRows() const { return y2_ - y1_ - 1; }
+  // A list view draws only with a non-empty list, visible and active.
   bool CanDraw() const;
-  // A list view looks only at special keys meant for it while it is Visible
-  // and Active.
+  // A list view looks only at special keys meant for it while it is visible
+  // and active.
   bool TakesEvent(const Event& ev) const;
   // Up, Down, PgUp and PgDn move the view and redraw it; true for those.
   bool ScrollKey(std::uint8_t code);
@@ -48,8 +48,8 @@ class ListView : public Window {
   // cursor is off the list).
   ShortString CurrentDisplayText();
 
-  LinkedList* List = nullptr;
-  ListNode* Top = nullptr;
+  LinkedList* list_ = nullptr;
+  ListNode* top_ = nullptr;
 };
 
 }  // namespace grimwell

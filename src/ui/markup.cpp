@@ -60,13 +60,13 @@ void DrawMarkupLine(std::uint8_t left, std::uint8_t right, std::uint8_t col, std
       const std::string_view code =
           line.substr(static_cast<std::size_t>(t), static_cast<std::size_t>(code_len));
       if (code == "E+") {
-        a = static_cast<std::uint8_t>((a & 0xF0) | EmphasisOnColour);
+        a = static_cast<std::uint8_t>((a & 0xF0) | kEmphasisOnColour);
       } else if (code == "E-") {
-        a = static_cast<std::uint8_t>((a & 0xF0) | EmphasisOffColour);
+        a = static_cast<std::uint8_t>((a & 0xF0) | kEmphasisOffColour);
       } else if (code == "U+") {
-        a = static_cast<std::uint8_t>((a & 0x0F) | (UnderlineOnColour << 4));
+        a = static_cast<std::uint8_t>((a & 0x0F) | (kUnderlineOnColour << 4));
       } else if (code == "U-") {
-        a = static_cast<std::uint8_t>((a & 0x0F) | (UnderlineOffColour << 4));
+        a = static_cast<std::uint8_t>((a & 0x0F) | (kUnderlineOffColour << 4));
       } else if (code == "T") {
         c = (c / 4 + 1) * 4;
       } else if (code == "C") {

@@ -10,10 +10,10 @@
 namespace grimwell {
 
 // The colours that the screen codes set.
-inline constexpr std::uint8_t EmphasisOnColour = 15;   // "E+": foreground white
-inline constexpr std::uint8_t EmphasisOffColour = 7;   // "E-": foreground light grey
-inline constexpr std::uint8_t UnderlineOnColour = 4;   // "U+": background red
-inline constexpr std::uint8_t UnderlineOffColour = 0;  // "U-": background black
+inline constexpr std::uint8_t kEmphasisOnColour = 15;   // "E+": foreground white
+inline constexpr std::uint8_t kEmphasisOffColour = 7;   // "E-": foreground light grey
+inline constexpr std::uint8_t kUnderlineOnColour = 4;   // "U+": background red
+inline constexpr std::uint8_t kUnderlineOffColour = 0;  // "U-": background black
 
 // Number of characters that lie outside tilde pairs.
 std::uint8_t VisibleLength(std::string_view line);

@@ -58,35 +58,35 @@ void MenuBar::Show() {
 }
 
 void MenuBar::Draw() {
-  if (!Active || !Visible) return;
+  if (!active_ || !visible_) return;
   Clear();
-  const std::size_t len = MenuText.size();
-  const int row = Y1 + 1;
-  const std::uint8_t hot_attr = static_cast<std::uint8_t>((TextColour & 0xF0) | kHotLetterColour);
+  const std::size_t len = menu_text_.size();
+  const int row = y1_ + 1;
+  const std::uint8_t hot_attr = static_cast<std::uint8_t>((text_colour_ & 0xF0) | kHotLetterColour);
   int c = 1;
   for (std::size_t i = 1; i <= len; ++c) {
-    const char ch = MenuText[i - 1];
+    const char ch = menu_text_[i - 1];
     if (ch == kTilde && i < len) {
-      WriteAt(X1 + c, row, hot_attr, std::string_view(&MenuText[i], 1));
+      WriteAt(x1_ + c, row, hot_attr, std::string_view(&menu_text_[i], 1));
       i += 2;
     } else {
-      WriteAt(X1 + c, row, TextColour, std::string_view(&MenuText[i - 1], 1));
+      WriteAt(x1_ + c, row, text_colour_, std::string_view(&menu_text_[i - 1], 1));
       i += 1;
     }
   }
 }
 
 std::uint8_t MenuBar::HotLetterAt(int col, int row) const {
-  if (!Visible || !Active || row != Y1 + 1) return 0;
-  // The line as Draw writes it: character k (from 1) at column X1 + k, and
+  if (!visible_ || !active_ || row != y1_ + 1) return 0;
+  // The line as Draw writes it: character k (from 1) at column x1_ + k, and
   // which of them are hot letters that choose an item.
   std::string shown;
   std::vector<bool> hot;
-  const std::size_t len = MenuText.size();
+  const std::size_t len = menu_text_.size();
   for (std::size_t i = 1; i <= len;) {
-    const char ch = MenuText[i - 1];
+    const char ch = menu_text_[i - 1];
     if (ch == kTilde && i < len) {
-      shown += MenuText[i];
+      shown += menu_text_[i];
       hot.push_back(i >= 2);
       i += 2;
     } else {
@@ -101,7 +101,7 @@ std::uint8_t MenuBar::HotLetterAt(int col, int row) const {
   const auto gap = [&](int k) {
     return blank(k) && (k < 1 || k > n || blank(k - 1) || blank(k + 1));
   };
-  const int c = col - X1;
+  const int c = col - x1_;
   if (gap(c)) return 0;
   int first = c;
   while (!gap(first - 1)) --first;
@@ -119,20 +119,20 @@ std::uint8_t MenuBar::HotLetterAt(int col, int row) const {
 }
 
 void MenuBar::HandleEvent(Event& ev) {
-  if (!Visible || !Active) return;
-  if (ev.ViewId != 0 && ev.ViewId != ViewId) return;
-  if (ev.Kind != EventKind::kKey || ev.Special) return;
-  const std::size_t len = MenuText.size();
-  const std::uint8_t code = UpCase(ev.Code);
+  if (!visible_ || !active_) return;
+  if (ev.view_id != 0 && ev.view_id != view_id_) return;
+  if (ev.kind != EventKind::kKey || ev.special) return;
+  const std::size_t len = menu_text_.size();
+  const std::uint8_t code = UpCase(ev.code);
   std::int16_t count = 0;
-  Chosen = 0;
+  chosen_ = 0;
   // Tildes from the second position on start items; the first never does.
   for (std::size_t pos = 2; pos <= len; ++pos) {
-    if (MenuText[pos - 1] != kTilde) continue;
+    if (menu_text_[pos - 1] != kTilde) continue;
     ++count;
-    if (pos < len && UpCase(MenuText.At(pos + 1)) == code) {
-      Chosen = count;
-      ev.Kind = EventKind::kChosen;
+    if (pos < len && UpCase(menu_text_.At(pos + 1)) == code) {
+      chosen_ = count;
+      ev.kind = EventKind::kChosen;
       return;
     }
   }

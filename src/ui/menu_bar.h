@@ -71,44 +71,44 @@ struct Menu {
 class MenuBar : public Window {
  public:
   // A window from (1, row - 1) to (ScreenCols, row + 1): the menu line is the
-  // given row. MenuText is empty and Chosen 0.
+  // given row. menu_text_ is empty and chosen_ 0.
   explicit MenuBar(std::int16_t row);
 
   // The bar saves nothing beneath it: Show is Draw.
   void Show() override;
-  // Blanks the bar's row in TextColour and writes MenuText on it, each hot
+  // Blanks the bar's row in text_colour_ and writes menu_text_ on it, each hot
   // letter red on the bar's background and the tildes taking no room.
-  // Nothing when the bar is not both Active and Visible.
+  // Nothing when the bar is not both active and visible.
   void Draw() override;
   // A one-code key event of kind EventKind::kKey whose code is the hot letter of an
-  // item (compared without regard to case) chooses it: Chosen becomes the
+  // item (compared without regard to case) chooses it: chosen_ becomes the
   // item's number and the event's kind EventKind::kChosen. Any other key leaves
-  // Chosen 0 and the event as it was.
+  // chosen_ 0 and the event as it was.
   void HandleEvent(Event& ev) override;
 
-  // MenuText = the first 255 characters of s; the bar is not redrawn.
-  void SetMenuText(std::string_view s) { MenuText.Assign(s); }
-  // The menu's line becomes MenuText; the bar is not redrawn.
+  // menu_text_ = the first 255 characters of s; the bar is not redrawn.
+  void SetMenuText(std::string_view s) { menu_text_.Assign(s); }
+  // The menu's line becomes menu_text_; the bar is not redrawn.
   template <typename Command, std::size_t N>
   void SetMenu(const Menu<Command, N>& menu) {
     SetMenuText(menu.Text());
   }
-  std::int16_t GetChosen() const { return Chosen; }
-  // The hot letter of the item drawn at the cell, as MenuText writes it; 0
-  // where no item is, and while the bar is not Active and Visible. An item
+  std::int16_t GetChosen() const { return chosen_; }
+  // The hot letter of the item drawn at the cell, as menu_text_ writes it; 0
+  // where no item is, and while the bar is not active and visible. An item
   // is its hot letter with the words around it, up to two blanks on either
   // side ("Next tagged spell"); items that no key chooses (a tilde in the
   // first position) have none.
   std::uint8_t HotLetterAt(int col, int row) const;
-  void ClearChosen() { Chosen = 0; }
+  void ClearChosen() { chosen_ = 0; }
 
  protected:
   // The menu line: a tilde marks the next character as a hot letter. Items
   // are numbered from 1 in the order of their tildes; a tilde in the first
   // position starts none, and one in the last position has no letter.
-  ShortString MenuText;
+  ShortString menu_text_;
   // The item chosen by the last key, counted from 1; 0 = none.
-  std::int16_t Chosen = 0;
+  std::int16_t chosen_ = 0;
 };
 
 }  // namespace grimwell

@@ -21,60 +21,60 @@ void PickList::Show() {
 }
 
 void PickList::LineUp() {
-  if (BarRow > 1) {
-    --BarRow;
-  } else if (Top != nullptr && Top->Prev != nullptr) {
-    Top = Top->Prev;
+  if (bar_row_ > 1) {
+    --bar_row_;
+  } else if (top_ != nullptr && top_->prev != nullptr) {
+    top_ = top_->prev;
   }
 }
 
 void PickList::LineDown() {
   SyncCursor();
-  const ListNode* under_bar = List != nullptr ? List->GetCursor() : nullptr;
-  if (under_bar == nullptr || under_bar->Next == nullptr) return;
-  if (BarRow < InteriorRows()) {
-    ++BarRow;
+  const ListNode* under_bar = list_ != nullptr ? list_->GetCursor() : nullptr;
+  if (under_bar == nullptr || under_bar->next == nullptr) return;
+  if (bar_row_ < InteriorRows()) {
+    ++bar_row_;
   } else {
-    Top = Top->Next;
+    top_ = top_->next;
   }
 }
 
 void PickList::SetList(LinkedList* list) {
-  BarRow = 1;
+  bar_row_ = 1;
   ListView::SetList(list);
 }
 
 void PickList::SyncCursor() {
-  if (List == nullptr) return;
-  List->SetCursor(Top);
+  if (list_ == nullptr) return;
+  list_->SetCursor(top_);
   // Stops at the end rather than stepping off it, which would leave a
   // stray status in the list.
-  for (int i = 1; i < BarRow && !List->AtEnd(); ++i) List->GoNext();
+  for (int i = 1; i < bar_row_ && !list_->AtEnd(); ++i) list_->GoNext();
 }
 
 int PickList::EntryRowAt(int col, int row) const {
-  if (!CanDraw() || col <= X1 || col >= X2 || row <= Y1 || row >= Y2) return 0;
-  const int entry_row = row - Y1;
-  const ListNode* node = Top;
-  for (int i = 1; i < entry_row && node != nullptr; ++i) node = node->Next;
+  if (!CanDraw() || col <= x1_ || col >= x2_ || row <= y1_ || row >= y2_) return 0;
+  const int entry_row = row - y1_;
+  const ListNode* node = top_;
+  for (int i = 1; i < entry_row && node != nullptr; ++i) node = node->next;
   return node != nullptr ? entry_row : 0;
 }
 
 void PickList::DrawEntries(bool marks, std::uint8_t mark_colour) {
   if (!CanDraw()) return;
   Clear();
-  const std::size_t width = static_cast<std::size_t>(std::max(X2 - X1 - 3, 0));
-  List->SetCursor(Top);
-  for (int i = 1; i <= InteriorRows() && !List->AtEnd(); ++i) {
-    WriteAt(X1 + 2, Y1 + i, TextColour, CurrentDisplayText().view().substr(0, width));
-    if (marks && List->IsTagged()) {
-      WriteAt(X1 + 1, Y1 + i, mark_colour, kMarkLeft);
-      WriteAt(X2 - 1, Y1 + i, mark_colour, kMarkRight);
+  const std::size_t width = static_cast<std::size_t>(std::max(x2_ - x1_ - 3, 0));
+  list_->SetCursor(top_);
+  for (int i = 1; i <= InteriorRows() && !list_->AtEnd(); ++i) {
+    WriteAt(x1_ + 2, y1_ + i, text_colour_, CurrentDisplayText().view().substr(0, width));
+    if (marks && list_->IsTagged()) {
+      WriteAt(x1_ + 1, y1_ + i, mark_colour, kMarkLeft);
+      WriteAt(x2_ - 1, y1_ + i, mark_colour, kMarkRight);
     }
-    List->GoNext();
+    list_->GoNext();
   }
-  PaintAttr(static_cast<std::int16_t>(Y1 + BarRow), static_cast<std::int16_t>(X1 + 1),
-            static_cast<std::int16_t>(X2 - 1), BarColour);
+  PaintAttr(static_cast<std::int16_t>(y1_ + bar_row_), static_cast<std::int16_t>(x1_ + 1),
+            static_cast<std::int16_t>(x2_ - 1), bar_colour_);
 }
 
 }  // namespace grimwell

@@ -22,7 +22,7 @@ class PickList : public ListView {
   virtual void SyncCursor();
 
   // Interior row of the bar, from 1.
-  std::int16_t GetBarRow() const { return BarRow; }
+  std::int16_t GetBarRow() const { return bar_row_; }
   // The interior row (from 1) whose entry is drawn at the cell; 0 for a
   // cell of the frame, one outside the window or below the last entry, and
   // whenever the list view does not draw.
@@ -31,12 +31,12 @@ class PickList : public ListView {
  protected:
   PickList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-  // Draws the entries from Top on, with the marks of tagged entries when
+  // Draws the entries from top_ on, with the marks of tagged entries when
   // asked, then paints the bar's row.
   void DrawEntries(bool marks, std::uint8_t mark_colour);
 
-  std::int16_t BarRow = 1;
-  std::uint8_t BarColour = 0x78;
+  std::int16_t bar_row_ = 1;
+  std::uint8_t bar_colour_ = 0x78;
 };
 
 }  // namespace grimwell

@@ -192,9 +192,9 @@ void SetDacColour(std::uint8_t index, std::uint8_t red, std::uint8_t green, std:
 
 void SetTextPalette() {
   if (!IsVga()) return;
-  for (std::size_t i = 0; i < TextPalette.size(); ++i) {
-    SetDacColour(static_cast<std::uint8_t>(i), TextPalette[i].Red, TextPalette[i].Green,
-                 TextPalette[i].Blue);
+  for (std::size_t i = 0; i < kTextPalette.size(); ++i) {
+    SetDacColour(static_cast<std::uint8_t>(i), kTextPalette[i].red, kTextPalette[i].green,
+                 kTextPalette[i].blue);
   }
 }
 

@@ -25,35 +25,35 @@ namespace grimwell {
 // Frame strings: eight characters, one per role: top-left corner, horizontal
 // line, top-right corner, vertical line, bottom-left corner, bottom-right
 // corner, mark left of the title, mark right of the title.
-inline constexpr std::string_view SingleFrame = "\xDA\xC4\xBF\xB3\xC0\xD9\xB4\xC3";
-inline constexpr std::string_view DoubleFrame = "\xC9\xCD\xBB\xBA\xC8\xBC\xB5\xC6";
+inline constexpr std::string_view kSingleFrame = "\xDA\xC4\xBF\xB3\xC0\xD9\xB4\xC3";
+inline constexpr std::string_view kDoubleFrame = "\xC9\xCD\xBB\xBA\xC8\xBC\xB5\xC6";
 
 // The snow-avoiding path of WriteAt is for colour graphics adapters, of which
 // this machine has none; the flag stays false and WriteAt has one path.
-inline constexpr bool SnowCheck = false;
+inline constexpr bool kSnowCheck = false;
 
 // One DAC register's red, green and blue, 0..63 each.
 struct PaletteEntry {
-  std::uint8_t Red = 0, Green = 0, Blue = 0;
+  std::uint8_t red = 0, green = 0, blue = 0;
 };
 
 // The softer colours loaded into DAC registers 0..15 on a VGA.
-inline constexpr std::array<PaletteEntry, 16> TextPalette = {{{0, 0, 0},
-                                                              {18, 28, 40},
-                                                              {22, 39, 22},
-                                                              {30, 45, 46},
-                                                              {44, 15, 15},
-                                                              {34, 18, 34},
-                                                              {44, 27, 7},
-                                                              {44, 41, 38},
-                                                              {34, 34, 34},
-                                                              {27, 27, 52},
-                                                              {15, 47, 15},
-                                                              {30, 47, 58},
-                                                              {58, 22, 30},
-                                                              {55, 40, 55},
-                                                              {58, 48, 0},
-                                                              {53, 61, 53}}};
+inline constexpr std::array<PaletteEntry, 16> kTextPalette = {{{0, 0, 0},
+                                                               {18, 28, 40},
+                                                               {22, 39, 22},
+                                                               {30, 45, 46},
+                                                               {44, 15, 15},
+                                                               {34, 18, 34},
+                                                               {44, 27, 7},
+                                                               {44, 41, 38},
+                                                               {34, 34, 34},
+                                                               {27, 27, 52},
+                                                               {15, 47, 15},
+                                                               {30, 47, 58},
+                                                               {58, 22, 30},
+                                                               {55, 40, 55},
+                                                               {58, 48, 0},
+                                                               {53, 61, 53}}};
 
 // Screen size: at least 25 rows and 80 columns.
 int ScreenRows();
@@ -122,7 +122,7 @@ void LoadFont(const std::uint8_t* table, std::uint8_t block, std::uint8_t bytes_
 // One DAC colour register.
 void SetDacColour(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
-// On a VGA, loads TextPalette into DAC registers 0..15.
+// On a VGA, loads kTextPalette into DAC registers 0..15.
 void SetTextPalette();
 
 // Returns at the adapter's next vertical retrace.

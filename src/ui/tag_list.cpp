@@ -9,16 +9,16 @@ TagList::TagList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
 
 void TagList::HandleEvent(Event& ev) {
   if (!TakesEvent(ev)) return;
-  if (ScrollKey(ev.Code)) return;
-  if (ev.Code == platform::kKeyEnter) {
+  if (ScrollKey(ev.code)) return;
+  if (ev.code == platform::kKeyEnter) {
     SyncCursor();
-    if (List != nullptr) List->ToggleTag();
+    if (list_ != nullptr) list_->ToggleTag();
     Draw();
   }
 }
 
 void TagList::Draw() {
-  DrawEntries(true, MarkColour);
+  DrawEntries(true, mark_colour_);
 }
 
 }  // namespace grimwell

@@ -19,7 +19,7 @@ class TagList : public PickList {
   void Draw() override;
 
  protected:
-  std::uint8_t MarkColour = 0x4F;
+  std::uint8_t mark_colour_ = 0x4F;
 };
 
 }  // namespace grimwell

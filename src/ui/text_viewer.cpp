@@ -17,33 +17,33 @@ void TextViewer::Show() {
 
 void TextViewer::HandleEvent(Event& ev) {
   if (!TakesEvent(ev)) return;
-  ScrollKey(ev.Code);
-  ev.Kind = EventKind::kHandled;
+  ScrollKey(ev.code);
+  ev.kind = EventKind::kHandled;
 }
 
 void TextViewer::Draw() {
   if (!CanDraw()) return;
   Clear();
-  const std::size_t width = static_cast<std::size_t>(std::max(X2 - X1 - Margin, 0));
-  List->SetCursor(Top);
-  for (int i = 1; i <= InteriorRows() && !List->AtEnd(); ++i) {
+  const std::size_t width = static_cast<std::size_t>(std::max(x2_ - x1_ - margin_, 0));
+  list_->SetCursor(top_);
+  for (int i = 1; i <= InteriorRows() && !list_->AtEnd(); ++i) {
     const ShortString s = CurrentDisplayText();
     if (!s.empty() && s[0] == '~') {
-      DrawMarkupLine(static_cast<std::uint8_t>(X1 + 1), static_cast<std::uint8_t>(X2 - 1), 1,
-                     static_cast<std::uint8_t>(Y1 + i), TextColour, s);
+      DrawMarkupLine(static_cast<std::uint8_t>(x1_ + 1), static_cast<std::uint8_t>(x2_ - 1), 1,
+                     static_cast<std::uint8_t>(y1_ + i), text_colour_, s);
     } else {
-      WriteAt(X1 + Margin, Y1 + i, TextColour, s.view().substr(0, width));
+      WriteAt(x1_ + margin_, y1_ + i, text_colour_, s.view().substr(0, width));
     }
-    List->GoNext();
+    list_->GoNext();
   }
 }
 
 void TextViewer::SetMargin(std::int16_t m) {
-  if (m < 1 || m >= X2) {
-    Status = kViewBadMargin;
+  if (m < 1 || m >= x2_) {
+    status_ = kViewBadMargin;
     return;
   }
-  Margin = m;
+  margin_ = m;
 }
 
 }  // namespace grimwell

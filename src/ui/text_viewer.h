@@ -1,6 +1,6 @@
 // TextViewer: a list view that scrolls through lines of text. A line that
 // begins with a tilde is markup and uses the whole interior; any other line
-// is drawn plain from Margin columns right of the left frame. The viewer
+// is drawn plain from margin_ columns right of the left frame. The viewer
 // swallows every special key it sees.
 #pragma once
 
@@ -21,12 +21,12 @@ class TextViewer : public ListView {
   void HandleEvent(Event& ev) override;
   void Draw() override;
 
-  // Plain lines start at column X1 + m; m below 1 or at or beyond X2 sets
-  // Status -7 and keeps the margin.
+  // Plain lines start at column x1_ + m; m below 1 or at or beyond x2_ sets
+  // status_ -7 and keeps the margin.
   void SetMargin(std::int16_t m);
 
  protected:
-  std::int16_t Margin = 1;
+  std::int16_t margin_ = 1;
 };
 
 }  // namespace grimwell

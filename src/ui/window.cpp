@@ -9,9 +9,9 @@
 namespace grimwell {
 
 Window::Window(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
-    : X1(x1), Y1(y1), X2(x2), Y2(y2), FrameChars(SingleFrame) {
+    : x1_(x1), y1_(y1), x2_(x2), y2_(y2), frame_chars_(kSingleFrame) {
   if (x2 - x1 < 1 || y2 - y1 < 1 || x1 < 1 || y1 < 1 || x2 > ScreenCols() || y2 > ScreenRows()) {
-    Status = kViewBadRect;
+    status_ = kViewBadRect;
   }
 }
 
@@ -20,81 +20,81 @@ Window::~Window() {
 }
 
 void Window::Show() {
-  if (Saved) {
-    Status = kViewAlreadySaved;
+  if (saved_) {
+    status_ = kViewAlreadySaved;
   } else {
     // The buffer always holds at least the two size bytes.
-    const std::int32_t size = std::max<std::int32_t>(SaveSize(X1, Y1, X2, Y2), 2);
+    const std::int32_t size = std::max<std::int32_t>(SaveSize(x1_, y1_, x2_, y2_), 2);
     auto& memory = platform::TheMemory();
     if (memory.LargestFreeBlock() < size || !memory.Take(size)) {
-      Status = kViewNoMemory;
+      status_ = kViewNoMemory;
     } else {
-      Saved.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
-      if (!Saved) {
+      saved_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+      if (!saved_) {
         memory.Give(size);
-        Status = kViewNoMemory;
+        status_ = kViewNoMemory;
       } else {
-        SavedBytes = size;
-        SaveRect(X1, Y1, X2, Y2, {Saved.get(), static_cast<std::size_t>(SavedBytes)});
+        saved_bytes_ = size;
+        SaveRect(x1_, y1_, x2_, y2_, {saved_.get(), static_cast<std::size_t>(saved_bytes_)});
       }
     }
   }
-  if (Visible && OnScreen()) DrawBox(Title, FrameChars, X1, Y1, X2, Y2, FrameColour);
+  if (visible_ && OnScreen()) DrawBox(title_, frame_chars_, x1_, y1_, x2_, y2_, frame_colour_);
 }
 
 void Window::Clear() {
-  FillRect(static_cast<std::int16_t>(X1 + 1), static_cast<std::int16_t>(Y1 + 1),
-           static_cast<std::int16_t>(X2 - 1), static_cast<std::int16_t>(Y2 - 1), TextColour);
+  FillRect(static_cast<std::int16_t>(x1_ + 1), static_cast<std::int16_t>(y1_ + 1),
+           static_cast<std::int16_t>(x2_ - 1), static_cast<std::int16_t>(y2_ - 1), text_colour_);
 }
 
 void Window::Hide() {
-  if (!Saved) {
-    Status = kViewNothingSaved;
+  if (!saved_) {
+    status_ = kViewNothingSaved;
     return;
   }
-  RestoreRect(X1, Y1, {Saved.get(), static_cast<std::size_t>(SavedBytes)});
+  RestoreRect(x1_, y1_, {saved_.get(), static_cast<std::size_t>(saved_bytes_)});
   FreeSaved();
 }
 
 void Window::HandleEvent(Event&) {}
 
 void Window::Draw() {
-  if (OnScreen()) DrawFrame(Title, FrameChars, X1, Y1, X2, Y2, FrameColour);
+  if (OnScreen()) DrawFrame(title_, frame_chars_, x1_, y1_, x2_, y2_, frame_colour_);
 }
 
 bool Window::OnScreen() const {
-  return X1 >= 1 && Y1 >= 1 && X2 <= ScreenCols() && Y2 <= ScreenRows();
+  return x1_ >= 1 && y1_ >= 1 && x2_ <= ScreenCols() && y2_ <= ScreenRows();
 }
 
 ViewStatus Window::TakeStatus() {
-  const ViewStatus s = Status;
-  Status = kViewOk;
+  const ViewStatus s = status_;
+  status_ = kViewOk;
   return s;
 }
 
 void Window::SetActive(std::uint8_t b) {
-  Active = b;
-  if (b == 1) FrameChars = DoubleFrame;
-  if (b == 0) FrameChars = SingleFrame;
+  active_ = b;
+  if (b == 1) frame_chars_ = kDoubleFrame;
+  if (b == 0) frame_chars_ = kSingleFrame;
 }
 
 bool Window::Covers(int col, int row) const {
-  return Visible != 0 && Active != 0 && col >= X1 && col <= X2 && row >= Y1 && row <= Y2;
+  return visible_ != 0 && active_ != 0 && col >= x1_ && col <= x2_ && row >= y1_ && row <= y2_;
 }
 
 void Window::GetBounds(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2,
                        std::int16_t& y2) const {
-  x1 = X1;
-  y1 = Y1;
-  x2 = X2;
-  y2 = Y2;
+  x1 = x1_;
+  y1 = y1_;
+  x2 = x2_;
+  y2 = y2_;
 }
 
 void Window::FreeSaved() {
-  if (!Saved) return;
-  Saved.reset();
-  platform::TheMemory().Give(SavedBytes);
-  SavedBytes = 0;
+  if (!saved_) return;
+  saved_.reset();
+  platform::TheMemory().Give(saved_bytes_);
+  saved_bytes_ = 0;
 }
 
 }  // namespace grimwell

@@ -28,7 +28,7 @@ inline constexpr ViewStatus kViewBadMargin = -7;     // SetMargin out of range
 class Window {
  public:
   // Init: stores the rectangle and the initial values; an invalid rectangle
-  // (narrower or lower than two cells, or off the screen) sets Status -1,
+  // (narrower or lower than two cells, or off the screen) sets status_ -1,
   // and the window still works with the rectangle it was given.
   Window(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
   Window(const Window&) = delete;
@@ -37,10 +37,10 @@ class Window {
   virtual ~Window();
 
   // The virtual operations, in the family's order (Done is the destructor).
-  // Show: saves what lies beneath (once), then draws the box when Visible.
+  // Show: saves what lies beneath (once), then draws the box when visible.
   // A box that does not lie whole on the screen is never drawn.
   virtual void Show();
-  // Clear: blanks the interior in TextColour.
+  // Clear: blanks the interior in text_colour_.
   virtual void Clear();
   // Hide: puts back what lay beneath and frees the saved copy.
   virtual void Hide();
@@ -50,19 +50,19 @@ class Window {
   // for a rectangle that does not lie whole on the screen.
   virtual void Draw();
 
-  // Returns Status and resets it to 0.
+  // Returns status_ and resets it to 0.
   ViewStatus TakeStatus();
-  void SetTextColour(std::uint8_t attr) { TextColour = attr; }
-  std::uint8_t GetTextColour() const { return TextColour; }
-  void SetFrameColour(std::uint8_t attr) { FrameColour = attr; }
+  void SetTextColour(std::uint8_t attr) { text_colour_ = attr; }
+  std::uint8_t GetTextColour() const { return text_colour_; }
+  void SetFrameColour(std::uint8_t attr) { frame_colour_ = attr; }
   // The first 80 characters of s.
-  void SetTitle(std::string_view s) { Title.Assign(s); }
+  void SetTitle(std::string_view s) { title_.Assign(s); }
   // 1 also selects the double frame, 0 the single one; any other value
   // leaves the frame as it is.
   void SetActive(std::uint8_t b);
-  void SetVisible(std::uint8_t b) { Visible = b; }
+  void SetVisible(std::uint8_t b) { visible_ = b; }
   void GetBounds(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2) const;
-  // True when the window is Visible and Active and the cell lies within its
+  // True when the window is visible and active and the cell lies within its
   // frame: where the mouse points at this view.
   bool Covers(int col, int row) const;
 
@@ -72,19 +72,19 @@ class Window {
   // True when the rectangle lies whole on the screen.
   bool OnScreen() const;
 
-  ViewStatus Status = kViewOk;
-  std::int16_t ViewId = 0;
-  std::int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-  std::uint8_t TextColour = 0x1F;
-  std::uint8_t FrameColour = 0x1F;
-  BasicShortString<80> Title;
-  BasicShortString<10> FrameChars;
-  std::uint8_t Active = 0;
-  std::uint8_t Visible = 0;
+  ViewStatus status_ = kViewOk;
+  std::int16_t view_id_ = 0;
+  std::int16_t x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  std::uint8_t text_colour_ = 0x1F;
+  std::uint8_t frame_colour_ = 0x1F;
+  BasicShortString<80> title_;
+  BasicShortString<10> frame_chars_;
+  std::uint8_t active_ = 0;
+  std::uint8_t visible_ = 0;
   // What lay beneath the window while it is shown (a saved screen rectangle),
   // and the bytes it took from the memory budget.
-  std::unique_ptr<std::uint8_t[]> Saved;
-  std::int32_t SavedBytes = 0;
+  std::unique_ptr<std::uint8_t[]> saved_;
+  std::int32_t saved_bytes_ = 0;
 };
 
 }  // namespace grimwell

@@ -103,22 +103,22 @@ TEST(DemoCatalogue, EveryRecordPointsAtTheHeaderOfItsOwnEntry) {
   for (const SpellRecord& r : records) {
     const std::string name = r.Name().str();
     SCOPED_TRACE(name);
-    ASSERT_LE(r.TextFile, 18);
-    EXPECT_EQ(r.Level, r.TextFile <= 10 ? r.TextFile : r.TextFile - 10);
-    EXPECT_LE(r.NameLength, kSpellNameMax);
+    ASSERT_LE(r.text_file, 18);
+    EXPECT_EQ(r.level, r.text_file <= 10 ? r.text_file : r.text_file - 10);
+    EXPECT_LE(r.name_length, kSpellNameMax);
 
-    const std::string path = kDemoDir + "/" + kFileName[r.TextFile];
+    const std::string path = kDemoDir + "/" + kFileName[r.text_file];
     const std::string text = ReadAll(path);
-    ASSERT_LT(r.TextPosition, text.size());
+    ASSERT_LT(r.text_position, text.size());
     // An entry starts a file or follows the two empty lines that end the one before.
-    if (r.TextPosition != 0) {
-      ASSERT_GE(r.TextPosition, 6u);
-      EXPECT_EQ(text.substr(r.TextPosition - 6, 6), "\r\n\r\n\r\n");
+    if (r.text_position != 0) {
+      ASSERT_GE(r.text_position, 6u);
+      EXPECT_EQ(text.substr(r.text_position - 6, 6), "\r\n\r\n\r\n");
     }
 
     platform::TextReader reader;
     ASSERT_TRUE(reader.Open(path));
-    ASSERT_TRUE(reader.Seek(r.TextPosition));
+    ASSERT_TRUE(reader.Seek(r.text_position));
     ShortString header;
     ASSERT_TRUE(reader.ReadLine(header));
     const std::string line = header.str();
@@ -141,11 +141,11 @@ class DemoFormatTest : public testing::VirtualMachineTest {
     VirtualMachineTest::SetUp();
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(kDemoDir);
-    saved_dir_ = TheSettings().SpellsDir;
-    TheSettings().SpellsDir = "";
+    saved_dir_ = TheSettings().spells_dir;
+    TheSettings().spells_dir = "";
   }
   void TearDown() override {
-    TheSettings().SpellsDir = saved_dir_;
+    TheSettings().spells_dir = saved_dir_;
     std::filesystem::current_path(old_cwd_);
     VirtualMachineTest::TearDown();
   }
@@ -158,14 +158,14 @@ TEST_F(DemoFormatTest, EveryEntryFormatsIntoExactlyItsOwnLines) {
   ASSERT_FALSE(records.empty());
   for (const SpellRecord& r : records) {
     SCOPED_TRACE(r.Name().str());
-    const std::string text = ReadAll(kFileName[r.TextFile]);
+    const std::string text = ReadAll(kFileName[r.text_file]);
     std::size_t next = text.size();
     for (const SpellRecord& other : records) {
-      if (other.TextFile == r.TextFile && other.TextPosition > r.TextPosition) {
-        next = std::min<std::size_t>(next, other.TextPosition);
+      if (other.text_file == r.text_file && other.text_position > r.text_position) {
+        next = std::min<std::size_t>(next, other.text_position);
       }
     }
-    const std::string entry = text.substr(r.TextPosition, next - r.TextPosition);
+    const std::string entry = text.substr(r.text_position, next - r.text_position);
     std::size_t entry_lines = 0;
     for (std::size_t at = entry.find("\r\n"); at != std::string::npos;
          at = entry.find("\r\n", at + 2)) {
@@ -184,9 +184,9 @@ TEST_F(DemoFormatTest, EveryEntryFormatsIntoExactlyItsOwnLines) {
     // Title, school line and level line replace the header (and reverse line).
     ASSERT_EQ(lines.size(), entry_lines + 3);
     EXPECT_EQ(lines[0], "~E+~~C~** " + r.Name().str() + " **~E-~~L~");
-    EXPECT_EQ(lines[1], "~E+~~C~" + SchoolLine(r.Schools).str() + "~E-~~L~");
+    EXPECT_EQ(lines[1], "~E+~~C~" + SchoolLine(r.schools).str() + "~E-~~L~");
     const std::size_t level_at = r.IsReversible() ? 4 : 3;
-    EXPECT_EQ(lines[level_at], "~E+~Level~E-~: " + std::to_string(r.Level));
+    EXPECT_EQ(lines[level_at], "~E+~Level~E-~: " + std::to_string(r.level));
     // Every attribute line has a name and a colon; one empty line ends them.
     std::size_t i = level_at + 1;
     for (; i < lines.size() && !lines[i].empty(); ++i) {
@@ -213,11 +213,11 @@ TEST(DemoCatalogue, CoversEveryLevelSchoolAndTheNamesTheTourUses) {
   int multi_school = 0;
   int reversible = 0;
   for (const SpellRecord& r : records) {
-    schools |= r.Schools;
-    if (r.TextFile <= 10) wizard_levels.insert(r.Level);
-    files.insert(r.TextFile);
+    schools |= r.schools;
+    if (r.text_file <= 10) wizard_levels.insert(r.level);
+    files.insert(r.text_file);
     names.insert(r.Name().str());
-    if (__builtin_popcount(r.Schools) >= 2) ++multi_school;
+    if (__builtin_popcount(r.schools) >= 2) ++multi_school;
     if (r.IsReversible()) ++reversible;
   }
   EXPECT_EQ(schools, 0xFFFFu) << "every one of the 16 schools is used";
@@ -382,14 +382,14 @@ TEST(IndexBuilder, WritesOneRecordPerEntryWithLevelSchoolsAndOffsets) {
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(r[i].Name().str(), expected[i].name);
-    EXPECT_EQ(r[i].Level, expected[i].level);
-    EXPECT_EQ(r[i].Schools, expected[i].schools);
+    EXPECT_EQ(r[i].level, expected[i].level);
+    EXPECT_EQ(r[i].schools, expected[i].schools);
     EXPECT_EQ(r[i].IsReversible(), expected[i].reversible);
-    EXPECT_EQ(r[i].TextFile, expected[i].file);
-    EXPECT_EQ(r[i].TextPosition, expected[i].position);
+    EXPECT_EQ(r[i].text_file, expected[i].file);
+    EXPECT_EQ(r[i].text_position, expected[i].position);
   }
   // Unused name bytes are zero, so the same texts always give the same index.
-  for (char c : std::string(r[3].NameChars.begin() + 5, r[3].NameChars.end())) EXPECT_EQ(c, 0);
+  for (char c : std::string(r[3].name_chars.begin() + 5, r[3].name_chars.end())) EXPECT_EQ(c, 0);
 }
 
 TEST(IndexBuilder, OrdersByNameOrLevelWhenAsked) {
@@ -521,7 +521,7 @@ TEST(IndexBuilder, NeverReplacesWhatIsNotARegularFile) {
     EXPECT_EQ(st.st_mode & S_IFMT, node.second);
   }
   // Nothing was left beside them.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             static_cast<long>(nodes.size()) + 3);  // s, out.txt, err.txt
   dir.Write("REAL.IDX", "old");

@@ -42,7 +42,7 @@ TEST_F(IndexFileLoadTest, EveryRecordOfALargeIndexLoadsAsWritten) {
   ASSERT_FALSE(failed);
   ASSERT_EQ(list.GetCount(), kRecords);
   int i = 0;
-  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->Next, ++i) {
+  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next, ++i) {
     std::uint8_t got[kSpellRecordSize];
     SpellList::RecordBytesOf(n, got);
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(got), kSpellRecordSize), expected[i])
@@ -66,7 +66,7 @@ void PlainLoad(const std::string& path, SpellList& list, bool& failed) {
 
 std::vector<std::string> Records(SpellList& list) {
   std::vector<std::string> out;
-  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->Next) {
+  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     std::uint8_t got[kSpellRecordSize + 1];
     list.SetCursor(const_cast<ListNode*>(n));
     list.CopyCurrent(got);

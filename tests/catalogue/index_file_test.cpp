@@ -25,18 +25,18 @@ std::string RecordBytes(std::string_view name, std::uint8_t level, std::uint8_t 
   std::memset(b, filler, sizeof b);
   SpellRecord r = SpellRecord::FromBytes(b);
   r.SetName(name);
-  r.Level = level;
-  r.Schools = 0x00011001u * filler;
-  r.Reversible = filler & 1;
-  r.TextFile = static_cast<std::uint8_t>(filler % 19);
-  r.TextPosition = 0x10203u * filler;
+  r.level = level;
+  r.schools = 0x00011001u * filler;
+  r.reversible = filler & 1;
+  r.text_file = static_cast<std::uint8_t>(filler % 19);
+  r.text_position = 0x10203u * filler;
   r.ToBytes(b);
   return std::string(reinterpret_cast<char*>(b), 72);
 }
 
 std::vector<std::string> Names(SpellList& list) {
   std::vector<std::string> out;
-  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->Next) {
+  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     out.push_back(SpellList::RecordOf(n).Name().str());
   }
   return out;
@@ -44,7 +44,7 @@ std::vector<std::string> Names(SpellList& list) {
 
 std::vector<std::string> DirEntries(const TempDir& dir) {
   std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
     out.push_back(e.path().filename().string());
   }
   return out;
@@ -185,7 +185,7 @@ TEST_F(IndexFileTest, SaveIntoAMissingDirectoryFails) {
   list.AddRecord(SpellRecord());
   bool failed = !SaveIndexFile(dir.File("NODIR/X.IDX"), list);
   EXPECT_TRUE(failed);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "NODIR"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "NODIR"));
 }
 
 }  // namespace

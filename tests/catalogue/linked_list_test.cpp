@@ -60,15 +60,15 @@ class ItemList : public TaggedList {
     return CompareItems(ItemOf(a), ItemOf(b), key);
   }
   static Item ItemOf(const ListNode* n) {
-    return Item{n->Element[1], n->Element[2],
-                static_cast<std::uint16_t>(n->Element[3] | (n->Element[4] << 8))};
+    return Item{n->element[1], n->element[2],
+                static_cast<std::uint16_t>(n->element[3] | (n->element[4] << 8))};
   }
   // The items from the head, checking the links on the way.
   std::vector<Item> Items() const {
     std::vector<Item> out;
     const ListNode* prev = nullptr;
-    for (const ListNode* n = GetHead(); n != nullptr; n = n->Next) {
-      EXPECT_EQ(n->Prev, prev);
+    for (const ListNode* n = GetHead(); n != nullptr; n = n->next) {
+      EXPECT_EQ(n->prev, prev);
       out.push_back(ItemOf(n));
       prev = n;
     }
@@ -128,7 +128,7 @@ TEST_F(LinkedListTest, AddsAppendInOrderWithCursorOnNewest) {
   EXPECT_EQ(Values(list), (std::vector<int>{10, 20, 30}));
   ASSERT_NE(list.GetCursor(), nullptr);
   EXPECT_EQ(list.CurrentData()[0], 30);
-  EXPECT_EQ(list.GetCursor()->Next, nullptr);
+  EXPECT_EQ(list.GetCursor()->next, nullptr);
 
   // An add goes right after the current node.
   list.GoFirst();
@@ -186,7 +186,7 @@ TEST_F(LinkedListTest, DeleteToEndStartsAtTheCursor) {
   list->GoNext();
   list->DeleteToEnd();
   EXPECT_EQ(Values(*list), (std::vector<int>{1, 2}));
-  EXPECT_EQ(list->GetHead()->Next->Next, nullptr);
+  EXPECT_EQ(list->GetHead()->next->next, nullptr);
   EXPECT_TRUE(list->AtEnd());
   list->GoFirst();
   list->DeleteToEnd();
@@ -224,7 +224,7 @@ TEST_F(LinkedListTest, OperationsOffTheListOnlySetTheStatus) {
     c.op(*list);
     EXPECT_EQ(list->ReadStatus(), c.status) << c.name;
     EXPECT_EQ(Values(*list), (std::vector<int>{1, 2})) << c.name;
-    EXPECT_EQ(list->GetHead()->Element[0], 1) << c.name << ": tag changed";
+    EXPECT_EQ(list->GetHead()->element[0], 1) << c.name << ": tag changed";
   }
   EXPECT_EQ(address, nullptr);
   EXPECT_FALSE(tagged);
@@ -247,7 +247,7 @@ TEST_F(LinkedListTest, TagsOfATaggedList) {
   EXPECT_EQ(copy[1], 7);
   EXPECT_EQ(copy[3], 0);
   EXPECT_EQ(copy[5], 0xEE);  // ElementSize bytes, no more
-  EXPECT_EQ(list->CurrentText(), list->GetCursor()->Element + 1);
+  EXPECT_EQ(list->CurrentText(), list->GetCursor()->element + 1);
   list->ClearTag();
   EXPECT_FALSE(list->IsTagged());
   EXPECT_EQ(list->GetElementSize(), 5);
@@ -522,7 +522,7 @@ TEST_F(LinkedListTest, SortKeepsTheCursorOnItsNode) {
   list->Sort(1, true);
   EXPECT_EQ(list->GetCursor(), node);
   EXPECT_EQ(list->CurrentData()[0], 3);
-  EXPECT_EQ(list->GetCursor()->Next, nullptr);
+  EXPECT_EQ(list->GetCursor()->next, nullptr);
   list->SetCursor(nullptr);
   list->Sort(1, false);
   EXPECT_TRUE(list->AtEnd());

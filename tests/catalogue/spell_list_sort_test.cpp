@@ -20,9 +20,9 @@ class SpellListSortTest : public VirtualMachineTest {};
 // The order of the spells by their text positions, with their tags.
 std::vector<std::uint32_t> Order(const SpellList& list) {
   std::vector<std::uint32_t> out;
-  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->Next) {
+  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     const SpellRecord r = SpellList::RecordOf(n);
-    out.push_back(r.TextPosition * 2 + n->Element[0]);
+    out.push_back(r.text_position * 2 + n->element[0]);
   }
   return out;
 }
@@ -35,8 +35,8 @@ void Fill(SpellList& list, std::mt19937& rng, int n) {
   for (int i = 0; i < n; ++i) {
     SpellRecord r;
     r.SetName(names[rng() % names.size()]);
-    r.Level = static_cast<std::uint8_t>(rng() % 3 == 0 ? 255 : rng() % 4);
-    r.TextPosition = static_cast<std::uint32_t>(i);
+    r.level = static_cast<std::uint8_t>(rng() % 3 == 0 ? 255 : rng() % 4);
+    r.text_position = static_cast<std::uint32_t>(i);
     list.AddRecord(r);
     if (rng() % 4 == 0) list.SetTag();
   }
@@ -73,8 +73,8 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
             << "n=" << n << " key=" << key << " ascending=" << ascending;
         std::int32_t count = 0;
         const ListNode* prev = nullptr;
-        for (const ListNode* node = keyed.GetHead(); node != nullptr; node = node->Next) {
-          ASSERT_EQ(node->Prev, prev);
+        for (const ListNode* node = keyed.GetHead(); node != nullptr; node = node->next) {
+          ASSERT_EQ(node->prev, prev);
           prev = node;
           ++count;
         }

@@ -22,14 +22,14 @@ using testing::VirtualMachineTest;
 SpellRecord Spell(std::string_view name, std::uint8_t level, std::uint32_t position = 0) {
   SpellRecord r;
   r.SetName(name);
-  r.Level = level;
-  r.TextPosition = position;
+  r.level = level;
+  r.text_position = position;
   return r;
 }
 
 std::vector<std::string> Names(SpellList& list) {
   std::vector<std::string> out;
-  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->Next) {
+  for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     out.push_back(SpellList::RecordOf(n).Name().str());
   }
   return out;
@@ -40,8 +40,8 @@ using SpellListTest = VirtualMachineTest;
 TEST_F(SpellListTest, RecordsAreAddedUntaggedAndReadBack) {
   SpellList list;
   SpellRecord fire = Spell("Fireball", 3, 1234);
-  fire.Schools = 0x20;
-  fire.TextFile = 3;
+  fire.schools = 0x20;
+  fire.text_file = 3;
   list.AddRecord(Spell("Sleep", 1));
   list.AddRecord(fire);
   EXPECT_EQ(list.GetCount(), 2);
@@ -49,9 +49,9 @@ TEST_F(SpellListTest, RecordsAreAddedUntaggedAndReadBack) {
   EXPECT_FALSE(list.IsTagged());
   const SpellRecord back = list.CurrentSpell();
   EXPECT_EQ(back.Name(), "Fireball");
-  EXPECT_EQ(back.Schools, 0x20u);
-  EXPECT_EQ(back.TextFile, 3);
-  EXPECT_EQ(back.TextPosition, 1234u);
+  EXPECT_EQ(back.schools, 0x20u);
+  EXPECT_EQ(back.text_file, 3);
+  EXPECT_EQ(back.text_position, 1234u);
 
   // Views read the name as a ShortString at CurrentText.
   const std::uint8_t* text = list.CurrentText();
@@ -59,13 +59,13 @@ TEST_F(SpellListTest, RecordsAreAddedUntaggedAndReadBack) {
   EXPECT_EQ(ShortString::FromBytes(text), "Fireball");
   EXPECT_EQ(list.CurrentRecord(), text);
   EXPECT_EQ(list.CurrentData(), text);
-  EXPECT_EQ(SpellRecord::FromBytes(list.CurrentRecord()).TextPosition, 1234u);
+  EXPECT_EQ(SpellRecord::FromBytes(list.CurrentRecord()).text_position, 1234u);
   EXPECT_EQ(list.ReadStatus(), kListOk);
 
   list.SetCursor(nullptr);
   EXPECT_EQ(list.CurrentRecord(), nullptr);
   EXPECT_EQ(list.ReadStatus(), kListNoCurrent);
-  EXPECT_EQ(list.CurrentSpell().NameLength, 0);
+  EXPECT_EQ(list.CurrentSpell().name_length, 0);
   EXPECT_EQ(list.ReadStatus(), kListNoCurrent);
 }
 
@@ -76,7 +76,7 @@ TEST_F(SpellListTest, TextPlaceOfANodeIsItsRecords) {
   for (const auto& [file, position] : std::vector<std::pair<std::uint8_t, std::uint32_t>>{
            {0, 0}, {18, 0x89ABCDEFu}, {7, 0xFFFFFFFFu}, {255, 0x00010203u}}) {
     SpellRecord spell = Spell("Light", 1, position);
-    spell.TextFile = file;
+    spell.text_file = file;
     list.AddRecord(spell);
     EXPECT_EQ(SpellList::TextFileOf(list.GetCursor()), file);
     EXPECT_EQ(SpellList::TextPositionOf(list.GetCursor()), position);
@@ -108,7 +108,7 @@ TEST_F(SpellListTest, OverlongNameIsHeldAsSixtyCharactersAndKeptAsRead) {
   EXPECT_EQ(text[0], 60);
   EXPECT_EQ(ShortString::FromBytes(text).str(),
             std::string(reinterpret_cast<char*>(bytes + 1), 60));
-  EXPECT_EQ(list.CurrentSpell().NameLength, 250);
+  EXPECT_EQ(list.CurrentSpell().name_length, 250);
   std::uint8_t copy[73];
   list.CopyCurrent(copy);
   EXPECT_EQ(std::memcmp(copy + 1, bytes, 72), 0);
@@ -118,8 +118,8 @@ TEST_F(SpellListTest, OverlongNameIsHeldAsSixtyCharactersAndKeptAsRead) {
   std::memcpy(same, bytes, 72);
   same[0] = 60;
   list.Add(same);
-  EXPECT_EQ(list.Compare(list.GetHead(), list.GetHead()->Next, kSortByName), 0);
-  EXPECT_EQ(list.Compare(list.GetHead(), list.GetHead()->Next, kSortByLevel), 0);
+  EXPECT_EQ(list.Compare(list.GetHead(), list.GetHead()->next, kSortByName), 0);
+  EXPECT_EQ(list.Compare(list.GetHead(), list.GetHead()->next, kSortByLevel), 0);
 }
 
 TEST_F(SpellListTest, CompareByLevelOrByName) {
@@ -148,7 +148,7 @@ TEST_F(SpellListTest, CompareByLevelOrByName) {
     SpellList list;
     list.AddRecord(cases[i].a);
     list.AddRecord(cases[i].b);
-    EXPECT_EQ(list.Compare(list.GetHead(), list.GetHead()->Next, cases[i].key), cases[i].result)
+    EXPECT_EQ(list.Compare(list.GetHead(), list.GetHead()->next, cases[i].key), cases[i].result)
         << "case " << i;
     EXPECT_EQ(list.ReadStatus(), kListOk);
   }
@@ -179,10 +179,10 @@ TEST_F(SpellListTest, FindEqualMatchesLevelAndName) {
 
   list.FindEqual(picks.GetHead());
   ASSERT_FALSE(list.AtEnd());
-  EXPECT_EQ(list.CurrentSpell().TextPosition, 10u);  // the first of the two
-  list.FindEqual(picks.GetHead()->Next);
+  EXPECT_EQ(list.CurrentSpell().text_position, 10u);  // the first of the two
+  list.FindEqual(picks.GetHead()->next);
   EXPECT_TRUE(list.AtEnd());
-  list.FindEqual(picks.GetHead()->Next->Next);
+  list.FindEqual(picks.GetHead()->next->next);
   EXPECT_TRUE(list.AtEnd());
   EXPECT_EQ(list.ReadStatus(), kListOk);
 }
@@ -215,7 +215,7 @@ int ReferenceCompare(const SpellRecord& a, const SpellRecord& b, std::uint16_t k
     if (p != q) name = p < q ? -1 : 1;
   }
   if (name == 0 && x.size() != y.size()) name = x.size() < y.size() ? -1 : 1;
-  const int level = a.Level == b.Level ? 0 : (a.Level < b.Level ? -1 : 1);
+  const int level = a.level == b.level ? 0 : (a.level < b.level ? -1 : 1);
   if (key == 1) return level != 0 ? level : name;
   if (key == 2) return name != 0 ? name : level;
   return 32767;
@@ -244,7 +244,7 @@ TEST_F(SpellListTest, SortMatchesStableInsertionSortOnRandomCatalogues) {
           expected[j] = p;
         }
         std::vector<std::uint32_t> want;
-        for (const SpellRecord& s : expected) want.push_back(s.TextPosition);
+        for (const SpellRecord& s : expected) want.push_back(s.text_position);
         // With room for the array of nodes the sort orders, and with none
         // left (the list's own merge then sorts it).
         for (bool room : {true, false}) {
@@ -255,8 +255,8 @@ TEST_F(SpellListTest, SortMatchesStableInsertionSortOnRandomCatalogues) {
           list.Sort(key, ascending);
           memory.SetBudget(platform::Memory::kDefaultBudget);
           std::vector<std::uint32_t> got;
-          for (const ListNode* node = list.GetHead(); node != nullptr; node = node->Next) {
-            got.push_back(SpellList::RecordOf(node).TextPosition);
+          for (const ListNode* node = list.GetHead(); node != nullptr; node = node->next) {
+            got.push_back(SpellList::RecordOf(node).text_position);
           }
           ASSERT_EQ(got, want) << "n=" << n << " key=" << key << " ascending=" << ascending
                                << " room=" << room;

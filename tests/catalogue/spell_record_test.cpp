@@ -34,13 +34,13 @@ std::vector<std::uint8_t> HandMadeRecord() {
 TEST(SpellRecordTest, FieldsReadLittleEndianAndWriteBackUnchanged) {
   const auto bytes = HandMadeRecord();
   const SpellRecord r = SpellRecord::FromBytes(bytes.data());
-  EXPECT_EQ(r.NameLength, 5);
+  EXPECT_EQ(r.name_length, 5);
   EXPECT_EQ(r.Name(), "Sleep");
-  EXPECT_EQ(r.Level, 3);
-  EXPECT_EQ(r.Schools, 0x00018001u);
+  EXPECT_EQ(r.level, 3);
+  EXPECT_EQ(r.schools, 0x00018001u);
   EXPECT_TRUE(r.IsReversible());
-  EXPECT_EQ(r.TextFile, 12);
-  EXPECT_EQ(r.TextPosition, 0x01020304u);
+  EXPECT_EQ(r.text_file, 12);
+  EXPECT_EQ(r.text_position, 0x01020304u);
   std::vector<std::uint8_t> out(72, 0xFF);
   r.ToBytes(out.data());
   EXPECT_EQ(out, bytes);
@@ -61,13 +61,13 @@ TEST(SpellRecordTest, OverlongNameLengthShowsSixtyCharactersAndIsKept) {
 TEST(SpellRecordTest, SetNameCutsAtSixtyAndKeepsTheBytesAfterIt) {
   SpellRecord r = SpellRecord::FromBytes(HandMadeRecord().data());
   r.SetName("Web");
-  EXPECT_EQ(r.NameLength, 3);
+  EXPECT_EQ(r.name_length, 3);
   EXPECT_EQ(r.Name(), "Web");
-  EXPECT_EQ(static_cast<std::uint8_t>(r.NameChars[5]), 0x80 + 6);
+  EXPECT_EQ(static_cast<std::uint8_t>(r.name_chars[5]), 0x80 + 6);
   r.SetName(std::string(70, 'x'));
-  EXPECT_EQ(r.NameLength, 60);
+  EXPECT_EQ(r.name_length, 60);
   EXPECT_EQ(r.Name(), std::string(60, 'x'));
-  r.Reversible = 2;  // only 1 means reversible
+  r.reversible = 2;  // only 1 means reversible
   EXPECT_FALSE(r.IsReversible());
 }
 
@@ -76,8 +76,8 @@ TEST(SpellRecordTest, SchoolNamesInBitOrder) {
       "CHARM",         "ENCHANTMENT", "ILLUSION",   "PHANTASM",    "ALTERATION", "EVOCATION",
       "ABJURATION",    "INVOCATION",  "SUMMONING",  "CONJURATION", "DIVINATION", "NECROMANCY",
       "TRANSMUTATION", "ELEMENTAL",   "WILD MAGIC", "METAMAGIC"};
-  ASSERT_EQ(SchoolName.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(SchoolName[i], expected[i]) << i;
+  ASSERT_EQ(kSchoolName.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(kSchoolName[i], expected[i]) << i;
 }
 
 TEST(SpellRecordTest, SchoolSetBitsInBothWords) {
@@ -85,7 +85,7 @@ TEST(SpellRecordTest, SchoolSetBitsInBothWords) {
   const SchoolSet charm_meta = 0x8001;
   std::vector<std::string> names;
   for (std::uint8_t n = 0; n < kSchoolCount; ++n) {
-    if (SchoolSetContains(charm_meta, n)) names.push_back(SchoolName[n]);
+    if (SchoolSetContains(charm_meta, n)) names.push_back(kSchoolName[n]);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"CHARM", "METAMAGIC"}));
 

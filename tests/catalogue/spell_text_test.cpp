@@ -17,16 +17,16 @@ namespace {
 using testing::TempDir;
 using testing::VirtualMachineTest;
 
-// A spells directory of its own for each test, named by SpellsDir.
+// A spells directory of its own for each test, named by spells_dir.
 class SpellTextTest : public VirtualMachineTest {
  protected:
   void SetUp() override {
     VirtualMachineTest::SetUp();
-    saved_ = TheSettings().SpellsDir;
-    TheSettings().SpellsDir = dir_.path().string() + "/";
+    saved_ = TheSettings().spells_dir;
+    TheSettings().spells_dir = dir_.Path().string() + "/";
   }
   void TearDown() override {
-    TheSettings().SpellsDir = saved_;
+    TheSettings().spells_dir = saved_;
     VirtualMachineTest::TearDown();
   }
 
@@ -51,11 +51,11 @@ SpellRecord Spell(std::string_view name, std::uint8_t level, std::uint8_t file,
                   std::uint32_t position, SchoolSet schools = 0, bool reversible = false) {
   SpellRecord r;
   r.SetName(name);
-  r.Level = level;
-  r.TextFile = file;
-  r.TextPosition = position;
-  r.Schools = schools;
-  r.Reversible = reversible ? 1 : 0;
+  r.level = level;
+  r.text_file = file;
+  r.text_position = position;
+  r.schools = schools;
+  r.reversible = reversible ? 1 : 0;
   return r;
 }
 
@@ -222,7 +222,7 @@ TEST_F(SpellTextTest, FilesThatCannotBeOpened) {
       EXPECT_EQ(list.GetCount(), 0) << c.name;
     }
   }
-  TheSettings().SpellsDir = dir_.path().string() + "/NOSUCHDIR/";
+  TheSettings().spells_dir = dir_.Path().string() + "/NOSUCHDIR/";
   EXPECT_TRUE(Format(Spell("S", 6, 6, 0)).empty());
   EXPECT_TRUE(open_failed_);
 }
@@ -232,12 +232,12 @@ TEST_F(SpellTextTest, FileNamesAndHowThePathIsFound) {
       "LEV_0.TXT", "LEV_1.TXT", "LEV_2.TXT", "LEV_3.TXT",  "LEV_4.TXT", "LEV_5.TXT", "LEV_6.TXT",
       "LEV_7.TXT", "LEV_8.TXT", "LEV_9.TXT", "LEV_10.TXT", "PR_1.TXT",  "PR_2.TXT",  "PR_3.TXT",
       "PR_4.TXT",  "PR_5.TXT",  "PR_6.TXT",  "PR_7.TXT",   "PR_8.TXT"};
-  ASSERT_EQ(SpellTextFile.size(), names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(SpellTextFile[i], names[i]);
+  ASSERT_EQ(kSpellTextFile.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(kSpellTextFile[i], names[i]);
 
   // A DOS-style directory with "\" finds a lower-case file.
   dir_.Write("spells/lev_10.txt", "H\r\n\r\nBody\r\n");
-  TheSettings().SpellsDir = dir_.path().string() + "\\SPELLS\\";
+  TheSettings().spells_dir = dir_.Path().string() + "\\SPELLS\\";
   const auto lines = Format(Spell("Wish", 10, 10, 0));
   EXPECT_FALSE(open_failed_);
   EXPECT_EQ(lines.back(), "Body");
@@ -246,12 +246,12 @@ TEST_F(SpellTextTest, FileNamesAndHowThePathIsFound) {
 TEST(SpellTextDirTest, EmptySpellsDirMeansTheCurrentDirectory) {
   TempDir here(true);
   here.Write("PR_8.TXT", "H\r\nRange: 0\r\n");
-  const auto saved = TheSettings().SpellsDir;
-  TheSettings().SpellsDir = "";
+  const auto saved = TheSettings().spells_dir;
+  TheSettings().spells_dir = "";
   StringList list;
   bool open_failed = true, read_failed = true;
   FormatSpellText(Spell("S", 7, 18, 0), list, open_failed, read_failed);
-  TheSettings().SpellsDir = saved;
+  TheSettings().spells_dir = saved;
   EXPECT_FALSE(open_failed);
   EXPECT_FALSE(read_failed);
   list.GoFirst();
@@ -282,7 +282,7 @@ TEST_F(SpellTextTest, ListRefusalStopsWithTheLinesSoFar) {
 // every line it was given.
 TEST_F(SpellTextTest, ReadErrorStopsWithTheLinesSoFarAsAnUnreadableFile) {
   std::error_code ec;
-  std::filesystem::create_symlink("/proc/self/mem", dir_.path() / "LEV_3.TXT", ec);
+  std::filesystem::create_symlink("/proc/self/mem", dir_.Path() / "LEV_3.TXT", ec);
   platform::TextReader probe;
   ShortString line;
   if (ec || !probe.Open(dir_.File("LEV_3.TXT")) || probe.ReadLine(line)) {

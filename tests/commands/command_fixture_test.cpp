@@ -16,11 +16,11 @@ TEST_F(CommandFixtureTest, EntriesFormatFromTheirRecords) {
                  {.name = "Wall of Fire", .level = 3, .schools = {5, 13}, .reversible = true},
                  {.name = "Light", .level = 0, .schools = {4}}});
   EXPECT_EQ(Names(), (std::vector<std::string>{"FIREBALL", "Wall of Fire", "Light"}));
-  catalogue->GoFirst();
-  catalogue->GoNext();
+  catalogue_->GoFirst();
+  catalogue_->GoNext();
   StringList lines;
   bool open_failed = false, read_failed = false;
-  FormatSpellText(catalogue->CurrentSpell(), lines, open_failed, read_failed);
+  FormatSpellText(catalogue_->CurrentSpell(), lines, open_failed, read_failed);
   ASSERT_FALSE(open_failed);
   ASSERT_FALSE(read_failed);
   lines.GoFirst();

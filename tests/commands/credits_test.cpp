@@ -95,16 +95,16 @@ class CreditsTest : public VirtualMachineTest {
  protected:
   void SetUp() override {
     VirtualMachineTest::SetUp();
-    dir = std::make_unique<TempDir>(true);
+    dir_ = std::make_unique<TempDir>(true);
   }
   void TearDown() override {
-    dir.reset();
+    dir_.reset();
     VirtualMachineTest::TearDown();
   }
   // The text screen as SetUpScreen leaves it: medium shade in blue.
   bool ScreenSetUp() {
-    return display().Mode() == VideoMode::kText80x25 && display().At(1, 1).ch == 0xB1 &&
-           display().At(1, 1).attr == 0x01 && display().At(80, 25).ch == 0xB1;
+    return GetDisplay().Mode() == VideoMode::kText80x25 && GetDisplay().At(1, 1).ch == 0xB1 &&
+           GetDisplay().At(1, 1).attr == 0x01 && GetDisplay().At(80, 25).ch == 0xB1;
   }
   std::vector<std::string> Read(bool& failed) {
     StringList lines;
@@ -116,20 +116,20 @@ class CreditsTest : public VirtualMachineTest {
   }
   // Runs the show with every retrace recorded.
   void RunShow() {
-    platform::InstallBackend(&recorder);
-    ShowCredits(TheSettings().GothicFont);
+    platform::InstallBackend(&recorder_);
+    ShowCredits(TheSettings().gothic_font);
     platform::InstallBackend(&backend_);
   }
   std::string Centred(const std::string& s) { return CentreCredit(ShortString(s)).str(); }
 
-  std::unique_ptr<TempDir> dir;
-  FrameRecorder recorder{backend_};
+  std::unique_ptr<TempDir> dir_;
+  FrameRecorder recorder_{backend_};
 };
 
 TEST_F(CreditsTest, LinesAreCentredInFortyColumns) {
   const std::string l39(39, 'a'), l40(40, 'b'), l41(41, 'c'), l38(38, 'd');
-  dir->Write("CREDITS.TXT", "1234567890\r\n\r\nX\r\n" + l38 + "\r\n" + l39 + "\r\n" + l40 + "\n" +
-                                l41 + "\r\nlast");
+  dir_->Write("CREDITS.TXT", "1234567890\r\n\r\nX\r\n" + l38 + "\r\n" + l39 + "\r\n" + l40 + "\n" +
+                                 l41 + "\r\nlast");
   bool failed = true;
   const std::vector<std::string> lines = Read(failed);
   EXPECT_FALSE(failed);
@@ -160,41 +160,41 @@ TEST_F(CreditsTest, MissingOrEmptyFileShowsNothingAndSetsTheScreenUpAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(dir->File("CREDITS.TXT"));
-    if (c.file) dir->Write("CREDITS.TXT", "");
+    std::filesystem::remove(dir_->File("CREDITS.TXT"));
+    if (c.file) dir_->Write("CREDITS.TXT", "");
     backend_.graphics = c.graphics;
-    recorder.frames.clear();
-    recorder.presented_graphics = false;
+    recorder_.frames.clear();
+    recorder_.presented_graphics = false;
     WriteAt(1, 1, 0x07, "#");
     RunShow();
-    EXPECT_FALSE(recorder.presented_graphics);
+    EXPECT_FALSE(recorder_.presented_graphics);
     EXPECT_EQ(backend_.key_reads, 0);
     EXPECT_TRUE(ScreenSetUp());
   }
 }
 
 TEST_F(CreditsTest, TooLittleMemoryLeavesTheScreenAlone) {
-  dir->Write("CREDITS.TXT", "Someone\r\n");
+  dir_->Write("CREDITS.TXT", "Someone\r\n");
   platform::TheMemory().SetBudget(platform::TheMemory().Used() + 17);
   WriteAt(1, 1, 0x07, "#");
   RunShow();
-  EXPECT_TRUE(recorder.frames.empty());
-  EXPECT_EQ(display().At(1, 1).ch, '#');
+  EXPECT_TRUE(recorder_.frames.empty());
+  EXPECT_EQ(GetDisplay().At(1, 1).ch, '#');
 }
 
 TEST_F(CreditsTest, ShowDrawsEachLineInTheBandWithSharedPixelsKeptLit) {
   const std::string first = "ABCDEFGHIJ";  // 10 characters: drawn from x = 120
   const std::string second = "ABCXYZGHIJ";
   const std::string third = "ABQRSTUVWJ";
-  dir->Write("CREDITS.TXT", first + "\r\n" + second + "\r\n" + third + "\r\n");
-  display().SetDac(3, 0, 0, 0);
+  dir_->Write("CREDITS.TXT", first + "\r\n" + second + "\r\n" + third + "\r\n");
+  GetDisplay().SetDac(3, 0, 0, 0);
   RunShow();
-  ASSERT_EQ(recorder.frames.size(), 3u * 64u);
+  ASSERT_EQ(recorder_.frames.size(), 3u * 64u);
   const std::string a = Centred(first), b = Centred(second), c = Centred(third);
   ASSERT_EQ(a.size(), 40u);
 
   // The first line alone, in colour 1, between x = 120 and 200.
-  const Frame& f1 = recorder.frames[0];
+  const Frame& f1 = recorder_.frames[0];
   for (int y = 100; y < 108; ++y) {
     for (int x = 0; x < 320; ++x) {
       ASSERT_EQ(f1.At(x, y), Lit(a, x, y) ? 1 : 0) << x << "," << y;
@@ -205,7 +205,7 @@ TEST_F(CreditsTest, ShowDrawsEachLineInTheBandWithSharedPixelsKeptLit) {
   }
   // The second over the first: shared pixels 3, the old line's own 1 now
   // recoloured to its colour 1, the new line's own 2.
-  const Frame& f2 = recorder.frames[64];
+  const Frame& f2 = recorder_.frames[64];
   int shared = 0;
   for (int y = 100; y < 108; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -218,7 +218,7 @@ TEST_F(CreditsTest, ShowDrawsEachLineInTheBandWithSharedPixelsKeptLit) {
   EXPECT_GT(shared, 0);
   // The third in colour 1 again: the first line's pixels are gone, the
   // second's (its shared ones included) take colour 2.
-  const Frame& f3 = recorder.frames[128];
+  const Frame& f3 = recorder_.frames[128];
   int removed = 0;
   for (int y = 100; y < 108; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -231,36 +231,36 @@ TEST_F(CreditsTest, ShowDrawsEachLineInTheBandWithSharedPixelsKeptLit) {
   EXPECT_GT(removed, 0);
   // Back in text mode, the screen set up again.
   EXPECT_TRUE(ScreenSetUp());
-  EXPECT_FALSE(display().CursorVisible());
+  EXPECT_FALSE(GetDisplay().CursorVisible());
 }
 
 TEST_F(CreditsTest, NewLineFadesInWhileTheOldOneFadesOut) {
-  dir->Write("CREDITS.TXT", "One\r\nTwo\r\n");
+  dir_->Write("CREDITS.TXT", "One\r\nTwo\r\n");
   RunShow();
-  ASSERT_EQ(recorder.frames.size(), 128u);
+  ASSERT_EQ(recorder_.frames.size(), 128u);
   const Rgb6 full{63, 31, 31}, black{0, 0, 0};
   // At each retrace the registers still hold the previous step's colours.
-  EXPECT_EQ(recorder.frames[0].dac[1], black);
-  EXPECT_EQ(recorder.frames[0].dac[2], black);
-  EXPECT_EQ(recorder.frames[33].dac[1], (Rgb6{32, 16, 16}));
-  EXPECT_EQ(recorder.frames[33].dac[2], (Rgb6{31, 15, 15}));
-  EXPECT_EQ(recorder.frames[64].dac[1], full);
-  EXPECT_EQ(recorder.frames[64].dac[2], black);
-  EXPECT_EQ(recorder.frames[97].dac[2], (Rgb6{32, 16, 16}));
-  EXPECT_EQ(recorder.frames[97].dac[1], (Rgb6{31, 15, 15}));
-  for (const Frame& f : recorder.frames) ASSERT_EQ(f.dac[3], full);
+  EXPECT_EQ(recorder_.frames[0].dac[1], black);
+  EXPECT_EQ(recorder_.frames[0].dac[2], black);
+  EXPECT_EQ(recorder_.frames[33].dac[1], (Rgb6{32, 16, 16}));
+  EXPECT_EQ(recorder_.frames[33].dac[2], (Rgb6{31, 15, 15}));
+  EXPECT_EQ(recorder_.frames[64].dac[1], full);
+  EXPECT_EQ(recorder_.frames[64].dac[2], black);
+  EXPECT_EQ(recorder_.frames[97].dac[2], (Rgb6{32, 16, 16}));
+  EXPECT_EQ(recorder_.frames[97].dac[1], (Rgb6{31, 15, 15}));
+  for (const Frame& f : recorder_.frames) ASSERT_EQ(f.dac[3], full);
   EXPECT_EQ(backend_.delayed_ms, 128 * 15);
 }
 
 TEST_F(CreditsTest, KeyDuringAFadeSpeedsUpThatLineAndIsDropped) {
-  dir->Write("CREDITS.TXT", "One\r\nTwo\r\n");
+  dir_->Write("CREDITS.TXT", "One\r\nTwo\r\n");
   backend_.TypeAfterPolls(platform::CharKey('x'), 10);
   RunShow();
   // Ten paced steps, then the rest of the first fade unpaced; the key is
   // dropped after that fade, and the second fade is paced again.
   EXPECT_EQ(backend_.delayed_ms, (10 + 64) * 15);
   EXPECT_EQ(backend_.KeysLeft(), 0u);
-  EXPECT_EQ(recorder.frames.size(), 128u);
+  EXPECT_EQ(recorder_.frames.size(), 128u);
 }
 
 TEST_F(CreditsTest, TextWindowWithoutGraphicsClosesOnlyOnEnter) {
@@ -274,10 +274,10 @@ TEST_F(CreditsTest, TextWindowWithoutGraphicsClosesOnlyOnEnter) {
   const std::vector<Case> cases = {{"terminal with colours", true, false}, {"no VGA", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dir->Write("CREDITS.TXT", file);
+    dir_->Write("CREDITS.TXT", file);
     backend_.vga = c.vga;
     backend_.graphics = c.graphics;
-    recorder.presented_graphics = false;
+    recorder_.presented_graphics = false;
     std::vector<std::string> top_rows;
     std::vector<std::string> title_rows;
     backend_.on_key_read = [&](const Display& d, int) {
@@ -293,7 +293,7 @@ TEST_F(CreditsTest, TextWindowWithoutGraphicsClosesOnlyOnEnter) {
     RunShow();
     backend_.on_key_read = nullptr;
     EXPECT_EQ(backend_.KeysLeft(), 0u);
-    EXPECT_FALSE(recorder.presented_graphics);
+    EXPECT_FALSE(recorder_.presented_graphics);
     ASSERT_EQ(top_rows.size(), 5u);
     EXPECT_NE(title_rows[0].find("This isn't the shopping list"), std::string::npos);
     // The first line centred in 40 columns, from column 20, one free column

@@ -18,7 +18,7 @@ namespace {
 using platform::CharKey;
 using platform::kEnter;
 using platform::kEsc;
-using Names_ = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
 std::vector<std::string> Strings(StringList& list) {
   std::vector<std::string> out;
@@ -137,16 +137,16 @@ TEST(TextHasKeywordTest, OnlyTheLettersAToZAreUpperCasedWhereverTheyStand) {
 class GrepControlTest : public CommandTest {
  protected:
   void Run() {
-    grepControl(*main_window, *catalogue, failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    GrepControl(*main_window_, *catalogue_, failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void Grep(const std::vector<std::string>& keys) {
     StringList keywords;
     Fill(keywords, keys);
-    GrepSpells(*catalogue, keywords, failed);
+    GrepSpells(*catalogue_, keywords, failed_);
   }
   void NewCatalogue(const std::vector<SpellEntry>& spells) {
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue(spells);
     ShowMainWindow();
   }
@@ -169,21 +169,21 @@ TEST_F(GrepControlTest, TypedKeywordsTagTheSpellsWhoseDescriptionHoldsOne) {
   NewCatalogue(Sample());
   Tag({"Light"});
   Scribble();
-  vm().Type("fire, cold");
-  vm().Type(kEnter);
+  Vm().Type("fire, cold");
+  Vm().Type(kEnter);
   Run();
   EXPECT_TRUE(Showed("Type the keywords separated by commas"));
   // Fireball by its name, Sleep by its body, Cone of Cold by its name; the
   // earlier tag of Light stays.
-  EXPECT_EQ(TaggedNames(), (Names_{"Fireball", "Sleep", "Light", "Cone of Cold"}));
+  EXPECT_EQ(TaggedNames(), (NameList{"Fireball", "Sleep", "Light", "Cone of Cold"}));
   EXPECT_TRUE(Redrawn());
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(GrepControlTest, EveryFormattedLineTakesPart) {
   struct Case {
     std::vector<std::string> keywords;
-    Names_ tagged;
+    NameList tagged;
   };
   const std::vector<Case> cases = {
       {{"LEVEL"}, {"Fireball", "Sleep", "Light", "Cone of Cold", "Magic Missile"}},
@@ -200,7 +200,7 @@ TEST_F(GrepControlTest, EveryFormattedLineTakesPart) {
     SCOPED_TRACE(c.keywords[0]);
     NewCatalogue(Sample());
     Grep(c.keywords);
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
     EXPECT_EQ(TaggedNames(), c.tagged);
   }
 }
@@ -215,15 +215,15 @@ TEST_F(GrepControlTest, SpellsOfManyFilesInAnyOrderAreReadFromTheirOwnBytes) {
                       .body = {"Word" + std::to_string(100 + i) + " here.", "End."}});
   }
   MakeCatalogue(spells);
-  catalogue->Sort(kSortByName, false);
+  catalogue_->Sort(kSortByName, false);
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
-    catalogue->GoFirst();
-    for (; !catalogue->AtEnd(); catalogue->GoNext()) catalogue->ClearTag();
-    catalogue->ReadStatus();
+    catalogue_->GoFirst();
+    for (; !catalogue_->AtEnd(); catalogue_->GoNext()) catalogue_->ClearTag();
+    catalogue_->ReadStatus();
     Grep({"WORD" + std::to_string(100 + i)});
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(TaggedNames(), Names_{"Spell " + std::to_string(i)});
+    EXPECT_FALSE(failed_);
+    EXPECT_EQ(TaggedNames(), NameList{"Spell " + std::to_string(i)});
   }
 }
 
@@ -243,52 +243,52 @@ TEST_F(GrepControlTest, CancelsAndEmptyAnswers) {
     SCOPED_TRACE(c.name);
     NewCatalogue(Sample());
     Tag({"Sleep"});
-    for (const auto& k : c.keys) vm().Type(k);
-    vm().Type(" ");  // closes the message
-    vm().screens_at_reads.clear();
+    for (const auto& k : c.keys) Vm().Type(k);
+    Vm().Type(" ");  // closes the message
+    Vm().screens_at_reads.clear();
     Scribble();
     Run();
     EXPECT_TRUE(Showed(c.message));
-    EXPECT_EQ(TaggedNames(), Names_{"Sleep"});
+    EXPECT_EQ(TaggedNames(), NameList{"Sleep"});
     EXPECT_TRUE(Redrawn());
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
 TEST_F(GrepControlTest, EmptyCatalogueAsksNothing) {
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("Type the keywords"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(GrepControlTest, EscAfterALetterCancelsAfterTheCurrentSpell) {
   NewCatalogue(Sample());
-  vm().Type("level");
-  vm().Type(kEnter);
+  Vm().Type("level");
+  Vm().Type(kEnter);
   // The prompt drops waiting keys once after Enter; then the run checks
   // after every spell. From the second check on, a letter and then Esc wait.
-  vm().TypeAfterPolls(CharKey('a'), 2);
-  vm().TypeAfterPolls(kEsc, 0);
-  vm().Type(" ");
+  Vm().TypeAfterPolls(CharKey('a'), 2);
+  Vm().TypeAfterPolls(kEsc, 0);
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("Search canceled."));
-  EXPECT_EQ(TaggedNames(), (Names_{"Fireball", "Sleep"}));
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(TaggedNames(), (NameList{"Fireball", "Sleep"}));
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(GrepControlTest, ALetterAfterEscLetsTheRunGoOn) {
   NewCatalogue(Sample());
-  vm().Type("level");
-  vm().Type(kEnter);
+  Vm().Type("level");
+  Vm().Type(kEnter);
   // Esc and then a letter wait at the second check: the letter decides.
-  vm().TypeAfterPolls(kEsc, 2);
-  vm().TypeAfterPolls(CharKey('a'), 0);
+  Vm().TypeAfterPolls(kEsc, 2);
+  Vm().TypeAfterPolls(CharKey('a'), 0);
   Run();
   EXPECT_FALSE(Showed("Search canceled."));
   EXPECT_EQ(TaggedNames(), Names());
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(GrepControlTest, MissingTextFileEndsTheRunAtThatSpell) {
@@ -296,15 +296,15 @@ TEST_F(GrepControlTest, MissingTextFileEndsTheRunAtThatSpell) {
                 {.name = "Fire Shield", .level = 1},
                 {.name = "Fire Trap", .level = 2},
                 {.name = "Fire Charm", .level = 1}});
-  std::filesystem::remove(spells_dir + "LEV_2.TXT");
+  std::filesystem::remove(spells_dir_ + "LEV_2.TXT");
   Tag({"Fire Charm"});
-  vm().Type("fire");
-  vm().Type(kEnter);
-  vm().Type(" ");
+  Vm().Type("fire");
+  Vm().Type(kEnter);
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("Error reading spell file."));
-  EXPECT_EQ(TaggedNames(), (Names_{"Fireball", "Fire Shield", "Fire Charm"}));
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(TaggedNames(), (NameList{"Fireball", "Fire Shield", "Fire Charm"}));
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(GrepControlTest, DescriptionThatCannotBeHeldFails) {
@@ -312,12 +312,12 @@ TEST_F(GrepControlTest, DescriptionThatCannotBeHeldFails) {
   // Enough for the run to start, too little for the first line.
   platform::TheMemory().SetBudget(platform::TheMemory().Used() + 18);
   Grep({"LEVEL"});
-  EXPECT_TRUE(failed);
+  EXPECT_TRUE(failed_);
   EXPECT_TRUE(TaggedNames().empty());
 
   platform::TheMemory().SetBudget(platform::TheMemory().Used() + 17);
   Grep({"LEVEL"});
-  EXPECT_TRUE(failed);
+  EXPECT_TRUE(failed_);
   platform::TheMemory().SetBudget(platform::Memory::kDefaultBudget);
 }
 

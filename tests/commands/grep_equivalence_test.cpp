@@ -100,23 +100,23 @@ Round RandomRound(Random& r) {
     std::string name;
     for (int w = r.Below(4); w >= 0; --w) name += r.Pick(kWords);
     rec.SetName(name);
-    rec.Level = static_cast<std::uint8_t>(r.Chance(50) ? r.Below(11) : r.Below(256));
-    rec.Schools = static_cast<SchoolSet>(r.Below(1 << 16)) & (r.Chance(50) ? 0xFFFFu : 0x21u);
-    rec.Reversible = static_cast<std::uint8_t>(r.Chance(30) ? 1 : 0);
-    rec.TextFile = static_cast<std::uint8_t>(r.Below(kFiles));
-    const std::string& text = round.files[rec.TextFile];
+    rec.level = static_cast<std::uint8_t>(r.Chance(50) ? r.Below(11) : r.Below(256));
+    rec.schools = static_cast<SchoolSet>(r.Below(1 << 16)) & (r.Chance(50) ? 0xFFFFu : 0x21u);
+    rec.reversible = static_cast<std::uint8_t>(r.Chance(30) ? 1 : 0);
+    rec.text_file = static_cast<std::uint8_t>(r.Below(kFiles));
+    const std::string& text = round.files[rec.text_file];
     std::size_t at = static_cast<std::size_t>(r.Below(static_cast<int>(text.size()) + 8));
     if (r.Chance(70)) {  // mostly at a line start
       while (at > 0 && at <= text.size() && text[at - 1] != '\n') --at;
     }
-    rec.TextPosition = static_cast<std::uint32_t>(at);
+    rec.text_position = static_cast<std::uint32_t>(at);
     round.records.push_back(rec);
   }
   if (r.Chance(30)) {  // in the order of the text files, as loaded
     std::stable_sort(round.records.begin(), round.records.end(),
                      [](const SpellRecord& a, const SpellRecord& b) {
-                       return a.TextFile != b.TextFile ? a.TextFile < b.TextFile
-                                                       : a.TextPosition < b.TextPosition;
+                       return a.text_file != b.text_file ? a.text_file < b.text_file
+                                                         : a.text_position < b.text_position;
                      });
   }
   const int keys = 1 + r.Below(3);
@@ -152,7 +152,7 @@ class GrepEquivalenceTest : public CommandTest {
  protected:
   void WriteFiles(const Round& round) {
     for (int f = 0; f < kFiles; ++f) {
-      std::ofstream out(spells_dir + SpellTextFile[static_cast<std::size_t>(f)],
+      std::ofstream out(spells_dir_ + kSpellTextFile[static_cast<std::size_t>(f)],
                         std::ios::binary | std::ios::trunc);
       out << round.files[static_cast<std::size_t>(f)];
     }
@@ -191,9 +191,9 @@ class GrepEquivalenceTest : public CommandTest {
   }
   std::vector<bool> Tags() {
     std::vector<bool> tags;
-    for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext())
-      tags.push_back(catalogue->IsTagged());
-    catalogue->ReadStatus();
+    for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
+      tags.push_back(catalogue_->IsTagged());
+    catalogue_->ReadStatus();
     return tags;
   }
 
@@ -210,9 +210,9 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
     SCOPED_TRACE("round " + std::to_string(n));
     const Round round = RandomRound(r);
     WriteFiles(round);
-    catalogue = std::make_unique<SpellList>();
-    for (const auto& rec : round.records) catalogue->AddRecord(rec);
-    catalogue->ReadStatus();
+    catalogue_ = std::make_unique<SpellList>();
+    for (const auto& rec : round.records) catalogue_->AddRecord(rec);
+    catalogue_->ReadStatus();
 
     // Memory: mostly plenty, sometimes little enough that a description
     // cannot be formatted whole.
@@ -222,14 +222,14 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
     bool plain_failed = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed);
     bool grep_failed = false;
-    GrepSpells(*catalogue, Keywords(round), grep_failed);
+    GrepSpells(*catalogue_, Keywords(round), grep_failed);
     memory.SetBudget(budget);
 
     ASSERT_EQ(grep_failed, plain_failed);
     const std::vector<bool> got = Tags();
     for (std::size_t i = 0; i < want.size(); ++i) {
-      ASSERT_EQ(got[i], want[i]) << "spell " << i << " at " << round.records[i].TextPosition
-                                 << " of file " << int{round.records[i].TextFile} << ", keyword "
+      ASSERT_EQ(got[i], want[i]) << "spell " << i << " at " << round.records[i].text_position
+                                 << " of file " << int{round.records[i].text_file} << ", keyword "
                                  << round.keywords[0];
       (want[i] ? tagged : untagged)++;
     }
@@ -258,32 +258,32 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
   text += "Header\r\nRange: broken\r\n\r\nBody that never ends";
   FailingRead broken(text);
   if (!broken.Usable()) GTEST_SKIP() << "no failing file to be had here";
-  std::filesystem::create_symlink(FailingRead::kPath, spells_dir + SpellTextFile[0]);
+  std::filesystem::create_symlink(FailingRead::kPath, spells_dir_ + kSpellTextFile[0]);
   Random r(7);
   for (int n = 0; n < 40; ++n) {
     Round round;
     for (std::uint32_t at : starts) {
       SpellRecord rec;
       rec.SetName("Spell");
-      rec.TextFile = 0;
-      rec.TextPosition = broken.Offset() + at;
+      rec.text_file = 0;
+      rec.text_position = broken.Offset() + at;
       round.records.push_back(rec);
     }
     for (std::size_t i = round.records.size(); i > 1; --i)
       std::swap(round.records[i - 1],
                 round.records[static_cast<std::size_t>(r.Below(static_cast<int>(i)))]);
     round.keywords = {r.Chance(50) ? "FIRE" : "NOWHERE"};
-    catalogue = std::make_unique<SpellList>();
-    for (const auto& rec : round.records) catalogue->AddRecord(rec);
-    catalogue->ReadStatus();
+    catalogue_ = std::make_unique<SpellList>();
+    for (const auto& rec : round.records) catalogue_->AddRecord(rec);
+    catalogue_->ReadStatus();
     bool plain_failed = false;
     bool unreadable = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed, unreadable);
     EXPECT_TRUE(unreadable);
     bool grep_failed = false;
-    vm().screens_at_reads.clear();
-    vm().Type(" ");  // the message
-    GrepSpells(*catalogue, Keywords(round), grep_failed);
+    Vm().screens_at_reads.clear();
+    Vm().Type(" ");  // the message
+    GrepSpells(*catalogue_, Keywords(round), grep_failed);
     ASSERT_EQ(grep_failed, plain_failed);
     EXPECT_TRUE(Showed("Error reading spell file.")) << "round " << n;
     ASSERT_EQ(Tags(), want) << "round " << n;

@@ -16,30 +16,30 @@ namespace {
 using platform::kDown;
 using platform::kEnter;
 using platform::kEsc;
-using Names_ = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
 class MarkControlTest : public CommandTest {
  protected:
   template <typename... K>
   void Keys(K... keys) {
-    (vm().Type(keys), ...);
+    (Vm().Type(keys), ...);
   }
   void Down(int n) {
-    for (int i = 0; i < n; ++i) vm().Type(kDown);
+    for (int i = 0; i < n; ++i) Vm().Type(kDown);
   }
   void Run() {
-    markControl(*main_window, *catalogue, *menu_bar, failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    MarkControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // A character inside the main window that only a redraw removes.
   void Scribble() { WriteAt(40, 20, 0x07, "#"); }
   bool Redrawn() const { return Text(40, 20, 1) != "#"; }
   // Leaves the catalogue with a pending status, as a damaged list would.
   void CorruptStatus() {
-    ListNode* keep = catalogue->GetCursor();
-    catalogue->SetCursor(nullptr);
-    catalogue->GoNext();
-    catalogue->SetCursor(keep);
+    ListNode* keep = catalogue_->GetCursor();
+    catalogue_->SetCursor(nullptr);
+    catalogue_->GoNext();
+    catalogue_->SetCursor(keep);
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(MarkControlTest, EmptyCatalogueSaysSoAndShowsNoSubmenu) {
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("ACTION :"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(MarkControlTest, BackOnEitherMenuChangesNothingAndDoesNotRedraw) {
@@ -59,21 +59,21 @@ TEST_F(MarkControlTest, BackOnEitherMenuChangesNothingAndDoesNotRedraw) {
     ShowMainWindow();
     Tag({"Sleep"});
     Scribble();
-    for (const auto& k : script) vm().Type(k);
+    for (const auto& k : script) Vm().Type(k);
     Run();
-    EXPECT_EQ(TaggedNames(), Names_{"Sleep"});
+    EXPECT_EQ(TaggedNames(), NameList{"Sleep"});
     EXPECT_FALSE(Redrawn());
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
     if (script.size() == 2) {
       EXPECT_TRUE(Showed("SUBJECT :     Name    School"));
     }
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
   }
 }
 
 struct NameCase {
   std::string typed;
-  Names_ tagged;
+  NameList tagged;
 };
 
 TEST_F(MarkControlTest, NameFragmentFitsAnywhereInAnyCase) {
@@ -90,25 +90,25 @@ TEST_F(MarkControlTest, NameFragmentFitsAnywhereInAnyCase) {
   };
   SpellRecord long_name;
   long_name.SetName(std::string(56, 'X') + "LONG");
-  long_name.NameLength = 70;
-  long_name.Level = 'Q';
-  long_name.Schools = 0x51515151;
+  long_name.name_length = 70;
+  long_name.level = 'Q';
+  long_name.schools = 0x51515151;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({{.name = "FIREBALL"},
                    {.name = "Ice Storm"},
                    {.name = "Wall of Fire"},
                    {.name = "Firewater"},
                    {.name = "Greater Fire Ball"},
                    {.name = "Fly"}});
-    catalogue->AddRecord(long_name);
-    catalogue->ReadStatus();
+    catalogue_->AddRecord(long_name);
+    catalogue_->ReadStatus();
     ShowMainWindow();
     Keys("t", "n", c.typed, kEnter);
     Run();
     EXPECT_EQ(TaggedNames(), c.tagged);
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -118,29 +118,29 @@ TEST_F(MarkControlTest, NamePromptAndTheRedrawnMarks) {
   Keys("s", "n", "light", kEnter);
   Run();
   EXPECT_TRUE(Showed("Name of the spell:"));
-  EXPECT_EQ(TaggedNames(), (Names_{"Light", "Continual Light"}));
+  EXPECT_EQ(TaggedNames(), (NameList{"Light", "Continual Light"}));
   // The marks of the switched spells show on the main window at once.
-  EXPECT_EQ(display().At(19, 6).ch, 0xAF);
-  EXPECT_EQ(display().At(61, 6).ch, 0xAE);
-  EXPECT_NE(display().At(19, 7).ch, 0xAF);
-  EXPECT_EQ(display().At(19, 8).ch, 0xAF);
+  EXPECT_EQ(GetDisplay().At(19, 6).ch, 0xAF);
+  EXPECT_EQ(GetDisplay().At(61, 6).ch, 0xAE);
+  EXPECT_NE(GetDisplay().At(19, 7).ch, 0xAF);
+  EXPECT_EQ(GetDisplay().At(19, 8).ch, 0xAF);
 }
 
 TEST_F(MarkControlTest, NamePromptEscOrEmptyTextCancels) {
   const std::vector<std::vector<platform::PcKey>> endings = {{kEsc}, {kEnter}};
   for (const auto& ending : endings) {
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({{.name = "Light"}, {.name = "Sleep"}});
     ShowMainWindow();
     Keys("t", "n");
-    if (ending[0] == kEsc) vm().Type("light");
-    vm().Type(ending[0]);
-    vm().Type(" ");  // closes the message
-    vm().screens_at_reads.clear();
+    if (ending[0] == kEsc) Vm().Type("light");
+    Vm().Type(ending[0]);
+    Vm().Type(" ");  // closes the message
+    Vm().screens_at_reads.clear();
     Run();
     EXPECT_TRUE(Showed("Action canceled"));
     EXPECT_TRUE(TaggedNames().empty());
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -156,8 +156,8 @@ TEST_F(MarkControlTest, SchoolDialogFitsSpellsWithEitherSchool) {
   Down(13);
   Keys(kEnter, kEsc);
   Run();
-  EXPECT_EQ(TaggedNames(), (Names_{"Wall of Fire", "Summon Elemental", "Charm Person"}));
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(TaggedNames(), (NameList{"Wall of Fire", "Summon Elemental", "Charm Person"}));
+  EXPECT_FALSE(failed_);
   EXPECT_TRUE(Showed("Select schools"));
   EXPECT_TRUE(Showed("METAMAGIC"));
 }
@@ -168,8 +168,8 @@ TEST_F(MarkControlTest, SchoolDialogEntriesAndFrame) {
   // Look at the dialog while it waits for its first key.
   Keys("t", "s", kEsc);
   Run();
-  ASSERT_GE(vm().screens_at_reads.size(), 3u);
-  const std::string& dialog = vm().screens_at_reads[2];
+  ASSERT_GE(Vm().screens_at_reads.size(), 3u);
+  const std::string& dialog = Vm().screens_at_reads[2];
   auto row = [&](int r) {
     std::size_t start = 0;
     for (int i = 1; i < r; ++i) start = dialog.find('\n', start) + 1;
@@ -207,24 +207,24 @@ TEST_F(MarkControlTest, DialogsStandInTheirFramesInBrightWhite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subject);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({{.name = "Light"}});
     ShowMainWindow();
     std::array<platform::Cell, platform::Display::kCells> seen{};
     bool captured = false;
-    vm().Type("t");
-    vm().Type(c.subject);
-    for (const auto& k : c.leave) vm().Type(k);
+    Vm().Type("t");
+    Vm().Type(c.subject);
+    for (const auto& k : c.leave) Vm().Type(k);
     // The dialog's first key read comes after the two menus.
-    const int reads_before = vm().key_reads;
-    vm().on_key_read = [&, reads_before](const platform::Display& d, int before) {
+    const int reads_before = Vm().key_reads;
+    Vm().on_key_read = [&, reads_before](const platform::Display& d, int before) {
       if (before == reads_before + 2) {
         seen = d.Cells();
         captured = true;
       }
     };
     Run();
-    vm().on_key_read = nullptr;
+    Vm().on_key_read = nullptr;
     ASSERT_TRUE(captured);
     auto at = [&](int col, int row) { return seen[(row - 1) * 80 + (col - 1)]; };
     auto text = [&](int col, int row, std::size_t n) {
@@ -258,9 +258,9 @@ TEST_F(MarkControlTest, EmptySchoolSelectionFitsNothingButRedraws) {
   Scribble();
   Keys("s", "s", kEsc);
   Run();
-  EXPECT_EQ(TaggedNames(), Names_{"Blur"});
+  EXPECT_EQ(TaggedNames(), NameList{"Blur"});
   EXPECT_TRUE(Redrawn());
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(MarkControlTest, UntagLevelsZeroAndTenLeavesTheOthers) {
@@ -277,8 +277,8 @@ TEST_F(MarkControlTest, UntagLevelsZeroAndTenLeavesTheOthers) {
   Keys(kEnter, kEsc);
   Run();
   EXPECT_TRUE(Showed("Select levels:"));
-  EXPECT_EQ(TaggedNames(), (Names_{"Sleep", "Fireball", "Miracle"}));
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(TaggedNames(), (NameList{"Sleep", "Fireball", "Miracle"}));
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(MarkControlTest, SwitchAllTwiceRestoresTheTags) {
@@ -287,41 +287,41 @@ TEST_F(MarkControlTest, SwitchAllTwiceRestoresTheTags) {
   Tag({"A", "C"});
   Keys("s", "a");
   Run();
-  EXPECT_EQ(TaggedNames(), (Names_{"B", "D"}));
+  EXPECT_EQ(TaggedNames(), (NameList{"B", "D"}));
   Keys("s", "a");
   Run();
-  EXPECT_EQ(TaggedNames(), (Names_{"A", "C"}));
+  EXPECT_EQ(TaggedNames(), (NameList{"A", "C"}));
   Keys("t", "a");
   Run();
-  EXPECT_EQ(TaggedNames(), (Names_{"A", "B", "C", "D"}));
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(TaggedNames(), (NameList{"A", "B", "C", "D"}));
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(MarkControlTest, ReversibleAnswerFitsItsByteOnly) {
   struct Case {
     bool yes;
-    Names_ tagged;
+    NameList tagged;
   };
   for (const Case& c : {Case{false, {"Sleep", "Light"}}, Case{true, {"Cure", "Bless"}}}) {
     SCOPED_TRACE(c.yes);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({{.name = "Sleep"},
                    {.name = "Cure", .reversible = true},
                    {.name = "Light"},
                    {.name = "Bless", .reversible = true}});
     SpellRecord odd;
     odd.SetName("Odd");
-    odd.Reversible = 2;  // neither answer
-    catalogue->AddRecord(odd);
-    catalogue->ReadStatus();
+    odd.reversible = 2;  // neither answer
+    catalogue_->AddRecord(odd);
+    catalogue_->ReadStatus();
     ShowMainWindow();
     // Esc does not leave the question; only an entry chosen with Enter does.
     Keys("t", "r", kEsc);
-    if (!c.yes) vm().Type(kDown);
-    vm().Type(kEnter);
+    if (!c.yes) Vm().Type(kDown);
+    Vm().Type(kEnter);
     Run();
     EXPECT_EQ(TaggedNames(), c.tagged);
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
     EXPECT_TRUE(Showed("Reversibles?"));
   }
 }
@@ -342,17 +342,17 @@ TEST_F(MarkControlTest, DialogsThatCannotBeBuiltFailTheCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subject + " " + std::to_string(c.room));
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({{.name = "Light", .level = 0}, {.name = "Sleep", .level = 1}});
     ShowMainWindow();
-    vm().screens_at_reads.clear();
+    Vm().screens_at_reads.clear();
     auto& memory = platform::TheMemory();
     memory.SetBudget(memory.Used() + c.room);
     Keys("t", c.subject);
-    if (!c.message.empty()) vm().Type(" ");
+    if (!c.message.empty()) Vm().Type(" ");
     Run();
     memory.SetBudget(platform::Memory::kDefaultBudget);
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(failed_);
     EXPECT_TRUE(TaggedNames().empty());
     if (!c.message.empty()) {
       EXPECT_TRUE(Showed(c.message));
@@ -366,7 +366,7 @@ struct StatusCase {
   std::vector<std::string> keys;
   std::string message;
   bool failed;
-  Names_ tagged;  // changed before the walk stopped
+  NameList tagged;  // changed before the walk stopped
 };
 
 TEST_F(MarkControlTest, ACatalogueReportingAStatusStopsTheWalk) {
@@ -380,20 +380,20 @@ TEST_F(MarkControlTest, ACatalogueReportingAStatusStopsTheWalk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys[1]);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({{.name = "Light", .level = 0, .schools = {0}},
                    {.name = "Sleep", .level = 0, .schools = {0}}});
     ShowMainWindow();
     CorruptStatus();
-    vm().screens_at_reads.clear();
-    for (const auto& k : c.keys) vm().Type(k);
-    if (c.keys[1] == "n") vm().Type(kEnter);
+    Vm().screens_at_reads.clear();
+    for (const auto& k : c.keys) Vm().Type(k);
+    if (c.keys[1] == "n") Vm().Type(kEnter);
     if (c.keys[1] == "s" || c.keys[1] == "l") Keys(kEnter, kEsc);  // the first entry
     if (c.keys[1] == "r") Keys(kDown, kEnter);                     // No
-    if (!c.message.empty()) vm().Type(" ");
+    if (!c.message.empty()) Vm().Type(" ");
     Scribble();
     Run();
-    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(failed_, c.failed);
     if (!c.message.empty()) {
       EXPECT_TRUE(Showed(c.message));
     }
@@ -404,18 +404,18 @@ TEST_F(MarkControlTest, ACatalogueReportingAStatusStopsTheWalk) {
 
 TEST_F(MarkControlTest, ActspellRefusesAnUnknownAction) {
   MakeCatalogue({{.name = "Light"}});
-  catalogue->GoFirst();
-  vm().Type(" ");
-  ACTSPELL(*catalogue, static_cast<MarkAction>(7), failed);
+  catalogue_->GoFirst();
+  Vm().Type(" ");
+  ActSpell(*catalogue_, static_cast<MarkAction>(7), failed_);
   EXPECT_TRUE(Showed("SYSTEM ERROR IN ACTSPELL"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   EXPECT_TRUE(TaggedNames().empty());
 
-  // Off the list, a tag change leaves a status that ACTSPELL reports.
-  catalogue->SetCursor(nullptr);
-  ACTSPELL(*catalogue, MarkAction::kTag, failed);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(catalogue->ReadStatus(), 0) << "ACTSPELL reads the status";
+  // Off the list, a tag change leaves a status that ActSpell reports.
+  catalogue_->SetCursor(nullptr);
+  ActSpell(*catalogue_, MarkAction::kTag, failed_);
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(catalogue_->ReadStatus(), 0) << "ActSpell reads the status";
 }
 
 }  // namespace

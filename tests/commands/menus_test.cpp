@@ -45,7 +45,7 @@ TEST(MenusTest, EveryMenuLineIsMadeFromItsTable) {
 
 TEST(MenusTest, TheTableLaysOutTitleItemsAndWidth) {
   enum class Pick { kOne, kTwo };
-  constexpr Menu<Pick, 2> menu{
+  constexpr Menu<Pick, 2> kMenu{
       .title = {1, "GO :"},
       .items = {{
           {{7, "Big bang"}, 'b', Pick::kOne},  // the first word that begins with b
@@ -53,11 +53,11 @@ TEST(MenusTest, TheTableLaysOutTitleItemsAndWidth) {
       }},
       .width = 20,
   };
-  EXPECT_EQ(menu.Text(), " GO :  Big ~bang  ~X  ");
-  EXPECT_EQ(menu.CommandOf(1), Pick::kOne);
-  EXPECT_EQ(menu.CommandOf(2), Pick::kTwo);
-  EXPECT_EQ(menu.CommandOf(0), std::nullopt);
-  EXPECT_EQ(menu.CommandOf(3), std::nullopt);
+  EXPECT_EQ(kMenu.Text(), " GO :  Big ~bang  ~X  ");
+  EXPECT_EQ(kMenu.CommandOf(1), Pick::kOne);
+  EXPECT_EQ(kMenu.CommandOf(2), Pick::kTwo);
+  EXPECT_EQ(kMenu.CommandOf(0), std::nullopt);
+  EXPECT_EQ(kMenu.CommandOf(3), std::nullopt);
 }
 
 class MenuCommandTest : public VirtualMachineTest {
@@ -70,8 +70,8 @@ class MenuCommandTest : public VirtualMachineTest {
     bar.SetActive(1);
     bar.SetMenu(menu);
     Event ev;
-    ev.Kind = EventKind::kKey;
-    ev.Code = static_cast<std::uint8_t>(key);
+    ev.kind = EventKind::kKey;
+    ev.code = static_cast<std::uint8_t>(key);
     bar.HandleEvent(ev);
     return menu.CommandOf(bar.GetChosen());
   }

@@ -11,17 +11,17 @@
 namespace grimwell::testing {
 namespace {
 
-using Names_ = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
 class PurgeControlTest : public CommandTest {
  protected:
   void Run() {
-    purgeControl(*main_window, *catalogue, *menu_bar, failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    PurgeControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // A patterned screen, so that what the main window hides can be seen again.
   void PatternScreen() {
-    auto& cells = display().Cells();
+    auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
     }
@@ -34,74 +34,74 @@ class PurgeControlTest : public CommandTest {
 TEST_F(PurgeControlTest, KeepsTheTaggedSpellsInOrderAndUntagsThem) {
   MakeNamed({"Aid", "Bless", "Cure", "Darkness", "Entangle"});
   Tag({"Darkness", "Bless"});
-  main_window->LineDown();
-  main_window->LineDown();
-  vm().Type("y");
+  main_window_->LineDown();
+  main_window_->LineDown();
+  Vm().Type("y");
   Run();
   EXPECT_TRUE(Showed("You will lose some spells! Sure?"));
-  EXPECT_EQ(Names(), (Names_{"Bless", "Darkness"}));
+  EXPECT_EQ(Names(), (NameList{"Bless", "Darkness"}));
   EXPECT_TRUE(TaggedNames().empty());
   EXPECT_EQ(TopName(), "Bless");
-  EXPECT_EQ(main_window->GetBarRow(), 1);
+  EXPECT_EQ(main_window_->GetBarRow(), 1);
   EXPECT_EQ(Text(20, 6, 5), "Bless");
   EXPECT_EQ(AttrAt(20, 6), 0x78);
   EXPECT_EQ(Text(20, 7, 8), "Darkness");
-  EXPECT_NE(display().At(19, 7).ch, 0xAF) << "no marks are left";
+  EXPECT_NE(GetDisplay().At(19, 7).ch, 0xAF) << "no marks are left";
   EXPECT_EQ(Text(20, 8, 8), "        ");
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(PurgeControlTest, AllTaggedDeletesNothingClearsTheTagsAndReturnsToTheTop) {
-  Names_ names;
+  NameList names;
   for (int i = 1; i <= 20; ++i) names.push_back("Spell " + std::to_string(i));
   MakeNamed(names);
   Tag(names);
-  main_window->PageDown();
-  main_window->PageDown();
+  main_window_->PageDown();
+  main_window_->PageDown();
   ASSERT_NE(TopName(), "Spell 1");
-  vm().Type("Y");
+  Vm().Type("Y");
   Run();
   EXPECT_EQ(Names(), names);
   EXPECT_TRUE(TaggedNames().empty());
   EXPECT_EQ(TopName(), "Spell 1");
-  EXPECT_EQ(main_window->GetBarRow(), 1);
+  EXPECT_EQ(main_window_->GetBarRow(), 1);
   EXPECT_EQ(Text(20, 6, 7), "Spell 1");
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(PurgeControlTest, NothingTaggedErasesTheListAndTheWindow) {
   PatternScreen();
   MakeNamed({"Aid", "Bless", "Cure"});
-  vm().Type("s");  // S answers yes
-  vm().Type(" ");
+  Vm().Type("s");  // S answers yes
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("You erase the whole list!"));
-  EXPECT_EQ(catalogue->GetCount(), 0);
-  EXPECT_EQ(main_window->GetTop(), nullptr) << "the window keeps no deleted node";
-  EXPECT_TRUE(display().Cells() == background_) << "what lay beneath the window is back";
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(catalogue_->GetCount(), 0);
+  EXPECT_EQ(main_window_->GetTop(), nullptr) << "the window keeps no deleted node";
+  EXPECT_TRUE(GetDisplay().Cells() == background_) << "what lay beneath the window is back";
+  EXPECT_FALSE(failed_);
 
-  vm().screens_at_reads.clear();
-  vm().Type(" ");
+  Vm().screens_at_reads.clear();
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("Sure?"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(PurgeControlTest, AnswerNoChangesNothing) {
   MakeNamed({"Aid", "Bless", "Cure"});
   Tag({"Cure"});
-  main_window->LineDown();
-  main_window->Draw();
-  const auto before = display().Cells();
-  vm().Type("n");
+  main_window_->LineDown();
+  main_window_->Draw();
+  const auto before = GetDisplay().Cells();
+  Vm().Type("n");
   Run();
-  EXPECT_EQ(Names(), (Names_{"Aid", "Bless", "Cure"}));
-  EXPECT_EQ(TaggedNames(), Names_{"Cure"});
-  EXPECT_EQ(main_window->GetBarRow(), 2);
-  EXPECT_TRUE(display().Cells() == before);
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(Names(), (NameList{"Aid", "Bless", "Cure"}));
+  EXPECT_EQ(TaggedNames(), NameList{"Cure"});
+  EXPECT_EQ(main_window_->GetBarRow(), 2);
+  EXPECT_TRUE(GetDisplay().Cells() == before);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(PurgeControlTest, AQuestionThatCannotBeShownFailsTheCommand) {
@@ -110,21 +110,21 @@ TEST_F(PurgeControlTest, AQuestionThatCannotBeShownFailsTheCommand) {
   memory.SetBudget(memory.Used() + 10);
   Run();
   memory.SetBudget(platform::Memory::kDefaultBudget);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(Names(), (Names_{"Aid", "Bless"}));
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(Names(), (NameList{"Aid", "Bless"}));
 }
 
 TEST_F(PurgeControlTest, AListReportingAStatusFailsTheCommand) {
   MakeNamed({"Aid", "Bless", "Cure"});
   Tag({"Bless"});
   // A status nobody read yet: the deletion refuses to start on it.
-  catalogue->SetCursor(nullptr);
-  catalogue->GoNext();
-  vm().Type("y");
+  catalogue_->SetCursor(nullptr);
+  catalogue_->GoNext();
+  Vm().Type("y");
   Run();
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(Names(), (Names_{"Aid", "Bless", "Cure"}));
-  EXPECT_EQ(TaggedNames(), Names_{"Bless"});
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(Names(), (NameList{"Aid", "Bless", "Cure"}));
+  EXPECT_EQ(TaggedNames(), NameList{"Bless"});
   EXPECT_FALSE(Showed("You erase the whole list!"));
 }
 

@@ -20,10 +20,10 @@ class ReadControlTest : public CommandTest {
     CommandTest::SetUp();
     MakeCatalogue({{.name = "Aid"}, {.name = "Bless"}});
     ShowMainWindow();
-    menu_bar->SetMenuText("   ~File      ~Mark");
-    menu_bar->Draw();
+    menu_bar_->SetMenuText("   ~File      ~Mark");
+    menu_bar_->Draw();
   }
-  void Run() { readControl(*main_window, *catalogue, *menu_bar, failed); }
+  void Run() { ReadControl(*main_window_, *catalogue_, *menu_bar_, failed_); }
   // Leaves this many bytes free in the memory budget.
   static void LeaveFree(std::int64_t bytes) {
     auto& memory = platform::TheMemory();
@@ -33,39 +33,39 @@ class ReadControlTest : public CommandTest {
 
 TEST_F(ReadControlTest, TooLittleMemoryFailsBeforeAnythingChanges) {
   LeaveFree(145);
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Run();
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(display().Cells(), before) << "neither the Read menu nor the reader is drawn";
-  EXPECT_EQ(vm().key_reads, 0);
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(GetDisplay().Cells(), before) << "neither the Read menu nor the reader is drawn";
+  EXPECT_EQ(Vm().key_reads, 0);
 }
 
 TEST_F(ReadControlTest, ReaderThatCannotSaveTheScreenFailsAndStaysDrawn) {
   // Enough for the objects, not for the screen beneath the reader.
   LeaveFree(SaveSize(3, 3, 78, 22) - 1);
   Run();
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(vm().key_reads, 0) << "no spell is shown";
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(Vm().key_reads, 0) << "no spell is shown";
   EXPECT_EQ(Text(15, 24, 10), "Next spell") << "the Read menu came first";
   // Nothing was saved, so hiding the reader cannot take it off the screen.
-  EXPECT_EQ(display().At(3, 3).ch, 0xC9);
+  EXPECT_EQ(GetDisplay().At(3, 3).ch, 0xC9);
   EXPECT_EQ(AttrAt(3, 3), 0x0E);
   EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22) - 1);
 }
 
 TEST_F(ReadControlTest, ExactlyTheRoomForTheScreenBeneathIsEnough) {
   LeaveFree(SaveSize(3, 3, 78, 22));
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   platform::Display seen;
-  vm().on_key_read = [&](const platform::Display& d, int) { seen = d; };
-  vm().Type("b");
+  Vm().on_key_read = [&](const platform::Display& d, int) { seen = d; };
+  Vm().Type("b");
   Run();
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   EXPECT_EQ(seen.At(3, 3).ch, 0xC9) << "the reader is up while the Read menu waits";
   // Back: the screen beneath the reader comes back, and so does the memory.
   for (int row = 1; row <= 22; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      ASSERT_EQ(display().At(col, row), before[(row - 1) * 80 + (col - 1)]) << col << "," << row;
+      ASSERT_EQ(GetDisplay().At(col, row), before[(row - 1) * 80 + (col - 1)]) << col << "," << row;
     }
   }
   EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22));
@@ -78,11 +78,11 @@ TEST_F(ReadControlTest, ALineTheListRefusesShowsTheLinesSoFarAndReadingGoesOn) {
   const ShortString title = "~E+~~C~** Bless **~E-~~L~";
   LeaveFree(SaveSize(3, 3, 78, 22) + NodeBudget(static_cast<std::uint16_t>(title.size() + 1)));
   std::vector<platform::Display> seen;
-  vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
-  vm().Type("n");
-  vm().Type("b");
+  Vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
+  Vm().Type("n");
+  Vm().Type("b");
   Run();
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   ASSERT_EQ(seen.size(), 2u);
   const auto row_text = [](const platform::Display& d, int row) {
     std::string out;

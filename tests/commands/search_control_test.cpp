@@ -28,20 +28,20 @@ class SearchControlTest : public CommandTest {
   }
   template <typename... K>
   void Keys(K... keys) {
-    (vm().Type(keys), ...);
+    (Vm().Type(keys), ...);
   }
   void Run() {
-    searchControl(*main_window, *catalogue, *menu_bar, failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    SearchControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   std::string Highlighted() {
-    main_window->SyncCursor();
-    return catalogue->CurrentSpell().Name().str();
+    main_window_->SyncCursor();
+    return catalogue_->CurrentSpell().Name().str();
   }
   // The found spell stands on the first row under the bar.
   void ExpectHitOnTop(const std::string& name) {
     EXPECT_EQ(TopName(), name);
-    EXPECT_EQ(main_window->GetBarRow(), 1);
+    EXPECT_EQ(main_window_->GetBarRow(), 1);
     EXPECT_EQ(Highlighted(), name);
     EXPECT_EQ(Text(20, 6, static_cast<int>(name.size())), name);
     EXPECT_EQ(AttrAt(20, 6), 0x78);
@@ -53,7 +53,7 @@ TEST_F(SearchControlTest, EmptyCatalogueSaysSo) {
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("Type new name"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SearchControlTest, TheHighlightedSpellIsNotExamined) {
@@ -64,7 +64,7 @@ TEST_F(SearchControlTest, TheHighlightedSpellIsNotExamined) {
   EXPECT_TRUE(Showed("Search string not found"));
   EXPECT_EQ(SearchPattern(), "UNIQUE");
   EXPECT_EQ(TopName(), "Unique Ward");
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SearchControlTest, TypedIceFindsIceStormAndSliceOfLife) {
@@ -74,7 +74,7 @@ TEST_F(SearchControlTest, TypedIceFindsIceStormAndSliceOfLife) {
   EXPECT_EQ(SearchPattern(), "ICE");
   ExpectHitOnTop("Slice of Life");
   EXPECT_FALSE(Showed("Search string not found"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SearchControlTest, ANameLongerThanSixtyIsSearchedAsItsFirstSixty) {
@@ -82,35 +82,35 @@ TEST_F(SearchControlTest, ANameLongerThanSixtyIsSearchedAsItsFirstSixty) {
   // the level, schools and text position, "QQQQ" among them.
   SpellRecord long_name;
   long_name.SetName(std::string(56, 'X') + "LONG");
-  long_name.NameLength = 70;
-  long_name.Level = 'Q';
-  long_name.Schools = 0x51515151;  // "QQQQ"
+  long_name.name_length = 70;
+  long_name.level = 'Q';
+  long_name.schools = 0x51515151;  // "QQQQ"
   MakeCatalogue({{.name = "Light"}});
-  catalogue->AddRecord(long_name);
+  catalogue_->AddRecord(long_name);
   MakeCatalogue({{.name = "Quake"}, {.name = "Sleep"}});
   ShowMainWindow();
   Tag({"Sleep"});
   const std::vector<std::string> names_before = Names();
 
   SearchPattern() = "QQ";
-  vm().Type(" ");
-  FindNext(*main_window, *catalogue, SearchPattern(), failed);
-  ASSERT_FALSE(failed);
+  Vm().Type(" ");
+  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
+  ASSERT_FALSE(failed_);
   EXPECT_EQ(TopName(), "Light") << "QQ lies past the name";
   SearchPattern() = "QU";
-  FindNext(*main_window, *catalogue, SearchPattern(), failed);
-  ASSERT_FALSE(failed);
+  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
+  ASSERT_FALSE(failed_);
   ExpectHitOnTop("Quake");
-  main_window->SetList(catalogue.get());
+  main_window_->SetList(catalogue_.get());
   SearchPattern() = "XLONG";
-  FindNext(*main_window, *catalogue, SearchPattern(), failed);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(SpellList::RecordOf(main_window->GetTop()).NameLength, 70);
+  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
+  ASSERT_FALSE(failed_);
+  EXPECT_EQ(SpellList::RecordOf(main_window_->GetTop()).name_length, 70);
   // Searching changes no tag and no order.
   EXPECT_EQ(Names(), names_before);
   EXPECT_EQ(TaggedNames(), std::vector<std::string>{"Sleep"});
   EXPECT_TRUE(Showed("Search string not found"));
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(SearchControlTest, NextMatchWalksEveryMatchInTurn) {
@@ -118,16 +118,16 @@ TEST_F(SearchControlTest, NextMatchWalksEveryMatchInTurn) {
   SearchPattern() = "ICE";
   for (const char* hit : {"Ice Storm", "Slice of Life", "Price of Ice"}) {
     SCOPED_TRACE(hit);
-    FindNext(*main_window, *catalogue, SearchPattern(), failed);
-    ASSERT_FALSE(failed);
+    FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
+    ASSERT_FALSE(failed_);
     ExpectHitOnTop(hit);
   }
-  vm().Type(" ");
-  FindNext(*main_window, *catalogue, SearchPattern(), failed);
+  Vm().Type(" ");
+  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
   EXPECT_TRUE(Showed("Search string not found"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   ExpectHitOnTop("Price of Ice");  // the window and its highlight stay
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(SearchControlTest, EmptyPatternIsUndefined) {
@@ -136,16 +136,16 @@ TEST_F(SearchControlTest, EmptyPatternIsUndefined) {
       {platform::CharKey('t'), kEnter}};  // Enter on an empty prompt
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
-    catalogue = std::make_unique<SpellList>();
-    vm().screens_at_reads.clear();
+    catalogue_ = std::make_unique<SpellList>();
+    Vm().screens_at_reads.clear();
     MakeNamed({"Light", "Sleep"});
-    for (const auto& k : script) vm().Type(k);
+    for (const auto& k : script) Vm().Type(k);
     Keys(" ", "b");
     Run();
     EXPECT_TRUE(Showed("Undefined pattern."));
     EXPECT_FALSE(Showed("Search string not found"));
     EXPECT_EQ(TopName(), "Light");
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(SearchControlTest, EscKeepsThePreviousPattern) {
   EXPECT_TRUE(Showed("Option canceled"));
   EXPECT_EQ(SearchPattern(), "ICE");
   ExpectHitOnTop("Slice of Life");
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SearchControlTest, HitsNearTheEndOfTheCatalogue) {
@@ -184,38 +184,38 @@ TEST_F(SearchControlTest, HitsNearTheEndOfTheCatalogue) {
   Run();
   EXPECT_TRUE(Showed("Search string not found"));
   ExpectHitOnTop("Ice Tomb");
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SearchControlTest, AStatusOrAPromptThatCannotBeShownEndsTheCommand) {
   enum class Fault { kPromptMemory, kListStatus, kWindowStatus };
   for (Fault fault : {Fault::kPromptMemory, Fault::kListStatus, Fault::kWindowStatus}) {
     SCOPED_TRACE(static_cast<int>(fault));
-    catalogue = std::make_unique<SpellList>();
-    vm().screens_at_reads.clear();
+    catalogue_ = std::make_unique<SpellList>();
+    Vm().screens_at_reads.clear();
     MakeNamed({"Light", "Ice Storm"});
     SearchPattern() = "ICE";
     auto& memory = platform::TheMemory();
     switch (fault) {
       case Fault::kPromptMemory:
         memory.SetBudget(memory.Used() + 10);
-        vm().Type("t");
+        Vm().Type("t");
         break;
       case Fault::kListStatus:
-        catalogue->SetCursor(nullptr);
-        catalogue->GoNext();  // leaves a pending status
-        vm().Type("n");
+        catalogue_->SetCursor(nullptr);
+        catalogue_->GoNext();  // leaves a pending status
+        Vm().Type("n");
         break;
       case Fault::kWindowStatus:
-        catalogue->SetCursor(nullptr);
-        catalogue->GoNext();
-        main_window->SetList(catalogue.get());  // the window takes the list's status
-        vm().Type("n");
+        catalogue_->SetCursor(nullptr);
+        catalogue_->GoNext();
+        main_window_->SetList(catalogue_.get());  // the window takes the list's status
+        Vm().Type("n");
         break;
     }
     Run();  // no Back: the command ends by itself
     memory.SetBudget(platform::Memory::kDefaultBudget);
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(failed_);
     EXPECT_EQ(TopName(), "Light");
     EXPECT_EQ(SearchPattern(), "ICE");
   }

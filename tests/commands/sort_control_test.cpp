@@ -16,8 +16,8 @@ using Entries = std::vector<std::string>;
 class SortControlTest : public CommandTest {
  protected:
   void Run() {
-    sortControl(*main_window, *catalogue, *menu_bar, failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    SortControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Two spells named Light at level 1, the first one tagged: equal in both
   // keys, so their tags show whether they kept their order.
@@ -29,22 +29,22 @@ class SortControlTest : public CommandTest {
                    {.name = "Light", .level = 1},
                    {.name = "Light", .level = 0},
                    {.name = "Fireball", .level = 3}});
-    catalogue->GoFirst();
-    catalogue->GoNext();
-    catalogue->SetTag();  // the first Light of level 1
-    for (int i = 0; i < 5; ++i) catalogue->GoNext();
-    catalogue->SetTag();  // Fireball
+    catalogue_->GoFirst();
+    catalogue_->GoNext();
+    catalogue_->SetTag();  // the first Light of level 1
+    for (int i = 0; i < 5; ++i) catalogue_->GoNext();
+    catalogue_->SetTag();  // Fireball
     ShowMainWindow();
   }
   // "name/level", with "*" for a tagged spell, in catalogue order.
   Entries Order() {
     Entries out;
-    for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) {
-      const SpellRecord r = catalogue->CurrentSpell();
-      out.push_back(r.Name().str() + "/" + std::to_string(r.Level) +
-                    (catalogue->IsTagged() ? "*" : ""));
+    for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) {
+      const SpellRecord r = catalogue_->CurrentSpell();
+      out.push_back(r.Name().str() + "/" + std::to_string(r.level) +
+                    (catalogue_->IsTagged() ? "*" : ""));
     }
-    catalogue->ReadStatus();
+    catalogue_->ReadStatus();
     return out;
   }
 };
@@ -63,19 +63,19 @@ TEST_F(SortControlTest, BothKeysInBothSensesStableWithTheirTags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field + c.sense);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeMixed();
-    main_window->LineDown();
-    main_window->LineDown();
-    vm().Type(c.field);
-    vm().Type(c.sense);
+    main_window_->LineDown();
+    main_window_->LineDown();
+    Vm().Type(c.field);
+    Vm().Type(c.sense);
     Run();
     EXPECT_EQ(Order(), c.order);
     const std::string first = c.order[0].substr(0, c.order[0].find('/'));
     EXPECT_EQ(TopName(), first);
-    EXPECT_EQ(main_window->GetBarRow(), 1);
+    EXPECT_EQ(main_window_->GetBarRow(), 1);
     EXPECT_EQ(Text(20, 6, static_cast<int>(first.size())), first);
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
   EXPECT_TRUE(Showed("FIELD :            Level           Name           Back"));
   EXPECT_TRUE(Showed("SENSE :            Ascending      Descending     Back"));
@@ -85,32 +85,33 @@ TEST_F(SortControlTest, BackOnEitherMenuLeavesOrderAndView) {
   const std::vector<std::vector<std::string>> scripts = {{"b"}, {"l", "b"}, {"n", "B"}};
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeMixed();
     const Entries before = Order();
-    main_window->LineDown();
-    main_window->Draw();
-    const auto screen = display().Cells();
-    for (const auto& k : script) vm().Type(k);
+    main_window_->LineDown();
+    main_window_->Draw();
+    const auto screen = GetDisplay().Cells();
+    for (const auto& k : script) Vm().Type(k);
     Run();
     EXPECT_EQ(Order(), before);
-    EXPECT_EQ(main_window->GetBarRow(), 2);
+    EXPECT_EQ(main_window_->GetBarRow(), 2);
     // The bar line shows the last menu; the main window is untouched.
     for (int row = 5; row <= 22; ++row) {
       for (int col = 18; col <= 62; ++col) {
-        ASSERT_EQ(display().At(col, row), screen[(row - 1) * 80 + (col - 1)]) << col << "," << row;
+        ASSERT_EQ(GetDisplay().At(col, row), screen[(row - 1) * 80 + (col - 1)])
+            << col << "," << row;
       }
     }
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
 TEST_F(SortControlTest, EmptyCatalogueSaysSo) {
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("FIELD :"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SortControlTest, OneSpellIsSortedWithoutChangeAndShownAgain) {
@@ -118,14 +119,14 @@ TEST_F(SortControlTest, OneSpellIsSortedWithoutChangeAndShownAgain) {
   Tag({"Wish"});
   ShowMainWindow();
   WriteAt(40, 20, 0x07, "#");  // only a redraw takes it away
-  vm().Type("n");
-  vm().Type("d");
+  Vm().Type("n");
+  Vm().Type("d");
   Run();
   EXPECT_EQ(Order(), Entries{"Wish/9*"});
   EXPECT_EQ(TopName(), "Wish");
-  EXPECT_EQ(main_window->GetBarRow(), 1);
+  EXPECT_EQ(main_window_->GetBarRow(), 1);
   EXPECT_NE(Text(40, 20, 1), "#");
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 }  // namespace

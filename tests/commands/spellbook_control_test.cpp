@@ -23,7 +23,7 @@ namespace {
 using platform::kDown;
 using platform::kEnter;
 using platform::kEsc;
-using Names_ = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
 constexpr int kDivination = 10;
 
@@ -42,31 +42,31 @@ class SpellbookTest : public CommandTest {
     CommandTest::TearDown();
   }
   void NewCatalogue(const std::vector<SpellEntry>& spells) {
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue(spells);
     ShowMainWindow();
   }
   void Run() {
-    writeBookControl(*catalogue, TheSettings().MagicRate, failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    WriteBookControl(*catalogue_, TheSettings().magic_rate, failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
-  // Every draw gives 0: factor 100 percent of MagicRate, and each pick takes
+  // Every draw gives 0: factor 100 percent of magic_rate, and each pick takes
   // the first spell that qualifies.
   static void ZeroDraws() { SetRandomSequenceForTest(std::vector<int>(2000, 0)); }
   // The tag of each spell, in catalogue order.
   std::vector<bool> TagFlags() {
     std::vector<bool> flags;
-    for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext())
-      flags.push_back(catalogue->IsTagged());
-    catalogue->ReadStatus();
+    for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
+      flags.push_back(catalogue_->IsTagged());
+    catalogue_->ReadStatus();
     return flags;
   }
   // Tagged spells by spell level.
   std::map<int, int> TaggedPerLevel() {
     std::map<int, int> counts;
-    for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext())
-      if (catalogue->IsTagged()) ++counts[catalogue->CurrentSpell().Level];
-    catalogue->ReadStatus();
+    for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
+      if (catalogue_->IsTagged()) ++counts[catalogue_->CurrentSpell().level];
+    catalogue_->ReadStatus();
     return counts;
   }
   // Appends a spell of level 0 whose schools are the given bits (no text
@@ -74,16 +74,16 @@ class SpellbookTest : public CommandTest {
   void AddBeyond(SchoolSet schools) {
     SpellRecord r;
     r.SetName("Beyond");
-    r.Schools = schools;
-    catalogue->SetCursor(nullptr);
-    catalogue->AddRecord(r);
-    catalogue->ReadStatus();
+    r.schools = schools;
+    catalogue_->SetCursor(nullptr);
+    catalogue_->AddRecord(r);
+    catalogue_->ReadStatus();
     ASSERT_EQ(Names().back(), "Beyond");
   }
   // The specialist dialog's answer: the entry that many rows down, chosen.
   void ChooseEntry(int row) {
-    for (int i = 0; i < row; ++i) vm().Type(kDown);
-    vm().Type(kEnter);
+    for (int i = 0; i < row; ++i) Vm().Type(kDown);
+    Vm().Type(kEnter);
   }
 };
 
@@ -114,21 +114,21 @@ TEST_F(SpellbookTest, LevelOneIntelligenceNineCasterWithFixedDraws) {
                 {.name = "Shield", .level = 1},
                 {.name = "Jump", .level = 1},
                 {.name = "Web", .level = 2}});
-  TheSettings().MagicRate = 100;
+  TheSettings().magic_rate = 100;
   ZeroDraws();
   // Yes to the warning; the proposed 1 and 9; not a specialist.
-  vm().Type("y");
-  vm().Type(kEnter);
-  vm().Type(kEnter);
-  vm().Type("n");
+  Vm().Type("y");
+  Vm().Type(kEnter);
+  Vm().Type(kEnter);
+  Vm().Type("n");
   Run();
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   EXPECT_TRUE(Showed("Tag information will be lost. Continue?"));
   EXPECT_TRUE(Showed("Will your spellcaster be a specialist?"));
   // Level 0: one divination spell, then three of any school; level 1: one
   // divination spell and two of any school; level 2 is not reached.
   EXPECT_EQ(TaggedNames(),
-            (Names_{"Detect Magic", "Light", "Mending", "Spark", "Identify", "Sleep", "Shield"}));
+            (NameList{"Detect Magic", "Light", "Mending", "Spark", "Identify", "Sleep", "Shield"}));
 }
 
 TEST_F(SpellbookTest, LevelOneCasterDrawsAtMostFourAndThreeWhateverTheDraws) {
@@ -138,8 +138,8 @@ TEST_F(SpellbookTest, LevelOneCasterDrawsAtMostFourAndThreeWhateverTheDraws) {
   for (std::uint32_t seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
     SeedRandom(seed);
-    GeneralBook(*catalogue, 1, 9, 100, failed);
-    ASSERT_FALSE(failed);
+    GeneralBook(*catalogue_, 1, 9, 100, failed_);
+    ASSERT_FALSE(failed_);
     EXPECT_EQ(TaggedPerLevel(), (std::map<int, int>{{0, 4}, {1, 3}}));
   }
 }
@@ -158,8 +158,8 @@ TEST_F(SpellbookTest, CasterLevelDecidesTheLastSpellLevel) {
   for (const auto& [caster, last] : cases) {
     SCOPED_TRACE(caster);
     SeedRandom(static_cast<std::uint32_t>(caster));
-    GeneralBook(*catalogue, caster, 18, 100, failed);
-    ASSERT_FALSE(failed);
+    GeneralBook(*catalogue_, caster, 18, 100, failed_);
+    ASSERT_FALSE(failed_);
     const auto counts = TaggedPerLevel();
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.begin()->first, 0);
@@ -171,15 +171,15 @@ TEST_F(SpellbookTest, CasterLevelDecidesTheLastSpellLevel) {
 TEST_F(SpellbookTest, GenerationClearsEarlierTagsFirst) {
   NewCatalogue(Join({Spells("A", 0, 2), Spells("B", 1, 2), Spells("Far", 9, 2)}));
   Tag({"Far0", "A1"});
-  vm().Type("y");
-  vm().Type(kEnter);
-  vm().Type(kEnter);
-  vm().Type("n");
+  Vm().Type("y");
+  Vm().Type(kEnter);
+  Vm().Type(kEnter);
+  Vm().Type("n");
   Run();
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   // A level 1 caster takes both spells of levels 0 and 1 and none of level
   // 9; the earlier tag of Far0 is gone.
-  EXPECT_EQ(TaggedNames(), (Names_{"A0", "A1", "B0", "B1"}));
+  EXPECT_EQ(TaggedNames(), (NameList{"A0", "A1", "B0", "B1"}));
 }
 
 TEST_F(SpellbookTest, EveryCancelKeepsTheTags) {
@@ -199,22 +199,22 @@ TEST_F(SpellbookTest, EveryCancelKeepsTheTags) {
     SCOPED_TRACE(c.name);
     NewCatalogue(Join({Spells("A", 0, 3), Spells("B", 1, 3)}));
     Tag({"B2"});
-    for (const auto& k : c.keys) vm().Type(k);
-    vm().Type(" ");  // closes the message
-    vm().screens_at_reads.clear();
+    for (const auto& k : c.keys) Vm().Type(k);
+    Vm().Type(" ");  // closes the message
+    Vm().screens_at_reads.clear();
     Run();
     EXPECT_TRUE(Showed("Option canceled!"));
-    EXPECT_EQ(TaggedNames(), Names_{"B2"});
-    EXPECT_FALSE(failed);
+    EXPECT_EQ(TaggedNames(), NameList{"B2"});
+    EXPECT_FALSE(failed_);
   }
 }
 
 TEST_F(SpellbookTest, EmptyCatalogueAsksNothing) {
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("Tag information"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SpellbookTest, LevelPromptAsksAgainWithOneProposedUntilInRange) {
@@ -226,25 +226,25 @@ TEST_F(SpellbookTest, LevelPromptAsksAgainWithOneProposedUntilInRange) {
     parts.push_back(Spells("L" + std::to_string(level) + "-", level, 2));
   GRIMWELL_GCC_IGNORE_END
   NewCatalogue(Join(parts));
-  vm().Type("y");
+  Vm().Type("y");
   for (const char* answer : {"0", "33", "abc", "12abc"}) {
-    vm().Type(answer);
-    vm().Type(kEnter);
+    Vm().Type(answer);
+    Vm().Type(kEnter);
   }
-  vm().Type("8");  // out of range: asked again
-  vm().Type(kEnter);
-  vm().Type(kEnter);  // the proposed 9
-  vm().Type("n");
+  Vm().Type("8");  // out of range: asked again
+  Vm().Type(kEnter);
+  Vm().Type(kEnter);  // the proposed 9
+  Vm().Type("n");
   // The screens at the first key of each prompt: the level prompt four
   // times and the Intelligence prompt twice, each time with its proposal
   // alone in the field (row 12 from column 6).
   std::vector<std::string> fields;
-  vm().on_key_read = [&](const platform::Display& d, int) {
+  Vm().on_key_read = [&](const platform::Display& d, int) {
     fields.push_back({static_cast<char>(d.At(6, 12).ch), static_cast<char>(d.At(7, 12).ch)});
   };
   Run();
-  EXPECT_FALSE(failed);
-  const auto& screens = vm().screens_at_reads;
+  EXPECT_FALSE(failed_);
+  const auto& screens = Vm().screens_at_reads;
   ASSERT_EQ(screens.size(), 20u);
   ASSERT_EQ(fields.size(), 20u);
   for (std::size_t read : {1u, 3u, 6u, 10u}) {
@@ -274,8 +274,8 @@ TEST_F(SpellbookTest, IntelligenceTwentyFourAndTwentyFiveGiveTheSameBook) {
   NewCatalogue(Join(parts));
   auto book = [&](int intelligence) {
     ZeroDraws();
-    GeneralBook(*catalogue, 32, intelligence, 100, failed);
-    EXPECT_FALSE(failed);
+    GeneralBook(*catalogue_, 32, intelligence, 100, failed_);
+    EXPECT_FALSE(failed_);
     return TagFlags();
   };
   const auto at25 = book(25);
@@ -307,8 +307,8 @@ TEST_F(SpellbookTest, MagicRateFactorStaysWithinItsBounds) {
     std::vector<int> draws(200, 0);
     draws[0] = c.random;
     SetRandomSequenceForTest(draws);
-    GeneralBook(*catalogue, 1, 25, c.magic_rate, failed);
-    ASSERT_FALSE(failed);
+    GeneralBook(*catalogue_, 1, 25, c.magic_rate, failed_);
+    ASSERT_FALSE(failed_);
     EXPECT_EQ(TaggedPerLevel()[0], c.drawn);
   }
 }
@@ -333,19 +333,19 @@ TEST_F(SpellbookTest, NoDivinationDrawAboveSpellLevelFour) {
     NewCatalogue(Spells("Seer", c.level, 6, {kDivination}));
     SeedRandom(7);
     if (c.specialist_row < 0) {
-      GeneralBook(*catalogue, c.caster, 9, 100, failed);
+      GeneralBook(*catalogue_, c.caster, 9, 100, failed_);
     } else {
       ChooseEntry(c.specialist_row);
-      SpecialistBook(*catalogue, c.caster, 9, 100, failed);
+      SpecialistBook(*catalogue_, c.caster, 9, 100, failed_);
     }
-    ASSERT_FALSE(failed);
+    ASSERT_FALSE(failed_);
     EXPECT_EQ(TaggedPerLevel()[c.level], c.drawn);
-    EXPECT_EQ(vm().KeysLeft(), 0u);
+    EXPECT_EQ(Vm().KeysLeft(), 0u);
   }
 }
 
 TEST_F(SpellbookTest, SpecialistsDrawOnlyOutsideTheirOppositionOrFromTheirOwnSchools) {
-  // A caster of level 32, Intelligence 25 and MagicRate 1000 asks for far
+  // A caster of level 32, Intelligence 25 and magic_rate 1000 asks for far
   // more spells than there are, so every spell that qualifies is drawn.
   const std::vector<SpellEntry> spells = {
       {.name = "Blur", .level = 0, .schools = {2}},
@@ -361,7 +361,7 @@ TEST_F(SpellbookTest, SpecialistsDrawOnlyOutsideTheirOppositionOrFromTheirOwnSch
   struct Case {
     std::string kind;
     int row;
-    Names_ tagged;
+    NameList tagged;
   };
   const std::vector<Case> cases = {
       {"ABJURATION", 0, {"Ward", "Bolt", "Mirror Bolt", "Seek"}},
@@ -377,8 +377,8 @@ TEST_F(SpellbookTest, SpecialistsDrawOnlyOutsideTheirOppositionOrFromTheirOwnSch
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       SeedRandom(seed);
       ChooseEntry(c.row);
-      SpecialistBook(*catalogue, 32, 25, 1000, failed);
-      ASSERT_FALSE(failed);
+      SpecialistBook(*catalogue_, 32, 25, 1000, failed_);
+      ASSERT_FALSE(failed_);
       EXPECT_EQ(TaggedNames(), c.tagged);
     }
   }
@@ -390,9 +390,9 @@ TEST_F(SpellbookTest, GeneralCasterDrawsFromEverySchoolButNone) {
                 {.name = "Wild Surge", .level = 0, .schools = {14}},
                 {.name = "Void", .level = 0, .schools = {}}});
   AddBeyond((1u << 16) | (1u << 31));
-  GeneralBook(*catalogue, 32, 25, 1000, failed);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(TaggedNames(), (Names_{"Blur", "Ward", "Wild Surge"}));
+  GeneralBook(*catalogue_, 32, 25, 1000, failed_);
+  ASSERT_FALSE(failed_);
+  EXPECT_EQ(TaggedNames(), (NameList{"Blur", "Ward", "Wild Surge"}));
 }
 
 TEST_F(SpellbookTest, DrawingEitherCopyOfASpellTagsTheFirst) {
@@ -402,8 +402,8 @@ TEST_F(SpellbookTest, DrawingEitherCopyOfASpellTagsTheFirst) {
   // Level 0: factor 100; no divination spell; the any-school draw takes the
   // second copy first, then the one left.
   SetRandomSequenceForTest({0, 1, 0});
-  GeneralBook(*catalogue, 1, 9, 100, failed);
-  ASSERT_FALSE(failed);
+  GeneralBook(*catalogue_, 1, 9, 100, failed_);
+  ASSERT_FALSE(failed_);
   EXPECT_EQ(TagFlags(), (std::vector<bool>{true, false, true}));
 }
 
@@ -420,27 +420,27 @@ TEST_F(SpellbookTest, SpecialistDialogListsTheKindsAndReturnsTheirSchools) {
     ChooseEntry(c.row);
     SchoolSet own = 1, opposition = 1;
     bool chosen = false;
-    ChooseSpecialist(own, opposition, chosen, failed);
-    ASSERT_FALSE(failed);
+    ChooseSpecialist(own, opposition, chosen, failed_);
+    ASSERT_FALSE(failed_);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(own, c.own);
     EXPECT_EQ(opposition, c.opposition);
   }
   // The dialog while it waits: title, the eleven names, the third of them
   // filling all 20 characters.
-  const std::string& dialog = vm().screens_at_reads.front();
+  const std::string& dialog = Vm().screens_at_reads.front();
   EXPECT_NE(dialog.find("Choose specialist:"), std::string::npos);
   EXPECT_NE(dialog.find("╔"), std::string::npos);
   EXPECT_NE(dialog.find("CONJURATION/SUMMONIN"), std::string::npos);
   EXPECT_NE(dialog.find("WILD MAGIC"), std::string::npos);
   EXPECT_EQ(Screen().find("Choose specialist:"), std::string::npos);  // hidden again
 
-  vm().Type(kEsc);
+  Vm().Type(kEsc);
   SchoolSet own = 1, opposition = 1;
   bool chosen = true;
-  ChooseSpecialist(own, opposition, chosen, failed);
+  ChooseSpecialist(own, opposition, chosen, failed_);
   EXPECT_FALSE(chosen);
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   EXPECT_EQ(own, 0u);
   EXPECT_EQ(opposition, 0u);
 }
@@ -450,17 +450,17 @@ TEST_F(SpellbookTest, TooLittleMemoryFailsBeforeDrawing) {
   Tag({"S3"});
   auto& memory = platform::TheMemory();
   memory.SetBudget(memory.Used() + 17);
-  GeneralBook(*catalogue, 1, 9, 100, failed);
-  EXPECT_TRUE(failed);
+  GeneralBook(*catalogue_, 1, 9, 100, failed_);
+  EXPECT_TRUE(failed_);
   memory.SetBudget(memory.Used() + 17);
-  SpecialistBook(*catalogue, 1, 9, 100, failed);
-  EXPECT_TRUE(failed);
+  SpecialistBook(*catalogue_, 1, 9, 100, failed_);
+  EXPECT_TRUE(failed_);
   // The specialist dialog needs 400 bytes.
   memory.SetBudget(memory.Used() + 399);
-  SpecialistBook(*catalogue, 1, 9, 100, failed);
-  EXPECT_TRUE(failed);
+  SpecialistBook(*catalogue_, 1, 9, 100, failed_);
+  EXPECT_TRUE(failed_);
   memory.SetBudget(platform::Memory::kDefaultBudget);
-  EXPECT_EQ(TaggedNames(), Names_{"S3"});
+  EXPECT_EQ(TaggedNames(), NameList{"S3"});
 }
 
 }  // namespace

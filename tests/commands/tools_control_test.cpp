@@ -17,8 +17,8 @@ using platform::kEsc;
 class ToolsControlTest : public CommandTest {
  protected:
   void Run() {
-    toolsControl(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    ToolsControl(*main_window_, *catalogue_, *menu_bar_, TheSettings(), failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void Scribble() { WriteAt(40, 20, 0x07, "#"); }
   bool Redrawn() const { return Text(40, 20, 1) != "#"; }
@@ -41,15 +41,15 @@ TEST_F(ToolsControlTest, EachItemRunsItsToolAndTheMainWindowIsDrawnAfter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({{.name = "Light"}, {.name = "Sleep"}});
     ShowMainWindow();
     Tag({"Sleep"});
-    for (const auto& k : c.keys) vm().Type(k);
-    vm().screens_at_reads.clear();
+    for (const auto& k : c.keys) Vm().Type(k);
+    Vm().screens_at_reads.clear();
     Scribble();
     Run();
-    EXPECT_NE(vm().screens_at_reads.front().find("Grep     Write book     Sort     Back"),
+    EXPECT_NE(Vm().screens_at_reads.front().find("Grep     Write book     Sort     Back"),
               std::string::npos);
     for (const char* other : {"Type the keywords", "Tag information", "FIELD :"}) {
       if (c.shown.rfind(other, 0) != 0) {
@@ -61,7 +61,7 @@ TEST_F(ToolsControlTest, EachItemRunsItsToolAndTheMainWindowIsDrawnAfter) {
     }
     EXPECT_EQ(TaggedNames(), std::vector<std::string>{"Sleep"});
     EXPECT_TRUE(Redrawn());
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 

@@ -56,28 +56,28 @@ std::set<std::string> Entries(const std::filesystem::path& path) {
 }
 
 std::set<std::string> Entries(const TempDir& dir) {
-  return Entries(dir.path());
+  return Entries(dir.Path());
 }
 
 class WriteControlTest : public CommandTest {
  protected:
   void Run() {
-    writeControl(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u) << "the command ended before every key was used";
+    WriteControl(*main_window_, *catalogue_, *menu_bar_, TheSettings(), failed_);
+    EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Disk, the content's hot letter, the typed file name and Enter.
   void ToDisk(const std::string& content, const std::string& name) {
-    vm().Type("d");
-    vm().Type(content);
-    vm().Type(name);
-    vm().Type(kEnter);
+    Vm().Type("d");
+    Vm().Type(content);
+    Vm().Type(name);
+    Vm().Type(kEnter);
   }
-  std::string File(const std::string& name) const { return dir->Read(name); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(dir->File(name)); }
+  std::string File(const std::string& name) const { return dir_->Read(name); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_->File(name)); }
   void SetPrinter(const std::string& printer_name, const std::string& lpt1) {
-    TheSettings().PrinterName = printer_name;
-    TheSettings().Lpt1 = lpt1;
-    TheSettings().Lpt1Given = true;
+    TheSettings().printer_name = printer_name;
+    TheSettings().lpt1 = lpt1;
+    TheSettings().lpt1_given = true;
   }
   // How many key reads happened with the text on screen.
   int ScreensWith(const std::string& text) const {
@@ -89,13 +89,13 @@ class WriteControlTest : public CommandTest {
   // Makes the text files of the spells and tags every one of them.
   void MakeTagged(const std::vector<SpellEntry>& spells) {
     MakeCatalogue(spells);
-    for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) catalogue->SetTag();
-    catalogue->ReadStatus();
+    for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) catalogue_->SetTag();
+    catalogue_->ReadStatus();
   }
   // Clears the file fault while a question is on screen, as if the disk had
   // room again when the user answers.
   void ClearFaultAtQuestion(const std::string& question) {
-    vm().on_key_read = [question](const platform::Display& d, int) {
+    Vm().on_key_read = [question](const platform::Display& d, int) {
       if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
         platform::ClearFileFaults();
       }
@@ -125,7 +125,7 @@ TEST_F(WriteControlTest, FireballNameLineIsEightyCharactersThenLfCr) {
   ShowMainWindow();
   Tag({"FIREBALL"});
   ToDisk("n", "fire.txt");
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   // The typed name comes back upper-cased, and the file takes that name.
   ASSERT_TRUE(Exists("FIRE.TXT"));
@@ -134,7 +134,7 @@ TEST_F(WriteControlTest, FireballNameLineIsEightyCharactersThenLfCr) {
   EXPECT_EQ(kFireballLine.size(), 82u);
   EXPECT_TRUE(Showed("File name:"));
   EXPECT_TRUE(Showed(kDone));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
   EXPECT_EQ(TaggedNames(), std::vector<std::string>{"FIREBALL"});
 }
 
@@ -144,7 +144,7 @@ TEST_F(WriteControlTest, ANameEndingInADotNamesTheFileWithoutIt) {
   ShowMainWindow();
   Tag({"FIREBALL"});
   ToDisk("n", "newname.");
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_EQ(File("NEWNAME"), kFireballLine);
   EXPECT_FALSE(Exists("NEWNAME."));
@@ -160,7 +160,7 @@ TEST_F(WriteControlTest, NamesAreCutAtThirtyAndSchoolsAtFifty) {
   ShowMainWindow();
   Tag({long_name, "Shield", "Wish"});
   ToDisk("n", "names.txt");
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   // "Lv: 10 Sc: CHARM / ENCHANTMENT / ILLUSION / PHANTASM / ALTERATION" cut at 50.
   const std::string expected = "Abcdefghij Klmnopqrst Uvwxyz 1" +
@@ -177,11 +177,11 @@ TEST_F(WriteControlTest, DescriptionFileHoldsThePlainLinesOfTheTaggedSpellsOnly)
   ShowMainWindow();
   Tag({"FIREBALL", "Sleep"});
   ToDisk("d", "book.txt");
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_EQ(File("BOOK.TXT"), kFireballText + kSleepText);
   EXPECT_TRUE(Showed(kDone));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 // Esc typed once the run is going ends it after the line being written:
@@ -202,25 +202,25 @@ TEST_F(WriteControlTest, EscDuringTheRunEndsItAfterTheCurrentLine) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(i);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
-    vm().screens_at_reads.clear();
+    Vm().screens_at_reads.clear();
     const std::string name = "esc" + std::to_string(i) + ".txt";
     ToDisk(c.content, name);
     // The prompt drops the keys waiting when it ends: these come after that.
     int polls = 1;
     for (const platform::PcKey key : c.keys) {
-      vm().TypeAfterPolls(key, polls);
+      Vm().TypeAfterPolls(key, polls);
       polls = 0;
     }
-    vm().Type(" ");
+    Vm().Type(" ");
     Run();
     const bool cancelled = c.keys.back() == platform::kEsc;
     EXPECT_EQ(File("ESC" + std::to_string(i) + ".TXT"), c.written);
     EXPECT_EQ(Showed("Option canceled!"), cancelled);
     EXPECT_EQ(Showed(kDone), !cancelled);
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -230,48 +230,48 @@ TEST_F(WriteControlTest, EscOverAnOldFileLeavesItWhole) {
   const std::string old = "the old file, kept\n\r";
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
-    vm().screens_at_reads.clear();
-    dir->Write("OLD.TXT", old);
+    Vm().screens_at_reads.clear();
+    dir_->Write("OLD.TXT", old);
     ToDisk(content, "old.txt");
-    vm().Type("y");  // overwrite
+    Vm().Type("y");  // overwrite
     // Waiting when the run first looks at the keyboard, after its first line.
-    vm().TypeAfterPolls(platform::kEsc, 0);
-    vm().Type(" ");
+    Vm().TypeAfterPolls(platform::kEsc, 0);
+    Vm().Type(" ");
     Run();
     EXPECT_EQ(File("OLD.TXT"), old);
     EXPECT_TRUE(Showed("Option canceled!"));
     EXPECT_FALSE(Showed(kDone));
-    EXPECT_EQ(Entries(*dir), (std::set<std::string>{"OLD.TXT", "SPELLS"}));
-    EXPECT_FALSE(failed);
+    EXPECT_EQ(Entries(*dir_), (std::set<std::string>{"OLD.TXT", "SPELLS"}));
+    EXPECT_FALSE(failed_);
   }
 }
 
 TEST_F(WriteControlTest, NoTaggedSpellWritesAnEmptyFileAndSaysDone) {
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({kFireball, kSleep});
     ShowMainWindow();
-    vm().screens_at_reads.clear();
+    Vm().screens_at_reads.clear();
     ToDisk(content, "empty.txt");
-    vm().Type(" ");
+    Vm().Type(" ");
     Run();
     ASSERT_TRUE(Exists("EMPTY.TXT"));
     EXPECT_EQ(File("EMPTY.TXT"), "");
     EXPECT_TRUE(Showed(kDone));
-    std::filesystem::remove(dir->File("EMPTY.TXT"));
+    std::filesystem::remove(dir_->File("EMPTY.TXT"));
   }
 }
 
 TEST_F(WriteControlTest, EmptyCatalogueShowsNoMenu) {
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("~Disk"));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(WriteControlTest, OnlyHotLettersChooseAndBackReturnsFromEitherMenu) {
@@ -282,16 +282,16 @@ TEST_F(WriteControlTest, OnlyHotLettersChooseAndBackReturnsFromEitherMenu) {
   };
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
-    vm().screens_at_reads.clear();
-    for (const auto& k : script) vm().Type(k);
+    Vm().screens_at_reads.clear();
+    for (const auto& k : script) Vm().Type(k);
     Run();
     EXPECT_FALSE(Showed("File name:"));
     EXPECT_FALSE(Showed("!!!"));
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
   EXPECT_TRUE(Showed("Disk         Printer       Back"));
   EXPECT_TRUE(Showed("Names           Descriptions           Back"));
@@ -311,22 +311,22 @@ TEST_F(WriteControlTest, CancelledFileNameOrRefusedOverwriteWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
-    dir->Write("OLD", "kept");
-    vm().screens_at_reads.clear();
-    vm().Type("d");
-    vm().Type("n");
-    for (const auto& k : c.keys) vm().Type(k);
-    vm().Type(" ");
+    dir_->Write("OLD", "kept");
+    Vm().screens_at_reads.clear();
+    Vm().Type("d");
+    Vm().Type("n");
+    for (const auto& k : c.keys) Vm().Type(k);
+    Vm().Type(" ");
     Run();
     EXPECT_TRUE(Showed("Option canceled."));
     EXPECT_FALSE(Showed(kDone));
     EXPECT_EQ(File("OLD"), "kept");
     EXPECT_EQ(c.name == "overwrite refused", Showed("Overwrite the file?"));
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -334,10 +334,10 @@ TEST_F(WriteControlTest, OverwriteAcceptedReplacesTheFile) {
   MakeCatalogue({kFireball});
   ShowMainWindow();
   Tag({"FIREBALL"});
-  dir->Write("OLD.TXT", "a much longer text that was there before the write");
+  dir_->Write("OLD.TXT", "a much longer text that was there before the write");
   ToDisk("n", "old.txt");
-  vm().Type("y");
-  vm().Type(" ");
+  Vm().Type("y");
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("Overwrite the file?"));
   EXPECT_EQ(File("OLD.TXT"), kFireballLine);
@@ -348,7 +348,7 @@ TEST_F(WriteControlTest, FileThatCannotBeCreated) {
   ShowMainWindow();
   Tag({"FIREBALL"});
   ToDisk("n", "nodir/x.txt");
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_TRUE(Showed("Imposible to create the file."));
   EXPECT_FALSE(Showed(kDone));
@@ -375,15 +375,15 @@ TEST_F(WriteControlTest, PrinterNameChoosesTheDriver) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printer);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
-    SetPrinter(c.printer, dir->File("lpt1.prn"));
-    vm().screens_at_reads.clear();
-    vm().Type("p");
-    vm().Type("n");
-    vm().Type(" ");
+    SetPrinter(c.printer, dir_->File("lpt1.prn"));
+    Vm().screens_at_reads.clear();
+    Vm().Type("p");
+    Vm().Type("n");
+    Vm().Type(" ");
     Run();
     EXPECT_EQ(Showed("Printer driver not found."), !c.prints);
     EXPECT_EQ(Showed(kDone), c.prints);
@@ -391,7 +391,7 @@ TEST_F(WriteControlTest, PrinterNameChoosesTheDriver) {
     if (c.prints) {
       EXPECT_EQ(File("lpt1.prn"), c.expected);
     }
-    std::filesystem::remove(dir->File("lpt1.prn"));
+    std::filesystem::remove(dir_->File("lpt1.prn"));
   }
 }
 
@@ -399,10 +399,10 @@ TEST_F(WriteControlTest, EpsonDescriptionsCarryTheControlSequences) {
   MakeCatalogue({kSleep});
   ShowMainWindow();
   Tag({"Sleep"});
-  SetPrinter("EPSON", dir->File("lpt1.prn"));
-  vm().Type("p");
-  vm().Type("d");
-  vm().Type(" ");
+  SetPrinter("EPSON", dir_->File("lpt1.prn"));
+  Vm().Type("p");
+  Vm().Type("d");
+  Vm().Type(" ");
   Run();
   const std::string esc_e = Bytes({0x1B, 0x45});
   const std::string esc_f = Bytes({0x1B, 0x46});
@@ -419,29 +419,29 @@ TEST_F(WriteControlTest, EpsonDescriptionsCarryTheControlSequences) {
 
 TEST_F(WriteControlTest, PrinterNotOnLineAsksUntilReadyOrRefused) {
   // The port is a file in a directory that is not there yet.
-  const std::string port = dir->File("spool/lpt1.prn");
+  const std::string port = dir_->File("spool/lpt1.prn");
   {
     SCOPED_TRACE("given up");
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
     SetPrinter("STANDARD", port);
-    for (const char* k : {"p", "n", "y", "y", "n", " "}) vm().Type(k);
+    for (const char* k : {"p", "n", "y", "y", "n", " "}) Vm().Type(k);
     Run();
     EXPECT_EQ(ScreensWith("Printer isn't on line... try again?"), 3);
     EXPECT_TRUE(Showed("Option canceled!"));
     EXPECT_FALSE(Showed(kDone));
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
   {
     SCOPED_TRACE("ready after the second question");
-    vm().screens_at_reads.clear();
+    Vm().screens_at_reads.clear();
     // The printer comes on line while the second question waits.
-    const int before = vm().key_reads;
-    vm().on_key_read = [&](const platform::Display&, int reads) {
-      if (reads == before + 3) std::filesystem::create_directories(dir->File("spool"));
+    const int before = Vm().key_reads;
+    Vm().on_key_read = [&](const platform::Display&, int reads) {
+      if (reads == before + 3) std::filesystem::create_directories(dir_->File("spool"));
     };
-    for (const char* k : {"p", "n", "y", "y", " "}) vm().Type(k);
+    for (const char* k : {"p", "n", "y", "y", " "}) Vm().Type(k);
     Run();
     EXPECT_EQ(ScreensWith("Printer isn't on line... try again?"), 2);
     EXPECT_EQ(File("spool/lpt1.prn"), kFireballLine);
@@ -454,10 +454,10 @@ TEST_F(WriteControlTest, PortThatCannotBeOpenedOrSetUp) {
   // does not open.
   StandInPrograms programs(false);
   {
-    std::ofstream lp(programs.bin() / "lp");
+    std::ofstream lp(programs.Bin() / "lp");
     lp << "#!/nonexistent/interpreter\n";
   }
-  ::chmod((programs.bin() / "lp").c_str(), 0755);
+  ::chmod((programs.Bin() / "lp").c_str(), 0755);
   struct Case {
     std::string printer;
     std::string lpt1;
@@ -469,23 +469,23 @@ TEST_F(WriteControlTest, PortThatCannotBeOpenedOrSetUp) {
   };
   // Opens, but takes no byte: the Epson set-up fails (a device of the
   // test's own, made as /dev/full is).
-  if (testing::MakeFullDevice(dir->File("FULL"))) {
-    cases.push_back({"EPSON", dir->File("FULL"), "Printer device error "});
+  if (testing::MakeFullDevice(dir_->File("FULL"))) {
+    cases.push_back({"EPSON", dir_->File("FULL"), "Printer device error "});
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printer + " " + c.lpt1);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
     SetPrinter(c.printer, c.lpt1);
-    vm().screens_at_reads.clear();
-    for (const char* k : {"p", "n", " "}) vm().Type(k);
+    Vm().screens_at_reads.clear();
+    for (const char* k : {"p", "n", " "}) Vm().Type(k);
     Run();
     EXPECT_TRUE(Showed(c.message));
     EXPECT_EQ(ScreensWith("Printer device error"), 1);
     EXPECT_FALSE(Showed(kDone));
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -509,15 +509,15 @@ TEST_F(WriteControlTest, NameWriteFailureAsksAgainForEitherHalf) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
-    vm().screens_at_reads.clear();
-    vm().on_key_read = nullptr;
+    Vm().screens_at_reads.clear();
+    Vm().on_key_read = nullptr;
     if (c.clear_at_question) ClearFaultAtQuestion(kNameRetry);
     ToDisk("n", "names.txt");
-    for (const auto& a : c.answers) vm().Type(a);
-    if (c.done) vm().Type(" ");
+    for (const auto& a : c.answers) Vm().Type(a);
+    if (c.done) Vm().Type(" ");
     platform::FailWritesAfter(c.budget);
     Run();
     platform::ClearFileFaults();
@@ -525,8 +525,8 @@ TEST_F(WriteControlTest, NameWriteFailureAsksAgainForEitherHalf) {
     EXPECT_EQ(File("NAMES.TXT"), c.expected);
     EXPECT_EQ(Showed(kDone), c.done);
     EXPECT_FALSE(Showed("!!!") && !c.done) << "a refused retry ends without a message";
-    EXPECT_FALSE(failed);
-    std::filesystem::remove(dir->File("NAMES.TXT"));
+    EXPECT_FALSE(failed_);
+    std::filesystem::remove(dir_->File("NAMES.TXT"));
   }
 }
 
@@ -548,15 +548,15 @@ TEST_F(WriteControlTest, DescriptionWriteFailureAsksAgainForTheLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
-    vm().screens_at_reads.clear();
-    vm().on_key_read = nullptr;
+    Vm().screens_at_reads.clear();
+    Vm().on_key_read = nullptr;
     if (c.clear_at_question) ClearFaultAtQuestion(kLineRetry);
     ToDisk("d", "book.txt");
-    for (const auto& a : c.answers) vm().Type(a);
-    vm().Type(" ");
+    for (const auto& a : c.answers) Vm().Type(a);
+    Vm().Type(" ");
     platform::FailWritesAfter(budget);
     Run();
     platform::ClearFileFaults();
@@ -564,8 +564,8 @@ TEST_F(WriteControlTest, DescriptionWriteFailureAsksAgainForTheLine) {
     EXPECT_EQ(File("BOOK.TXT"), c.expected);
     EXPECT_EQ(Showed(kDone), c.done);
     EXPECT_EQ(Showed("Error reading description."), !c.done);
-    EXPECT_FALSE(failed);
-    std::filesystem::remove(dir->File("BOOK.TXT"));
+    EXPECT_FALSE(failed_);
+    std::filesystem::remove(dir_->File("BOOK.TXT"));
   }
 }
 
@@ -598,25 +598,25 @@ TEST_F(WriteControlTest, AShortWriteIsTakenBackBeforeTheRetry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
-    vm().screens_at_reads.clear();
-    vm().on_key_read = nullptr;
+    Vm().screens_at_reads.clear();
+    Vm().on_key_read = nullptr;
     const std::string question = c.content == "n" ? kNameRetry : kLineRetry;
     if (c.answer == "y") ClearFaultAtQuestion(question);
     ToDisk(c.content, "out.txt");
-    vm().Type(c.answer);
-    if (c.answer == "y" || c.content == "d") vm().Type(" ");
+    Vm().Type(c.answer);
+    if (c.answer == "y" || c.content == "d") Vm().Type(" ");
     platform::FailWritesAfter(c.budget);
     Run();
     platform::ClearFileFaults();
     EXPECT_EQ(ScreensWith(question), 1);
     EXPECT_EQ(File("OUT.TXT"), c.expected);
     EXPECT_EQ(Showed(kDone), c.answer == "y");
-    EXPECT_FALSE(failed);
-    std::filesystem::remove(dir->File("OUT.TXT"));
-    EXPECT_EQ(Entries(*dir), std::set<std::string>{"SPELLS"}) << "no temporary file left";
+    EXPECT_FALSE(failed_);
+    std::filesystem::remove(dir_->File("OUT.TXT"));
+    EXPECT_EQ(Entries(*dir_), std::set<std::string>{"SPELLS"}) << "no temporary file left";
   }
 }
 
@@ -642,35 +642,35 @@ TEST_F(WriteControlTest, AnOldFileStaysWholeUnlessTheRunEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({kSleep, kFireball});
     ShowMainWindow();
-    if (c.remove_text_file) std::filesystem::remove(spells_dir + "LEV_3.TXT");
-    dir->Write("OLD.TXT", old);
-    ::chmod(dir->File("OLD.TXT").c_str(), 0640);
-    vm().screens_at_reads.clear();
+    if (c.remove_text_file) std::filesystem::remove(spells_dir_ + "LEV_3.TXT");
+    dir_->Write("OLD.TXT", old);
+    ::chmod(dir_->File("OLD.TXT").c_str(), 0640);
+    Vm().screens_at_reads.clear();
     // The questions and messages of the run, and those of them seen while
     // the old file was still whole.
     int seen = 0;
     int seen_whole = 0;
-    vm().on_key_read = [&](const platform::Display& d, int) {
+    Vm().on_key_read = [&](const platform::Display& d, int) {
       const std::string screen = platform::VirtualBackend::ScreenText(d);
       for (const char* text : {kNameRetry, kLineRetry, "Error reading description."}) {
         if (screen.find(text) == std::string::npos) continue;
         ++seen;
-        if (dir->Read("OLD.TXT") == old) ++seen_whole;
+        if (dir_->Read("OLD.TXT") == old) ++seen_whole;
       }
     };
     ToDisk(c.content, "old.txt");
-    vm().Type("y");  // overwrite
-    if (c.budget >= 0) vm().Type("n");
-    if (!c.end_message.empty()) vm().Type(" ");
+    Vm().Type("y");  // overwrite
+    if (c.budget >= 0) Vm().Type("n");
+    if (!c.end_message.empty()) Vm().Type(" ");
     platform::FailWritesAfter(c.budget);
     Run();
     platform::ClearFileFaults();
     EXPECT_EQ(File("OLD.TXT"), c.expected);
     struct stat st {};
-    ASSERT_EQ(::stat(dir->File("OLD.TXT").c_str(), &st), 0);
+    ASSERT_EQ(::stat(dir_->File("OLD.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     if (!c.end_message.empty()) {
       EXPECT_TRUE(Showed(c.end_message));
@@ -678,9 +678,9 @@ TEST_F(WriteControlTest, AnOldFileStaysWholeUnlessTheRunEnds) {
     EXPECT_FALSE(Showed(kDone));
     EXPECT_GE(seen, 1);
     EXPECT_EQ(seen_whole, seen);
-    EXPECT_EQ(Entries(*dir), (std::set<std::string>{"OLD.TXT", "SPELLS"}))
+    EXPECT_EQ(Entries(*dir_), (std::set<std::string>{"OLD.TXT", "SPELLS"}))
         << "no temporary file left";
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -688,7 +688,7 @@ TEST_F(WriteControlTest, AnOldFileStaysWholeUnlessTheRunEnds) {
 // disk and was answered yes once there was room is byte for byte the
 // undisturbed run; given up over an old file, the old file stays whole.
 TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
-  SmallDisk disk(dir->File("SMALL"), 32 * 1024);
+  SmallDisk disk(dir_->File("SMALL"), 32 * 1024);
   if (!disk.Usable()) GTEST_SKIP() << "no small disk to fill up: " << disk.WhyNot();
   std::vector<SpellEntry> spells;
   for (int i = 0; i < 200; ++i) {
@@ -698,15 +698,15 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
   const std::string old(100, 'o');
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged(spells);
     ShowMainWindow();
-    vm().on_key_read = nullptr;
+    Vm().on_key_read = nullptr;
     ToDisk(content, "whole.txt");
-    vm().Type(" ");
+    Vm().Type(" ");
     Run();
     const std::string whole = File("WHOLE.TXT");
-    std::filesystem::remove(dir->File("WHOLE.TXT"));
+    std::filesystem::remove(dir_->File("WHOLE.TXT"));
     ASSERT_GT(whole.size(), 12000u);
     ASSERT_LT(whole.size(), 24000u);
     const std::string question = content == "n" ? kNameRetry : kLineRetry;
@@ -714,18 +714,18 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
       SCOPED_TRACE(retry ? "yes" : "no");
       // Two pages of the disk's eight are left for the file being written.
       for (const std::string& name : Entries(disk.Path())) std::filesystem::remove(disk.File(name));
-      dir->Write("SMALL/OLD.TXT", old);
-      dir->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
-      vm().screens_at_reads.clear();
-      vm().on_key_read = [&](const platform::Display& d, int) {
+      dir_->Write("SMALL/OLD.TXT", old);
+      dir_->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
+      Vm().screens_at_reads.clear();
+      Vm().on_key_read = [&](const platform::Display& d, int) {
         if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
           std::filesystem::remove(disk.File("FILLER"));  // room again
         }
       };
       ToDisk(content, "small/old.txt");
-      vm().Type("y");  // overwrite
-      vm().Type(retry ? "y" : "n");
-      if (retry || content == "d") vm().Type(" ");
+      Vm().Type("y");  // overwrite
+      Vm().Type(retry ? "y" : "n");
+      if (retry || content == "d") Vm().Type(" ");
       Run();
       EXPECT_EQ(ScreensWith(question), 1);
       if (retry) {
@@ -746,7 +746,7 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
 // disk cut short is taken back before it is tried again, so a run answered
 // yes once there is room prints what the undisturbed run prints.
 TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun) {
-  SmallDisk disk(dir->File("SMALL"), 32 * 1024);
+  SmallDisk disk(dir_->File("SMALL"), 32 * 1024);
   if (!disk.Usable()) GTEST_SKIP() << "no small disk to fill up: " << disk.WhyNot();
   std::vector<SpellEntry> spells;
   for (int i = 0; i < 200; ++i) {
@@ -755,12 +755,12 @@ TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun
   }
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged(spells);
     ShowMainWindow();
-    vm().on_key_read = nullptr;
-    SetPrinter("STANDARD", dir->File("whole.prn"));
-    for (const char* k : {"p", content.c_str(), " "}) vm().Type(k);
+    Vm().on_key_read = nullptr;
+    SetPrinter("STANDARD", dir_->File("whole.prn"));
+    for (const char* k : {"p", content.c_str(), " "}) Vm().Type(k);
     Run();
     const std::string whole = File("whole.prn");
     ASSERT_GT(whole.size(), 12000u);
@@ -768,15 +768,15 @@ TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun
     const std::string question = content == "n" ? kNameRetry : kLineRetry;
     // Two pages of the disk's eight are left for the printer's file.
     for (const std::string& name : Entries(disk.Path())) std::filesystem::remove(disk.File(name));
-    dir->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
-    vm().screens_at_reads.clear();
-    vm().on_key_read = [&](const platform::Display& d, int) {
+    dir_->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
+    Vm().screens_at_reads.clear();
+    Vm().on_key_read = [&](const platform::Display& d, int) {
       if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
         std::filesystem::remove(disk.File("FILLER"));  // room again
       }
     };
     SetPrinter("STANDARD", disk.File("LPT1.PRN"));
-    for (const char* k : {"p", content.c_str(), "y", " "}) vm().Type(k);
+    for (const char* k : {"p", content.c_str(), "y", " "}) Vm().Type(k);
     Run();
     EXPECT_EQ(ScreensWith(question), 1);
     const std::string printed = File("SMALL/LPT1.PRN");
@@ -789,14 +789,14 @@ TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun
 TEST_F(WriteControlTest, MissingSpellFileEndsTheRunAndKeepsWhatWasWritten) {
   MakeTagged({kSleep, kFireball});
   ShowMainWindow();
-  std::filesystem::remove(spells_dir + "LEV_3.TXT");
+  std::filesystem::remove(spells_dir_ + "LEV_3.TXT");
   ToDisk("d", "book.txt");
-  vm().Type(" ");
+  Vm().Type(" ");
   Run();
   EXPECT_EQ(File("BOOK.TXT"), kSleepText);
   EXPECT_TRUE(Showed("Error reading description."));
   EXPECT_FALSE(Showed(kDone));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(WriteControlTest, SpoolerJobsAreTextForTheStandardPrinterAndRawForEpson) {
@@ -837,12 +837,12 @@ TEST_F(WriteControlTest, SpoolerJobsAreTextForTheStandardPrinterAndRawForEpson) 
     StandInPrograms programs;
     programs.AddRecorder("lp");
     programs.Add("lpstat", "echo \"$2 accepting requests since Jan 01 00:00\"");
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({fleche, kFireball});
     ShowMainWindow();
     SetPrinter(c.printer, c.lpt1);
-    vm().screens_at_reads.clear();
-    for (const char* k : {"p", c.content.c_str(), " "}) vm().Type(k);
+    Vm().screens_at_reads.clear();
+    for (const char* k : {"p", c.content.c_str(), " "}) Vm().Type(k);
     Run();
     EXPECT_EQ(programs.Read("lp", "args"), c.args);
     EXPECT_EQ(programs.Read("lp", "input"), c.input);
@@ -858,11 +858,11 @@ TEST_F(WriteControlTest, DeviceGetsCodePageBytesFromEitherDriver) {
                           .schools = {5}};
   for (const char* printer : {"STANDARD", "EPSON"}) {
     SCOPED_TRACE(printer);
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     MakeTagged({fleche});
     ShowMainWindow();
-    SetPrinter(printer, dir->File("lpt1.prn"));
-    for (const char* k : {"p", "n", " "}) vm().Type(k);
+    SetPrinter(printer, dir_->File("lpt1.prn"));
+    for (const char* k : {"p", "n", " "}) Vm().Type(k);
     Run();
     const std::string out = File("lpt1.prn");
     EXPECT_NE(out.find("Fl\x8A"
@@ -880,11 +880,11 @@ TEST_F(WriteControlTest, SpoolerThatRejectsTheJobAtTheEndIsNoSuccess) {
   ShowMainWindow();
   Tag({"FIREBALL"});
   SetPrinter("STANDARD", "lp");
-  for (const char* k : {"p", "n", " "}) vm().Type(k);
+  for (const char* k : {"p", "n", " "}) Vm().Type(k);
   Run();
   EXPECT_TRUE(Showed("Printer device error."));
   EXPECT_FALSE(Showed(kDone));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed_);
 }
 
 TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
@@ -908,7 +908,7 @@ TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
     SCOPED_TRACE(c.content);
     std::filesystem::remove(input + ".1");
     std::filesystem::remove(input + ".2");
-    catalogue = std::make_unique<SpellList>();
+    catalogue_ = std::make_unique<SpellList>();
     std::vector<SpellEntry> spells;
     std::string expected;
     std::vector<std::size_t> piece_starts;  // where each write of the run begins
@@ -936,9 +936,9 @@ TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
     MakeTagged(spells);
     ShowMainWindow();
     SetPrinter("STANDARD", "lp");
-    vm().screens_at_reads.clear();
-    for (const char* k : {"p", c.content.c_str(), "y", "n"}) vm().Type(k);
-    if (!c.end_message.empty()) vm().Type(" ");
+    Vm().screens_at_reads.clear();
+    for (const char* k : {"p", c.content.c_str(), "y", "n"}) Vm().Type(k);
+    if (!c.end_message.empty()) Vm().Type(" ");
     Run();
     EXPECT_EQ(ScreensWith(c.question), 2);
     EXPECT_FALSE(Showed(kDone));
@@ -958,7 +958,7 @@ TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
       }
     }
     EXPECT_NE(at, std::string::npos) << second.substr(0, 80);
-    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed_);
   }
 }
 
@@ -968,18 +968,18 @@ TEST_F(WriteControlTest, BoxOrLineListThatCannotBeMadeIsFatal) {
     MakeTagged({kFireball});
     ShowMainWindow();
     platform::TheMemory().SetBudget(platform::TheMemory().Used() + 10);
-    for (const char* k : {"d", "n"}) vm().Type(k);
+    for (const char* k : {"d", "n"}) Vm().Type(k);
     Run();
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(failed_);
     EXPECT_FALSE(Showed("!!!"));
   }
   {
     SCOPED_TRACE("no room for the line list");
-    SetPrinter("STANDARD", dir->File("lpt1.prn"));
-    vm().screens_at_reads.clear();
-    for (const char* k : {"p", "d"}) vm().Type(k);
+    SetPrinter("STANDARD", dir_->File("lpt1.prn"));
+    Vm().screens_at_reads.clear();
+    for (const char* k : {"p", "d"}) Vm().Type(k);
     Run();
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(failed_);
     EXPECT_FALSE(Showed("!!!"));
     EXPECT_EQ(File("lpt1.prn"), "");
   }

@@ -122,7 +122,7 @@ TEST_F(IniFileTest, MissingFileFailsConstruction) {
 // address 0. Reading stops at once and construction says so.
 TEST_F(IniFileTest, UnreadableFileIsNoEmptyFile) {
   std::error_code ec;
-  std::filesystem::create_symlink("/proc/self/mem", dir_.path() / "broken.ini", ec);
+  std::filesystem::create_symlink("/proc/self/mem", dir_.Path() / "broken.ini", ec);
   platform::TextReader probe;
   ShortString line;
   if (ec || !probe.Open(dir_.File("broken.ini")) || probe.ReadLine(line)) {

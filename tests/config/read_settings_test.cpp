@@ -38,14 +38,14 @@ class ReadSettingsTest : public grimwell::testing::VirtualMachineTest {
 };
 
 void ExpectDefaults(const Settings& s) {
-  EXPECT_EQ(s.IndexDir.str(), "");
-  EXPECT_EQ(s.SpellsDir.str(), "");
-  EXPECT_EQ(s.PrinterName.str(), "");
-  EXPECT_EQ(s.MagicRate, 100);
-  EXPECT_TRUE(s.GothicFont);
-  EXPECT_FALSE(s.Lpt1Given);
-  EXPECT_EQ(s.Lpt1.str(), "");
-  EXPECT_TRUE(s.Mouse);
+  EXPECT_EQ(s.index_dir.str(), "");
+  EXPECT_EQ(s.spells_dir.str(), "");
+  EXPECT_EQ(s.printer_name.str(), "");
+  EXPECT_EQ(s.magic_rate, 100);
+  EXPECT_TRUE(s.gothic_font);
+  EXPECT_FALSE(s.lpt1_given);
+  EXPECT_EQ(s.lpt1.str(), "");
+  EXPECT_TRUE(s.mouse);
 }
 
 TEST_F(ReadSettingsTest, NoSettingsFileKeepsEveryDefault) {
@@ -61,19 +61,19 @@ TEST_F(ReadSettingsTest, EverySettingIsRead) {
       "MagicRate=450\r\n"
       "GOTHIC=NO\r\n"
       "LPT1=lp:Office\r\n");
-  EXPECT_EQ(s.IndexDir.str(), "C:\\IDX\\");
-  EXPECT_EQ(s.SpellsDir.str(), "spells/\\");
-  EXPECT_EQ(s.PrinterName.str(), "EPSON");
-  EXPECT_EQ(s.MagicRate, 450);
-  EXPECT_FALSE(s.GothicFont);
-  EXPECT_TRUE(s.Lpt1Given);
-  EXPECT_EQ(s.Lpt1.str(), "lp:Office");
+  EXPECT_EQ(s.index_dir.str(), "C:\\IDX\\");
+  EXPECT_EQ(s.spells_dir.str(), "spells/\\");
+  EXPECT_EQ(s.printer_name.str(), "EPSON");
+  EXPECT_EQ(s.magic_rate, 450);
+  EXPECT_FALSE(s.gothic_font);
+  EXPECT_TRUE(s.lpt1_given);
+  EXPECT_EQ(s.lpt1.str(), "lp:Office");
 }
 
 TEST_F(ReadSettingsTest, SettingsFileIsFoundWithoutRegardToCase) {
   dir_.Write("spell.ini", "PRINTER=STANDARD\r\n");
   ReadSettings();
-  EXPECT_EQ(TheSettings().PrinterName.str(), "STANDARD");
+  EXPECT_EQ(TheSettings().printer_name.str(), "STANDARD");
 }
 
 TEST_F(ReadSettingsTest, DirectoriesEndInABackslash) {
@@ -91,14 +91,14 @@ TEST_F(ReadSettingsTest, DirectoriesEndInABackslash) {
   };
   for (const auto& c : cases) {
     const Settings& s = ReadFrom("INDEX=" + c.value + "\r\nSPELLS=" + c.value + "\r\n");
-    EXPECT_EQ(s.IndexDir.str(), c.dir) << c.value;
-    EXPECT_EQ(s.SpellsDir.str(), c.dir) << c.value;
+    EXPECT_EQ(s.index_dir.str(), c.dir) << c.value;
+    EXPECT_EQ(s.spells_dir.str(), c.dir) << c.value;
   }
 }
 
 TEST_F(ReadSettingsTest, PrinterNameIsCutTo80AndOtherwiseUnchanged) {
-  EXPECT_EQ(ReadFrom("PRINTER=epson\r\n").PrinterName.str(), "epson");
-  EXPECT_EQ(ReadFrom("PRINTER=" + std::string(90, 'P')).PrinterName.str(), std::string(80, 'P'));
+  EXPECT_EQ(ReadFrom("PRINTER=epson\r\n").printer_name.str(), "epson");
+  EXPECT_EQ(ReadFrom("PRINTER=" + std::string(90, 'P')).printer_name.str(), std::string(80, 'P'));
 }
 
 TEST_F(ReadSettingsTest, MagicRateIsClampedTo100Through1000) {
@@ -113,9 +113,9 @@ TEST_F(ReadSettingsTest, MagicRateIsClampedTo100Through1000) {
       {"abc", 100},          {"", 100},       {"-5", 100},    {"999", 999},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadFrom("MAGICRATE=" + c.value + "\r\n").MagicRate, c.rate) << c.value;
+    EXPECT_EQ(ReadFrom("MAGICRATE=" + c.value + "\r\n").magic_rate, c.rate) << c.value;
   }
-  EXPECT_EQ(ReadFrom("INDEX=x\r\n").MagicRate, 100);  // no key at all
+  EXPECT_EQ(ReadFrom("INDEX=x\r\n").magic_rate, 100);  // no key at all
 }
 
 TEST_F(ReadSettingsTest, OnlyCapitalNoSwitchesTheFontOff) {
@@ -126,9 +126,9 @@ TEST_F(ReadSettingsTest, OnlyCapitalNoSwitchesTheFontOff) {
   const std::vector<Case> cases = {{"NO", false}, {"No", true},  {"no", true},
                                    {"YES", true}, {"NO!", true}, {"", true}};
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadFrom("GOTHIC=" + c.value + "\r\n").GothicFont, c.gothic) << c.value;
+    EXPECT_EQ(ReadFrom("GOTHIC=" + c.value + "\r\n").gothic_font, c.gothic) << c.value;
   }
-  EXPECT_FALSE(ReadFrom("gothic =  NO \r\n").GothicFont);  // key case and blanks do not matter
+  EXPECT_FALSE(ReadFrom("gothic =  NO \r\n").gothic_font);  // key case and blanks do not matter
 }
 
 TEST_F(ReadSettingsTest, OnlyCapitalNoLeavesTheMouseOff) {
@@ -140,18 +140,18 @@ TEST_F(ReadSettingsTest, OnlyCapitalNoLeavesTheMouseOff) {
       {"MOUSE=NO\r\n", false}, {"mouse =  NO \r\n", false}, {"MOUSE=no\r\n", true},
       {"MOUSE=YES\r\n", true}, {"MOUSE=\r\n", true},        {"GOTHIC=NO\r\n", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadFrom(c.ini).Mouse, c.mouse) << c.ini;
+  for (const auto& c : cases) EXPECT_EQ(ReadFrom(c.ini).mouse, c.mouse) << c.ini;
 }
 
 TEST_F(ReadSettingsTest, PrinterDestinationIsGivenOnlyByItsKey) {
   const Settings& absent = ReadFrom("PRINTER=EPSON\r\n");
-  EXPECT_FALSE(absent.Lpt1Given);
+  EXPECT_FALSE(absent.lpt1_given);
   const Settings& empty = ReadFrom("LPT1=\r\n");
-  EXPECT_TRUE(empty.Lpt1Given);
-  EXPECT_EQ(empty.Lpt1.str(), "");
+  EXPECT_TRUE(empty.lpt1_given);
+  EXPECT_EQ(empty.lpt1.str(), "");
   const Settings& path = ReadFrom("lpt1 = /dev/usb/lp0\r\n");
-  EXPECT_TRUE(path.Lpt1Given);
-  EXPECT_EQ(path.Lpt1.str(), "/dev/usb/lp0");
+  EXPECT_TRUE(path.lpt1_given);
+  EXPECT_EQ(path.lpt1.str(), "/dev/usb/lp0");
 }
 
 TEST_F(ReadSettingsTest, BinaryNoiseIsReadWithoutHarm) {
@@ -168,11 +168,11 @@ TEST_F(ReadSettingsTest, BinaryNoiseIsReadWithoutHarm) {
   const Settings& s =
       ReadFrom(noise.substr(0, 10000) + "\r\nMAGICRATE=700\r\nPRINTER=EPSON\r\nINDEX=C:\\IDX\r\n" +
                noise.substr(10000));
-  EXPECT_EQ(s.MagicRate, 700);
-  EXPECT_EQ(s.PrinterName.str(), "EPSON");
-  EXPECT_EQ(s.IndexDir.str(), "C:\\IDX\\");
-  EXPECT_EQ(s.SpellsDir.str(), "");
-  EXPECT_TRUE(s.GothicFont);
+  EXPECT_EQ(s.magic_rate, 700);
+  EXPECT_EQ(s.printer_name.str(), "EPSON");
+  EXPECT_EQ(s.index_dir.str(), "C:\\IDX\\");
+  EXPECT_EQ(s.spells_dir.str(), "");
+  EXPECT_TRUE(s.gothic_font);
 }
 
 TEST_F(ReadSettingsTest, FileThatCannotBeReadWholeKeepsEveryDefault) {
@@ -185,7 +185,7 @@ TEST_F(ReadSettingsTest, FileThatCannotBeReadWholeKeepsEveryDefault) {
 }
 
 TEST_F(ReadSettingsTest, DirectoryNamedSpellIniKeepsEveryDefault) {
-  std::filesystem::create_directory(dir_.path() / "SPELL.INI");
+  std::filesystem::create_directory(dir_.Path() / "SPELL.INI");
   ReadSettings();
   ExpectDefaults(TheSettings());
 }

@@ -24,20 +24,20 @@ TEST_F(ConsoleTest, WritesAtCursorInTextAttrAndAdvances) {
 }
 
 TEST_F(ConsoleTest, CellsOffTheScreenAreNotWritten) {
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   for (const auto& [col, row] : {std::pair{0, 1}, {1, 0}, {1, 26}, {81, 25}, {-3, -3}}) {
     platform::GotoXY(col, row);
     platform::WriteChar('X');
   }
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ConsoleTest, CursorShapeKeepsVisibility) {
-  display().SetCursorVisible(false);
+  GetDisplay().SetCursorVisible(false);
   platform::SetCursorShape(0, 15);
-  EXPECT_EQ(display().CursorStart(), 0);
-  EXPECT_EQ(display().CursorEnd(), 15);
-  EXPECT_FALSE(display().CursorVisible());
+  EXPECT_EQ(GetDisplay().CursorStart(), 0);
+  EXPECT_EQ(GetDisplay().CursorEnd(), 15);
+  EXPECT_FALSE(GetDisplay().CursorVisible());
 }
 
 }  // namespace

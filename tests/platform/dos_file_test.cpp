@@ -196,7 +196,7 @@ TEST(FileExistsTest, FindsFilesOnlyFromTheCurrentDirectoryWithAnyLetterCase) {
 TEST(NameResolutionTest, SeparatorsAndCaseInsensitiveRetry) {
   TempDir dir;
   dir.Write("Spells/lev_3.txt", "x");
-  const std::string base = dir.path().string();
+  const std::string base = dir.Path().string();
   EXPECT_TRUE(FileExists(base + "/Spells/lev_3.txt"));
   EXPECT_TRUE(FileExists(base + "\\SPELLS\\LEV_3.TXT"));
   EXPECT_TRUE(FileExists(base + "/spells/LEV_3.txt"));
@@ -239,7 +239,7 @@ TEST(RecordFileTest, CreatedFileReplacesTargetOnlyOnCommit) {
     // Closed without commit: the old file stays, nothing else is left.
   }
   EXPECT_EQ(dir.Read("old.idx"), "OLD CONTENTS");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             1);
   RecordFile f(4);
@@ -271,7 +271,7 @@ TEST(PendingFilesTest, AnEndRemovesTheTemporaryFilesUnderWayOnly) {
   ASSERT_TRUE(text.Flush());
   auto entries = [&] {
     std::size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
       (void)e;
       ++n;
     }
@@ -312,7 +312,7 @@ TEST(RecordFileTest, InjectedWriteFaultFailsAndKeepsOldFile) {
   EXPECT_FALSE(f.Commit());  // 12 bytes pass the limit on their way out
   ClearFileFaults();
   EXPECT_EQ(dir.Read("old.idx"), "OLD");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             1);
 }
@@ -322,8 +322,8 @@ TEST(RecordFileTest, CreateInMissingOrReadOnlyDirectoryFails) {
   RecordFile f(4);
   EXPECT_FALSE(f.Create(dir.File("no/such/dir/x.idx")));
   if (::geteuid() != 0) {  // root writes anywhere
-    std::filesystem::create_directory(dir.path() / "ro");
-    ::chmod((dir.path() / "ro").c_str(), 0555);
+    std::filesystem::create_directory(dir.Path() / "ro");
+    ::chmod((dir.Path() / "ro").c_str(), 0555);
     EXPECT_FALSE(f.Create(dir.File("ro/x.idx")));
   }
 }
@@ -366,7 +366,7 @@ TEST(OutFileTest, AFailedWriteIsTakenBackAndTheOldFileStaysUntilCommit) {
   EXPECT_EQ(dir.Read("o.txt"), "OLD");
   ASSERT_TRUE(out.Commit());
   EXPECT_EQ(dir.Read("o.txt"), "first second third");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             1);
   // Closed without Commit: the old file stays, the temporary file goes.
@@ -374,7 +374,7 @@ TEST(OutFileTest, AFailedWriteIsTakenBackAndTheOldFileStaysUntilCommit) {
   ASSERT_TRUE(out.Write("never") && out.Flush());
   out.Close();
   EXPECT_EQ(dir.Read("o.txt"), "first second third");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             1);
 }
@@ -419,7 +419,7 @@ TEST(FileKindTest, ADeviceFifoOrSocketIsNeverReplaced) {
   EXPECT_EQ(::read(reader, got, sizeof got), 5);
   EXPECT_EQ(std::string(got), "piped");
   ::close(reader);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             static_cast<long>(nodes.size()));
   EXPECT_FALSE(OutFile().Create(dir.File("SOCK.IDX")));
@@ -437,7 +437,7 @@ TEST(FileKindTest, ADeviceFifoOrSocketIsNeverReplaced) {
 // DOS drops the dots that end a name: a typed NEWNAME. names NEWNAME.
 TEST(NameResolutionTest, TrailingDotsNameNoPartOfTheFile) {
   TempDir dir;
-  const std::string base = dir.path().string();
+  const std::string base = dir.Path().string();
   EXPECT_EQ(ResolveForCreate(base + "/NEWNAME."), base + "/NEWNAME");
   EXPECT_EQ(HostPath("A.B.\\SUB..\\X."), "A.B/SUB/X");
   EXPECT_EQ(HostPath("..\\.\\NAME"), ".././NAME");

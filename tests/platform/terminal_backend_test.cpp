@@ -41,7 +41,7 @@ class Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  int fd() const { return terminal_; }
+  int Fd() const { return terminal_; }
   void Type(const std::string& bytes) const {
     EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -82,8 +82,8 @@ bool SameModes(const termios& a, const termios& b) {
 
 TerminalBackend::Options OptionsFor(const Pty& pty, bool signals = false) {
   TerminalBackend::Options o;
-  o.in_fd = pty.fd();
-  o.out_fd = pty.fd();
+  o.in_fd = pty.Fd();
+  o.out_fd = pty.Fd();
   o.term = "xterm-256color";
   o.colorterm = "";
   o.esc_timeout_ms = 30;
@@ -99,15 +99,15 @@ bool WaitForKey(TerminalBackend& b, const Display& d) {
   return false;
 }
 
-int g_breaks = 0;
+int breaks = 0;
 void CountBreak() {
-  ++g_breaks;
+  ++breaks;
 }
 
 class TerminalBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_breaks = 0;
+    breaks = 0;
     SetBreakHandler(CountBreak);
   }
   void TearDown() override { SetBreakHandler(nullptr); }
@@ -348,7 +348,7 @@ TEST_F(TerminalBackendTest, CtrlCCallsTheBreakHandlerAndIsNoKey) {
   pty.Type("\x03q\x03");
   EXPECT_EQ(b.ReadKey(display_), CharKey('q'));
   EXPECT_FALSE(b.KeyWaiting(display_));
-  EXPECT_EQ(g_breaks, 2);
+  EXPECT_EQ(breaks, 2);
 }
 
 TEST_F(TerminalBackendTest, SignalsActInTheMainFlow) {
@@ -360,10 +360,10 @@ TEST_F(TerminalBackendTest, SignalsActInTheMainFlow) {
   ASSERT_TRUE(b.Start(error)) << error;
   pty.Output();
 
-  raise(SIGINT);           // from outside, as kill -INT does
-  EXPECT_EQ(g_breaks, 0);  // nothing happens inside the handler
+  raise(SIGINT);         // from outside, as kill -INT does
+  EXPECT_EQ(breaks, 0);  // nothing happens inside the handler
   EXPECT_FALSE(b.KeyWaiting(display_));
-  EXPECT_EQ(g_breaks, 1);
+  EXPECT_EQ(breaks, 1);
 
   display_.At(1, 1) = Cell{'R', 0x07};
   b.Present(display_);
@@ -389,12 +389,12 @@ TEST_F(TerminalBackendTest, SignalsActInTheMainFlow) {
 // come whole and in order. Restore takes the signal off the terminal.
 TEST_F(TerminalBackendTest, InputRaisesASignalWhileStarted) {
   Pty pty;
-  const int flags_before = fcntl(pty.fd(), F_GETFL);
+  const int flags_before = fcntl(pty.Fd(), F_GETFL);
   TerminalBackend b(OptionsFor(pty, true));
   std::string error;
   ASSERT_TRUE(b.Start(error)) << error;
-  EXPECT_NE(fcntl(pty.fd(), F_GETFL) & O_ASYNC, 0);
-  EXPECT_EQ(fcntl(pty.fd(), F_GETOWN), getpid());
+  EXPECT_NE(fcntl(pty.Fd(), F_GETFL) & O_ASYNC, 0);
+  EXPECT_EQ(fcntl(pty.Fd(), F_GETOWN), getpid());
   const std::vector<std::string> steps = b.UndoSteps();
   EXPECT_NE(std::find(steps.begin(), steps.end(), "input signal"), steps.end());
   EXPECT_FALSE(b.KeyWaiting(display_));
@@ -418,7 +418,7 @@ TEST_F(TerminalBackendTest, InputRaisesASignalWhileStarted) {
   }
   EXPECT_EQ(zs, 700);
   b.Restore();
-  EXPECT_EQ(fcntl(pty.fd(), F_GETFL), flags_before);
+  EXPECT_EQ(fcntl(pty.Fd(), F_GETFL), flags_before);
 }
 
 TEST_F(TerminalBackendTest, TheBellRingsOncePerSound) {
@@ -456,7 +456,7 @@ TEST_F(TerminalBackendTest, WithoutATerminalStartFailsAndChangesNothing) {
   const termios before = pty.Modes();
   int p[2];
   ASSERT_EQ(pipe(p), 0);
-  const std::pair<int, int> ends[] = {{p[0], p[1]}, {p[0], pty.fd()}, {pty.fd(), p[1]}};
+  const std::pair<int, int> ends[] = {{p[0], p[1]}, {p[0], pty.Fd()}, {pty.Fd(), p[1]}};
   for (const auto& [in, out] : ends) {
     TerminalBackend::Options o = OptionsFor(pty);
     o.in_fd = in;
@@ -607,7 +607,7 @@ TEST_F(TerminalBackendTest, InputThatIsClosedEndsTheRunWithTheModesBack) {
     if (pid == 0) {
       alarm(5);  // a run that does not end fails as SIGALRM
       TerminalBackend::Options o = OptionsFor(pty, true);
-      o.in_fd = dup(pty.fd());
+      o.in_fd = dup(pty.Fd());
       TerminalBackend b(o);
       std::string error;
       if (!b.Start(error)) _exit(90);
@@ -655,7 +655,7 @@ TEST_F(TerminalBackendTest, StopRestoresAndContinueSetsUpAndRedraws) {
         b.KeyWaiting(d);
       }
       termios now{};
-      tcgetattr(pty.fd(), &now);
+      tcgetattr(pty.Fd(), &now);
       b.Present(d);
       usleep(100000);
       _exit((now.c_lflag & ICANON) == 0 ? 0 : 93);

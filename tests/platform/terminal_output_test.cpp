@@ -243,8 +243,8 @@ TEST(TerminalOutputTest, CharactersBecomeUtf8OnlyWhenSent) {
 // The main window of the catalogue: a frame from column 18 to 62, rows 5 to
 // 22, spell names inside, and the bar (a painted row) moving down by one.
 TEST(TerminalOutputTest, ABarMoveInAListCostsWellUnder200Bytes) {
-  const std::uint8_t kWindow = 0x1F;
-  const std::uint8_t kBar = 0x71;
+  constexpr std::uint8_t kWindow = 0x1F;
+  constexpr std::uint8_t kBar = 0x71;
   TerminalFrame before = BlankFrame('\xB1', 0x01);
   // The softer palette, whose values take the most digits in 24-bit colour.
   const Rgb6 soft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39, 22}, {30, 45, 46},

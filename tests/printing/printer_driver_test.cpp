@@ -32,8 +32,8 @@ class PrinterDriverTest : public grimwell::testing::VirtualMachineTest {
     SetLpt1(dir_.File("lpt1.prn"));
   }
   void SetLpt1(const std::string& value) {
-    settings_.Lpt1 = value;
-    settings_.Lpt1Given = true;
+    settings_.lpt1 = value;
+    settings_.lpt1_given = true;
   }
   std::string Printed() const { return dir_.Read("lpt1.prn"); }
 
@@ -92,9 +92,9 @@ TEST(PrinterTranslateTest, EpsonCodesBecomeTheirSequences) {
   };
   const std::vector<std::string> codes = {"~C~",  "~L~",  "~R~",   "~E+~",  "~E-~",  "~U+~", "~U-~",
                                           "~I+~", "~I-~", "~DW+~", "~DW-~", "~DH+~", "~DH-~"};
-  ASSERT_EQ(EpsonCodes.size(), codes.size());
+  ASSERT_EQ(kEpsonCodes.size(), codes.size());
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    EXPECT_EQ(EpsonCodes[i], codes[i]);
+    EXPECT_EQ(kEpsonCodes[i], codes[i]);
     EXPECT_EQ(EpsonTranslate("<" + codes[i] + ">").str(), "<" + bytes[i] + ">") << codes[i];
   }
 }
@@ -221,7 +221,7 @@ TEST_F(PrinterDriverTest, FailedFlushInDoneSetsFailed) {
 
 TEST_F(PrinterDriverTest, DestinationsThatCannotBeOpened) {
   EXPECT_EQ(InitFile(ShortString(dir_.File("no/such/dir/out.txt"))), nullptr);
-  EXPECT_EQ(InitFile(ShortString(dir_.path().string())), nullptr);
+  EXPECT_EQ(InitFile(ShortString(dir_.Path().string())), nullptr);
 
   // Only LPT1 has a destination.
   EXPECT_TRUE(PrinterReady(1, settings_));

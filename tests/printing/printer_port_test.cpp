@@ -105,9 +105,9 @@ TEST(PrinterDestinationTest, ProgramsAreFoundOnlyInAbsolutePathDirectories) {
   programs.AddRecorder("lp");
   cwd.Write("lpstat", "#!/bin/sh\n");
   ::chmod(cwd.File("lpstat").c_str(), 0755);
-  const std::string path = std::string(".::") + programs.bin().string();
+  const std::string path = std::string(".::") + programs.Bin().string();
   ::setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(FindProgram("lp"), (programs.bin() / "lp").string());
+  EXPECT_EQ(FindProgram("lp"), (programs.Bin() / "lp").string());
   EXPECT_EQ(FindProgram("lpstat"), "");  // the current directory never counts
   EXPECT_EQ(FindProgram("../bin/lp"), "");
 }
@@ -336,7 +336,7 @@ TEST(PrinterPortTest, NoOtherCommandCanBeNamed) {
     EXPECT_FALSE(port.Write("x")) << value;
   }
   // A program file named as a path is never written into, let alone run.
-  const std::string program = (programs.bin() / "lpr").string();
+  const std::string program = (programs.Bin() / "lpr").string();
   const std::string before = ReadFile(program);
   {
     PrinterPort port;
@@ -385,9 +385,9 @@ TEST(PrinterPortTest, PathIsCreatedOrEmptiedAndGetsTheBytesUnchanged) {
   }
   // Found by DOS name rules: backslashes and letter case.
   {
-    std::filesystem::create_directory(dir.path() / "Spool");
+    std::filesystem::create_directory(dir.Path() / "Spool");
     PrinterPort port;
-    ASSERT_TRUE(port.Open(Given(dir.path().string() + "\\SPOOL\\out.prn")));
+    ASSERT_TRUE(port.Open(Given(dir.Path().string() + "\\SPOOL\\out.prn")));
     EXPECT_TRUE(port.Write("dos"));
     EXPECT_TRUE(port.Close());
     EXPECT_EQ(dir.Read("Spool/out.prn"), "dos");
@@ -422,7 +422,7 @@ TEST(PrinterPortTest, PathThatCannotBeOpened) {
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
   const std::vector<std::string> paths = {
       dir.File("missing/dir/out.prn"),  // no such directory
-      dir.path().string(),              // a directory
+      dir.Path().string(),              // a directory
       dir.File("fifo"),                 // nobody reading: not ready, and no hang
       dir.File("fifo/x"),               // under what is no directory
   };

@@ -58,10 +58,10 @@ TEST_F(PrinterStallTest, FifoWhoseReaderTakesNothingIsAFailedWrite) {
   d.path = fifo;
   PrinterPort port;
   ASSERT_TRUE(port.Open(d));
-  const int polls_before = vm().polls;
+  const int polls_before = Vm().polls;
   EXPECT_FALSE(port.Write(block_));
   // The backend was given its turn while the port waited.
-  EXPECT_GE(vm().polls - polls_before, 2);
+  EXPECT_GE(Vm().polls - polls_before, 2);
   EXPECT_FALSE(port.Close());
   ::close(reader);
 }
@@ -72,9 +72,9 @@ TEST_F(PrinterStallTest, SpoolerThatStopsReadingIsAFailedWriteAndIsEnded) {
   programs.Add("lp", "echo $$ > '" + dir.File("pid") + "'\nexec sleep 30");
   PrinterPort port;
   ASSERT_TRUE(port.Open(Spooler()));
-  const int polls_before = vm().polls;
+  const int polls_before = Vm().polls;
   EXPECT_FALSE(port.Write(block_));
-  EXPECT_GE(vm().polls - polls_before, 2);
+  EXPECT_GE(Vm().polls - polls_before, 2);
   EXPECT_TRUE(Gone(dir, "pid"));
   EXPECT_FALSE(port.Close());
 }

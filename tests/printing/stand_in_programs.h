@@ -19,8 +19,8 @@ class StandInPrograms {
     const char* old = std::getenv("PATH");
     had_path_ = old != nullptr;
     if (had_path_) old_path_ = old;
-    std::filesystem::create_directories(bin());
-    std::string path = bin().string();
+    std::filesystem::create_directories(Bin());
+    std::string path = Bin().string();
     if (keep_path && had_path_) path += ":" + old_path_;
     ::setenv("PATH", path.c_str(), 1);
   }
@@ -36,7 +36,7 @@ class StandInPrograms {
 
   // A program of that name running the shell script body.
   void Add(const std::string& name, const std::string& body) const {
-    const std::string file = (bin() / name).string();
+    const std::string file = (Bin() / name).string();
     dir_.Write("bin/" + name, "#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n");
     ::chmod(file.c_str(), 0755);
   }
@@ -47,13 +47,13 @@ class StandInPrograms {
                   "'\ncat > '" + Record(name, "input") + "'\nexit " + std::to_string(exit_code));
   }
   std::string Record(const std::string& name, const std::string& what) const {
-    return (dir_.path() / (name + "." + what)).string();
+    return (dir_.Path() / (name + "." + what)).string();
   }
   bool Ran(const std::string& name) const { return std::filesystem::exists(Record(name, "args")); }
   std::string Read(const std::string& name, const std::string& what) const {
     return dir_.Read(name + "." + what);
   }
-  std::filesystem::path bin() const { return dir_.path() / "bin"; }
+  std::filesystem::path Bin() const { return dir_.Path() / "bin"; }
 
  private:
   TempDir dir_;

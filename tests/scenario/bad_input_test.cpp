@@ -33,10 +33,10 @@ std::string RecordBytes(const SpellRecord& r) {
 SpellRecord Spell(const std::string& name, int level, std::uint32_t position, int text_file = 1) {
   SpellRecord r;
   r.SetName(name);
-  r.Level = static_cast<std::uint8_t>(level);
-  SchoolSetInclude(r.Schools, 5);
-  r.TextFile = static_cast<std::uint8_t>(text_file);
-  r.TextPosition = position;
+  r.level = static_cast<std::uint8_t>(level);
+  SchoolSetInclude(r.schools, 5);
+  r.text_file = static_cast<std::uint8_t>(text_file);
+  r.text_position = position;
   return r;
 }
 
@@ -61,11 +61,11 @@ class BadInputTest : public ScenarioTest, public ::testing::WithParamInterface<B
  public:
   // Loads BAD.IDX, reads the spell under the bar, and quits.
   static void LoadAndRead(BadInputTest& t, const std::string& in_reader = "") {
-    t.vm().Type("FLbad");
-    t.vm().Type(kEnter);
-    t.vm().Type(kEnter);
-    t.vm().Type("R" + in_reader + "B");
-    t.vm().Type("BY");
+    t.Vm().Type("FLbad");
+    t.Vm().Type(kEnter);
+    t.Vm().Type(kEnter);
+    t.Vm().Type("R" + in_reader + "B");
+    t.Vm().Type("BY");
   }
   // Writes SPELLS/LEV_1.TXT and BAD.IDX, and SPELL.INI pointing at SPELLS.
   static void Catalogue(TempDir& d, const std::string& text, const std::string& index) {
@@ -74,25 +74,25 @@ class BadInputTest : public ScenarioTest, public ::testing::WithParamInterface<B
     d.Write("SPELL.INI", "SPELLS=SPELLS\r\n");
   }
 
-  using ScenarioTest::vm;
+  using ScenarioTest::Vm;
 };
 
 TEST_P(BadInputTest, TheUserSeesWhatTheFileHolds) {
   const BadInput& c = GetParam();
-  c.files(*dir);
+  c.files(*dir_);
   c.keys(*this);
   bool font_loaded = false;
   bool saw_main_menu = false;
-  vm().on_key_read = [&](const platform::Display& d, int reads) {
+  Vm().on_key_read = [&](const platform::Display& d, int reads) {
     if (reads == 0) {
       font_loaded = d.FontLoaded();
       saw_main_menu = true;
     }
   };
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
   EXPECT_TRUE(saw_main_menu);
-  EXPECT_EQ(stdout_text, "");  // never the abnormal end
+  EXPECT_EQ(stdout_text_, "");  // never the abnormal end
   for (const auto& s : c.shown) EXPECT_TRUE(Showed(s)) << s;
   for (const auto& s : c.not_shown) EXPECT_FALSE(Showed(s)) << s;
   if (c.font_loaded >= 0) {
@@ -112,18 +112,18 @@ std::string Long(char c) {
 }
 
 const auto kRead = [](BadInputTest& t) { BadInputTest::LoadAndRead(t); };
-const auto kQuit = [](BadInputTest& t) { t.vm().Type("B"); };
+const auto kQuit = [](BadInputTest& t) { t.Vm().Type("B"); };
 
 const std::vector<BadInput> kBadInputs = {
     {"index_of_73_bytes",
      [](TempDir& d) { BadInputTest::Catalogue(d, kWard, RecordBytes(Spell("Ward", 1, 0)) + "x"); },
      [](BadInputTest& t) {
-       t.vm().Type("FLbad");
-       t.vm().Type(kEnter);
-       t.vm().Type(kEnter);
-       t.vm().Type("R");  // nothing left to read
-       t.vm().Type(kEnter);
-       t.vm().Type("B");  // nothing to lose: no question
+       t.Vm().Type("FLbad");
+       t.Vm().Type(kEnter);
+       t.Vm().Type(kEnter);
+       t.Vm().Type("R");  // nothing left to read
+       t.Vm().Type(kEnter);
+       t.Vm().Type("B");  // nothing to lose: no question
      },
      {"Disk or memory error. Data lost", "No data stored!"},
      {"1 spells loaded.", "Quit program?"}},

@@ -27,19 +27,19 @@ TEST_F(DemoTourTest, LoadsTheDemoIndexAndReadsItsSpells) {
   EXPECT_EQ(Run(), 0);
 
   EXPECT_TRUE(Showed("64 spells loaded."));
-  EXPECT_EQ(TheSettings().PrinterName, "STANDARD");
-  EXPECT_EQ(TheSettings().MagicRate, 150);
-  EXPECT_EQ(TheSettings().Lpt1, "PRINTER.OUT");
+  EXPECT_EQ(TheSettings().printer_name, "STANDARD");
+  EXPECT_EQ(TheSettings().magic_rate, 150);
+  EXPECT_EQ(TheSettings().lpt1, "PRINTER.OUT");
 
   // F, L, the six letters of the name, Enter and the key that closes the count.
   const std::size_t loaded = 10;
-  ASSERT_GE(shots.size(), loaded + 3);
-  const auto first = ReaderRows(shots[loaded + 1]);  // while the Read menu waits
+  ASSERT_GE(shots_.size(), loaded + 3);
+  const auto first = ReaderRows(shots_[loaded + 1]);  // while the Read menu waits
   EXPECT_EQ(Trimmed(first[0]), "** MAGE LIGHT **");
   EXPECT_EQ(Trimmed(first[1]), "EVOCATION");
   EXPECT_EQ(first[3], "Level: 0");
   EXPECT_EQ(first[4], "Range: Touch");
-  const auto second = ReaderRows(shots[loaded + 2]);
+  const auto second = ReaderRows(shots_[loaded + 2]);
   EXPECT_EQ(Trimmed(second[0]), "** Tidy Up **");
   EXPECT_EQ(second[3], "Level: 0");
 }
@@ -49,13 +49,13 @@ TEST_F(DemoTourTest, LoadsTheGothicFont) {
   WatchScreens();
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  ASSERT_FALSE(shots.empty());
-  std::ifstream in(dir->File("gothic.fnt"), std::ios::binary);
+  ASSERT_FALSE(shots_.empty());
+  std::ifstream in(dir_->File("gothic.fnt"), std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(file.size(), 4096u);
   // The font is in place by the time the program waits for its first key.
-  EXPECT_TRUE(shots[0].FontLoaded());
-  const auto& font = shots[0].Font();
+  EXPECT_TRUE(shots_[0].FontLoaded());
+  const auto& font = shots_[0].Font();
   EXPECT_EQ(std::string(font.begin(), font.end()), file);
 }
 

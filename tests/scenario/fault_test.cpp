@@ -42,7 +42,7 @@ class FaultTest : public ScenarioTest {
   // Runs action once, at the first key read whose screen shows text.
   void When(const std::string& text, std::function<void()> action) {
     triggers_.push_back({text, std::move(action), false});
-    vm().on_key_read = [this](const platform::Display& d, int) {
+    Vm().on_key_read = [this](const platform::Display& d, int) {
       const std::string screen = platform::VirtualBackend::ScreenText(d);
       for (Trigger& t : triggers_) {
         if (!t.done && screen.find(t.text) != std::string::npos) {
@@ -79,7 +79,7 @@ class FaultTest : public ScenarioTest {
   }
   std::set<std::string> Entries() const {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir->path()))
+    for (const auto& e : std::filesystem::directory_iterator(dir_->Path()))
       names.insert(e.path().filename().string());
     return names;
   }
@@ -99,7 +99,7 @@ class FaultTest : public ScenarioTest {
 TEST_F(FaultTest, DiskFullInTheMiddleOfSavingAnIndexKeepsTheOldFile) {
   MakeCatalogue(Spells(20), "CAT.IDX");
   const std::string old_index = std::string(72 * 3, '\x07');
-  dir->Write("OLD.IDX", old_index);
+  dir_->Write("OLD.IDX", old_index);
   platform::FailWritesAfter(72 * 5 + 10);
   When("File writting error", [] { platform::ClearFileFaults(); });
   LoadIndex("cat");
@@ -112,8 +112,8 @@ TEST_F(FaultTest, DiskFullInTheMiddleOfSavingAnIndexKeepsTheOldFile) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("Overwrite old OLD.IDX?"));
   EXPECT_TRUE(Triggered("File writting error"));
-  EXPECT_EQ(dir->Read("OLD.IDX"), old_index);
-  EXPECT_EQ(dir->Read("NEW.IDX"), dir->Read("CAT.IDX"));
+  EXPECT_EQ(dir_->Read("OLD.IDX"), old_index);
+  EXPECT_EQ(dir_->Read("NEW.IDX"), dir_->Read("CAT.IDX"));
   EXPECT_EQ(Entries(),
             (std::set<std::string>{"CAT.IDX", "NEW.IDX", "OLD.IDX", "SPELL.INI", "SPELLS"}));
 }
@@ -146,10 +146,10 @@ TEST_P(WriteFaultTest, DiskFullInTheMiddleOfWriting) {
   if (c.retry || c.content == 'D') Key(kEnter);  // Done, or the description error
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
   EXPECT_TRUE(Triggered(c.question));
-  const std::string full = dir->Read("FULL.TXT");
-  const std::string part = dir->Read("PART.TXT");
+  const std::string full = dir_->Read("FULL.TXT");
+  const std::string part = dir_->Read("PART.TXT");
   ASSERT_GT(full.size(), 700u);
   if (c.retry) {
     // Nothing lost and nothing written twice.
@@ -188,11 +188,11 @@ TEST_F(FaultTest, SavingOverADeviceFifoOrSocketIsRefusedAndLeavesIt) {
   MakeCatalogue(Spells(3), "CAT.IDX");
   std::vector<std::pair<std::string, mode_t>> nodes = {{"PIPE.IDX", S_IFIFO},
                                                        {"SOCK.IDX", S_IFSOCK}};
-  ASSERT_EQ(::mkfifo(dir->File("PIPE.IDX").c_str(), 0600), 0);
-  ASSERT_TRUE(MakeSocket(dir->File("SOCK.IDX")));
+  ASSERT_EQ(::mkfifo(dir_->File("PIPE.IDX").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeSocket(dir_->File("SOCK.IDX")));
   if (::geteuid() == 0) {  // only root makes device nodes
-    ASSERT_EQ(::mknod(dir->File("CHAR.IDX").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
-    ASSERT_EQ(::mknod(dir->File("BLOCK.IDX").c_str(), S_IFBLK | 0600, ::makedev(7, 200)), 0);
+    ASSERT_EQ(::mknod(dir_->File("CHAR.IDX").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(dir_->File("BLOCK.IDX").c_str(), S_IFBLK | 0600, ::makedev(7, 200)), 0);
     nodes.push_back({"CHAR.IDX", S_IFCHR});
     nodes.push_back({"BLOCK.IDX", S_IFBLK});
   }
@@ -210,7 +210,7 @@ TEST_F(FaultTest, SavingOverADeviceFifoOrSocketIsRefusedAndLeavesIt) {
     SCOPED_TRACE(node.first);
     EXPECT_TRUE(Showed("Overwrite old " + node.first + "?"));
     struct stat st {};
-    ASSERT_EQ(::lstat(dir->File(node.first).c_str(), &st), 0);
+    ASSERT_EQ(::lstat(dir_->File(node.first).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & S_IFMT, node.second);
     expected.insert(node.first);
   }
@@ -223,7 +223,7 @@ TEST_F(FaultTest, SavingOverADeviceFifoOrSocketIsRefusedAndLeavesIt) {
 TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
   if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
   MakeCatalogue(Spells(3), "CAT.IDX");
-  ASSERT_EQ(::mknod(dir->File("FULL").c_str(), S_IFCHR | 0600, ::makedev(1, 7)), 0);
+  ASSERT_EQ(::mknod(dir_->File("FULL").c_str(), S_IFCHR | 0600, ::makedev(1, 7)), 0);
   LoadIndex("cat");
   TagAll();
   WriteToDisk('N', "full");
@@ -234,12 +234,12 @@ TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("Overwrite the file?"));
   int questions = 0;
-  for (const auto& s : vm().screens_at_reads)
+  for (const auto& s : Vm().screens_at_reads)
     if (s.find("Device write error. Try again?") != std::string::npos) ++questions;
   EXPECT_EQ(questions, 2);
   EXPECT_FALSE(Showed("    Done.    "));
   struct stat st {};
-  ASSERT_EQ(::stat(dir->File("FULL").c_str(), &st), 0);
+  ASSERT_EQ(::stat(dir_->File("FULL").c_str(), &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is written where it is, never replaced";
 }
 
@@ -249,9 +249,9 @@ TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
 TEST_F(FaultTest, ReadOnlyDirectoryRefusesTheSaveAndTheWrite) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root: a directory's permissions bind no one";
   MakeCatalogue(Spells(3), "CAT.IDX");
-  std::filesystem::create_directory(dir->File("LOCKED"));
-  std::filesystem::permissions(
-      dir->File("LOCKED"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::create_directory(dir_->File("LOCKED"));
+  std::filesystem::permissions(dir_->File("LOCKED"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
   LoadIndex("cat");
   TagAll();
   Save("locked\\x");
@@ -262,12 +262,12 @@ TEST_F(FaultTest, ReadOnlyDirectoryRefusesTheSaveAndTheWrite) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("File writting error"));
   EXPECT_TRUE(Showed("Imposible to create the file."));
-  EXPECT_TRUE(std::filesystem::is_empty(dir->File("LOCKED")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_->File("LOCKED")));
 }
 
 TEST_F(FaultTest, DirectoryThatIsAFileRefusesTheSaveAndTheWrite) {
   MakeCatalogue(Spells(3), "CAT.IDX");
-  dir->Write("PLAIN", "a plain file");
+  dir_->Write("PLAIN", "a plain file");
   LoadIndex("cat");
   TagAll();
   Save("plain\\x");
@@ -278,7 +278,7 @@ TEST_F(FaultTest, DirectoryThatIsAFileRefusesTheSaveAndTheWrite) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("File writting error"));
   EXPECT_TRUE(Showed("Imposible to create the file."));
-  EXPECT_EQ(dir->Read("PLAIN"), "a plain file");
+  EXPECT_EQ(dir_->Read("PLAIN"), "a plain file");
 }
 
 // LEV_1.TXT goes away while its catalogue is loaded: reading or writing one
@@ -288,7 +288,7 @@ TEST_F(FaultTest, TextFileRemovedWhileTheCatalogueIsLoaded) {
   MakeCatalogue({{.name = "First", .level = 1, .body = {"From the first file."}},
                  {.name = "Second", .level = 2, .body = {"From the second file."}}},
                 "CAT.IDX");
-  When("2 spells loaded.", [this] { std::filesystem::remove(dir->File("SPELLS/LEV_1.TXT")); });
+  When("2 spells loaded.", [this] { std::filesystem::remove(dir_->File("SPELLS/LEV_1.TXT")); });
   LoadIndex("cat");
   Keys("R");
   Key(kEnter);  // Error reading spell file.
@@ -304,7 +304,7 @@ TEST_F(FaultTest, TextFileRemovedWhileTheCatalogueIsLoaded) {
   EXPECT_TRUE(Showed("Error reading description."));
   EXPECT_TRUE(Showed("From the second file."));
   EXPECT_TRUE(Showed("Quit program?"));
-  EXPECT_EQ(dir->Read("OUT.TXT"), "");  // the first tagged spell could not be read
+  EXPECT_EQ(dir_->Read("OUT.TXT"), "");  // the first tagged spell could not be read
 }
 
 // LEV_3.TXT turns into a file whose every read fails with an I/O error (the
@@ -316,7 +316,7 @@ TEST_F(FaultTest, TextFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
                  {.name = "Broken", .level = 3, .body = {"Never read."}},
                  {.name = "Gamma", .level = 5, .body = {"From the last file."}}},
                 "CAT.IDX");
-  const std::string broken = dir->File("SPELLS/LEV_3.TXT");
+  const std::string broken = dir_->File("SPELLS/LEV_3.TXT");
   std::filesystem::remove(broken);
   std::filesystem::create_symlink("/proc/self/mem", broken);
   {
@@ -337,12 +337,12 @@ TEST_F(FaultTest, TextFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
   Key(kEnter);  // Error reading description.
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(stdout_text, "");
+  EXPECT_EQ(stdout_text_, "");
   EXPECT_EQ(Count("Error reading spell file."), 2);
   EXPECT_TRUE(Showed("Error reading description."));
   EXPECT_TRUE(Showed("Quit program?"));
   // What was written before the unreadable spell stays.
-  const std::string out = dir->Read("OUT.TXT");
+  const std::string out = dir_->Read("OUT.TXT");
   EXPECT_EQ(out.rfind("** Alpha **\n\r", 0), 0u) << out;
   EXPECT_NE(out.find("From the first file."), std::string::npos);
   EXPECT_EQ(out.find("Broken"), std::string::npos);
@@ -358,12 +358,12 @@ TEST_F(FaultTest, PrinterThatStallsIsAWriteErrorAndASpoolerThatNeverEndsADeviceE
     ~StallLimit() { platform::SetPrinterStallLimit(std::chrono::milliseconds(0)); }
   } stall_limit;
   StandInPrograms programs;
-  const std::string stuck = dir->File("stuck");
-  dir->Write("stuck", "");
+  const std::string stuck = dir_->File("stuck");
+  dir_->Write("stuck", "");
   programs.Add("lp", "if [ -e '" + stuck + "' ]; then exec sleep 30; fi\ncat > '" +
-                         dir->File("job") + "'\nexec sleep 30");
+                         dir_->File("job") + "'\nexec sleep 30");
   MakeCatalogue(Spells(1000), "CAT.IDX");  // 82,000 bytes of names, more than a pipe holds
-  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nLPT1=lp\r\n");
+  dir_->Write("SPELL.INI", "SPELLS=SPELLS\r\nLPT1=lp\r\n");
   When("Device write error. Try again?", [&stuck] { std::filesystem::remove(stuck); });
   LoadIndex("cat");
   TagAll();
@@ -373,11 +373,11 @@ TEST_F(FaultTest, PrinterThatStallsIsAWriteErrorAndASpoolerThatNeverEndsADeviceE
   Key(kEnter);  // Printer device error.
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
   EXPECT_TRUE(Triggered("Device write error. Try again?"));
   EXPECT_TRUE(Showed("Printer device error."));
   EXPECT_EQ(Count("    Done.    "), 0);
-  EXPECT_EQ(dir->Read("job").size(), 82u * 1000);
+  EXPECT_EQ(dir_->Read("job").size(), 82u * 1000);
 }
 
 // The spooler dies before reading a byte. More than a pipe holds is on its
@@ -386,16 +386,16 @@ TEST_F(FaultTest, PrinterThatStallsIsAWriteErrorAndASpoolerThatNeverEndsADeviceE
 // new job and the run ends in "Done.".
 TEST_F(FaultTest, SpoolerThatDiesMidRunIsAWriteErrorAndYesCompletesTheRun) {
   StandInPrograms programs;
-  const std::string jobs = dir->File("jobs");
+  const std::string jobs = dir_->File("jobs");
   std::filesystem::create_directory(jobs);
-  dir->Write("jobs/broken", "");
+  dir_->Write("jobs/broken", "");
   programs.Add("lp", "d='" + jobs +
                          "'\n"
                          "if [ -e \"$d/broken\" ]; then exit 1; fi\n"
                          "n=0; while [ -e \"$d/job.$n\" ]; do n=$((n+1)); done\n"
                          "cat > \"$d/job.$n\"");
   MakeCatalogue(Spells(1000), "CAT.IDX");  // 82,000 bytes of names
-  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nLPT1=lp\r\n");
+  dir_->Write("SPELL.INI", "SPELLS=SPELLS\r\nLPT1=lp\r\n");
   When("Device write error. Try again?", [&jobs] { std::filesystem::remove(jobs + "/broken"); });
   LoadIndex("cat");
   TagAll();
@@ -406,12 +406,12 @@ TEST_F(FaultTest, SpoolerThatDiesMidRunIsAWriteErrorAndYesCompletesTheRun) {
   Key(kEnter);  // Done
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
   EXPECT_TRUE(Triggered("Device write error. Try again?"));
   EXPECT_EQ(Count("    Done.    "), 2);
   // The new job holds the rest of the run from the field written again.
-  const std::string full = dir->Read("FULL.TXT");
-  const std::string job = dir->Read("jobs/job.0");
+  const std::string full = dir_->Read("FULL.TXT");
+  const std::string job = dir_->Read("jobs/job.0");
   ASSERT_EQ(full.size(), 82u * 1000);
   ASSERT_FALSE(job.empty());
   ASSERT_LE(job.size(), full.size());

@@ -24,18 +24,18 @@ class FileMenuTest : public ScenarioTest {
     return v;
   }
   // The main window as the last key read saw it: shown with a double frame?
-  platform::Display last;
+  platform::Display last_;
   void WatchLastScreen() {
-    vm().on_key_read = [this](const platform::Display& d, int) { last = d; };
+    Vm().on_key_read = [this](const platform::Display& d, int) { last_ = d; };
   }
 };
 
 TEST_F(FileMenuTest, LoadOutcomes) {
   MakeCatalogue(Spells(12), "TWELVE.IDX");
-  dir->Write("EMPTY.IDX", "");
-  dir->Write("BAD.IDX", std::string(73, 'x'));
+  dir_->Write("EMPTY.IDX", "");
+  dir_->Write("BAD.IDX", std::string(73, 'x'));
   // More spells than a 16-bit count holds: the message still gives the count.
-  dir->Write("BIG.IDX", std::string(std::size_t{72} * 40000, '\0'));
+  dir_->Write("BIG.IDX", std::string(std::size_t{72} * 40000, '\0'));
   struct Case {
     const char* name;
     const char* message;
@@ -47,7 +47,7 @@ TEST_F(FileMenuTest, LoadOutcomes) {
         Case{"bad", "Disk or memory error. Data lost", false},
         Case{"missing", "File doesn't exists", false}}) {
     SCOPED_TRACE(c.name);
-    vm().screens_at_reads.clear();
+    Vm().screens_at_reads.clear();
     WatchLastScreen();
     LoadIndex(c.name);
     Keys("B");
@@ -55,13 +55,13 @@ TEST_F(FileMenuTest, LoadOutcomes) {
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(Showed(c.message));
     // At Bye, the main window's double frame is there exactly after a load.
-    EXPECT_EQ(last.At(18, 5).ch == 0xC9, c.window_shown);
+    EXPECT_EQ(last_.At(18, 5).ch == 0xC9, c.window_shown);
   }
 }
 
 TEST_F(FileMenuTest, EnterOnAnEmptyMainWindowDoesNotSpoilTheNextLoad) {
   MakeCatalogue(Spells(12), "TWELVE.IDX");
-  dir->Write("EMPTY.IDX", "");
+  dir_->Write("EMPTY.IDX", "");
   LoadIndex("empty");
   Key(kEnter);  // tags nothing: the empty window has no spell under its bar
   LoadIndex("twelve");
@@ -74,7 +74,7 @@ TEST_F(FileMenuTest, EnterOnAnEmptyMainWindowDoesNotSpoilTheNextLoad) {
 
 TEST_F(FileMenuTest, FailedLoadEmptiesTheCatalogueAndHidesTheWindow) {
   MakeCatalogue(Spells(3), "GOOD.IDX");
-  dir->Write("BAD.IDX", std::string(72 * 2 + 5, '\0'));
+  dir_->Write("BAD.IDX", std::string(72 * 2 + 5, '\0'));
   WatchLastScreen();
   LoadIndex("good");
   Keys("FLY");  // the old data question, answered yes
@@ -85,7 +85,7 @@ TEST_F(FileMenuTest, FailedLoadEmptiesTheCatalogueAndHidesTheWindow) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("Old index data will be lost!"));
   EXPECT_TRUE(Showed("Disk or memory error. Data lost"));
-  EXPECT_NE(last.At(18, 5).ch, 0xC9);
+  EXPECT_NE(last_.At(18, 5).ch, 0xC9);
   EXPECT_FALSE(Showed("Quit program?"));
 }
 
@@ -116,14 +116,14 @@ TEST_F(FileMenuTest, CancelledLoads) {
   Keys("BY");
   EXPECT_EQ(Run(), 0);
   int cancels = 0;
-  for (const auto& s : vm().screens_at_reads)
+  for (const auto& s : Vm().screens_at_reads)
     if (s.find("Action canceled") != std::string::npos) ++cancels;
   EXPECT_EQ(cancels, 3);
 }
 
 TEST_F(FileMenuTest, SaveAsksBeforeOverwritingWithTheCompletedName) {
   MakeCatalogue(Spells(3), "GOOD.IDX");
-  const std::string before = dir->Read("GOOD.IDX");
+  const std::string before = dir_->Read("GOOD.IDX");
   LoadIndex("good");
   Keys("FS");
   Keys("good");
@@ -137,15 +137,15 @@ TEST_F(FileMenuTest, SaveAsksBeforeOverwritingWithTheCompletedName) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("Overwrite old GOOD.IDX?"));
   EXPECT_TRUE(Showed("Action canceled"));
-  EXPECT_EQ(dir->Read("GOOD.IDX"), before);
-  EXPECT_EQ(dir->Read("COPY.IDX"), before);
+  EXPECT_EQ(dir_->Read("GOOD.IDX"), before);
+  EXPECT_EQ(dir_->Read("COPY.IDX"), before);
 }
 
 TEST_F(FileMenuTest, SaveWithIndexDirCompletesTheNameInThatDirectory) {
   MakeCatalogue(Spells(2), "GOOD.IDX");
-  std::filesystem::create_directory(dir->path() / "IDX");
-  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nINDEX=IDX\r\n");
-  std::filesystem::rename(dir->path() / "GOOD.IDX", dir->path() / "IDX" / "GOOD.IDX");
+  std::filesystem::create_directory(dir_->Path() / "IDX");
+  dir_->Write("SPELL.INI", "SPELLS=SPELLS\r\nINDEX=IDX\r\n");
+  std::filesystem::rename(dir_->Path() / "GOOD.IDX", dir_->Path() / "IDX" / "GOOD.IDX");
   LoadIndex("good");
   Keys("FS");
   Keys("good");
@@ -164,10 +164,10 @@ TEST_F(FileMenuTest, OverwriteQuestionForALongNameFitsAndTheSaveGoesOn) {
   ASSERT_EQ(index_dir.size(), 58u);
   const std::string host_dir = index_dir.substr(0, 57);
   MakeCatalogue(Spells(3), "GOOD.IDX");
-  std::filesystem::create_directory(dir->path() / host_dir);
-  std::filesystem::rename(dir->path() / "GOOD.IDX", dir->path() / host_dir / "GOOD.IDX");
-  dir->Write(host_dir + "/OTHER.IDX", std::string(72, 'x'));
-  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\nINDEX=" + index_dir + "\r\n");
+  std::filesystem::create_directory(dir_->Path() / host_dir);
+  std::filesystem::rename(dir_->Path() / "GOOD.IDX", dir_->Path() / host_dir / "GOOD.IDX");
+  dir_->Write(host_dir + "/OTHER.IDX", std::string(72, 'x'));
+  dir_->Write("SPELL.INI", "SPELLS=SPELLS\r\nINDEX=" + index_dir + "\r\n");
   LoadIndex("good");
   WatchScreens();
   Keys("FS");
@@ -181,12 +181,12 @@ TEST_F(FileMenuTest, OverwriteQuestionForALongNameFitsAndTheSaveGoesOn) {
       "Overwrite old " + name.substr(0, 22) + "..." + name.substr(name.size() - 23) + "?";
   ASSERT_EQ(question.size(), 63u);
   std::size_t at = 0;
-  while (at < shots.size() &&
-         platform::VirtualBackend::RowText(shots[at], 12).find(question) == std::string::npos) {
+  while (at < shots_.size() &&
+         platform::VirtualBackend::RowText(shots_[at], 12).find(question) == std::string::npos) {
     ++at;
   }
-  ASSERT_LT(at + 1, shots.size()) << "the question was never shown";
-  const platform::Display& asked = shots[at];
+  ASSERT_LT(at + 1, shots_.size()) << "the question was never shown";
+  const platform::Display& asked = shots_[at];
   EXPECT_EQ(asked.At(1, 10).ch, 0xC9);
   EXPECT_EQ(asked.At(79, 10).ch, 0xBB);
   EXPECT_EQ(asked.At(1, 14).ch, 0xC8);
@@ -197,7 +197,7 @@ TEST_F(FileMenuTest, OverwriteQuestionForALongNameFitsAndTheSaveGoesOn) {
   }
   // Outside the box the screen is the one the next key read sees, the box
   // gone again (only the menu bar has gone back to the main menu).
-  const platform::Display& after = shots[at + 1];
+  const platform::Display& after = shots_[at + 1];
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       if ((row >= 10 && row <= 14 && col <= 79) || row == 24) continue;
@@ -205,7 +205,7 @@ TEST_F(FileMenuTest, OverwriteQuestionForALongNameFitsAndTheSaveGoesOn) {
     }
   }
   EXPECT_FALSE(Showed("File writting error"));
-  EXPECT_EQ(dir->Read(host_dir + "/OTHER.IDX"), dir->Read(host_dir + "/GOOD.IDX"));
+  EXPECT_EQ(dir_->Read(host_dir + "/OTHER.IDX"), dir_->Read(host_dir + "/GOOD.IDX"));
 }
 
 TEST_F(FileMenuTest, SaveFailuresAndAnEmptyCatalogue) {
@@ -226,14 +226,14 @@ TEST_F(FileMenuTest, SaveFailuresAndAnEmptyCatalogue) {
 TEST_F(FileMenuTest, SaveThatFailsMidwayKeepsTheOldFile) {
   std::vector<SpellEntry> many = Spells(40);
   MakeCatalogue(many, "GOOD.IDX");
-  const std::string before = dir->Read("GOOD.IDX");
+  const std::string before = dir_->Read("GOOD.IDX");
   LoadIndex("good");
   Key(platform::CharKey(13));  // tags the first spell: the catalogue differs from the file
   Keys("FS");
   Keys("good");
   Key(kEnter);
   Keys("Y");
-  vm().on_key_read = [](const platform::Display&, int reads) {
+  Vm().on_key_read = [](const platform::Display&, int reads) {
     if (reads == 15) platform::FailWritesAfter(72 * 10);
   };
   Key(kEnter);  // closes "File writting error"
@@ -241,17 +241,17 @@ TEST_F(FileMenuTest, SaveThatFailsMidwayKeepsTheOldFile) {
   EXPECT_EQ(Run(), 0);
   platform::ClearFileFaults();
   EXPECT_TRUE(Showed("File writting error"));
-  EXPECT_EQ(dir->Read("GOOD.IDX"), before);
+  EXPECT_EQ(dir_->Read("GOOD.IDX"), before);
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir->path())) ++files;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_->Path())) ++files;
   EXPECT_EQ(files, 3u);  // GOOD.IDX, SPELL.INI, SPELLS: no partial file left
 }
 
 TEST_F(FileMenuTest, CreditsRepaintTheScreenAndTheMainWindowComesBackOnlyOnceLoaded) {
   MakeCatalogue(Spells(3), "GOOD.IDX");
-  dir->Write("CREDITS.TXT", "Made by us\r\n");
+  dir_->Write("CREDITS.TXT", "Made by us\r\n");
   std::vector<platform::Display> seen;
-  vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
+  Vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
   Keys("FC");  // before any load
   LoadIndex("good");
   Keys("FC");
@@ -285,15 +285,15 @@ TEST_F(FileMenuTest, ScrollAndTagInTheMainWindowWhileTheMenuWaits) {
   EXPECT_EQ(Run(), 0);
   // The last interior row (16) holds spell 21, tagged and under the bar.
   std::string name;
-  for (int col = 20; col < 28; ++col) name += static_cast<char>(last.At(col, 5 + 16).ch);
+  for (int col = 20; col < 28; ++col) name += static_cast<char>(last_.At(col, 5 + 16).ch);
   EXPECT_EQ(name, "Spell 21");
-  EXPECT_EQ(last.At(19, 5 + 16).ch, 0xAF);
-  EXPECT_EQ(last.At(61, 5 + 16).ch, 0xAE);
-  EXPECT_EQ(last.At(30, 5 + 16).attr, 0x78);
-  EXPECT_EQ(last.At(20, 6).ch, 'S');
-  EXPECT_EQ(last.At(26, 6).ch, '6');
+  EXPECT_EQ(last_.At(19, 5 + 16).ch, 0xAF);
+  EXPECT_EQ(last_.At(61, 5 + 16).ch, 0xAE);
+  EXPECT_EQ(last_.At(30, 5 + 16).attr, 0x78);
+  EXPECT_EQ(last_.At(20, 6).ch, 'S');
+  EXPECT_EQ(last_.At(26, 6).ch, '6');
   // Saved without tags.
-  EXPECT_EQ(dir->Read("OUT.IDX"), dir->Read("MANY.IDX"));
+  EXPECT_EQ(dir_->Read("OUT.IDX"), dir_->Read("MANY.IDX"));
 }
 
 }  // namespace

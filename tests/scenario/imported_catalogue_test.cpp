@@ -20,7 +20,7 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   // Into the directory grimwell starts in, with the SPELL.INI it writes.
   const std::string command = std::string("'") + GRIMWELL_BINARY_DIR + "/grimwell-import' '" +
                               GRIMWELL_SOURCE_DIR + "/tests/tools/fixtures/paragraphs.json' '" +
-                              dir->path().string() + "'";
+                              dir_->Path().string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   LoadIndex("SPELLS");  // 10 keys
   WatchScreens(0);
@@ -36,9 +36,9 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   Keys("BY");
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("3 spells loaded."));
-  ASSERT_EQ(shots.size(), 32u);  // a screen for every key read
+  ASSERT_EQ(shots_.size(), 32u);  // a screen for every key read
 
-  const platform::Display& reading = shots[11];  // while the Read menu waits
+  const platform::Display& reading = shots_[11];  // while the Read menu waits
   const auto rows = ReaderRows(reading);
   EXPECT_EQ(Trimmed(rows[0]), "** Glimmer Ward **");
   EXPECT_EQ(Trimmed(rows[1]), "ABJURATION");
@@ -53,14 +53,14 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   EXPECT_EQ(reading.At(4, 21).attr, 0x0F);
   EXPECT_EQ(reading.At(20, 21).attr, 0x07);
   // One line further down, its next line starts in the same column.
-  const auto scrolled = ReaderRows(shots[12]);
+  const auto scrolled = ReaderRows(shots_[12]);
   EXPECT_EQ(scrolled[16], rows[17]);
   EXPECT_EQ(scrolled[17],
             "with a melee attack, the ward flares and the attacker takes 1d6 radiant");
 
   // The first grep tags Glimmer Ward; the second adds the Tempest.
-  EXPECT_EQ(MarkedRows(shots[23]), (std::vector<int>{6}));
-  EXPECT_EQ(MarkedRows(shots[30]), (std::vector<int>{6, 8}));
+  EXPECT_EQ(MarkedRows(shots_[23]), (std::vector<int>{6}));
+  EXPECT_EQ(MarkedRows(shots_[30]), (std::vector<int>{6, 8}));
 }
 
 }  // namespace

@@ -146,11 +146,11 @@ class KeyStream {
     // Now and then the keys of a whole errand, so that the monkey gets past
     // the first prompts: a load, a save, tagging, writing, the tools.
     if (Pick(100) < 12) {
-      static const std::vector<std::string> errands = {
+      static const std::vector<std::string> kErrands = {
           "FL*", "FL*",  "FLYcat\r\r", "FS*",  "FC",   "MTA",  "MUN*", "MSA", "MTL",
           "R",   "RNNT", "WDN*",       "WDD*", "WPN",  "WPD",  "P",    "PY",  "S*",
           "ST*", "SN",   "TG*",        "TW",   "TSLA", "TSND", "BN",   "B"};
-      for (char c : errands[Pick(errands.size())]) {
+      for (char c : kErrands[Pick(kErrands.size())]) {
         if (c == '*') {
           vm.Type(kNames[Pick(kNames.size())]);
           vm.Type(platform::kEnter);
@@ -162,13 +162,13 @@ class KeyStream {
     }
     const auto r = static_cast<int>(Pick(100));
     if (r < 28) {
-      static const std::string letters = "FMSRWPTBLCUANDGYNSFRWTLDN";
-      vm.Type(platform::CharKey(static_cast<std::uint8_t>(letters[Pick(letters.size())])));
+      static const std::string kLetters = "FMSRWPTBLCUANDGYNSFRWTLDN";
+      vm.Type(platform::CharKey(static_cast<std::uint8_t>(kLetters[Pick(kLetters.size())])));
     } else if (r < 46) {
-      static const PcKey moves[] = {platform::kUp,   platform::kDown, platform::kPgUp,
-                                    platform::kPgDn, platform::kHome, platform::kEnd,
-                                    platform::kLeft, platform::kRight};
-      vm.Type(moves[Pick(8)]);
+      static const PcKey kMoves[] = {platform::kUp,   platform::kDown, platform::kPgUp,
+                                     platform::kPgDn, platform::kHome, platform::kEnd,
+                                     platform::kLeft, platform::kRight};
+      vm.Type(kMoves[Pick(8)]);
     } else if (r < 58) {
       vm.Type(platform::kEnter);
     } else if (r < 65) {
@@ -187,9 +187,9 @@ class KeyStream {
       vm.Type(kNames[Pick(kNames.size())]);
       vm.Type(platform::kEnter);
     } else if (r < 91) {
-      static const PcKey edits[] = {platform::kBackspace, platform::kDel, platform::kIns,
-                                    platform::kCtrlY, platform::CharKey(9)};
-      vm.Type(edits[Pick(5)]);
+      static const PcKey kEdits[] = {platform::kBackspace, platform::kDel, platform::kIns,
+                                     platform::kCtrlY, platform::CharKey(9)};
+      vm.Type(kEdits[Pick(5)]);
     } else if (r < 95) {
       // Function keys, other two-code keys and control characters.
       if (Pick(2) == 0) {
@@ -250,12 +250,12 @@ struct MonkeyRun {
 class MonkeyTest : public ScenarioTest {
  protected:
   void SetUp() override {
-    started_in = std::filesystem::current_path();
+    started_in_ = std::filesystem::current_path();
     ScenarioTest::SetUp();
     // The program's directory is work/ inside the test's directory, so that
     // a name in the directory above stays inside as well.
-    std::filesystem::create_directories(dir->File("work/SUB"));
-    std::filesystem::current_path(dir->File("work"));
+    std::filesystem::create_directories(dir_->File("work/SUB"));
+    std::filesystem::current_path(dir_->File("work"));
     std::vector<SpellEntry> spells;
     for (int i = 0; i < 40; ++i) {
       SpellEntry s;
@@ -266,12 +266,12 @@ class MonkeyTest : public ScenarioTest {
       s.body = {"Words of power " + std::to_string(i) + ".", "", "Fire and ash."};
       spells.push_back(s);
     }
-    const auto records = WriteSpellTexts(dir->File("work/SPELLS"), spells);
-    WriteIndexFile(dir->File("work/CAT.IDX"), records);
-    WriteIndexFile(dir->File("work/SMALL.IDX"), {records[0], records[5], records[9]});
-    dir->Write("work/EMPTY.IDX", "");
-    dir->Write("work/BAD.IDX", std::string(73, 'x'));
-    dir->Write("work/CREDITS.TXT", "grimwell\r\n\r\nmade for the monkey\r\n");
+    const auto records = WriteSpellTexts(dir_->File("work/SPELLS"), spells);
+    WriteIndexFile(dir_->File("work/CAT.IDX"), records);
+    WriteIndexFile(dir_->File("work/SMALL.IDX"), {records[0], records[5], records[9]});
+    dir_->Write("work/EMPTY.IDX", "");
+    dir_->Write("work/BAD.IDX", std::string(73, 'x'));
+    dir_->Write("work/CREDITS.TXT", "grimwell\r\n\r\nmade for the monkey\r\n");
   }
 
   void TearDown() override {
@@ -288,10 +288,10 @@ class MonkeyTest : public ScenarioTest {
     const ListNode* prev = nullptr;
     bool cursor_found = catalogue.GetCursor() == nullptr;
     std::int32_t n = 0;
-    for (const ListNode* node = catalogue.GetHead(); node != nullptr; node = node->Next) {
-      ASSERT_EQ(node->Prev, prev) << "at node " << n;
+    for (const ListNode* node = catalogue.GetHead(); node != nullptr; node = node->next) {
+      ASSERT_EQ(node->prev, prev) << "at node " << n;
       ASSERT_LE(++n, catalogue.GetCount());
-      ASSERT_LE(node->Element[1], kSpellNameMax);
+      ASSERT_LE(node->element[1], kSpellNameMax);
       if (node == catalogue.GetCursor()) cursor_found = true;
       names.insert(RightTrimmed(SpellList::RecordOf(node).Name().str().substr(0, 41)));
       prev = node;
@@ -299,7 +299,7 @@ class MonkeyTest : public ScenarioTest {
     ASSERT_EQ(n, catalogue.GetCount());
     ASSERT_TRUE(cursor_found) << "the cursor is on no node of the catalogue";
     if (!run.at_main_menu) return;
-    ++main_menu_checks;
+    ++main_menu_checks_;
 
     std::string bar;
     for (int col = 2; col <= 79; ++col) bar += static_cast<char>(d.At(col, 24).ch);
@@ -312,7 +312,7 @@ class MonkeyTest : public ScenarioTest {
       ASSERT_EQ(catalogue.GetCount(), 0);
       return;
     }
-    ++window_checks;
+    ++window_checks_;
     ASSERT_EQ(run.main_window->GetList(), &catalogue);
     // A window that had no memory to save what lay beneath it cannot take
     // itself off the screen again: on the small budget an emptied
@@ -333,16 +333,16 @@ class MonkeyTest : public ScenarioTest {
   void Monkey(const MonkeyRun& m) {
     const int keys = EnvInt("GRIMWELL_MONKEY_KEYS", 10000);
     small_budget_ = m.budget > 0;
-    dir->Write("work/SPELL.INI", m.seed % 2 == 0
-                                     ? "SPELLS=SPELLS\r\nLPT1=PRINTER.OUT\r\n"
-                                     : "SPELLS=SPELLS\r\nLPT1=PRINTER.OUT\r\nPRINTER=EPSON\r\n");
+    dir_->Write("work/SPELL.INI", m.seed % 2 == 0
+                                      ? "SPELLS=SPELLS\r\nLPT1=PRINTER.OUT\r\n"
+                                      : "SPELLS=SPELLS\r\nLPT1=PRINTER.OUT\r\nPRINTER=EPSON\r\n");
     KeyStream stream(m.seed);
-    const int reads_before = vm().key_reads;
-    vm().record_screens = false;
-    while (vm().KeysLeft() < static_cast<std::size_t>(keys)) stream.Next(vm());
-    WatchedBackend watched(vm());
+    const int reads_before = Vm().key_reads;
+    Vm().record_screens = false;
+    while (Vm().KeysLeft() < static_cast<std::size_t>(keys)) stream.Next(Vm());
+    WatchedBackend watched(Vm());
     platform::InstallBackend(&watched);
-    vm().on_key_read = [this, &watched](const platform::Display& d, int) {
+    Vm().on_key_read = [this, &watched](const platform::Display& d, int) {
       if (::testing::Test::HasFatalFailure()) return;
       CheckAfterKey(d);
       if (::testing::Test::HasFatalFailure()) {
@@ -382,25 +382,25 @@ class MonkeyTest : public ScenarioTest {
     }
     EXPECT_EQ(abnormal_lines, abnormal_ends) << "seed " << m.seed;
     if (::testing::Test::HasFailure()) std::fputs(out.c_str(), stdout);
-    vm().on_key_read = nullptr;
-    platform::InstallBackend(&vm());
-    EXPECT_EQ(vm().KeysLeft(), 0u);
-    EXPECT_GE(vm().key_reads - reads_before, keys);
+    Vm().on_key_read = nullptr;
+    platform::InstallBackend(&Vm());
+    EXPECT_EQ(Vm().KeysLeft(), 0u);
+    EXPECT_GE(Vm().key_reads - reads_before, keys);
     RecordProperty("runs_seed_" + std::to_string(m.seed), runs);
   }
 
   static constexpr const char* kAbnormalLine = "Abnormal program termination.\n";
   RunState run_;  // what RunGrimwell shows of the run going on
   bool small_budget_ = false;
-  std::filesystem::path started_in;
-  int main_menu_checks = 0;
-  int window_checks = 0;
+  std::filesystem::path started_in_;
+  int main_menu_checks_ = 0;
+  int window_checks_ = 0;
 };
 
 TEST_F(MonkeyTest, RandomKeysKeepEveryPromiseOnBothBudgets) {
   const int seeds = EnvInt("GRIMWELL_MONKEY_SEEDS", 2);
-  const auto outside_before = Snapshot(dir->path().parent_path(), false);
-  const auto started_before = Snapshot(started_in, false);
+  const auto outside_before = Snapshot(dir_->Path().parent_path(), false);
+  const auto started_before = Snapshot(started_in_, false);
   const auto demo_before = Snapshot(std::filesystem::path(GRIMWELL_SOURCE_DIR) / "data", true);
   for (int s = 0; s < seeds && !HasFatalFailure(); ++s) {
     // A budget of 4 KiB holds the start-up and a few spells: loads fail
@@ -413,11 +413,11 @@ TEST_F(MonkeyTest, RandomKeysKeepEveryPromiseOnBothBudgets) {
     }
   }
   // The checks ran: the main menu waited, with and without the main window.
-  EXPECT_GT(main_menu_checks, 0);
-  EXPECT_GT(window_checks, 0);
+  EXPECT_GT(main_menu_checks_, 0);
+  EXPECT_GT(window_checks_, 0);
   // Nothing the monkey names appeared beside the test's directory or where
   // the test started, and the demo catalogue is as it was.
-  for (const auto& where : {dir->path().parent_path(), started_in}) {
+  for (const auto& where : {dir_->Path().parent_path(), started_in_}) {
     for (const auto& [name, info] : Snapshot(where, false)) {
       if (outside_before.count(name) != 0 || started_before.count(name) != 0) continue;
       const std::string file = std::filesystem::path(name).filename().string();

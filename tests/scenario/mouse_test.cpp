@@ -23,13 +23,13 @@ constexpr int kByeCol = 74;    // main menu "Bye"
 
 class MouseTest : public ScenarioTest {
  protected:
-  void Click(int col, int row) { vm().Click(col, row); }
+  void Click(int col, int row) { Vm().Click(col, row); }
   void DoubleClick(int col, int row) {
-    vm().Click(col, row);
-    vm().Click(col, row, 100);
+    Vm().Click(col, row);
+    Vm().Click(col, row, 100);
   }
   // The screen at the n-th key read from the end (1: the last one).
-  const platform::Display& AtRead(std::size_t n) const { return shots[shots.size() - n]; }
+  const platform::Display& AtRead(std::size_t n) const { return shots_[shots_.size() - n]; }
   // The spells whose entries show the tag marks in the main window, as the
   // screen stood at a key read.
   static std::vector<std::string> MarkedNames(const platform::Display& d) {
@@ -74,7 +74,7 @@ TEST_F(MouseTest, MarkBySchoolAndByLevelWithClicksAlone) {
   WatchScreens();
   Keys("BY");
   ASSERT_EQ(Run(), 0);
-  ASSERT_GE(shots.size(), 2u);
+  ASSERT_GE(shots_.size(), 2u);
   EXPECT_EQ(MarkedNames(AtRead(2)), (std::vector<std::string>{"Charm Ring"}));
   EXPECT_TRUE(Showed("Select schools"));
   EXPECT_TRUE(Showed("Select levels:"));
@@ -85,13 +85,13 @@ TEST_F(MouseTest, TheMainWindowTakesClicksAndTheWheelWhileASubmenuWaits) {
   LoadIndex("a");
   Click(kMarkCol, kBarRow);  // the Mark action menu waits
   DoubleClick(40, 8);        // Frost Charm: the bar goes there, the tag switches
-  vm().Wheel(40, 8, true);   // three Up: back on Charm Ring
+  Vm().Wheel(40, 8, true);   // three Up: back on Charm Ring
   DoubleClick(40, 6);
   Click(68, kBarRow);  // Back
   WatchScreens();
   Keys("BY");
   ASSERT_EQ(Run(), 0);
-  ASSERT_GE(shots.size(), 2u);
+  ASSERT_GE(shots_.size(), 2u);
   EXPECT_EQ(MarkedNames(AtRead(2)), (std::vector<std::string>{"Charm Ring", "Frost Charm"}));
   EXPECT_EQ(AtRead(2).At(30, 6).attr, 0x78) << "the bar on Charm Ring";
 }
@@ -103,17 +103,17 @@ TEST_F(MouseTest, TheReaderScrollsWithTheWheel) {
   MakeCatalogue({long_one}, "A.IDX");
   LoadIndex("a");
   Click(kReadCol, kBarRow);
-  for (int i = 0; i < 3; ++i) vm().Wheel(40, 12, false);
+  for (int i = 0; i < 3; ++i) Vm().Wheel(40, 12, false);
   Keys("x");  // no item: the screen as the reader shows it now
-  vm().Wheel(40, 12, true);
+  Vm().Wheel(40, 12, true);
   Keys("x");
-  vm().Wheel(70, 23, true);  // below the reader: nothing
+  Vm().Wheel(70, 23, true);  // below the reader: nothing
   Keys("x");
   Click(64, kBarRow);  // Back
   WatchScreens();
   Keys("BY");
   ASSERT_EQ(Run(), 0);
-  ASSERT_GE(shots.size(), 5u);
+  ASSERT_GE(shots_.size(), 5u);
   // The entry: the name, the school, a blank line, three lines of
   // attributes, a blank line, then the body.
   EXPECT_EQ(Trimmed(ReaderRows(AtRead(5))[0]), "Line 3.") << "nine lines down";
@@ -123,7 +123,7 @@ TEST_F(MouseTest, TheReaderScrollsWithTheWheel) {
 
 TEST_F(MouseTest, PromptsBoxesAndQuestionsNeverHearTheMouse) {
   MakeCatalogue(kSpells, "A.IDX");
-  dir->Write("OUT.TXT", "old\r\n");
+  dir_->Write("OUT.TXT", "old\r\n");
   LoadIndex("a");
   Key(kEnter);  // Charm Ring tagged: the names written are its
   Click(kWriteCol, kBarRow);
@@ -133,7 +133,7 @@ TEST_F(MouseTest, PromptsBoxesAndQuestionsNeverHearTheMouse) {
   // be typed, and the main window lies beneath.
   Click(19, kBarRow);
   Click(40, 12);
-  vm().Wheel(40, 12, false);
+  Vm().Wheel(40, 12, false);
   Keys("OUT.TXT");
   Key(kEnter);
   // "Overwrite the file?": a click on Names would answer N.
@@ -149,9 +149,9 @@ TEST_F(MouseTest, PromptsBoxesAndQuestionsNeverHearTheMouse) {
   Keys("Y");
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(Showed("Overwrite the file?"));
-  EXPECT_EQ(dir->Read("OUT.TXT").substr(0, 10), "Charm Ring");
-  EXPECT_FALSE(std::filesystem::exists(dir->File("NOUT.TXT")));
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(dir_->Read("OUT.TXT").substr(0, 10), "Charm Ring");
+  EXPECT_FALSE(std::filesystem::exists(dir_->File("NOUT.TXT")));
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(MouseTest, ReportingIsOnUnlessSpellIniSaysMouseIsNo) {
@@ -161,12 +161,12 @@ TEST_F(MouseTest, ReportingIsOnUnlessSpellIniSaysMouseIsNo) {
   };
   for (const Case c : {Case{nullptr, true}, Case{"MOUSE=NO\r\n", false}}) {
     SCOPED_TRACE(c.ini != nullptr ? c.ini : "no SPELL.INI");
-    std::filesystem::remove(dir->File("SPELL.INI"));
-    if (c.ini != nullptr) dir->Write("SPELL.INI", c.ini);
-    vm().mouse_reporting = !c.on;
+    std::filesystem::remove(dir_->File("SPELL.INI"));
+    if (c.ini != nullptr) dir_->Write("SPELL.INI", c.ini);
+    Vm().mouse_reporting = !c.on;
     Keys("BY");
     ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(vm().mouse_reporting, c.on);
+    EXPECT_EQ(Vm().mouse_reporting, c.on);
   }
 }
 

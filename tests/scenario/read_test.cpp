@@ -39,8 +39,8 @@ TEST_F(ReadTest, ShowsTheFormattedSpellUnderTheBar) {
   Keys("B");  // Back from the Read menu
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  ASSERT_GE(shots.size(), 2u);
-  const auto rows = ReaderRows(shots[1]);  // while the Read menu waits
+  ASSERT_GE(shots_.size(), 2u);
+  const auto rows = ReaderRows(shots_[1]);  // while the Read menu waits
   EXPECT_EQ(Trimmed(rows[0]), "** FIREBALL **");
   EXPECT_EQ(Trimmed(rows[1]), "EVOCATION");
   EXPECT_EQ(rows[2], "");
@@ -52,15 +52,15 @@ TEST_F(ReadTest, ShowsTheFormattedSpellUnderTheBar) {
   EXPECT_EQ(rows[8], " It burns.");
   EXPECT_EQ(rows[9], "");
   // Emphasis: "Level" in white, then light grey after the emphasis ends.
-  EXPECT_EQ(shots[1].At(4, 7).attr, 0x0F);
-  EXPECT_EQ(shots[1].At(11, 7).attr, 0x07);
-  EXPECT_EQ(shots[1].At(6, 11).attr, 0x0E);  // a plain line in the reader colour
+  EXPECT_EQ(shots_[1].At(4, 7).attr, 0x0F);
+  EXPECT_EQ(shots_[1].At(11, 7).attr, 0x07);
+  EXPECT_EQ(shots_[1].At(6, 11).attr, 0x0E);  // a plain line in the reader colour
   // The frame is double and yellow; the menu line is the Read menu.
-  EXPECT_EQ(shots[1].At(3, 3).ch, 0xC9);
-  EXPECT_EQ(shots[1].At(3, 3).attr, 0x0E);
-  EXPECT_EQ(shots[1].At(15, 24).ch, 'N');
+  EXPECT_EQ(shots_[1].At(3, 3).ch, 0xC9);
+  EXPECT_EQ(shots_[1].At(3, 3).attr, 0x0E);
+  EXPECT_EQ(shots_[1].At(15, 24).ch, 'N');
   // After Back the screen beneath comes back.
-  EXPECT_EQ(shots.back().At(3, 3).ch, 0xB1);
+  EXPECT_EQ(shots_.back().At(3, 3).ch, 0xB1);
 }
 
 TEST_F(ReadTest, ReversibleSpellHasItsItalicLine) {
@@ -70,7 +70,7 @@ TEST_F(ReadTest, ReversibleSpellHasItsItalicLine) {
   Keys("RB");
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  const auto rows = ReaderRows(shots[1]);
+  const auto rows = ReaderRows(shots_[1]);
   EXPECT_EQ(Trimmed(rows[1]), "CONJURATION / NECROMANCY");
   EXPECT_EQ(rows[2], "* Reversible *");
   EXPECT_EQ(rows[4], "Level: 1");
@@ -88,8 +88,8 @@ TEST_F(ReadTest, NextSpellToTheEndThenNoMoreSpells) {
   Key(kEnter);  // closes " No more spells "
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Trimmed(ReaderRows(shots[2])[0]), "** FIREBALL **");
-  EXPECT_EQ(Trimmed(ReaderRows(shots[3])[0]), "** FIREBALL **");
+  EXPECT_EQ(Trimmed(ReaderRows(shots_[2])[0]), "** FIREBALL **");
+  EXPECT_EQ(Trimmed(ReaderRows(shots_[3])[0]), "** FIREBALL **");
   EXPECT_TRUE(Showed(" No more spells "));
 }
 
@@ -118,22 +118,22 @@ TEST_F(ReadTest, NextTaggedSpellSkipsUntaggedOnesAndEarlierTags) {
   Key(kEnter);
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Trimmed(ReaderRows(shots[1])[0]), "** Beta **");
-  EXPECT_EQ(Trimmed(ReaderRows(shots[2])[0]), "** Gamma **");
-  EXPECT_EQ(Trimmed(ReaderRows(shots[3])[0]), "** Epsilon **");
+  EXPECT_EQ(Trimmed(ReaderRows(shots_[1])[0]), "** Beta **");
+  EXPECT_EQ(Trimmed(ReaderRows(shots_[2])[0]), "** Gamma **");
+  EXPECT_EQ(Trimmed(ReaderRows(shots_[3])[0]), "** Epsilon **");
   EXPECT_TRUE(Showed(" No more spells "));
 }
 
 TEST_F(ReadTest, MissingTextFileShowsTheErrorOnce) {
   MakeCatalogue({kFireball, kReversible}, "A.IDX");
-  std::filesystem::remove(dir->path() / "SPELLS" / "LEV_3.TXT");
+  std::filesystem::remove(dir_->Path() / "SPELLS" / "LEV_3.TXT");
   LoadIndex("a");
   Keys("R");
   Key(kEnter);  // closes the error
   Keys("BY");
   EXPECT_EQ(Run(), 0);
   int errors = 0;
-  for (const auto& s : vm().screens_at_reads)
+  for (const auto& s : Vm().screens_at_reads)
     if (s.find("Error reading spell file.") != std::string::npos) ++errors;
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(Showed(" No more spells "));

@@ -28,7 +28,7 @@ int CountScreensWith(const std::vector<std::string>& screens, const std::string&
 
 TEST_F(ShellTest, StartUpScreenWhileTheMainMenuWaits) {
   platform::Display seen;
-  vm().on_key_read = [&](const platform::Display& d, int reads) {
+  Vm().on_key_read = [&](const platform::Display& d, int reads) {
     if (reads == 0) seen = d;
   };
   Keys("B");
@@ -59,12 +59,12 @@ TEST_F(ShellTest, StartUpScreenWhileTheMainMenuWaits) {
 TEST_F(ShellTest, ByeWithEmptyCatalogueQuitsAtOnceAndEndsInOrder) {
   Keys("B");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(vm().key_reads, 1);  // no question was asked
-  EXPECT_EQ(display().Mode(), platform::VideoMode::kText80x25);
-  EXPECT_EQ(display().TextAttr(), 0x07);
-  EXPECT_EQ(display().At(1, 1).ch, ' ');
-  EXPECT_EQ(vm().Beeps(), 1);
-  EXPECT_TRUE(stdout_text.empty());
+  EXPECT_EQ(Vm().key_reads, 1);  // no question was asked
+  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
+  EXPECT_EQ(GetDisplay().TextAttr(), 0x07);
+  EXPECT_EQ(GetDisplay().At(1, 1).ch, ' ');
+  EXPECT_EQ(Vm().Beeps(), 1);
+  EXPECT_TRUE(stdout_text_.empty());
 }
 
 TEST_F(ShellTest, ByeAsksWhenSpellsAreLoaded) {
@@ -75,13 +75,13 @@ TEST_F(ShellTest, ByeAsksWhenSpellsAreLoaded) {
   for (const Case c : {Case{"BY", 1}, Case{"By", 1}, Case{"BS", 1}, Case{"BNBY", 2},
                        Case{"BnBs", 2}, Case{"BXNBY", 3}}) {
     SCOPED_TRACE(c.keys);
-    vm().screens_at_reads.clear();
+    Vm().screens_at_reads.clear();
     MakeCatalogue(kThreeSpells, "THREE.IDX");
     LoadIndex("three");
     Keys(c.keys);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(CountScreensWith(vm().screens_at_reads, "Quit program?"), c.questions);
-    EXPECT_EQ(vm().KeysLeft(), 0u);
+    EXPECT_EQ(CountScreensWith(Vm().screens_at_reads, "Quit program?"), c.questions);
+    EXPECT_EQ(Vm().KeysLeft(), 0u);
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(ShellTest, EveryCommandReturnsToTheMainMenu) {
   Keys("RB");  // Read, Back
   platform::Display after_read;
   const int reads_before_bye = 9 + 2 + 2;  // F L three Enter Enter, F B, R B
-  vm().on_key_read = [&](const platform::Display& d, int reads) {
+  Vm().on_key_read = [&](const platform::Display& d, int reads) {
     if (reads == reads_before_bye) after_read = d;
   };
   Keys("BY");
@@ -102,19 +102,19 @@ TEST_F(ShellTest, EveryCommandReturnsToTheMainMenu) {
 }
 
 TEST_F(ShellTest, BreakKeyBeepsAndTheMenuKeepsWaiting) {
-  vm().on_key_read = [](const platform::Display&, int reads) {
+  Vm().on_key_read = [](const platform::Display&, int reads) {
     if (reads == 0) platform::CallBreakHandler();
   };
   Keys("B");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(vm().Beeps(), 2);  // the break, then the closing Beep
+  EXPECT_EQ(Vm().Beeps(), 2);  // the break, then the closing Beep
 }
 
 TEST_F(ShellTest, ACommandThatFailsEndsTheRunAbnormallyAtOnce) {
   MakeCatalogue(kThreeSpells, "THREE.IDX");
   LoadIndex("three");
   const int reads_before_read = 9;  // F L three Enter Enter
-  vm().on_key_read = [](const platform::Display&, int reads) {
+  Vm().on_key_read = [](const platform::Display&, int reads) {
     // Too little memory left for the Read command's objects.
     if (reads == reads_before_read) {
       platform::TheMemory().SetBudget(platform::TheMemory().Used() + 100);
@@ -122,10 +122,10 @@ TEST_F(ShellTest, ACommandThatFailsEndsTheRunAbnormallyAtOnce) {
   };
   Keys("R");  // nothing after it: the run must end without another key
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(stdout_text, "Abnormal program termination.\n");
-  EXPECT_EQ(vm().Beeps(), 0) << "no closing beep";
-  EXPECT_EQ(display().Mode(), platform::VideoMode::kText80x25);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(stdout_text_, "Abnormal program termination.\n");
+  EXPECT_EQ(Vm().Beeps(), 0) << "no closing beep";
+  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(ShellTest, TooLittleMemoryAtStartUpEndsAbnormally) {
@@ -133,9 +133,9 @@ TEST_F(ShellTest, TooLittleMemoryAtStartUpEndsAbnormally) {
   Keys(" ");  // closes the message box
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(Showed("I cannot init Zenthor's grimWell"));
-  EXPECT_EQ(stdout_text, "Abnormal program termination.\n");
-  EXPECT_EQ(vm().Beeps(), 0);
-  EXPECT_GE(vm().restores, 1);
+  EXPECT_EQ(stdout_text_, "Abnormal program termination.\n");
+  EXPECT_EQ(Vm().Beeps(), 0);
+  EXPECT_GE(Vm().restores, 1);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(ToolsTest, GrepThenSpellbookFromTheMainMenu) {
                 "A.IDX");
   LoadIndex("a");  // 5 keys
   platform::Display after_grep, after_book;
-  vm().on_key_read = [&](const platform::Display& d, int reads) {
+  Vm().on_key_read = [&](const platform::Display& d, int reads) {
     if (reads == 12) after_grep = d;
     if (reads == 18) after_book = d;
   };
@@ -36,7 +36,7 @@ TEST_F(ToolsTest, GrepThenSpellbookFromTheMainMenu) {
   Keys("n");
   Keys("BY");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
   EXPECT_TRUE(Showed("Grep     Write book     Sort     Back"));
   EXPECT_EQ(MarkedRows(after_grep), (std::vector<int>{6, 8}));
   EXPECT_EQ(after_grep.At(5, 24).ch, 'F');  // back on the main menu

@@ -16,7 +16,7 @@ std::vector<std::string> EntryLines(const SpellEntry& entry) {
   bool first = true;
   for (int bit : entry.schools) {
     if (!first) header += " / ";
-    header += SchoolName[static_cast<std::size_t>(bit)];
+    header += kSchoolName[static_cast<std::size_t>(bit)];
     first = false;
   }
   header += ")";
@@ -40,18 +40,18 @@ std::vector<SpellRecord> WriteSpellTexts(const std::string& spells_dir,
     std::string& bytes = files[file];
     SpellRecord r;
     r.SetName(entry.name);
-    r.Level = static_cast<std::uint8_t>(entry.level);
-    for (int bit : entry.schools) SchoolSetInclude(r.Schools, static_cast<std::uint8_t>(bit));
-    r.Reversible = entry.reversible ? 1 : 0;
-    r.TextFile = static_cast<std::uint8_t>(file);
-    r.TextPosition = static_cast<std::uint32_t>(bytes.size());
+    r.level = static_cast<std::uint8_t>(entry.level);
+    for (int bit : entry.schools) SchoolSetInclude(r.schools, static_cast<std::uint8_t>(bit));
+    r.reversible = entry.reversible ? 1 : 0;
+    r.text_file = static_cast<std::uint8_t>(file);
+    r.text_position = static_cast<std::uint32_t>(bytes.size());
     for (const auto& line : EntryLines(entry)) bytes += line + "\r\n";
     records.push_back(r);
   }
   std::filesystem::create_directories(spells_dir);
   for (const auto& [file, bytes] : files) {
     if (file < 0 || file >= kSpellTextFileCount) continue;
-    std::ofstream out(spells_dir + "/" + SpellTextFile[static_cast<std::size_t>(file)],
+    std::ofstream out(spells_dir + "/" + kSpellTextFile[static_cast<std::size_t>(file)],
                       std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
@@ -70,35 +70,35 @@ void WriteIndexFile(const std::string& path, const std::vector<SpellRecord>& rec
 void CommandTest::SetUp() {
   VirtualMachineTest::SetUp();
   TheSettings() = Settings();
-  dir = std::make_unique<TempDir>(true);
-  spells_dir = dir->path().string() + "/SPELLS/";
-  std::filesystem::create_directories(spells_dir);
-  TheSettings().SpellsDir.Assign(spells_dir);
-  catalogue = std::make_unique<SpellList>();
-  main_window = std::make_unique<TagList>(18, 5, 62, 22);
-  menu_bar = std::make_unique<MenuBar>(24);
-  menu_bar->SetVisible(1);
-  menu_bar->SetActive(1);
+  dir_ = std::make_unique<TempDir>(true);
+  spells_dir_ = dir_->Path().string() + "/SPELLS/";
+  std::filesystem::create_directories(spells_dir_);
+  TheSettings().spells_dir.Assign(spells_dir_);
+  catalogue_ = std::make_unique<SpellList>();
+  main_window_ = std::make_unique<TagList>(18, 5, 62, 22);
+  menu_bar_ = std::make_unique<MenuBar>(24);
+  menu_bar_->SetVisible(1);
+  menu_bar_->SetActive(1);
 }
 
 void CommandTest::TearDown() {
-  main_window.reset();
-  catalogue.reset();
-  menu_bar.reset();
-  dir.reset();
+  main_window_.reset();
+  catalogue_.reset();
+  menu_bar_.reset();
+  dir_.reset();
   TheSettings() = Settings();
   VirtualMachineTest::TearDown();
 }
 
 void CommandTest::MakeCatalogue(const std::vector<SpellEntry>& spells) {
-  for (const auto& r : WriteSpellTexts(spells_dir, spells)) catalogue->AddRecord(r);
-  catalogue->ReadStatus();
+  for (const auto& r : WriteSpellTexts(spells_dir_, spells)) catalogue_->AddRecord(r);
+  catalogue_->ReadStatus();
 }
 
 void CommandTest::ShowMainWindow() {
-  main_window->SetList(catalogue.get());
-  main_window->TakeStatus();
-  ActivateView(*main_window);
+  main_window_->SetList(catalogue_.get());
+  main_window_->TakeStatus();
+  ActivateView(*main_window_);
 }
 
 void CommandTest::MakeNamed(const std::vector<std::string>& names) {
@@ -109,40 +109,40 @@ void CommandTest::MakeNamed(const std::vector<std::string>& names) {
 }
 
 std::string CommandTest::TopName() const {
-  return SpellList::RecordOf(main_window->GetTop()).Name().str();
+  return SpellList::RecordOf(main_window_->GetTop()).Name().str();
 }
 
 std::vector<std::string> CommandTest::Names() {
   std::vector<std::string> names;
-  ListNode* keep = catalogue->GetCursor();
-  for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) {
-    names.push_back(catalogue->CurrentSpell().Name().str());
+  ListNode* keep = catalogue_->GetCursor();
+  for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) {
+    names.push_back(catalogue_->CurrentSpell().Name().str());
   }
-  catalogue->ReadStatus();
-  catalogue->SetCursor(keep);
+  catalogue_->ReadStatus();
+  catalogue_->SetCursor(keep);
   return names;
 }
 
 std::vector<std::string> CommandTest::TaggedNames() {
   std::vector<std::string> names;
-  ListNode* keep = catalogue->GetCursor();
-  for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) {
-    if (catalogue->IsTagged()) names.push_back(catalogue->CurrentSpell().Name().str());
+  ListNode* keep = catalogue_->GetCursor();
+  for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) {
+    if (catalogue_->IsTagged()) names.push_back(catalogue_->CurrentSpell().Name().str());
   }
-  catalogue->ReadStatus();
-  catalogue->SetCursor(keep);
+  catalogue_->ReadStatus();
+  catalogue_->SetCursor(keep);
   return names;
 }
 
 void CommandTest::Tag(const std::vector<std::string>& names) {
-  ListNode* keep = catalogue->GetCursor();
-  for (catalogue->GoFirst(); !catalogue->AtEnd(); catalogue->GoNext()) {
-    const std::string n = catalogue->CurrentSpell().Name().str();
+  ListNode* keep = catalogue_->GetCursor();
+  for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) {
+    const std::string n = catalogue_->CurrentSpell().Name().str();
     for (const auto& want : names)
-      if (n == want) catalogue->SetTag();
+      if (n == want) catalogue_->SetTag();
   }
-  catalogue->ReadStatus();
-  catalogue->SetCursor(keep);
+  catalogue_->ReadStatus();
+  catalogue_->SetCursor(keep);
 }
 
 bool CommandTest::Showed(const std::string& text) const {

@@ -44,7 +44,7 @@ class CommandTest : public VirtualMachineTest {
 
   // Writes the entries of the spells into their text files (CR LF line ends,
   // in the order given) and adds their records to the catalogue in that
-  // order. Settings: SpellsDir is the spells directory.
+  // order. Settings: spells_dir is the spells directory.
   void MakeCatalogue(const std::vector<SpellEntry>& spells);
   // As a successful load leaves it: the catalogue on the main window, shown
   // and active.
@@ -63,12 +63,12 @@ class CommandTest : public VirtualMachineTest {
   // Whether the text was on screen at any key read so far, or is on it now.
   bool Showed(const std::string& text) const;
 
-  std::unique_ptr<TempDir> dir;
-  std::string spells_dir;  // ends with "/"
-  std::unique_ptr<SpellList> catalogue;
-  std::unique_ptr<TagList> main_window;
-  std::unique_ptr<MenuBar> menu_bar;
-  bool failed = false;
+  std::unique_ptr<TempDir> dir_;
+  std::string spells_dir_;  // ends with "/"
+  std::unique_ptr<SpellList> catalogue_;
+  std::unique_ptr<TagList> main_window_;
+  std::unique_ptr<MenuBar> menu_bar_;
+  bool failed_ = false;
 };
 
 }  // namespace grimwell::testing

@@ -9,26 +9,26 @@ namespace grimwell::testing {
 
 void ScenarioTest::SetUp() {
   VirtualMachineTest::SetUp();
-  dir = std::make_unique<TempDir>(true);
+  dir_ = std::make_unique<TempDir>(true);
 }
 
 void ScenarioTest::TearDown() {
-  dir.reset();
+  dir_.reset();
   TheSettings() = Settings();
   VirtualMachineTest::TearDown();
 }
 
 void ScenarioTest::CopyDemo() {
   std::filesystem::copy(
-      std::filesystem::path(GRIMWELL_SOURCE_DIR) / "data" / "demo", dir->path(),
+      std::filesystem::path(GRIMWELL_SOURCE_DIR) / "data" / "demo", dir_->Path(),
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 void ScenarioTest::MakeCatalogue(const std::vector<SpellEntry>& spells,
                                  const std::string& index_name) {
-  const auto records = WriteSpellTexts(dir->File("SPELLS"), spells);
-  WriteIndexFile(dir->File(index_name), records);
-  dir->Write("SPELL.INI", "SPELLS=SPELLS\r\n");
+  const auto records = WriteSpellTexts(dir_->File("SPELLS"), spells);
+  WriteIndexFile(dir_->File(index_name), records);
+  dir_->Write("SPELL.INI", "SPELLS=SPELLS\r\n");
 }
 
 int ScenarioTest::Run() {
@@ -39,7 +39,7 @@ int ScenarioTest::Run() {
   } catch (const platform::KeyScriptExhausted& e) {
     ADD_FAILURE() << e.what();
   }
-  stdout_text = ::testing::internal::GetCapturedStdout();
+  stdout_text_ = ::testing::internal::GetCapturedStdout();
   return code;
 }
 
@@ -78,8 +78,8 @@ std::string ScenarioTest::Trimmed(const std::string& s) {
 }
 
 void ScenarioTest::WatchScreens(int from) {
-  vm().on_key_read = [this, from](const platform::Display& d, int reads) {
-    if (reads >= from) shots.push_back(d);
+  Vm().on_key_read = [this, from](const platform::Display& d, int reads) {
+    if (reads >= from) shots_.push_back(d);
   };
 }
 

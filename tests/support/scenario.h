@@ -28,8 +28,8 @@ class ScenarioTest : public VirtualMachineTest {
   int Run();
 
   // The scripted keys a person types.
-  void Keys(std::string_view text) { vm().Type(text); }
-  void Key(platform::PcKey key) { vm().Type(key); }
+  void Keys(std::string_view text) { Vm().Type(text); }
+  void Key(platform::PcKey key) { Vm().Type(key); }
   // Loads an index through the File menu: F, L, the name, Enter, and the key
   // that closes the count message.
   void LoadIndex(const std::string& name);
@@ -45,10 +45,10 @@ class ScenarioTest : public VirtualMachineTest {
   // Keeps in shots the screen at every key read from the given one on
   // (0-based).
   void WatchScreens(int from = 0);
-  std::vector<platform::Display> shots;
+  std::vector<platform::Display> shots_;
 
-  std::unique_ptr<TempDir> dir;
-  std::string stdout_text;
+  std::unique_ptr<TempDir> dir_;
+  std::string stdout_text_;
 };
 
 }  // namespace grimwell::testing

@@ -19,8 +19,8 @@ class VirtualMachineTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  platform::Display& display() { return platform::TheDisplay(); }
-  platform::VirtualBackend& vm() { return backend_; }
+  platform::Display& GetDisplay() { return platform::TheDisplay(); }
+  platform::VirtualBackend& Vm() { return backend_; }
   std::string Screen() const;
   std::string Row(int row) const;
   // Characters of one row from col, count cells long (UTF-8).
@@ -39,7 +39,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;

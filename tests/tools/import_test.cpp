@@ -24,8 +24,8 @@ using Lines = std::vector<std::string>;
 class ImportTest : public ::testing::Test {
  protected:
   ToolRun Import(const std::vector<std::string>& args) { return RunTool("grimwell-import", args); }
-  std::string Dir(const std::string& name) const { return tmp.File(name); }
-  TempDir tmp;
+  std::string Dir(const std::string& name) const { return tmp_.File(name); }
+  TempDir tmp_;
 };
 
 // What every imported entry keeps to: lines the reader shows whole, markup
@@ -72,12 +72,12 @@ TEST_F(ImportTest, ParagraphShapeGivesTheseRecordsAndLines) {
       {"Tempest of Unlikely Weather Over the Whole Kingdom and Its N", 9, 12}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(records[i].Name().str(), expected[i].name);
-    EXPECT_EQ(records[i].Level, expected[i].level);
-    EXPECT_EQ(records[i].Schools, 1u << expected[i].school);
-    EXPECT_EQ(records[i].TextFile, expected[i].level);
+    EXPECT_EQ(records[i].level, expected[i].level);
+    EXPECT_EQ(records[i].schools, 1u << expected[i].school);
+    EXPECT_EQ(records[i].text_file, expected[i].level);
     EXPECT_FALSE(records[i].IsReversible());
   }
-  EXPECT_EQ(records[0].TextPosition, 0u);
+  EXPECT_EQ(records[0].text_position, 0u);
 
   const Lines glimmer = {
       "~E+~~C~** Glimmer Ward **~E-~~L~",
@@ -173,7 +173,7 @@ TEST_F(ImportTest, OpenFiveEShapes) {
     ASSERT_EQ(records.size(), c.spells.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(records[i].Name().str(), c.spells[i].first);
-      EXPECT_EQ(records[i].Level, c.spells[i].second);
+      EXPECT_EQ(records[i].level, c.spells[i].second);
     }
     ExpectReaderLines(dir);
   }
@@ -245,9 +245,9 @@ TEST_F(ImportTest, BadInputWritesNothing) {
   fs::create_directory(Dir("existing"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    tmp.Write("in.json", c.json);
+    tmp_.Write("in.json", c.json);
     for (const char* target : {"new/deeper", "existing"}) {
-      const ToolRun run = Import({tmp.File("in.json"), Dir(target)});
+      const ToolRun run = Import({tmp_.File("in.json"), Dir(target)});
       EXPECT_EQ(run.status, 1);
       EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
       EXPECT_TRUE(run.out.empty());
@@ -271,7 +271,7 @@ TEST_F(ImportTest, AnExistingCatalogueIsRefusedWithoutAppend) {
   EXPECT_EQ(Tree(Dir("cat")), before);
   // Spell texts alone make a catalogue too, found in any letter case.
   fs::create_directory(Dir("texts"));
-  tmp.Write("texts/lev_5.txt", "X (EVOCATION)\r\n\r\nBody.\r\n\r\n\r\n");
+  tmp_.Write("texts/lev_5.txt", "X (EVOCATION)\r\n\r\nBody.\r\n\r\n\r\n");
   const ToolRun texts = Import({Fixture("open5e_page.json"), Dir("texts")});
   EXPECT_EQ(texts.status, 1);
   EXPECT_NE(texts.err.find("(lev_5.txt)"), std::string::npos) << texts.err;
@@ -311,19 +311,19 @@ TEST_F(ImportTest, AppendKeepsTheOldBytesAndAddsAfterThem) {
   std::string old_lev_4;
   for (const auto& [name, bytes] : old_files)
     if (name == "LEV_4.TXT") old_lev_4 = bytes;
-  EXPECT_EQ(records[old_records.size()].TextPosition, old_lev_4.size());
+  EXPECT_EQ(records[old_records.size()].text_position, old_lev_4.size());
 }
 
 TEST_F(ImportTest, AppendEndsAnUnendedLastEntryAndRefusesAnEndOfFileMark) {
   fs::create_directory(Dir("cat"));
   // The last entry stops at the end of the file, without its empty lines.
-  tmp.Write("cat/LEV_1.TXT", "Old One (EVOCATION)\r\nRange: 1 foot\r\n\r\nOld body.");
+  tmp_.Write("cat/LEV_1.TXT", "Old One (EVOCATION)\r\nRange: 1 foot\r\n\r\nOld body.");
   WriteIndexFile(Dir("cat") + "/SPELLS.IDX", {[] {
                    SpellRecord r;
                    r.SetName("Old One");
-                   r.Level = 1;
-                   r.Schools = 1u << 5;
-                   r.TextFile = 1;
+                   r.level = 1;
+                   r.schools = 1u << 5;
+                   r.text_file = 1;
                    return r;
                  }()});
   const ToolRun run = Import({"--append", Fixture("open5e_page.json"), Dir("cat")});
@@ -338,15 +338,15 @@ TEST_F(ImportTest, AppendEndsAnUnendedLastEntryAndRefusesAnEndOfFileMark) {
   EXPECT_EQ(Formatted(Dir("cat"), records[0])[6], "Old body.");
 
   // Text after character 26 would never be read: refused, nothing changed.
-  tmp.Write("cat/LEV_4.TXT", "Old Two (EVOCATION)\r\n\r\nBody.\r\n\r\n\r\n\x1A");
+  tmp_.Write("cat/LEV_4.TXT", "Old Two (EVOCATION)\r\n\r\nBody.\r\n\r\n\r\n\x1A");
   const auto before = Tree(Dir("cat"));
   const ToolRun marked = Import({"--append", Fixture("open5e_page.json"), Dir("cat")});
   EXPECT_EQ(marked.status, 1);
   EXPECT_NE(marked.err.find("end-of-file mark"), std::string::npos) << marked.err;
   EXPECT_EQ(Tree(Dir("cat")), before);
   // Nor is an index that is not whole records.
-  tmp.Write("cat/LEV_4.TXT", "");
-  tmp.Write("cat/SPELLS.IDX", std::string(73, 'x'));
+  tmp_.Write("cat/LEV_4.TXT", "");
+  tmp_.Write("cat/SPELLS.IDX", std::string(73, 'x'));
   const ToolRun torn = Import({"--append", Fixture("open5e_page.json"), Dir("cat")});
   EXPECT_EQ(torn.status, 1);
   EXPECT_NE(torn.err.find("not a whole number of 72-byte records"), std::string::npos);
@@ -405,7 +405,7 @@ TEST_F(ImportTest, CommandLineConventions) {
       EXPECT_NE(run.err.find("--help"), std::string::npos);
     }
     if (c.status != 0) {
-      EXPECT_TRUE(fs::is_empty(cwd.path()));
+      EXPECT_TRUE(fs::is_empty(cwd.Path()));
     }
   }
 }

@@ -140,7 +140,7 @@ TEST(Cp437Text, TransliteratesAndCountsWhatTheCodePageLacks) {
                            "b\xE2\x99\xAA"
                            "c\td\x01"),
             "a->b?c d");
-  EXPECT_EQ(encoder.unknown(), 1);
+  EXPECT_EQ(encoder.Unknown(), 1);
   EXPECT_EQ(encoder.TransliteratedCount(), 12);
   EXPECT_EQ(encoder.Report(),
             "12 characters outside code page 437 transliterated (U+0001 1, U+00AD 1, \xC3\x97 1, "

@@ -90,9 +90,9 @@ std::vector<SpellRecord> ReadIndex(const std::string& path) {
 
 std::vector<std::string> Formatted(const std::string& spells_dir, const SpellRecord& record) {
   std::vector<std::string> lines;
-  if (record.TextFile >= kSpellTextFileCount) return lines;
+  if (record.text_file >= kSpellTextFileCount) return lines;
   platform::TextReader file;
-  if (!file.Open(spells_dir + "/" + SpellTextFile[record.TextFile])) return lines;
+  if (!file.Open(spells_dir + "/" + kSpellTextFile[record.text_file])) return lines;
   StringList list;
   bool file_failed = false;
   bool failed = false;

@@ -23,7 +23,7 @@ class BoxTest : public testing::VirtualMachineTest {
   // A background every box must leave as it found it.
   void SetUp() override {
     VirtualMachineTest::SetUp();
-    auto& cells = display().Cells();
+    auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
     }
@@ -68,7 +68,7 @@ class BoxTest : public testing::VirtualMachineTest {
     return out;
   }
 
-  bool ScreenUnchanged() { return display().Cells() == background_; }
+  bool ScreenUnchanged() { return GetDisplay().Cells() == background_; }
 
   std::array<platform::Cell, platform::Display::kCells> background_{};
 };
@@ -91,9 +91,9 @@ class MessageBoxGeometryTest : public BoxTest, public ::testing::WithParamInterf
 
 TEST_P(MessageBoxGeometryTest, BoxTextAndTitle) {
   const MessageCase& c = GetParam();
-  vm().Type("x");
+  Vm().Type("x");
   {
-    testing::RecordingBackend recorder(vm());
+    testing::RecordingBackend recorder(Vm());
     MessageBox(ShortString(c.message));
     ASSERT_EQ(recorder.reads.size(), 1u);
     const SeenScreen& s = recorder.reads[0];
@@ -130,37 +130,37 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{k76, 1, 80, 3, 76, 37}));
 
 TEST_F(BoxTest, MessageBoxShowsTildesAsTheyAre) {
-  vm().Type("x");
-  testing::RecordingBackend recorder(vm());
+  Vm().Type("x");
+  testing::RecordingBackend recorder(Vm());
   MessageBox(ShortString("~E+~Hi"));
   ASSERT_EQ(recorder.reads.size(), 1u);
   EXPECT_EQ(SeenText(recorder.reads[0], 37, 12, 6), "~E+~Hi");
 }
 
 TEST_F(BoxTest, MessageBoxClosesOnAWaitingKeyAndDropsTheRest) {
-  vm().TypeAhead("ab");  // typed before the box appeared
-  vm().TypeAhead(platform::kDown);
-  vm().Type("c");  // typed later: not the box's
+  Vm().TypeAhead("ab");  // typed before the box appeared
+  Vm().TypeAhead(platform::kDown);
+  Vm().Type("c");  // typed later: not the box's
   MessageBox(ShortString("Not found"));
-  EXPECT_EQ(vm().KeysLeft(), 1u);
+  EXPECT_EQ(Vm().KeysLeft(), 1u);
   EXPECT_TRUE(ScreenUnchanged());
 }
 
 TEST_F(BoxTest, MessageBoxClosesOnATwoCodeKey) {
-  vm().Type(platform::kDel);
-  vm().Type("z");
+  Vm().Type(platform::kDel);
+  Vm().Type("z");
   MessageBox(ShortString("Not found"));
-  EXPECT_EQ(vm().KeysLeft(), 1u);
+  EXPECT_EQ(Vm().KeysLeft(), 1u);
   EXPECT_TRUE(ScreenUnchanged());
 }
 
 TEST_F(BoxTest, MessageBoxWithoutMemoryStillShowsAndStays) {
   platform::TheMemory().SetBudget(10);
-  vm().Type("x");
+  Vm().Type("x");
   MessageBox(ShortString("No data stored!"));
   EXPECT_EQ(Text(33, 12, 15), "No data stored!");
-  EXPECT_EQ(display().At(31, 10).ch, 0xC9);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(GetDisplay().At(31, 10).ch, 0xC9);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 // --- ConfirmBox ---
@@ -178,10 +178,10 @@ TEST_P(ConfirmBoxGeometryTest, BoxAndCentredQuestion) {
   const ConfirmGeometry& c = GetParam();
   std::string question(static_cast<std::size_t>(c.length), 'q');
   question[0] = 'Q';
-  vm().Type("y");
+  Vm().Type("y");
   bool yes = false, failed = true;
   {
-    testing::RecordingBackend recorder(vm());
+    testing::RecordingBackend recorder(Vm());
     ConfirmBox(ShortString(question), yes, failed);
     ASSERT_EQ(recorder.reads.size(), 1u);
     const SeenScreen& s = recorder.reads[0];
@@ -223,12 +223,12 @@ class ConfirmBoxAnswerTest : public BoxTest, public ::testing::WithParamInterfac
 
 TEST_P(ConfirmBoxAnswerTest, AnswersOnlyToYSAndN) {
   const AnswerCase& c = GetParam();
-  for (const platform::PcKey& k : c.keys) vm().Type(k);
+  for (const platform::PcKey& k : c.keys) Vm().Type(k);
   bool yes = !c.yes, failed = true;
   ConfirmBox(ShortString("Quit program?"), yes, failed);
   EXPECT_FALSE(failed);
   EXPECT_EQ(yes, c.yes);
-  EXPECT_EQ(vm().KeysLeft(), 0u) << "the box reads up to the answer";
+  EXPECT_EQ(Vm().KeysLeft(), 0u) << "the box reads up to the answer";
   EXPECT_TRUE(ScreenUnchanged());
 }
 
@@ -255,24 +255,24 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(BoxTest, ConfirmBoxDropsKeysTypedBeforeItAppeared) {
-  vm().TypeAhead("y");
-  vm().Type("n");
+  Vm().TypeAhead("y");
+  Vm().Type("n");
   bool yes = true, failed = true;
   ConfirmBox(ShortString("Purge untagged spells?"), yes, failed);
   EXPECT_FALSE(failed);
   EXPECT_FALSE(yes);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(BoxTest, ConfirmBoxWithoutMemoryFailsAndReadsNoKey) {
   platform::TheMemory().SetBudget(100);
-  vm().Type("y");
+  Vm().Type("y");
   bool yes = false, failed = false;
   ConfirmBox(ShortString("Quit program?"), yes, failed);
   EXPECT_TRUE(failed);
   EXPECT_FALSE(yes) << "untouched";
-  EXPECT_EQ(vm().KeysLeft(), 1u);
-  EXPECT_EQ(display().At(24, 10).ch, 0xC9) << "the box stays drawn";
+  EXPECT_EQ(Vm().KeysLeft(), 1u);
+  EXPECT_EQ(GetDisplay().At(24, 10).ch, 0xC9) << "the box stays drawn";
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
 
@@ -290,10 +290,10 @@ TEST_F(BoxTest, TooLongQuestionsAndMessagesAreCutInTheMiddleAndFit) {
     for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('A' + i % 26);
     const std::string question_shown = text.substr(0, 30) + "..." + text.substr(length - 30);
     const std::string message_shown = text.substr(0, 36) + "..." + text.substr(length - 37);
-    vm().Type("n");
+    Vm().Type("n");
     bool yes = true, failed = true;
     {
-      testing::RecordingBackend recorder(vm());
+      testing::RecordingBackend recorder(Vm());
       ConfirmBox(ShortString(text), yes, failed);
       ASSERT_EQ(recorder.reads.size(), 1u);
       const SeenScreen& s = recorder.reads[0];
@@ -305,9 +305,9 @@ TEST_F(BoxTest, TooLongQuestionsAndMessagesAreCutInTheMiddleAndFit) {
     EXPECT_FALSE(yes);
     EXPECT_TRUE(ScreenUnchanged());
     if (length <= MessageRoom()) continue;
-    vm().Type("x");
+    Vm().Type("x");
     {
-      testing::RecordingBackend recorder(vm());
+      testing::RecordingBackend recorder(Vm());
       MessageBox(ShortString(text));
       ASSERT_EQ(recorder.reads.size(), 1u);
       const SeenScreen& s = recorder.reads[0];
@@ -355,12 +355,12 @@ class PromptBoxGeometryTest : public BoxTest,
 
 TEST_P(PromptBoxGeometryTest, BoxFieldAndTitle) {
   const PromptGeometry& c = GetParam();
-  vm().Type(platform::kEnter);
+  Vm().Type(platform::kEnter);
   ShortString text;
   std::uint8_t last = 0;
   bool failed = true;
   {
-    testing::RecordingBackend recorder(vm());
+    testing::RecordingBackend recorder(Vm());
     PromptBox(ShortString(c.title), c.width, ShortString(""), text, last, failed);
     ASSERT_EQ(recorder.reads.size(), 1u);
     const SeenScreen& s = recorder.reads[0];
@@ -382,7 +382,7 @@ TEST_P(PromptBoxGeometryTest, BoxFieldAndTitle) {
   EXPECT_EQ(last, 13);
   EXPECT_EQ(text.str(), "");
   EXPECT_TRUE(ScreenUnchanged());
-  EXPECT_FALSE(display().CursorVisible());
+  EXPECT_FALSE(GetDisplay().CursorVisible());
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
 
@@ -394,8 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptGeometry{"Caster level 1-20", 5, 29, 52, 31, 33}));
 
 TEST_F(BoxTest, PromptBoxUpperCasesWhatIsTyped) {
-  vm().Type("fire*ball");
-  vm().Type(platform::kEnter);
+  Vm().Type("fire*ball");
+  Vm().Type(platform::kEnter);
   ShortString text;
   std::uint8_t last = 0;
   bool failed = true;
@@ -407,13 +407,13 @@ TEST_F(BoxTest, PromptBoxUpperCasesWhatIsTyped) {
 }
 
 TEST_F(BoxTest, PromptBoxProposesAndEscGivesItBack) {
-  vm().Type("xyz");
-  vm().Type(platform::kEsc);
+  Vm().Type("xyz");
+  Vm().Type(platform::kEsc);
   ShortString name("SPELLS.IDX");
   std::uint8_t last = 0;
   bool failed = true;
   {
-    testing::RecordingBackend recorder(vm());
+    testing::RecordingBackend recorder(Vm());
     PromptBox(ShortString("File name:"), 70, name, name, last, failed);  // one variable for both
     ASSERT_FALSE(recorder.reads.empty());
     const SeenScreen& s = recorder.reads[0];
@@ -430,7 +430,7 @@ TEST_F(BoxTest, PromptBoxProposesAndEscGivesItBack) {
 
 TEST_F(BoxTest, PromptBoxWithoutMemoryFailsAndLeavesTheOutputs) {
   platform::TheMemory().SetBudget(100);
-  vm().Type("a");
+  Vm().Type("a");
   ShortString text("kept");
   std::uint8_t last = 99;
   bool failed = false;
@@ -438,7 +438,7 @@ TEST_F(BoxTest, PromptBoxWithoutMemoryFailsAndLeavesTheOutputs) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(text.str(), "kept");
   EXPECT_EQ(last, 99);
-  EXPECT_EQ(vm().KeysLeft(), 1u);
+  EXPECT_EQ(Vm().KeysLeft(), 1u);
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
 

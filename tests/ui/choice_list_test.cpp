@@ -94,7 +94,7 @@ TEST_F(ChoiceListTest, DrawShowsEntriesInsideABlankColumnAndPaintsTheBarRow) {
   c.SetVisible(1);
   c.SetActive(1);
   c.Show();
-  // X2 - X1 - 3 = 17 characters from column 12; columns 11 and 29 stay blank.
+  // x2_ - x1_ - 3 = 17 characters from column 12; columns 11 and 29 stay blank.
   EXPECT_EQ(Text(10, 6, 21), "║ " + std::string(17, 'a') + " ║");
   EXPECT_EQ(Text(10, 7, 21), "║   two             ║");
   for (int col = 11; col <= 29; ++col) {
@@ -120,16 +120,16 @@ TEST_F(ChoiceListTest, EnterChoosesTheEntryUnderTheBarWithoutRedrawing) {
 
   Event down = Key(platform::kScanDown);
   c.HandleEvent(down);
-  EXPECT_EQ(down.Kind, EventKind::kKey);
+  EXPECT_EQ(down.kind, EventKind::kKey);
   WriteAt(12, 7, 0x1F, "scribble");
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Event enter = Key(platform::kKeyEnter);
   c.HandleEvent(enter);
-  EXPECT_EQ(enter.Kind, EventKind::kChosen);
+  EXPECT_EQ(enter.kind, EventKind::kChosen);
   c.GetChosenText(chosen);
   EXPECT_EQ(chosen, "  Alteration ");
   EXPECT_EQ(c.GetChosenText(), "  Alteration ");
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ChoiceListTest, OtherKeysLeaveTheEventAndTheBarAlone) {
@@ -140,8 +140,8 @@ TEST_F(ChoiceListTest, OtherKeysLeaveTheEventAndTheBarAlone) {
                          Key('P', false), Key(13, false)}) {
     Event ev = e;
     c.HandleEvent(ev);
-    EXPECT_EQ(ev.Kind, EventKind::kKey) << int{e.Code};
-    EXPECT_EQ(c.GetBarRow(), 1) << int{e.Code};
+    EXPECT_EQ(ev.kind, EventKind::kKey) << int{e.code};
+    EXPECT_EQ(c.GetBarRow(), 1) << int{e.code};
   }
   EXPECT_TRUE(c.GetChosenText().empty());
 }

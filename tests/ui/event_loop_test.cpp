@@ -33,17 +33,17 @@ class ReadEventTest : public VirtualMachineTest, public ::testing::WithParamInte
 
 TEST_P(ReadEventTest, OneWholeKeyBecomesOneEvent) {
   const ReadCase& c = GetParam();
-  vm().Type(c.key);
+  Vm().Type(c.key);
   Event ev;
-  ev.Kind = EventKind::kChosen;
-  ev.ViewId = 5;
-  ev.Code = 1;
-  ev.Special = !c.special;
+  ev.kind = EventKind::kChosen;
+  ev.view_id = 5;
+  ev.code = 1;
+  ev.special = !c.special;
   ReadEvent(ev);
-  EXPECT_EQ(ev.Kind, EventKind::kKey);
-  EXPECT_EQ(ev.ViewId, 0);
-  EXPECT_EQ(ev.Code, c.code);
-  EXPECT_EQ(ev.Special, c.special);
+  EXPECT_EQ(ev.kind, EventKind::kKey);
+  EXPECT_EQ(ev.view_id, 0);
+  EXPECT_EQ(ev.code, c.code);
+  EXPECT_EQ(ev.special, c.special);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,74 +67,74 @@ INSTANTIATE_TEST_SUITE_P(
 class EventLoopTest : public VirtualMachineTest {};
 
 TEST_F(EventLoopTest, ReadEventDropsKeysTypedAheadButNeverMergesTwoKeys) {
-  vm().TypeAhead("ab");
-  vm().Type("c");
-  vm().TypeAhead(platform::kUp);  // waiting already as c is read
-  vm().Type("d");
+  Vm().TypeAhead("ab");
+  Vm().Type("c");
+  Vm().TypeAhead(platform::kUp);  // waiting already as c is read
+  Vm().Type("d");
   Event ev;
   ReadEvent(ev);
-  EXPECT_EQ(ev.Code, 'C');
-  EXPECT_FALSE(ev.Special) << "the key waiting behind c is not taken as its second code";
+  EXPECT_EQ(ev.code, 'C');
+  EXPECT_FALSE(ev.special) << "the key waiting behind c is not taken as its second code";
   ReadEvent(ev);
-  EXPECT_EQ(ev.Code, 'D');
-  EXPECT_FALSE(ev.Special);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(ev.code, 'D');
+  EXPECT_FALSE(ev.special);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 class RunMenuTest : public VirtualMachineTest {
  protected:
-  RunMenuTest() : bar(24) {
-    bar.SetVisible(1);
-    bar.SetActive(1);
+  RunMenuTest() : bar_(24) {
+    bar_.SetVisible(1);
+    bar_.SetActive(1);
   }
   // Runs the menu on the bar: the command chosen.
   template <typename Command, std::size_t N>
   std::optional<Command> Run(const Menu<Command, N>& menu) {
     bool failed = true;
-    const std::optional<Command> command = RunMenu(view, bar, menu, failed);
+    const std::optional<Command> command = RunMenu(view_, bar_, menu, failed);
     EXPECT_FALSE(failed);
     return command;
   }
-  MenuBar bar;
-  SpyView view;
+  MenuBar bar_;
+  SpyView view_;
 };
 
 TEST_F(RunMenuTest, HotLetterEndsTheLoopUnseenByTheMainView) {
-  vm().Type("m");
+  Vm().Type("m");
   EXPECT_EQ(Run(kMainMenu), MainCommand::kMark);
-  EXPECT_TRUE(view.seen.empty());
+  EXPECT_TRUE(view_.seen.empty());
   EXPECT_EQ(Text(2, 24, 9), "   File  ") << "the bar is drawn";
 }
 
 TEST_F(RunMenuTest, OtherKeysGoToTheMainViewWhileTheMenuWaits) {
-  vm().Type("x");
-  vm().Type(platform::kUp);
-  vm().Type(platform::kEnter);
-  vm().Type(platform::kEsc);
-  vm().Type("B");
+  Vm().Type("x");
+  Vm().Type(platform::kUp);
+  Vm().Type(platform::kEnter);
+  Vm().Type(platform::kEsc);
+  Vm().Type("B");
   EXPECT_EQ(Run(kMainMenu), MainCommand::kBye);
-  ASSERT_EQ(view.seen.size(), 4u);
+  ASSERT_EQ(view_.seen.size(), 4u);
   const std::uint8_t codes[] = {'X', 0x48, 13, 27};
   const bool special[] = {false, true, true, true};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(view.seen[i].Kind, EventKind::kKey) << i;
-    EXPECT_EQ(view.seen[i].Code, codes[i]) << i;
-    EXPECT_EQ(view.seen[i].Special, special[i]) << i;
+    EXPECT_EQ(view_.seen[i].kind, EventKind::kKey) << i;
+    EXPECT_EQ(view_.seen[i].code, codes[i]) << i;
+    EXPECT_EQ(view_.seen[i].special, special[i]) << i;
   }
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(RunMenuTest, SubmenuIsDrawnAtOnceAndAStaleChoiceIsCleared) {
-  vm().Type("r");
+  Vm().Type("r");
   EXPECT_EQ(Run(kMainMenu), MainCommand::kRead);
-  vm().Type("r");  // not an item of the submenu
-  vm().Type("t");
+  Vm().Type("r");  // not an item of the submenu
+  Vm().Type("t");
   EXPECT_EQ(Run(kReadMenu), ReadCommand::kNextTaggedSpell);
   EXPECT_EQ(Text(15, 24, 10), "Next spell");
   EXPECT_EQ(AttrAt(15, 24), 0x14);
   EXPECT_EQ(Text(2, 24, 5), "     ") << "the whole row was cleared before the new line";
-  ASSERT_EQ(view.seen.size(), 1u);
-  EXPECT_EQ(view.seen[0].Code, 'R');
+  ASSERT_EQ(view_.seen.size(), 1u);
+  EXPECT_EQ(view_.seen[0].code, 'R');
 }
 
 TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
@@ -150,12 +150,12 @@ TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
   MenuBar bar(24);
   bar.SetVisible(1);
   bar.SetActive(1);
-  vm().Type(platform::kDown);
-  vm().Type(platform::kDown);
-  vm().Type(platform::kUp);  // the letter H: no item of the bar
-  vm().Type(platform::kEnter);
-  vm().Type("q");  // not a hot letter: ignored by the list
-  vm().Type("p");
+  Vm().Type(platform::kDown);
+  Vm().Type(platform::kDown);
+  Vm().Type(platform::kUp);  // the letter H: no item of the bar
+  Vm().Type(platform::kEnter);
+  Vm().Type("q");  // not a hot letter: ignored by the list
+  Vm().Type("p");
   bool failed = true;
   EXPECT_EQ(RunMenu(main_window, bar, kMainMenu, failed), MainCommand::kPurge);
   EXPECT_FALSE(failed);
@@ -163,14 +163,14 @@ TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
   std::vector<bool> tags;
   for (spells.GoFirst(); !spells.AtEnd(); spells.GoNext()) tags.push_back(spells.IsTagged());
   EXPECT_EQ(tags, (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(display().At(19, 6).ch, 0xAF) << "the tagged spell shows its marks";
+  EXPECT_EQ(GetDisplay().At(19, 6).ch, 0xAF) << "the tagged spell shows its marks";
   DeactivateView(main_window);
 }
 
 class ViewSwitchTest : public VirtualMachineTest {
  protected:
   void Pattern() {
-    auto& cells = display().Cells();
+    auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
     }
@@ -179,18 +179,18 @@ class ViewSwitchTest : public VirtualMachineTest {
 
 TEST_F(ViewSwitchTest, ActivateShowsWithDoubleFrameDeactivateRestores) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Window w(10, 5, 30, 9);
   ActivateView(w);
-  EXPECT_EQ(display().At(10, 5).ch, 0xC9) << "double frame";
-  EXPECT_EQ(display().At(20, 7).ch, ' ');
-  EXPECT_EQ(display().At(20, 7).attr, 0x1F);
+  EXPECT_EQ(GetDisplay().At(10, 5).ch, 0xC9) << "double frame";
+  EXPECT_EQ(GetDisplay().At(20, 7).ch, ' ');
+  EXPECT_EQ(GetDisplay().At(20, 7).attr, 0x1F);
   ActivateView(w);  // a second Show reports a status, which is dropped
   EXPECT_EQ(w.TakeStatus(), kViewOk);
   DeactivateView(w);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
   w.Draw();
-  EXPECT_EQ(display().At(10, 5).ch, 0xDA) << "single frame once inactive";
+  EXPECT_EQ(GetDisplay().At(10, 5).ch, 0xDA) << "single frame once inactive";
 }
 
 TEST_F(ViewSwitchTest, DeactivateOfAHiddenViewReportsNothingSaved) {

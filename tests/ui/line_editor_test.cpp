@@ -95,14 +95,14 @@ struct EditCase {
   const char* name;
   std::string initial;
   std::string keys;
-  std::string text;       // EditText on return
-  std::uint8_t last_key;  // LastKey on return
+  std::string text;       // edit_text on return
+  std::uint8_t last_key;  // last_key on return
   int beeps;              // error beeps heard
   std::string field;      // the cells from the field's first on, as shown ("" = not checked)
-  std::string attrs;      // per cell: I InitialAttr, F FieldAttr, . any ("" = not checked)
+  std::string attrs;      // per cell: I initial_attr, F field_attr, . any ("" = not checked)
   int cursor = -1;        // cursor column minus the field's first column (-1 = not checked)
   std::uint8_t max_len = 8;
-  std::uint8_t char_set = ExtendedChars;
+  std::uint8_t char_set = kExtendedChars;
   bool upper = false;
   bool hidden = false;
 };
@@ -117,7 +117,7 @@ class LineEditorTest : public testing::VirtualMachineTest,
 
 TEST_P(LineEditorTest, KeysGiveTextLastKeyBeepsAndField) {
   const EditCase& c = GetParam();
-  Script(vm(), c.keys);
+  Script(Vm(), c.keys);
   ShortString text = "left over";
   std::uint8_t last = 0;
   try {
@@ -128,8 +128,8 @@ TEST_P(LineEditorTest, KeysGiveTextLastKeyBeepsAndField) {
   }
   EXPECT_EQ(text.str(), c.text);
   EXPECT_EQ(last, c.last_key);
-  EXPECT_EQ(vm().ErrorBeeps(), c.beeps);
-  EXPECT_EQ(vm().KeysLeft(), 0u) << "every scripted key is read or discarded";
+  EXPECT_EQ(Vm().ErrorBeeps(), c.beeps);
+  EXPECT_EQ(Vm().KeysLeft(), 0u) << "every scripted key is read or discarded";
   if (!c.field.empty()) {
     // Count the cells of the expected text (UTF-8: ▒ is three bytes).
     int cells = 0;
@@ -145,13 +145,13 @@ TEST_P(LineEditorTest, KeysGiveTextLastKeyBeepsAndField) {
     }
   }
   if (c.cursor >= 0) {
-    EXPECT_EQ(display().CursorCol(), kCol + c.cursor);
-    EXPECT_EQ(display().CursorRow(), kRow);
+    EXPECT_EQ(GetDisplay().CursorCol(), kCol + c.cursor);
+    EXPECT_EQ(GetDisplay().CursorRow(), kRow);
   }
   // Whatever happened, the editor leaves the field attribute and the insert cursor.
   EXPECT_EQ(platform::TextAttr(), kFieldAttr);
-  EXPECT_EQ(display().CursorStart(), 6);
-  EXPECT_EQ(display().CursorEnd(), 7);
+  EXPECT_EQ(GetDisplay().CursorStart(), 6);
+  EXPECT_EQ(GetDisplay().CursorEnd(), 7);
   // Cells outside the field's row stay untouched.
   EXPECT_EQ(Row(kRow - 1), std::string(80, ' '));
   EXPECT_EQ(Row(kRow + 1), std::string(80, ' '));
@@ -173,7 +173,7 @@ EditCase Case(const char* name, std::string initial, std::string keys, std::stri
   return c;
 }
 
-EditCase With(EditCase c, std::uint8_t max_len, std::uint8_t char_set = ExtendedChars,
+EditCase With(EditCase c, std::uint8_t max_len, std::uint8_t char_set = kExtendedChars,
               bool upper = false, bool hidden = false) {
   c.max_len = max_len;
   c.char_set = char_set;
@@ -234,24 +234,25 @@ const EditCase kEditCases[] = {
          4),
     With(Case("LongProposalTakesNoMoreKeys", "ABCDEF", "<End>XY<Ins>Z<Enter>", "ABCDEF", 13, 0), 4),
     // Character sets and upper-casing.
-    With(Case("UpperCaseStoresCapitals", "", "abc<Enter>", "ABC", 13, 0), 8, ExtendedChars, true),
+    With(Case("UpperCaseStoresCapitals", "", "abc<Enter>", "ABC", 13, 0), 8, kExtendedChars, true),
     Case("WithoutUpperCaseKeepsLowerCase", "", "abc<Enter>", "abc", 13, 0),
     With(Case("FileNameSetRefusesSpaceAndStar", "", "A B*C<Enter>", "ABC", 13, 2), 8,
-         FileNameChars),
+         kFileNameChars),
     With(Case("WildcardSetTakesQuestionAndStar", "", "A?*:<Enter>", "A?*", 13, 1), 8,
-         WildcardChars),
+         kWildcardChars),
     With(Case("PathSetTakesColonAndBackslash", "", "C:\\*.?<Enter>", "C:\\*.?", 13, 0), 8,
-         PathChars),
+         kPathChars),
     With(Case("NumberSetRefusesLettersButE", "", "1.5E-3x e<Enter>", "1.5E-3", 13, 3), 8,
-         NumberChars),
-    With(Case("NumberSetTakesUpperCasedE", "", "2e+1<Enter>", "2E+1", 13, 0), 8, NumberChars, true),
+         kNumberChars),
+    With(Case("NumberSetTakesUpperCasedE", "", "2e+1<Enter>", "2E+1", 13, 0), 8, kNumberChars,
+         true),
     Case("ExtendedSetRefusesTabAndFF", "", "<Tab><cFF><cE1><c7F><Enter>", "\xE1\x7F", 13, 2),
-    With(Case("PrintableSetRefusesHighCodes", "", "<cE1>A<Enter>", "A", 13, 1), 8, PrintableChars),
+    With(Case("PrintableSetRefusesHighCodes", "", "<cE1>A<Enter>", "A", 13, 1), 8, kPrintableChars),
     // Hidden text shows the mask character (code 0, a blank) for each one.
     With(Case("HiddenShowsMask", "ABC", "<End>D<Enter>", "ABCD", 13, 0, "    ▒▒▒▒", "", 4), 8,
-         ExtendedChars, false, true),
+         kExtendedChars, false, true),
     With(Case("HiddenDelRedrawsMasks", "ABC", "<Home><Del><Enter>", "BC", 13, 0, "  ▒▒▒▒▒▒", "", 0),
-         8, ExtendedChars, false, true),
+         8, kExtendedChars, false, true),
     // Keys waiting at the start, after an extended key and at the end are dropped.
     Case("KeysTypedBeforeStartDropped", "", "[QQ]A<Enter>", "A", 13, 0),
     Case("KeysTypedDuringExtendedKeyDropped", "ABC", "<Left>[XY]Z<Enter>", "ABZC", 13, 0),
@@ -267,13 +268,13 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEditorTest, ::testing::ValuesIn(kEditCases),
 class LineEditorDeviceTest : public testing::VirtualMachineTest {};
 
 TEST_F(LineEditorDeviceTest, InsertUnderlineAndOverwriteBlock) {
-  display().SetCursorShape(0, 15);  // whatever the previous call left
-  Script(vm(), "<Ins>X<Ins>Y<Ins><Enter>");
+  GetDisplay().SetCursorShape(0, 15);  // whatever the previous call left
+  Script(Vm(), "<Ins>X<Ins>Y<Ins><Enter>");
   ShortString text;
   std::uint8_t last = 0;
   {
-    testing::RecordingBackend recorder(vm());
-    LineEditor(text, last, ShortString(""), ExtendedChars, 8, 1, 1, 0x07, 0x07, '.', false, false);
+    testing::RecordingBackend recorder(Vm());
+    LineEditor(text, last, ShortString(""), kExtendedChars, 8, 1, 1, 0x07, 0x07, '.', false, false);
     std::vector<std::pair<int, int>> shapes;
     for (const auto& seen : recorder.reads) shapes.emplace_back(seen.cursor_start, seen.cursor_end);
     const std::vector<std::pair<int, int>> expected = {{6, 7}, {0, 15}, {0, 15},
@@ -281,16 +282,16 @@ TEST_F(LineEditorDeviceTest, InsertUnderlineAndOverwriteBlock) {
     EXPECT_EQ(shapes, expected);
   }
   EXPECT_EQ(text.str(), "XY");
-  EXPECT_EQ(display().CursorStart(), 6) << "editing ends with the insert cursor";
-  EXPECT_EQ(display().CursorEnd(), 7);
+  EXPECT_EQ(GetDisplay().CursorStart(), 6) << "editing ends with the insert cursor";
+  EXPECT_EQ(GetDisplay().CursorEnd(), 7);
 }
 
 TEST_F(LineEditorDeviceTest, ErrorBeepIs300HzFor30Ms) {
   ErrorBeep();
-  ASSERT_EQ(vm().sounds.size(), 1u);
-  ASSERT_EQ(vm().sounds[0].size(), 1u);
-  EXPECT_EQ(vm().sounds[0][0].hz, 300);
-  EXPECT_EQ(vm().sounds[0][0].ms, 30);
+  ASSERT_EQ(Vm().sounds.size(), 1u);
+  ASSERT_EQ(Vm().sounds[0].size(), 1u);
+  EXPECT_EQ(Vm().sounds[0][0].hz, 300);
+  EXPECT_EQ(Vm().sounds[0][0].ms, 30);
 }
 
 TEST(CharSetTest, MembersOfEachSet) {
@@ -301,12 +302,12 @@ TEST(CharSetTest, MembersOfEachSet) {
     std::string some_out;
   };
   const SetCase cases[] = {
-      {PrintableChars, 95, " ~aZ0", std::string("\x7F\x1F\x80", 3)},
-      {ExtendedChars, 223, std::string(" \x7F\xB1\xFE", 4), std::string("\xFF\x1F\x08", 3)},
-      {FileNameChars, 77, "aZ09~!@#$%^&()-_{}.", " *?:\\+=,;[]"},
-      {WildcardChars, 79, "a.?*", " :\\"},
-      {PathChars, 81, "a.?*:\\", " /+"},
-      {NumberChars, 14, "0123456789.-+E", "e ,aF"},
+      {kPrintableChars, 95, " ~aZ0", std::string("\x7F\x1F\x80", 3)},
+      {kExtendedChars, 223, std::string(" \x7F\xB1\xFE", 4), std::string("\xFF\x1F\x08", 3)},
+      {kFileNameChars, 77, "aZ09~!@#$%^&()-_{}.", " *?:\\+=,;[]"},
+      {kWildcardChars, 79, "a.?*", " :\\"},
+      {kPathChars, 81, "a.?*:\\", " /+"},
+      {kNumberChars, 14, "0123456789.-+E", "e ,aF"},
       {6, 0, "", "aZ0 "},
   };
   for (const SetCase& c : cases) {

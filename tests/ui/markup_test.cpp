@@ -180,16 +180,16 @@ TEST_F(MarkupAreaTest, RandomLinesNeverDrawOutsideTheArea) {
     std::string line;
     const int len = static_cast<int>(gen() % 40);
     for (int i = 0; i < len; ++i) line += alphabet[gen() % alphabet.size()];
-    display() = platform::Display();
+    GetDisplay() = platform::Display();
     WriteAt(1, kRow, 0x00, std::string(80, '.'));
-    const auto before = display().Cells();
+    const auto before = GetDisplay().Cells();
     DrawMarkupLine(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(right),
                    static_cast<std::uint8_t>(col), kRow, 0x1F, line);
     for (int i = 0; i < platform::Display::kCells; ++i) {
       const int c = i % 80 + 1;
       const int r = i / 80 + 1;
       if (r == kRow && c >= left && c <= right) continue;
-      ASSERT_EQ(display().Cells()[i], before[i])
+      ASSERT_EQ(GetDisplay().Cells()[i], before[i])
           << "line \"" << line << "\" left " << left << " right " << right << " col " << col;
     }
   }

@@ -22,9 +22,9 @@ constexpr const char* kReadMenu =
 
 Event KeyEvent(std::uint8_t code, bool special = false) {
   Event ev;
-  ev.Kind = EventKind::kKey;
-  ev.Code = code;
-  ev.Special = special;
+  ev.kind = EventKind::kKey;
+  ev.code = code;
+  ev.special = special;
   return ev;
 }
 
@@ -118,17 +118,17 @@ TEST_P(MenuBarHotLetterTest, ChoosesByHotLetter) {
   Event ev = c.ev;
   bar.HandleEvent(ev);
   EXPECT_EQ(bar.GetChosen(), c.chosen);
-  EXPECT_EQ(ev.Kind, c.kind_after);
-  EXPECT_EQ(ev.Code, c.ev.Code);
-  EXPECT_EQ(ev.Special, c.ev.Special);
+  EXPECT_EQ(ev.kind, c.kind_after);
+  EXPECT_EQ(ev.code, c.ev.code);
+  EXPECT_EQ(ev.special, c.ev.special);
 }
 
 Event WithView(Event ev, std::int16_t view) {
-  ev.ViewId = view;
+  ev.view_id = view;
   return ev;
 }
 Event WithKind(Event ev, EventKind kind) {
-  ev.Kind = kind;
+  ev.kind = kind;
   return ev;
 }
 
@@ -190,11 +190,11 @@ TEST_F(MenuBarTest, HiddenOrInactiveBarTakesNothing) {
   Event ev = KeyEvent('M');
   bar.HandleEvent(ev);
   EXPECT_EQ(bar.GetChosen(), 0);
-  EXPECT_EQ(ev.Kind, EventKind::kKey);
+  EXPECT_EQ(ev.kind, EventKind::kKey);
   bar.SetVisible(0);
   bar.SetActive(1);
   bar.HandleEvent(ev);
-  EXPECT_EQ(ev.Kind, EventKind::kKey);
+  EXPECT_EQ(ev.kind, EventKind::kKey);
 }
 
 TEST_F(MenuBarTest, SetMenuTextKeeps255CharactersAndDoesNotRedraw) {

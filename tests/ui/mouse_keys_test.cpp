@@ -87,75 +87,76 @@ TEST(MenuBarHotLetterTest, AnItemIsItsWordsUpToTwoBlanks) {
 
 class MouseLoopTest : public VirtualMachineTest {
  protected:
-  MouseLoopTest() : bar(24), main_window(18, 5, 62, 22) {
-    bar.SetVisible(1);
-    bar.SetActive(1);
-    bar.SetMenuText(kMainMenu);
+  MouseLoopTest() : bar_(24), main_window_(18, 5, 62, 22) {
+    bar_.SetVisible(1);
+    bar_.SetActive(1);
+    bar_.SetMenuText(kMainMenu);
   }
   void Load(int count) {
     for (int i = 1; i <= count; ++i) {
       SpellRecord r;
       r.SetName("Spell " + std::to_string(i));
-      spells.AddRecord(r);
+      spells_.AddRecord(r);
     }
-    main_window.SetList(&spells);
-    ActivateView(main_window);
+    main_window_.SetList(&spells_);
+    ActivateView(main_window_);
   }
   // Runs the main menu loop; the script ends with Bye typed.
   std::optional<MainCommand> RunMainMenu() {
-    vm().Type("b");
+    Vm().Type("b");
     bool failed = true;
     const std::optional<MainCommand> command =
-        RunMenu(main_window, bar, grimwell::kMainMenu, failed);
+        RunMenu(main_window_, bar_, grimwell::kMainMenu, failed);
     EXPECT_FALSE(failed);
-    EXPECT_EQ(vm().KeysLeft(), 0u);
+    EXPECT_EQ(Vm().KeysLeft(), 0u);
     return command;
   }
   // The spell under the main window's bar, and the tags, from 1.
   std::string UnderBar() {
-    main_window.SyncCursor();
-    return std::string(spells.CurrentSpell().Name());
+    main_window_.SyncCursor();
+    return std::string(spells_.CurrentSpell().Name());
   }
   std::vector<int> Tagged() {
     std::vector<int> out;
     int n = 1;
-    for (spells.GoFirst(); !spells.AtEnd(); spells.GoNext(), ++n) {
-      if (spells.IsTagged()) out.push_back(n);
+    for (spells_.GoFirst(); !spells_.AtEnd(); spells_.GoNext(), ++n) {
+      if (spells_.IsTagged()) out.push_back(n);
     }
     return out;
   }
 
-  MenuBar bar;
-  SpellList spells;
-  TagList main_window;
+  MenuBar bar_;
+  SpellList spells_;
+  TagList main_window_;
 };
 
 TEST_F(MouseLoopTest, AClickOnAnItemOfTheBarIsItsHotLetter) {
   Load(3);
-  vm().Click(75, 24);  // Bye
+  Vm().Click(75, 24);  // Bye
   bool failed = true;
-  EXPECT_EQ(RunMenu(main_window, bar, grimwell::kMainMenu, failed), MainCommand::kBye);
+  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kMainMenu, failed), MainCommand::kBye);
   EXPECT_EQ(UnderBar(), "Spell 1") << "the main window saw nothing";
 
-  vm().Click(28, 24);  // the blanks between the items
-  vm().Click(39, 24);  // Next tagged spell
-  EXPECT_EQ(RunMenu(main_window, bar, grimwell::kReadMenu, failed), ReadCommand::kNextTaggedSpell);
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  Vm().Click(28, 24);  // the blanks between the items
+  Vm().Click(39, 24);  // Next tagged spell
+  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kReadMenu, failed),
+            ReadCommand::kNextTaggedSpell);
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(MouseLoopTest, AClickOnARowBringsTheBarThereAndASecondOneSoonSwitchesTheTag) {
   Load(30);
-  vm().Click(kEntryCol, kFirstRow + 9);  // Down nine times
+  Vm().Click(kEntryCol, kFirstRow + 9);  // Down nine times
   // Click waits after_ms after the release before it: the presses of these
   // two are 400 ms apart, a double click, which is Enter.
-  vm().Click(kEntryCol, kFirstRow + 9, 350);
-  vm().Click(kEntryCol, kFirstRow + 9, 100);  // a third click starts anew
-  vm().Click(kEntryCol, kFirstRow + 2);       // Up seven times
-  vm().Click(kEntryCol, kFirstRow + 2, 351);  // 401 ms: too late for a double click
+  Vm().Click(kEntryCol, kFirstRow + 9, 350);
+  Vm().Click(kEntryCol, kFirstRow + 9, 100);  // a third click starts anew
+  Vm().Click(kEntryCol, kFirstRow + 2);       // Up seven times
+  Vm().Click(kEntryCol, kFirstRow + 2, 351);  // 401 ms: too late for a double click
   RunMainMenu();
   EXPECT_EQ(UnderBar(), "Spell 3");
   EXPECT_EQ(Tagged(), (std::vector<int>{10}));
-  EXPECT_EQ(display().At(19, kFirstRow + 9).ch, 0xAF) << "the tag shows";
+  EXPECT_EQ(GetDisplay().At(19, kFirstRow + 9).ch, 0xAF) << "the tag shows";
 }
 
 TEST_F(MouseLoopTest, ClicksThatAreNoClickOrHitNoEntryDoNothing) {
@@ -193,7 +194,7 @@ TEST_F(MouseLoopTest, ClicksThatAreNoClickOrHitNoEntryDoNothing) {
       {"the wheel over the bar", [](auto& vm) { vm.Wheel(30, 24, false); }},
   };
   for (const Case& c : cases) {
-    c.script(vm());
+    c.script(Vm());
     EXPECT_EQ(RunMainMenu(), MainCommand::kBye) << c.what;
     EXPECT_EQ(UnderBar(), "Spell 1") << c.what;
     EXPECT_TRUE(Tagged().empty()) << c.what;
@@ -202,25 +203,25 @@ TEST_F(MouseLoopTest, ClicksThatAreNoClickOrHitNoEntryDoNothing) {
 
 TEST_F(MouseLoopTest, AReleaseThatNamesNoButtonEndsALeftClick) {
   Load(5);
-  vm().Mouse(MouseButton::kLeftButton, MouseAction::kPress, kEntryCol, kFirstRow + 4);
-  vm().Mouse(MouseButton::kUnnamed, MouseAction::kRelease, kEntryCol, kFirstRow + 4, 30);
+  Vm().Mouse(MouseButton::kLeftButton, MouseAction::kPress, kEntryCol, kFirstRow + 4);
+  Vm().Mouse(MouseButton::kUnnamed, MouseAction::kRelease, kEntryCol, kFirstRow + 4, 30);
   RunMainMenu();
   EXPECT_EQ(UnderBar(), "Spell 5");
 }
 
 TEST_F(MouseLoopTest, EachNotchOfTheWheelOverTheMainWindowIsThreeUpOrDown) {
   Load(30);
-  vm().Wheel(kEntryCol, 10, false);
-  vm().Wheel(18, 5, false);  // the frame is the window's too
+  Vm().Wheel(kEntryCol, 10, false);
+  Vm().Wheel(18, 5, false);  // the frame is the window's too
   EXPECT_EQ(RunMainMenu(), MainCommand::kBye);
   EXPECT_EQ(UnderBar(), "Spell 7");
-  vm().Wheel(kEntryCol, 21, true);
+  Vm().Wheel(kEntryCol, 21, true);
   RunMainMenu();
   EXPECT_EQ(UnderBar(), "Spell 4");
-  for (int i = 0; i < 6; ++i) vm().Wheel(kEntryCol, 10, false);  // 18 more: the list scrolls
+  for (int i = 0; i < 6; ++i) Vm().Wheel(kEntryCol, 10, false);  // 18 more: the list scrolls
   RunMainMenu();
   EXPECT_EQ(UnderBar(), "Spell 22");
-  EXPECT_EQ(main_window.GetBarRow(), 16);
+  EXPECT_EQ(main_window_.GetBarRow(), 16);
 }
 
 TEST_F(MouseLoopTest, TheRowsOfAModalPickListTakeClicksAndTheWheel) {
@@ -233,15 +234,15 @@ TEST_F(MouseLoopTest, TheRowsOfAModalPickListTakeClicksAndTheWheel) {
   TagList dialog(25, 5, 55, 22);
   dialog.SetList(&list);
   ActivateView(dialog);
-  vm().Click(40, 8);  // DIVINATION: Down twice
-  vm().Click(40, 8, 150);
-  vm().Click(78, 24);  // the bar takes no keys here
-  vm().Wheel(40, 10, true);
-  vm().Click(40, 7);
-  vm().Click(40, 7, 200);
-  vm().Type(platform::kEsc);
-  const Event ev = RunModalView(dialog, [](const Event& e) { return e.Code == platform::kKeyEsc; });
-  EXPECT_EQ(ev.Code, platform::kKeyEsc);
+  Vm().Click(40, 8);  // DIVINATION: Down twice
+  Vm().Click(40, 8, 150);
+  Vm().Click(78, 24);  // the bar takes no keys here
+  Vm().Wheel(40, 10, true);
+  Vm().Click(40, 7);
+  Vm().Click(40, 7, 200);
+  Vm().Type(platform::kEsc);
+  const Event ev = RunModalView(dialog, [](const Event& e) { return e.code == platform::kKeyEsc; });
+  EXPECT_EQ(ev.code, platform::kKeyEsc);
   std::vector<int> tagged;
   int n = 1;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext(), ++n) {
@@ -258,26 +259,26 @@ TEST_F(MouseLoopTest, TheReaderScrollsWithTheWheelAndIgnoresClicks) {
   TextViewer reader(2, 3, 79, 22);
   reader.SetList(&lines);
   ActivateView(reader);
-  vm().Click(40, 10);
-  vm().Wheel(40, 10, false);
-  vm().Wheel(40, 10, false);
-  vm().Wheel(40, 10, true);
-  vm().Click(78, 24);  // nothing is there: the bar's line ends at Back
-  vm().Click(64, 24);  // Back
+  Vm().Click(40, 10);
+  Vm().Wheel(40, 10, false);
+  Vm().Wheel(40, 10, false);
+  Vm().Wheel(40, 10, true);
+  Vm().Click(78, 24);  // nothing is there: the bar's line ends at Back
+  Vm().Click(64, 24);  // Back
   bool failed = true;
-  EXPECT_EQ(RunMenu(reader, bar, grimwell::kReadMenu, failed), ReadCommand::kBack);
+  EXPECT_EQ(RunMenu(reader, bar_, grimwell::kReadMenu, failed), ReadCommand::kBack);
   EXPECT_EQ(Text(3, 4, 7), "line 4 ") << "three lines down, twice, and three back";
   DeactivateView(reader);
 }
 
 TEST_F(MouseLoopTest, WhereTheProgramWaitsForAKeyTheMouseDoesNothing) {
-  vm().Click(5, 24);
-  vm().Wheel(40, 10, false);
-  vm().Type("x");
+  Vm().Click(5, 24);
+  Vm().Wheel(40, 10, false);
+  Vm().Type("x");
   Event ev;
   ReadEvent(ev);
-  EXPECT_EQ(ev.Code, 'X');
-  EXPECT_EQ(vm().KeysLeft(), 0u);
+  EXPECT_EQ(ev.code, 'X');
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST(MouseKeysTest, ForgetEndsAHalfMadeClick) {

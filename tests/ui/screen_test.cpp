@@ -15,10 +15,10 @@ using testing::VirtualMachineTest;
 
 class ScreenTest : public VirtualMachineTest {
  protected:
-  platform::Cell CellAt(int col, int row) { return display().At(col, row); }
+  platform::Cell CellAt(int col, int row) { return GetDisplay().At(col, row); }
   // Fills the whole screen with a recognisable pattern.
   void Pattern() {
-    auto& cells = display().Cells();
+    auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26),
                                 static_cast<std::uint8_t>(i % 251)};
@@ -46,9 +46,9 @@ TEST_F(ScreenTest, WriteAtKeepsCodePageBytesAndWritesNothingForAnEmptyString) {
   EXPECT_EQ(CellAt(10, 10).ch, 0xAF);
   EXPECT_EQ(CellAt(11, 10).ch, 0xB1);
   EXPECT_EQ(CellAt(12, 10).ch, 0xAE);
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   WriteAt(5, 5, 0x70, "");
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ScreenTest, WriteAtUsesOnlyTheLowBytesOfColumnAndRow) {
@@ -64,19 +64,19 @@ TEST_F(ScreenTest, CellsBeyondTheBufferAreNotWritten) {
   // Row 0 lies before the buffer: only the part that reaches row 1 lands.
   WriteAt(79, 0, 0x31, "abcd");
   EXPECT_EQ(Text(1, 1, 3), "cd ");
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   WriteAt(1, 30, 0x31, "nothing");
   FillRect(1, 26, 80, 30, 0x44);
   PaintAttr(40, 1, 80, 0x44);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ScreenTest, FillRectBlanksExactlyTheRectangleAfterOneRetrace) {
   Pattern();
-  const auto before = display().Cells();
-  const int retraces = vm().retraces;
+  const auto before = GetDisplay().Cells();
+  const int retraces = Vm().retraces;
   FillRect(3, 2, 5, 4, 0x5A);
-  EXPECT_EQ(vm().retraces, retraces + 1);
+  EXPECT_EQ(Vm().retraces, retraces + 1);
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const bool inside = col >= 3 && col <= 5 && row >= 2 && row <= 4;
@@ -88,10 +88,10 @@ TEST_F(ScreenTest, FillRectBlanksExactlyTheRectangleAfterOneRetrace) {
 
 TEST_F(ScreenTest, FillRectOfAnEmptyRectangleChangesNothing) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   FillRect(10, 5, 9, 8, 0x11);
   FillRect(10, 5, 12, 4, 0x11);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ScreenTest, PaintAttrChangesAttributesOnlyAndRunsOverTheRowEnd) {
@@ -108,8 +108,8 @@ TEST_F(ScreenTest, PaintAttrChangesAttributesOnlyAndRunsOverTheRowEnd) {
 
 TEST_F(ScreenTest, DrawFrameDrawsEveryRoleAndLeavesTheInterior) {
   Pattern();
-  const auto before = display().Cells();
-  DrawFrame("", SingleFrame, 2, 3, 6, 6, 0x1F);
+  const auto before = GetDisplay().Cells();
+  DrawFrame("", kSingleFrame, 2, 3, 6, 6, 0x1F);
   EXPECT_EQ(Text(2, 3, 5), "┌───┐");
   EXPECT_EQ(Text(2, 4, 1), "│");
   EXPECT_EQ(Text(6, 5, 1), "│");
@@ -120,18 +120,18 @@ TEST_F(ScreenTest, DrawFrameDrawsEveryRoleAndLeavesTheInterior) {
   EXPECT_EQ(AttrAt(2, 3), 0x1F);
   EXPECT_EQ(AttrAt(6, 6), 0x1F);
 
-  DrawFrame("", DoubleFrame, 10, 10, 13, 12, 0x2E);
+  DrawFrame("", kDoubleFrame, 10, 10, 13, 12, 0x2E);
   EXPECT_EQ(Text(10, 10, 4), "╔══╗");
   EXPECT_EQ(Text(10, 11, 1), "║");
   EXPECT_EQ(Text(10, 12, 4), "╚══╝");
 }
 
 TEST_F(ScreenTest, FramesOfTwoCellsHaveCornersOnly) {
-  DrawFrame("", SingleFrame, 5, 5, 6, 9, 0x07);
+  DrawFrame("", kSingleFrame, 5, 5, 6, 9, 0x07);
   EXPECT_EQ(Text(5, 5, 2), "┌┐");
   EXPECT_EQ(Text(5, 9, 2), "└┘");
   EXPECT_EQ(Text(5, 7, 2), "││");
-  DrawFrame("", SingleFrame, 20, 5, 25, 6, 0x07);
+  DrawFrame("", kSingleFrame, 20, 5, 25, 6, 0x07);
   EXPECT_EQ(Text(20, 5, 6), "┌────┐");
   EXPECT_EQ(Text(20, 6, 6), "└────┘");
   EXPECT_EQ(Text(20, 7, 6), "      ");
@@ -151,7 +151,7 @@ class FrameTitleTest : public ScreenTest, public ::testing::WithParamInterface<T
 
 TEST_P(FrameTitleTest, TitleIsPlacedByHalvingToEven) {
   const TitleCase& c = GetParam();
-  DrawFrame(c.title, SingleFrame, static_cast<std::int16_t>(c.x1), 2,
+  DrawFrame(c.title, kSingleFrame, static_cast<std::int16_t>(c.x1), 2,
             static_cast<std::int16_t>(c.x2), 8, 0x1F);
   std::string top;
   for (int col = c.x1; col <= c.x2; ++col) top += Text(col, 2, 1);
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, FrameTitleTest,
 
 TEST_F(ScreenTest, DrawBoxFillsTheInteriorInTheFrameAttribute) {
   Pattern();
-  DrawBox("Box", DoubleFrame, 30, 5, 45, 9, 0x71);
+  DrawBox("Box", kDoubleFrame, 30, 5, 45, 9, 0x71);
   for (int row = 6; row <= 8; ++row) {
     EXPECT_EQ(Text(31, row, 14), std::string(14, ' '));
     for (int col = 31; col <= 44; ++col) ASSERT_EQ(AttrAt(col, row), 0x71);
@@ -213,32 +213,32 @@ TEST_F(ScreenTest, SaveRectLaysOutWidthHeightThenCellsRowByRow) {
 
 TEST_F(ScreenTest, SaveAndRestoreGiveBackTheScreenExactly) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   std::vector<std::uint8_t> buf(static_cast<std::size_t>(SaveSize(10, 5, 50, 20)));
   SaveRect(10, 5, 50, 20, buf);
-  DrawBox("Over", DoubleFrame, 10, 5, 50, 20, 0x4E);
+  DrawBox("Over", kDoubleFrame, 10, 5, 50, 20, 0x4E);
   RestoreRect(10, 5, buf);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ScreenTest, ASavedScreenOfNoRowsOrAnEmptyRectangleRestoresNothing) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   const std::uint8_t no_rows[] = {5, 0};
   RestoreRect(1, 1, no_rows);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 
   std::vector<std::uint8_t> buf(64, 0xEE);
   SaveRect(10, 5, 7, 6, buf);  // x2 < x1
   EXPECT_EQ(buf[0], 0);
   EXPECT_EQ(buf[1], 0);
   RestoreRect(1, 1, buf);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ScreenTest, ABufferTooShortForTheCellsKeepsAndRestoresNothing) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   std::vector<std::uint8_t> buf(13, 0xEE);  // SaveSize(4, 2, 6, 3) is 14
   SaveRect(4, 2, 6, 3, buf);
   EXPECT_EQ(buf[0], 0);
@@ -246,13 +246,13 @@ TEST_F(ScreenTest, ABufferTooShortForTheCellsKeepsAndRestoresNothing) {
   EXPECT_EQ(buf[2], 0xEE) << "no cell is written";
   const std::uint8_t cut_short[] = {3, 2, 'a', 0x1A, 'b', 0x1A};  // 3 x 2 announced, 2 cells given
   RestoreRect(1, 1, cut_short);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(ScreenTest, ClearScreenUsesTheCurrentTextAttribute) {
   SetTextAttr(0x01);
   ClearScreen(0xB1);
-  for (const auto& cell : display().Cells()) {
+  for (const auto& cell : GetDisplay().Cells()) {
     ASSERT_EQ(cell.ch, 0xB1);
     ASSERT_EQ(cell.attr, 0x01);
   }
@@ -260,62 +260,62 @@ TEST_F(ScreenTest, ClearScreenUsesTheCurrentTextAttribute) {
 }
 
 TEST_F(ScreenTest, HideThenShowCursorKeepsTheScanLines) {
-  display().SetCursorShape(11, 12);
+  GetDisplay().SetCursorShape(11, 12);
   HideCursor();
-  EXPECT_FALSE(display().CursorVisible());
+  EXPECT_FALSE(GetDisplay().CursorVisible());
   ShowCursor();
-  EXPECT_TRUE(display().CursorVisible());
-  EXPECT_EQ(display().CursorStart(), 11);
-  EXPECT_EQ(display().CursorEnd(), 12);
+  EXPECT_TRUE(GetDisplay().CursorVisible());
+  EXPECT_EQ(GetDisplay().CursorStart(), 11);
+  EXPECT_EQ(GetDisplay().CursorEnd(), 12);
 }
 
 TEST_F(ScreenTest, FontAndPaletteAreLeftAloneWithoutAVga) {
-  vm().vga = false;
+  Vm().vga = false;
   WriteAt(1, 1, 0x1F, "screen");
-  const auto cells = display().Cells();
+  const auto cells = GetDisplay().Cells();
   std::vector<std::uint8_t> font(4096, 0x55);
   LoadFont(font.data(), 0, 16, 0, 255);
   SetTextPalette();
   EXPECT_FALSE(IsVga());
-  EXPECT_FALSE(display().FontLoaded());
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(display().Dac()[i], platform::Display::DefaultDac(i));
-  EXPECT_EQ(display().Cells(), cells);
+  EXPECT_FALSE(GetDisplay().FontLoaded());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(GetDisplay().Dac()[i], platform::Display::DefaultDac(i));
+  EXPECT_EQ(GetDisplay().Cells(), cells);
 }
 
 TEST_F(ScreenTest, OnAVgaTheTextPaletteGoesIntoTheFirstSixteenRegisters) {
   ASSERT_TRUE(IsVga());
   SetTextPalette();
-  EXPECT_EQ(display().Dac()[1], (platform::Rgb6{18, 28, 40}));
-  EXPECT_EQ(display().Dac()[7], (platform::Rgb6{44, 41, 38}));
-  EXPECT_EQ(display().Dac()[14], (platform::Rgb6{58, 48, 0}));
-  EXPECT_EQ(display().Dac()[15], (platform::Rgb6{53, 61, 53}));
-  EXPECT_EQ(display().Dac()[16], platform::Display::DefaultDac(16));
+  EXPECT_EQ(GetDisplay().Dac()[1], (platform::Rgb6{18, 28, 40}));
+  EXPECT_EQ(GetDisplay().Dac()[7], (platform::Rgb6{44, 41, 38}));
+  EXPECT_EQ(GetDisplay().Dac()[14], (platform::Rgb6{58, 48, 0}));
+  EXPECT_EQ(GetDisplay().Dac()[15], (platform::Rgb6{53, 61, 53}));
+  EXPECT_EQ(GetDisplay().Dac()[16], platform::Display::DefaultDac(16));
   SetDacColour(3, 1, 2, 3);
-  EXPECT_EQ(display().Dac()[3], (platform::Rgb6{1, 2, 3}));
+  EXPECT_EQ(GetDisplay().Dac()[3], (platform::Rgb6{1, 2, 3}));
 }
 
 TEST_F(ScreenTest, OnAVgaLoadFontLoadsTheWholeTableOrARangeOfCodes) {
   std::vector<std::uint8_t> font(4096);
   for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<std::uint8_t>(i / 16);
   LoadFont(font.data(), 0, 16, 0, 255);
-  ASSERT_TRUE(display().FontLoaded());
-  EXPECT_EQ(display().Font()[0], 0);
-  EXPECT_EQ(display().Font()[65 * 16 + 3], 65);
-  EXPECT_EQ(display().Font()[255 * 16 + 15], 255);
+  ASSERT_TRUE(GetDisplay().FontLoaded());
+  EXPECT_EQ(GetDisplay().Font()[0], 0);
+  EXPECT_EQ(GetDisplay().Font()[65 * 16 + 3], 65);
+  EXPECT_EQ(GetDisplay().Font()[255 * 16 + 15], 255);
 
   SetVideoMode(platform::VideoMode::kText80x25);
   const std::uint8_t two[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                               17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
   LoadFont(two, 0, 16, 'A', 'B');
-  EXPECT_EQ(display().Font()['A' * 16], 1);
-  EXPECT_EQ(display().Font()['B' * 16 + 15], 32);
-  EXPECT_EQ(display().Font()['C' * 16], 0);
+  EXPECT_EQ(GetDisplay().Font()['A' * 16], 1);
+  EXPECT_EQ(GetDisplay().Font()['B' * 16 + 15], 32);
+  EXPECT_EQ(GetDisplay().Font()['C' * 16], 0);
 }
 
 TEST_F(ScreenTest, BeepIsThreeTones) {
   Beep();
-  ASSERT_EQ(vm().sounds.size(), 1u);
-  const auto& tones = vm().sounds[0];
+  ASSERT_EQ(Vm().sounds.size(), 1u);
+  const auto& tones = Vm().sounds[0];
   ASSERT_EQ(tones.size(), 3u);
   EXPECT_EQ(tones[0].hz, 1000);
   EXPECT_EQ(tones[0].ms, 25);
@@ -323,18 +323,18 @@ TEST_F(ScreenTest, BeepIsThreeTones) {
   EXPECT_EQ(tones[1].ms, 15);
   EXPECT_EQ(tones[2].hz, 1000);
   EXPECT_EQ(tones[2].ms, 25);
-  EXPECT_EQ(vm().Beeps(), 1);
+  EXPECT_EQ(Vm().Beeps(), 1);
 }
 
 TEST_F(ScreenTest, SetVideoModeClearsTheScreenAndTheLoadedColours) {
   WriteAt(1, 1, 0x4F, "text");
   SetTextPalette();
   SetVideoMode(platform::VideoMode::kGraphics320x200);
-  EXPECT_EQ(display().Mode(), platform::VideoMode::kGraphics320x200);
+  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kGraphics320x200);
   SetVideoMode(platform::VideoMode::kText80x25);
-  EXPECT_EQ(display().Mode(), platform::VideoMode::kText80x25);
+  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
   EXPECT_EQ(Text(1, 1, 4), "    ");
-  EXPECT_EQ(display().Dac()[1], platform::Display::DefaultDac(1));
+  EXPECT_EQ(GetDisplay().Dac()[1], platform::Display::DefaultDac(1));
 }
 
 }  // namespace

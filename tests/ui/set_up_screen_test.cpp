@@ -29,9 +29,9 @@ class SetUpScreenTest : public grimwell::testing::VirtualMachineTest {
     VirtualMachineTest::SetUp();
     TheSettings() = Settings();
     // Start from a screen that shows none of what the set-up brings.
-    display().SetMode(platform::VideoMode::kGraphics320x200);
-    display().SetCursorVisible(true);
-    display().SetTextAttr(0x4E);
+    GetDisplay().SetMode(platform::VideoMode::kGraphics320x200);
+    GetDisplay().SetCursorVisible(true);
+    GetDisplay().SetTextAttr(0x4E);
   }
   void TearDown() override {
     TheSettings() = Settings();
@@ -45,10 +45,10 @@ class SetUpScreenTest : public grimwell::testing::VirtualMachineTest {
                       reinterpret_cast<const std::uint8_t*>(bytes.data()));
   }
   void ExpectShadedScreen() {
-    EXPECT_EQ(display().Mode(), platform::VideoMode::kText80x25);
-    EXPECT_FALSE(display().CursorVisible());
-    EXPECT_EQ(display().TextAttr(), 0x01);
-    for (const auto& cell : display().Cells()) {
+    EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
+    EXPECT_FALSE(GetDisplay().CursorVisible());
+    EXPECT_EQ(GetDisplay().TextAttr(), 0x01);
+    for (const auto& cell : GetDisplay().Cells()) {
       ASSERT_EQ(cell.ch, 0xB1);
       ASSERT_EQ(cell.attr, 0x01);
     }
@@ -60,13 +60,13 @@ class SetUpScreenTest : public grimwell::testing::VirtualMachineTest {
 TEST_F(SetUpScreenTest, LoadsTheFirst4096BytesOfALongerFont) {
   const std::string bytes = FontBytes(5000);
   dir_.Write("gothic.fnt", bytes);
-  SetUpScreen(TheSettings().GothicFont);
-  EXPECT_TRUE(display().FontLoaded());
+  SetUpScreen(TheSettings().gothic_font);
+  EXPECT_TRUE(GetDisplay().FontLoaded());
   EXPECT_TRUE(FontIs(bytes));
   for (int i = 0; i < 16; ++i) {
-    const auto& e = TextPalette[static_cast<std::size_t>(i)];
-    EXPECT_EQ(display().Dac()[static_cast<std::size_t>(i)],
-              (platform::Rgb6{e.Red, e.Green, e.Blue}))
+    const auto& e = kTextPalette[static_cast<std::size_t>(i)];
+    EXPECT_EQ(GetDisplay().Dac()[static_cast<std::size_t>(i)],
+              (platform::Rgb6{e.red, e.green, e.blue}))
         << i;
   }
   ExpectShadedScreen();
@@ -75,7 +75,7 @@ TEST_F(SetUpScreenTest, LoadsTheFirst4096BytesOfALongerFont) {
 TEST_F(SetUpScreenTest, FontOfExactly4096BytesLoadsAndItsNameIgnoresCase) {
   const std::string bytes = FontBytes(4096);
   dir_.Write("GOTHIC.FNT", bytes);
-  SetUpScreen(TheSettings().GothicFont);
+  SetUpScreen(TheSettings().gothic_font);
   EXPECT_TRUE(FontIs(bytes));
 }
 
@@ -95,11 +95,11 @@ TEST_F(SetUpScreenTest, BuiltInFontStaysWhenTheFontCannotBeLoaded) {
   for (const auto& c : cases) {
     std::filesystem::remove(dir_.File("gothic.fnt"));
     if (c.write_file) dir_.Write("gothic.fnt", FontBytes(c.size));
-    TheSettings().GothicFont = c.gothic;
-    vm().vga = c.vga;
-    display().SetMode(platform::VideoMode::kGraphics320x200);
-    SetUpScreen(TheSettings().GothicFont);
-    EXPECT_FALSE(display().FontLoaded()) << c.name;
+    TheSettings().gothic_font = c.gothic;
+    Vm().vga = c.vga;
+    GetDisplay().SetMode(platform::VideoMode::kGraphics320x200);
+    SetUpScreen(TheSettings().gothic_font);
+    EXPECT_FALSE(GetDisplay().FontLoaded()) << c.name;
     ExpectShadedScreen();
   }
 }
@@ -107,13 +107,13 @@ TEST_F(SetUpScreenTest, BuiltInFontStaysWhenTheFontCannotBeLoaded) {
 TEST_F(SetUpScreenTest, RunningAgainAfterGraphicsModeRestoresTheTextScreen) {
   const std::string bytes = FontBytes(4096);
   dir_.Write("gothic.fnt", bytes);
-  SetUpScreen(TheSettings().GothicFont);
+  SetUpScreen(TheSettings().gothic_font);
   SetVideoMode(platform::VideoMode::kGraphics320x200);  // as the credits do
-  ASSERT_FALSE(display().FontLoaded());
-  SetUpScreen(TheSettings().GothicFont);
+  ASSERT_FALSE(GetDisplay().FontLoaded());
+  SetUpScreen(TheSettings().gothic_font);
   EXPECT_TRUE(FontIs(bytes));
-  EXPECT_EQ(display().Dac()[1],
-            (platform::Rgb6{TextPalette[1].Red, TextPalette[1].Green, TextPalette[1].Blue}));
+  EXPECT_EQ(GetDisplay().Dac()[1],
+            (platform::Rgb6{kTextPalette[1].red, kTextPalette[1].green, kTextPalette[1].blue}));
   ExpectShadedScreen();
 }
 

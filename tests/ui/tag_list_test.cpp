@@ -24,7 +24,7 @@ class TagListTest : public VirtualMachineTest {
   void AddSpell(const std::string& name, std::uint8_t level) {
     SpellRecord r;
     r.SetName(name);
-    r.Level = level;
+    r.level = level;
     spells_.AddRecord(r);
   }
   // The main spell window: columns 18 to 62, rows 5 to 22 inside.
@@ -51,14 +51,14 @@ TEST_F(TagListTest, EnterTogglesTheTagUnderTheBarAndMarksTheEntry) {
   t.HandleEvent(down);
   Event enter = Key(platform::kKeyEnter);
   t.HandleEvent(enter);
-  EXPECT_EQ(enter.Kind, EventKind::kKey);  // the caller sees Enter as it came
+  EXPECT_EQ(enter.kind, EventKind::kKey);  // the caller sees Enter as it came
   t.SyncCursor();
   EXPECT_TRUE(spells_.IsTagged());
   EXPECT_EQ(spells_.CurrentSpell().Name(), "Magic Missile");
 
   // Under the bar, the marks take the bar colour too.
-  EXPECT_EQ(display().At(kX1 + 1, kY1 + 2).ch, 0xAF);
-  EXPECT_EQ(display().At(kX2 - 1, kY1 + 2).ch, 0xAE);
+  EXPECT_EQ(GetDisplay().At(kX1 + 1, kY1 + 2).ch, 0xAF);
+  EXPECT_EQ(GetDisplay().At(kX2 - 1, kY1 + 2).ch, 0xAE);
   EXPECT_EQ(AttrAt(kX1 + 1, kY1 + 2), 0x78);
   t.HandleEvent(down);
   EXPECT_EQ(AttrAt(kX1 + 1, kY1 + 2), 0x4F);
@@ -83,9 +83,9 @@ TEST_F(TagListTest, LongNamesNeverReachTheMarkColumns) {
   Open(t);
   Event enter = Key(platform::kKeyEnter);
   t.HandleEvent(enter);
-  EXPECT_EQ(display().At(21, 6).ch, 0xAF);
+  EXPECT_EQ(GetDisplay().At(21, 6).ch, 0xAF);
   EXPECT_EQ(Text(22, 6, 17), std::string(17, 'N'));
-  EXPECT_EQ(display().At(39, 6).ch, 0xAE);
+  EXPECT_EQ(GetDisplay().At(39, 6).ch, 0xAE);
   EXPECT_EQ(Text(40, 6, 1), "║");
 }
 
@@ -97,8 +97,8 @@ TEST_F(TagListTest, EveryOtherKeyPassesAsItCame) {
   for (const Event& e : {Key(platform::kKeyEsc), Key(platform::kScanRight), Key('X', false)}) {
     Event ev = e;
     t.HandleEvent(ev);
-    EXPECT_EQ(ev.Kind, EventKind::kKey);
-    EXPECT_EQ(ev.Code, e.Code);
+    EXPECT_EQ(ev.kind, EventKind::kKey);
+    EXPECT_EQ(ev.code, e.code);
   }
   EXPECT_EQ(t.GetBarRow(), 1);
   for (spells_.GoFirst(); !spells_.AtEnd(); spells_.GoNext()) EXPECT_FALSE(spells_.IsTagged());

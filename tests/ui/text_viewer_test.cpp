@@ -163,7 +163,7 @@ TEST_F(TextViewerTest, SwallowsEverySpecialKeyItSees) {
   for (const auto& c : cases) {
     Event ev = Key(c.code, c.special);
     v.HandleEvent(ev);
-    EXPECT_EQ(ev.Kind, c.kind) << int{c.code};
+    EXPECT_EQ(ev.kind, c.kind) << int{c.code};
     EXPECT_EQ(Text(4, 4, 7), c.top) << int{c.code};
   }
 }
@@ -175,14 +175,14 @@ TEST_F(TextViewerTest, EventsForAnotherViewOrAnInactiveViewerPassUntouched) {
   v.Show();
   Event other{EventKind::kKey, 7, platform::kScanDown, true};
   v.HandleEvent(other);
-  EXPECT_EQ(other.Kind, EventKind::kKey);
+  EXPECT_EQ(other.kind, EventKind::kKey);
   Event chosen{EventKind::kChosen, 0, platform::kScanDown, true};
   v.HandleEvent(chosen);
-  EXPECT_EQ(chosen.Kind, EventKind::kChosen);
+  EXPECT_EQ(chosen.kind, EventKind::kChosen);
   v.SetActive(0);
   Event down = Key(platform::kScanDown);
   v.HandleEvent(down);
-  EXPECT_EQ(down.Kind, EventKind::kKey);
+  EXPECT_EQ(down.kind, EventKind::kKey);
   v.SetActive(1);
   v.Draw();
   EXPECT_EQ(Text(4, 4, 7), "Line 1 ");
@@ -214,7 +214,7 @@ TEST_F(TextViewerTest, SetMarginRefusesValuesOutsideTheWindow) {
 
 TEST_F(TextViewerTest, HideGivesBackTheScreenBeneath) {
   WriteAt(1, 10, 0x1F, std::string(80, '#'));
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Fill(5);
   TextViewer v(3, 3, 78, 22);
   Open(v);
@@ -222,7 +222,7 @@ TEST_F(TextViewerTest, HideGivesBackTheScreenBeneath) {
   EXPECT_EQ(Text(3, 10, 3), "║  ");
   v.Hide();
   EXPECT_EQ(v.TakeStatus(), kViewOk);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using testing::VirtualMachineTest;
 class WindowTest : public VirtualMachineTest {
  protected:
   void Pattern() {
-    auto& cells = display().Cells();
+    auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       cells[i] =
           platform::Cell{static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>(i % 7)};
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Window w(10, 5, 30, 9);
   w.SetTitle("Spells");
   w.SetFrameColour(0x4E);
@@ -75,25 +75,25 @@ TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
 
   w.Hide();
   EXPECT_EQ(w.TakeStatus(), kViewOk);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
 
 TEST_F(WindowTest, ShowOfAnInvisibleWindowSavesButDrawsNothing) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Window w(1, 1, 80, 25);
   w.Show();
   EXPECT_EQ(w.TakeStatus(), kViewOk);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
   WriteAt(5, 5, 0x70, "scribbled over");
   w.Hide();
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(WindowTest, ShowAndHideMustAlternate) {
   Pattern();
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Window w(20, 10, 40, 15);
   w.SetVisible(1);
   w.Show();
@@ -102,10 +102,10 @@ TEST_F(WindowTest, ShowAndHideMustAlternate) {
   EXPECT_EQ(platform::TheMemory().Used(), SaveSize(20, 10, 40, 15));
   w.Hide();
   EXPECT_EQ(w.TakeStatus(), kViewOk);
-  EXPECT_EQ(display().Cells(), before);  // what lay beneath the first Show
+  EXPECT_EQ(GetDisplay().Cells(), before);  // what lay beneath the first Show
   w.Hide();
   EXPECT_EQ(w.TakeStatus(), kViewNothingSaved);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 TEST_F(WindowTest, TooLittleMemoryStillDrawsTheBoxButSavesNothing) {
@@ -159,9 +159,9 @@ TEST_F(WindowTest, DrawLeavesTheInteriorAndClearBlanksItInTheTextColour) {
   Pattern();
   Window w(3, 3, 8, 6);
   EXPECT_EQ(w.GetTextColour(), 0x1F);
-  const auto inside = display().At(4, 4);
+  const auto inside = GetDisplay().At(4, 4);
   w.Draw();
-  EXPECT_EQ(display().At(4, 4), inside);
+  EXPECT_EQ(GetDisplay().At(4, 4), inside);
   EXPECT_EQ(AttrAt(3, 3), 0x1F);
   w.SetTextColour(0x2A);
   w.Clear();
@@ -177,11 +177,11 @@ TEST_F(WindowTest, APlainWindowIgnoresEvents) {
   Window w(1, 1, 10, 5);
   w.SetVisible(1);
   w.SetActive(1);
-  const auto before = display().Cells();
+  const auto before = GetDisplay().Cells();
   Event ev{EventKind::kKey, 0, 0x50, true};
   w.HandleEvent(ev);
-  EXPECT_EQ(ev.Kind, EventKind::kKey);
-  EXPECT_EQ(display().Cells(), before);
+  EXPECT_EQ(ev.kind, EventKind::kKey);
+  EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class RendererTest : public ::testing::Test {
  protected:
   VgaFrame Render(bool cursor_on = false) {
     VgaFrame f;
-    RenderVgaFrame(display, cursor_on, f);
+    RenderVgaFrame(display_, cursor_on, f);
     return f;
   }
   // The pixel at (x, y) of the 9x16 box of cell (col, row).
@@ -43,11 +43,11 @@ class RendererTest : public ::testing::Test {
     }
   }
 
-  Display display;
+  Display display_;
 };
 
 TEST_F(RendererTest, ShowsTheBuiltInGlyphInTheCellColours) {
-  display.At(5, 3) = Cell{'A', 0x1E};
+  display_.At(5, 3) = Cell{'A', 0x1E};
   const VgaFrame f = Render();
   ExpectGlyph(f, 5, 3, DefaultVgaFont().data() + 'A' * 16, kYellow, kBlue, false);
   // Its neighbours stay blank light grey on black.
@@ -61,9 +61,9 @@ TEST_F(RendererTest, ALoadedFontReplacesTheBuiltInOne) {
     font['A' * 16 + line] = static_cast<std::uint8_t>(line % 2 ? 0xF0 : 0x0F);
     font[0xC4 * 16 + line] = static_cast<std::uint8_t>(line == 3 ? 0x81 : 0x00);
   }
-  display.LoadFont(font.data(), 16, 0, 256);
-  display.At(1, 1) = Cell{'A', 0x07};
-  display.At(80, 25) = Cell{0xC4, 0x70};
+  display_.LoadFont(font.data(), 16, 0, 256);
+  display_.At(1, 1) = Cell{'A', 0x07};
+  display_.At(80, 25) = Cell{0xC4, 0x70};
   const VgaFrame f = Render();
   ExpectGlyph(f, 1, 1, font.data() + 'A' * 16, kLightGrey, kBlack, false);
   ExpectGlyph(f, 80, 25, font.data() + 0xC4 * 16, kBlack, kLightGrey, true);
@@ -72,10 +72,10 @@ TEST_F(RendererTest, ALoadedFontReplacesTheBuiltInOne) {
 TEST_F(RendererTest, NinthColumnRepeatsTheEighthOnlyForLineCharacters) {
   std::array<std::uint8_t, 4096> font{};
   font.fill(0xFF);  // every pixel lit: the ninth column tells the codes apart
-  display.LoadFont(font.data(), 16, 0, 256);
+  display_.LoadFont(font.data(), 16, 0, 256);
   const std::uint8_t codes[] = {0x41, 0xBF, 0xC0, 0xC4, 0xDF, 0xE0};
   const bool repeats[] = {false, false, true, true, true, false};
-  for (int i = 0; i < 6; ++i) display.At(1 + i, 1) = Cell{codes[i], 0x07};
+  for (int i = 0; i < 6; ++i) display_.At(1 + i, 1) = Cell{codes[i], 0x07};
   const VgaFrame f = Render();
   for (int i = 0; i < 6; ++i) {
     for (int y = 0; y < 16; ++y) {
@@ -86,9 +86,9 @@ TEST_F(RendererTest, NinthColumnRepeatsTheEighthOnlyForLineCharacters) {
 }
 
 TEST_F(RendererTest, HorizontalLinesJoinAcrossCellsWithTheBuiltInFont) {
-  display.At(10, 10) = Cell{0xC4, 0x07};  // ─
-  display.At(11, 10) = Cell{0xCD, 0x07};  // ═
-  display.At(12, 10) = Cell{'-', 0x07};
+  display_.At(10, 10) = Cell{0xC4, 0x07};  // ─
+  display_.At(11, 10) = Cell{0xCD, 0x07};  // ═
+  display_.At(12, 10) = Cell{'-', 0x07};
   const VgaFrame f = Render();
   const std::uint8_t* font = DefaultVgaFont().data();
   for (int x = 0; x < 9; ++x) {
@@ -104,26 +104,26 @@ TEST_F(RendererTest, HorizontalLinesJoinAcrossCellsWithTheBuiltInFont) {
 }
 
 TEST_F(RendererTest, ColoursFollowTheDac) {
-  display.At(1, 1) = Cell{0xDB, 0x4E};  // full block: yellow on red
+  display_.At(1, 1) = Cell{0xDB, 0x4E};  // full block: yellow on red
   VgaFrame before = Render();
   EXPECT_EQ(CellPixel(before, 1, 1, 0, 0), kYellow);
   EXPECT_EQ(CellPixel(before, 1, 1, 8, 0), kYellow);  // DBh is a line character
-  display.At(1, 1) = Cell{' ', 0x4E};
+  display_.At(1, 1) = Cell{' ', 0x4E};
   before = Render();
   EXPECT_EQ(CellPixel(before, 1, 1, 0, 0), PackRgb(170, 0, 0));
 
   // The soft palette's red and yellow.
-  display.SetDac(4, 44, 15, 15);
-  display.SetDac(14, 58, 48, 0);
-  display.At(2, 1) = Cell{0xDB, 0x0E};
+  display_.SetDac(4, 44, 15, 15);
+  display_.SetDac(14, 58, 48, 0);
+  display_.At(2, 1) = Cell{0xDB, 0x0E};
   const VgaFrame after = Render();
   EXPECT_EQ(CellPixel(after, 1, 1, 3, 3), PackRgb(178, 61, 61));
   EXPECT_EQ(CellPixel(after, 2, 1, 3, 3), PackRgb(235, 194, 0));
 }
 
 TEST_F(RendererTest, BitSevenIsABrightBackgroundNotBlink) {
-  display.At(1, 1) = Cell{' ', 0xF1};
-  display.At(2, 1) = Cell{' ', 0x9F};
+  display_.At(1, 1) = Cell{' ', 0xF1};
+  display_.At(2, 1) = Cell{' ', 0x9F};
   const VgaFrame f = Render();
   EXPECT_EQ(CellPixel(f, 1, 1, 4, 4), kWhite);
   EXPECT_EQ(CellPixel(f, 2, 1, 4, 4), PackRgb(85, 85, 255));
@@ -155,9 +155,9 @@ TEST(CursorScanLines, ScalesEightLineShapesToTheCell) {
 }
 
 TEST_F(RendererTest, CursorBlinksInItsShapeAndHides) {
-  display.At(7, 4) = Cell{' ', 0x1E};
-  display.SetCursorPos(7, 4);
-  display.SetCursorShape(6, 7);
+  display_.At(7, 4) = Cell{' ', 0x1E};
+  display_.SetCursorPos(7, 4);
+  display_.SetCursorShape(6, 7);
   auto lit_lines = [](const VgaFrame& f) {
     int mask = 0;
     for (int y = 0; y < 16; ++y) {
@@ -169,23 +169,23 @@ TEST_F(RendererTest, CursorBlinksInItsShapeAndHides) {
   };
   EXPECT_EQ(lit_lines(Render(true)), (1 << 13) | (1 << 14));
   EXPECT_EQ(lit_lines(Render(false)), 0) << "dark half of the blink";
-  display.SetCursorShape(0, 15);
+  display_.SetCursorShape(0, 15);
   EXPECT_EQ(lit_lines(Render(true)), 0xFFFF);
-  display.SetCursorVisible(false);
+  display_.SetCursorVisible(false);
   EXPECT_EQ(lit_lines(Render(true)), 0);
   // Only its own cell.
-  display.SetCursorVisible(true);
+  display_.SetCursorVisible(true);
   EXPECT_EQ(CellPixel(Render(true), 8, 4, 0, 14), kBlack);
 }
 
 TEST_F(RendererTest, GraphicsModeShowsPixelsThroughTheWholeDac) {
-  display.At(1, 1) = Cell{0xDB, 0x0F};  // cells are not shown in mode 13h
-  display.SetMode(VideoMode::kGraphics320x200);
-  display.Pixel(0, 0) = 5;
-  display.Pixel(319, 199) = 200;
-  display.Pixel(160, 100) = 3;
-  display.SetDac(200, 63, 0, 0);
-  display.SetDac(3, 63, 31, 31);
+  display_.At(1, 1) = Cell{0xDB, 0x0F};  // cells are not shown in mode 13h
+  display_.SetMode(VideoMode::kGraphics320x200);
+  display_.Pixel(0, 0) = 5;
+  display_.Pixel(319, 199) = 200;
+  display_.Pixel(160, 100) = 3;
+  display_.SetDac(200, 63, 0, 0);
+  display_.SetDac(3, 63, 31, 31);
   const VgaFrame f = Render(true);
   // Each pixel is 2x2, the picture centred between 40-pixel borders.
   for (int dy = 0; dy < 2; ++dy) {
@@ -199,7 +199,7 @@ TEST_F(RendererTest, GraphicsModeShowsPixelsThroughTheWholeDac) {
   EXPECT_EQ(f.At(39, 0), kBlack);
   EXPECT_EQ(f.At(680, 399), kBlack);
   // A DAC change alone recolours the pixels.
-  display.SetDac(5, 0, 63, 0);
+  display_.SetDac(5, 0, 63, 0);
   EXPECT_EQ(Render().At(41, 1), PackRgb(0, 255, 0));
 }
 

@@ -17,31 +17,31 @@
 namespace grimwell::platform {
 namespace {
 
-int g_breaks = 0;
+int breaks = 0;
 void CountBreak() {
-  ++g_breaks;
+  ++breaks;
 }
 
-bool g_allow_close = false;
+bool allow_close = false;
 bool AllowClose() {
-  return g_allow_close;
+  return allow_close;
 }
-int g_close_actions = 0;
+int close_actions = 0;
 void CountCloseAction() {
-  ++g_close_actions;
+  ++close_actions;
 }
 
 class WindowBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::UseOffscreenSdl(); }
   void SetUp() override {
-    g_breaks = 0;
-    g_close_actions = 0;
-    g_allow_close = false;
-    ASSERT_TRUE(backend.Open(WindowBackend::Options{"test", 1})) << backend.Error();
+    breaks = 0;
+    close_actions = 0;
+    allow_close = false;
+    ASSERT_TRUE(backend_.Open(WindowBackend::Options{"test", 1})) << backend_.Error();
   }
   void TearDown() override {
-    backend.Restore();
+    backend_.Restore();
     SetCloseGuard(nullptr);
     SetCloseAction(nullptr);
     SetBreakHandler(nullptr);
@@ -67,55 +67,55 @@ class WindowBackendTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
 
-  WindowBackend backend;
-  Display display;
+  WindowBackend backend_;
+  Display display_;
 };
 
 TEST_F(WindowBackendTest, IsAVgaWithTheGraphicsMode) {
-  EXPECT_TRUE(backend.IsVga());
-  EXPECT_TRUE(backend.HasGraphicsMode());
-  EXPECT_EQ(backend.Scale(), 1);
+  EXPECT_TRUE(backend_.IsVga());
+  EXPECT_TRUE(backend_.HasGraphicsMode());
+  EXPECT_EQ(backend_.Scale(), 1);
 }
 
 TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
-  display.SetCursorVisible(false);  // no blink phase in the picture
-  display.At(3, 2) = Cell{'W', 0x1F};
-  backend.Present(display);
+  display_.SetCursorVisible(false);  // no blink phase in the picture
+  display_.At(3, 2) = Cell{'W', 0x1F};
+  backend_.Present(display_);
   VgaFrame expected;
-  RenderVgaFrame(display, true, expected);
-  EXPECT_TRUE(backend.ShownFrame() == expected);
-  const int frames = backend.frames_shown;
-  backend.Delay(display, 300);  // longer than a blink phase
-  EXPECT_EQ(backend.frames_shown, frames) << "nothing changed, nothing drawn";
-  display.SetCursorVisible(true);
-  backend.Delay(display, 300);
-  EXPECT_GE(backend.frames_shown, frames + 2) << "a visible cursor blinks";
-  display.SetCursorVisible(false);
+  RenderVgaFrame(display_, true, expected);
+  EXPECT_TRUE(backend_.ShownFrame() == expected);
+  const int frames = backend_.frames_shown;
+  backend_.Delay(display_, 300);  // longer than a blink phase
+  EXPECT_EQ(backend_.frames_shown, frames) << "nothing changed, nothing drawn";
+  display_.SetCursorVisible(true);
+  backend_.Delay(display_, 300);
+  EXPECT_GE(backend_.frames_shown, frames + 2) << "a visible cursor blinks";
+  display_.SetCursorVisible(false);
 
-  display.SetDac(1, 18, 28, 40);
-  backend.Delay(display, 1);
-  RenderVgaFrame(display, true, expected);
-  EXPECT_TRUE(backend.ShownFrame() == expected) << "a palette change alone is shown";
-  display.SetMode(VideoMode::kGraphics320x200);
-  display.Pixel(10, 10) = 4;
-  backend.WaitRetrace(display);
-  RenderVgaFrame(display, true, expected);
-  EXPECT_TRUE(backend.ShownFrame() == expected);
+  display_.SetDac(1, 18, 28, 40);
+  backend_.Delay(display_, 1);
+  RenderVgaFrame(display_, true, expected);
+  EXPECT_TRUE(backend_.ShownFrame() == expected) << "a palette change alone is shown";
+  display_.SetMode(VideoMode::kGraphics320x200);
+  display_.Pixel(10, 10) = 4;
+  backend_.WaitRetrace(display_);
+  RenderVgaFrame(display_, true, expected);
+  EXPECT_TRUE(backend_.ShownFrame() == expected);
 }
 
 TEST_F(WindowBackendTest, KeyEventsBecomePcKeysInOrder) {
-  EXPECT_FALSE(backend.KeyWaiting(display));
+  EXPECT_FALSE(backend_.KeyWaiting(display_));
   PushKey(SDLK_DOWN);
   PushText("s\xC3\xA9");
   PushKey(SDLK_y, KMOD_LCTRL);
   PushKey(SDLK_LSHIFT, KMOD_LSHIFT);  // a modifier alone is no key
   PushKey(SDLK_RETURN);
-  EXPECT_TRUE(backend.KeyWaiting(display));
+  EXPECT_TRUE(backend_.KeyWaiting(display_));
   const std::vector<PcKey> expected = {kDown, CharKey('s'), CharKey(0x82), kCtrlY, kEnter};
   std::vector<PcKey> got;
-  for (std::size_t i = 0; i < expected.size(); ++i) got.push_back(backend.ReadKey(display));
+  for (std::size_t i = 0; i < expected.size(); ++i) got.push_back(backend_.ReadKey(display_));
   EXPECT_EQ(got, expected);
-  EXPECT_FALSE(backend.KeyWaiting(display));
+  EXPECT_FALSE(backend_.KeyWaiting(display_));
 }
 
 TEST_F(WindowBackendTest, MouseEventsComeBesideTheKeysWhileReportingIsOn) {
@@ -139,9 +139,9 @@ TEST_F(WindowBackendTest, MouseEventsComeBesideTheKeysWhileReportingIsOn) {
   // Off (as at start): buttons and the wheel give nothing.
   push_button(SDL_MOUSEBUTTONDOWN, 40, 40);
   push_wheel(1);
-  EXPECT_FALSE(backend.InputWaiting(display));
+  EXPECT_FALSE(backend_.InputWaiting(display_));
 
-  backend.SetMouseReporting(true);
+  backend_.SetMouseReporting(true);
   push_button(SDL_MOUSEBUTTONDOWN, 40, 40);  // cell 5, 3
   PushText("x");
   push_button(SDL_MOUSEBUTTONUP, 40, 40);
@@ -151,45 +151,45 @@ TEST_F(WindowBackendTest, MouseEventsComeBesideTheKeysWhileReportingIsOn) {
   motion.motion.y = 399;
   ASSERT_EQ(SDL_PushEvent(&motion), 1);
   push_wheel(-2);  // where the pointer is: the bottom right cell
-  ASSERT_TRUE(backend.InputWaiting(display));
-  const Input press = backend.ReadInput(display);
+  ASSERT_TRUE(backend_.InputWaiting(display_));
+  const Input press = backend_.ReadInput(display_);
   ASSERT_TRUE(press.IsMouse());
   EXPECT_EQ(press.mouse.action, MouseAction::kPress);
   EXPECT_EQ(press.mouse.col, 5);
   EXPECT_EQ(press.mouse.row, 3);
-  EXPECT_EQ(backend.ReadInput(display), Input::Key(CharKey('x')));
-  EXPECT_EQ(backend.ReadInput(display).mouse.action, MouseAction::kRelease);
+  EXPECT_EQ(backend_.ReadInput(display_), Input::Key(CharKey('x')));
+  EXPECT_EQ(backend_.ReadInput(display_).mouse.action, MouseAction::kRelease);
   for (int i = 0; i < 2; ++i) {
-    const Input notch = backend.ReadInput(display);
+    const Input notch = backend_.ReadInput(display_);
     EXPECT_EQ(notch.mouse.button, MouseButton::kWheelDown);
     EXPECT_EQ(notch.mouse.col, 80);
     EXPECT_EQ(notch.mouse.row, 25);
   }
-  EXPECT_FALSE(backend.InputWaiting(display));
+  EXPECT_FALSE(backend_.InputWaiting(display_));
 
   // Key reads pass over the mouse events before a key.
   push_button(SDL_MOUSEBUTTONDOWN, 40, 40);
   PushKey(SDLK_RETURN);
-  EXPECT_EQ(backend.KeysQueued(), 0u);  // not taken from SDL yet
-  EXPECT_TRUE(backend.KeyWaiting(display));
-  EXPECT_EQ(backend.KeysQueued(), 1u);
-  EXPECT_EQ(backend.ReadKey(display), kEnter);
-  EXPECT_FALSE(backend.InputWaiting(display));
+  EXPECT_EQ(backend_.KeysQueued(), 0u);  // not taken from SDL yet
+  EXPECT_TRUE(backend_.KeyWaiting(display_));
+  EXPECT_EQ(backend_.KeysQueued(), 1u);
+  EXPECT_EQ(backend_.ReadKey(display_), kEnter);
+  EXPECT_FALSE(backend_.InputWaiting(display_));
 }
 
 TEST_F(WindowBackendTest, BreakKeysCallTheHandlerAndGiveNoKey) {
   SetBreakHandler(&CountBreak);
   PushKey(SDLK_c, KMOD_LCTRL);
   PushKey(SDLK_PAUSE, KMOD_RCTRL);
-  EXPECT_FALSE(backend.KeyWaiting(display));
-  EXPECT_EQ(g_breaks, 2);
+  EXPECT_FALSE(backend_.KeyWaiting(display_));
+  EXPECT_EQ(breaks, 2);
   std::raise(SIGINT);  // from outside, as from the shell that started it
-  EXPECT_FALSE(backend.KeyWaiting(display));
-  EXPECT_EQ(g_breaks, 3);
+  EXPECT_FALSE(backend_.KeyWaiting(display_));
+  EXPECT_EQ(breaks, 3);
   PushKey(SDLK_c);  // a plain c is text, which comes as its own event
   PushText("c");
-  EXPECT_EQ(backend.ReadKey(display), CharKey('c'));
-  EXPECT_EQ(g_breaks, 3);
+  EXPECT_EQ(backend_.ReadKey(display_), CharKey('c'));
+  EXPECT_EQ(breaks, 3);
 }
 
 TEST_F(WindowBackendTest, ClosingIsRefusedWithABeepWhileTheGuardSaysNo) {
@@ -197,40 +197,40 @@ TEST_F(WindowBackendTest, ClosingIsRefusedWithABeepWhileTheGuardSaysNo) {
   SetCloseAction(&CountCloseAction);
   PushQuit();
   PushText("n");
-  EXPECT_EQ(backend.ReadKey(display), CharKey('n')) << "the program goes on";
-  EXPECT_EQ(g_close_actions, 0);
-  EXPECT_TRUE(backend.IsOpen());
-  EXPECT_EQ(backend.sounds_requested, 1);
+  EXPECT_EQ(backend_.ReadKey(display_), CharKey('n')) << "the program goes on";
+  EXPECT_EQ(close_actions, 0);
+  EXPECT_TRUE(backend_.IsOpen());
+  EXPECT_EQ(backend_.sounds_requested, 1);
   const std::vector<Tone> beep = {{1000, 25}, {2500, 15}, {1000, 25}};
-  EXPECT_EQ(backend.last_tones.size(), beep.size());
-  for (std::size_t i = 0; i < beep.size() && i < backend.last_tones.size(); ++i) {
-    EXPECT_EQ(backend.last_tones[i].hz, beep[i].hz);
-    EXPECT_EQ(backend.last_tones[i].ms, beep[i].ms);
+  EXPECT_EQ(backend_.last_tones.size(), beep.size());
+  for (std::size_t i = 0; i < beep.size() && i < backend_.last_tones.size(); ++i) {
+    EXPECT_EQ(backend_.last_tones[i].hz, beep[i].hz);
+    EXPECT_EQ(backend_.last_tones[i].ms, beep[i].ms);
   }
 
-  g_allow_close = true;
+  allow_close = true;
   PushQuit();
-  backend.Delay(display, 1);
-  EXPECT_EQ(g_close_actions, 1);
-  EXPECT_EQ(backend.sounds_requested, 1) << "an allowed close does not beep";
+  backend_.Delay(display_, 1);
+  EXPECT_EQ(close_actions, 1);
+  EXPECT_EQ(backend_.sounds_requested, 1) << "an allowed close does not beep";
 }
 
 TEST_F(WindowBackendTest, DelayWaitsAtLeastItsTimeAndKeepsKeys) {
   PushText("k");
   const Uint64 start = SDL_GetTicks64();
-  backend.Delay(display, 30);
+  backend_.Delay(display_, 30);
   EXPECT_GE(SDL_GetTicks64() - start, 30u);
-  EXPECT_EQ(backend.KeysQueued(), 1u);
-  EXPECT_EQ(backend.ReadKey(display), CharKey('k'));
+  EXPECT_EQ(backend_.KeysQueued(), 1u);
+  EXPECT_EQ(backend_.ReadKey(display_), CharKey('k'));
 }
 
 TEST_F(WindowBackendTest, SoundNeverWaitsForItsTones) {
   // A second of tones is queued, not played before Sound returns.
   const Tone long_tone[] = {{440, 1000}};
   const Uint64 start = SDL_GetTicks64();
-  backend.Sound(long_tone);
+  backend_.Sound(long_tone);
   EXPECT_LT(SDL_GetTicks64() - start, 500u);
-  EXPECT_EQ(backend.sounds_requested, 1);
+  EXPECT_EQ(backend_.sounds_requested, 1);
 }
 
 TEST(WindowBackendAudio, WithoutAnAudioDeviceTheWindowOpensAndStaysSilent) {
@@ -265,16 +265,16 @@ TEST(CloseGuard, WithoutAGuardClosingEndsTheProgramWithExitCodeZero) {
 }
 
 TEST(CloseGuard, ARefusingGuardKeepsTheProgram) {
-  g_allow_close = false;
-  g_close_actions = 0;
+  allow_close = false;
+  close_actions = 0;
   SetCloseGuard(&AllowClose);
   SetCloseAction(&CountCloseAction);
   EXPECT_FALSE(CloseAllowed());
   EXPECT_FALSE(RequestClose());
-  EXPECT_EQ(g_close_actions, 0);
-  g_allow_close = true;
+  EXPECT_EQ(close_actions, 0);
+  allow_close = true;
   EXPECT_TRUE(RequestClose());
-  EXPECT_EQ(g_close_actions, 1);
+  EXPECT_EQ(close_actions, 1);
   SetCloseGuard(nullptr);
   SetCloseAction(nullptr);
 }

@@ -101,7 +101,7 @@ std::uint32_t PictureAt(const VgaFrame& frame, int x, int y) {
 
 struct BandPixel {
   int x = -1, y = -1;
-  bool found() const { return x >= 0; }
+  bool Found() const { return x >= 0; }
 };
 
 class WindowCreditsTest : public VirtualMachineTest {
@@ -109,12 +109,12 @@ class WindowCreditsTest : public VirtualMachineTest {
   static void SetUpTestSuite() { UseOffscreenSdl(); }
   void SetUp() override {
     VirtualMachineTest::SetUp();
-    ASSERT_TRUE(window.Open(WindowBackend::Options{"credits", 1})) << window.Error();
-    platform::InstallBackend(&watcher);
+    ASSERT_TRUE(window_.Open(WindowBackend::Options{"credits", 1})) << window_.Error();
+    platform::InstallBackend(&watcher_);
   }
   void TearDown() override {
     VirtualMachineTest::TearDown();
-    window.Restore();
+    window_.Restore();
   }
 
   static void AddLines(StringList& lines, const std::vector<std::string>& texts) {
@@ -140,8 +140,8 @@ class WindowCreditsTest : public VirtualMachineTest {
     return took.count();
   }
 
-  WindowBackend window;
-  FadeWatcher watcher{window};
+  WindowBackend window_;
+  FadeWatcher watcher_{window_};
 };
 
 TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPixelsLit) {
@@ -151,16 +151,16 @@ TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPi
   AddLines(lines, {"ABCDEFGHIJ", "ABCXYZGHIJ"});
   const double took = TimedFade(lines);
 
-  ASSERT_EQ(watcher.fade_ends.size(), 2u);
-  EXPECT_EQ(watcher.retraces, 2 * kFadeSteps);
-  EXPECT_EQ(watcher.retraces_in_text_mode, 0);
-  EXPECT_EQ(watcher.retraces_shown_wrong, 0) << "every step of the fade reached the window";
+  ASSERT_EQ(watcher_.fade_ends.size(), 2u);
+  EXPECT_EQ(watcher_.retraces, 2 * kFadeSteps);
+  EXPECT_EQ(watcher_.retraces_in_text_mode, 0);
+  EXPECT_EQ(watcher_.retraces_shown_wrong, 0) << "every step of the fade reached the window";
 
   // The mode 13h framebuffer: only the band holds anything; after the first
   // fade the first line stands in colour 1, after the second the second line
   // in colour 2, the first (now black) in 1 and the pixels of both in 3.
-  const Display& end1 = watcher.fade_ends[0];
-  const Display& end2 = watcher.fade_ends[1];
+  const Display& end1 = watcher_.fade_ends[0];
+  const Display& end2 = watcher_.fade_ends[1];
   int shared = 0;
   for (int y = 0; y < Display::kGfxHeight; ++y) {
     for (int x = 0; x < Display::kGfxWidth; ++x) {
@@ -196,7 +196,7 @@ TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPi
   const BandPixel only_old = Find(a, true, b, false);
   const BandPixel both = Find(a, true, b, true);
   const BandPixel neither = Find(a, false, b, false);
-  ASSERT_TRUE(only_new.found() && only_old.found() && both.found() && neither.found());
+  ASSERT_TRUE(only_new.Found() && only_old.Found() && both.Found() && neither.Found());
   EXPECT_EQ(PictureAt(picture, only_new.x, only_new.y), kFullRed);
   EXPECT_EQ(PictureAt(picture, only_old.x, only_old.y), 0u);
   EXPECT_EQ(PictureAt(picture, both.x, both.y), kFullRed);
@@ -209,17 +209,17 @@ TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPi
   EXPECT_EQ(PictureAt(picture, only_new.x, only_new.y), 0u);
 
   // Paced: 64 steps a line, each a 15 ms wait and a retrace.
-  EXPECT_EQ(watcher.delays, 2 * kFadeSteps);
+  EXPECT_EQ(watcher_.delays, 2 * kFadeSteps);
   EXPECT_GE(took, 2.0 * kFadeSteps * 15.0);
 
   // Back in text mode, and the window shows it so (the cursor hidden, so
   // that its blinking plays no part in the picture).
-  EXPECT_EQ(display().Mode(), VideoMode::kText80x25);
-  display().SetCursorVisible(false);
+  EXPECT_EQ(GetDisplay().Mode(), VideoMode::kText80x25);
+  GetDisplay().SetCursorVisible(false);
   platform::Present();
   VgaFrame text;
-  platform::RenderVgaFrame(display(), true, text);
-  EXPECT_TRUE(window.ShownFrame() == text);
+  platform::RenderVgaFrame(GetDisplay(), true, text);
+  EXPECT_TRUE(window_.ShownFrame() == text);
 }
 
 TEST_F(WindowCreditsTest, WithAKeyWaitingTheRetraceAlonePacesTheFadeAndTheKeyIsDropped) {
@@ -231,15 +231,15 @@ TEST_F(WindowCreditsTest, WithAKeyWaitingTheRetraceAlonePacesTheFadeAndTheKeyIsD
   AddLines(lines, {"Only one"});
   const double took = TimedFade(lines);
 
-  EXPECT_EQ(watcher.delays, 0) << "a waiting key skips the 15 ms waits";
-  EXPECT_EQ(watcher.retraces, kFadeSteps);
+  EXPECT_EQ(watcher_.delays, 0) << "a waiting key skips the 15 ms waits";
+  EXPECT_EQ(watcher_.retraces, kFadeSteps);
   // 64 retraces, each a later one than the last, 70 to the second: at least
   // 63 periods pass between the first and the last.
   EXPECT_GE(took, 63.0 * 1000.0 / 70.0 - 1.0);
-  EXPECT_EQ(window.KeysQueued(), 0u) << "the key is not passed on";
-  ASSERT_EQ(watcher.fade_ends.size(), 1u);
-  EXPECT_EQ(watcher.fade_ends[0].Dac()[1], (Rgb6{63, 31, 31}));
-  EXPECT_EQ(display().Mode(), VideoMode::kText80x25);
+  EXPECT_EQ(window_.KeysQueued(), 0u) << "the key is not passed on";
+  ASSERT_EQ(watcher_.fade_ends.size(), 1u);
+  EXPECT_EQ(watcher_.fade_ends[0].Dac()[1], (Rgb6{63, 31, 31}));
+  EXPECT_EQ(GetDisplay().Mode(), VideoMode::kText80x25);
 }
 
 }  // namespace

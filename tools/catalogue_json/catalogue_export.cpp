@@ -134,7 +134,7 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
   spell["level"] = level;
   ordered_json names = ordered_json::array();
   for (std::uint8_t bit = 0; bit < kSchoolCount; ++bit)
-    if (SchoolSetContains(schools, bit)) names.push_back(SchoolName[bit]);
+    if (SchoolSetContains(schools, bit)) names.push_back(kSchoolName[bit]);
   if (!names.empty()) spell["school"] = {{"name", TitleCase(names[0].get<std::string>())}};
   spell["schools"] = names;
   spell["reversible"] = reversible;
@@ -206,20 +206,20 @@ ExportOutcome ExportCatalogue(const std::string& index_path, const std::string& 
     const SpellRecord record = SpellRecord::FromBytes(bytes);
     const std::string shown = "spell " + std::to_string(i + 1) + " (" +
                               ordered_json(Cp437ToUtf8Text(record.Name().str())).dump() + ")";
-    if (record.TextFile >= kSpellTextFileCount) {
-      outcome.warnings.push_back(shown + ": text file number " + std::to_string(record.TextFile) +
+    if (record.text_file >= kSpellTextFileCount) {
+      outcome.warnings.push_back(shown + ": text file number " + std::to_string(record.text_file) +
                                  " names no file; skipped");
       ++outcome.skipped;
       continue;
     }
-    auto& file = files[record.TextFile];
+    auto& file = files[record.text_file];
     if (!file) {
       file = std::make_unique<platform::TextReader>();
-      const std::string path = (fs::path(spells_dir) / SpellTextFile[record.TextFile]).string();
+      const std::string path = (fs::path(spells_dir) / kSpellTextFile[record.text_file]).string();
       if (!file->Open(path)) file.reset();
     }
     if (!file) {
-      outcome.warnings.push_back(shown + ": " + SpellTextFile[record.TextFile] +
+      outcome.warnings.push_back(shown + ": " + kSpellTextFile[record.text_file] +
                                  " cannot be opened; skipped");
       ++outcome.skipped;
       continue;
@@ -238,12 +238,12 @@ ExportOutcome ExportCatalogue(const std::string& index_path, const std::string& 
     std::string reverse;
     if (record.IsReversible()) {
       ShortString line;
-      if (TextSeek(*file, record.TextPosition) && file->ReadLine(line) && file->ReadLine(line) &&
+      if (TextSeek(*file, record.text_position) && file->ReadLine(line) && file->ReadLine(line) &&
           line.view().starts_with("Reverse:"))
         reverse = std::string(Trim(line.view().substr(8)));
     }
     outcome.spells.push_back(
-        SpellObject(lines, record.Level, record.Schools, record.IsReversible(), reverse));
+        SpellObject(lines, record.level, record.schools, record.IsReversible(), reverse));
   }
   return outcome;
 }

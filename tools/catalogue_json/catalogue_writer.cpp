@@ -155,7 +155,7 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
   if (dir_exists) {
     old_index = FindInDir(dir, kIndexName);
     for (int n = 0; n < kSpellTextFileCount; ++n) {
-      const fs::path p = FindInDir(dir, SpellTextFile[static_cast<std::size_t>(n)]);
+      const fs::path p = FindInDir(dir, kSpellTextFile[static_cast<std::size_t>(n)]);
       if (!p.empty()) old_texts[n] = p;
     }
     old_settings = FindInDir(dir, kSettingsName);
@@ -197,7 +197,7 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
     if (added) {
       const auto old = old_texts.find(n);
       text.target =
-          old == old_texts.end() ? dir / SpellTextFile[static_cast<std::size_t>(n)] : old->second;
+          old == old_texts.end() ? dir / kSpellTextFile[static_cast<std::size_t>(n)] : old->second;
       if (old != old_texts.end()) {
         struct stat st {};
         if (!ReadWhole(old->second, text.bytes) || ::stat(old->second.c_str(), &st) != 0) {
@@ -221,11 +221,11 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
     }
     SpellRecord record;
     record.SetName(spell.name);
-    record.Level = static_cast<std::uint8_t>(spell.level);
-    record.Schools = spell.schools;
-    record.Reversible = spell.reversible ? 1 : 0;
-    record.TextFile = static_cast<std::uint8_t>(n);
-    record.TextPosition = static_cast<std::uint32_t>(text.bytes.size());
+    record.level = static_cast<std::uint8_t>(spell.level);
+    record.schools = spell.schools;
+    record.reversible = spell.reversible ? 1 : 0;
+    record.text_file = static_cast<std::uint8_t>(n);
+    record.text_position = static_cast<std::uint32_t>(text.bytes.size());
     for (const std::string& line : EntryLines(spell)) {
       text.bytes += line;
       text.bytes += kLineEnd;

@@ -25,12 +25,12 @@ class Cp437Encoder {
   std::string Encode(std::string_view utf8);
   // Whether "~", which begins a markup code in the text lines, is written as
   // "≈" (counted like a transliteration) instead of itself.
-  void set_escape_tilde(bool escape) { escape_tilde_ = escape; }
+  void SetEscapeTilde(bool escape) { escape_tilde_ = escape; }
 
   // Characters written as something else, by character.
-  const std::map<char32_t, int>& transliterated() const { return transliterated_; }
+  const std::map<char32_t, int>& Transliterated() const { return transliterated_; }
   // Characters with no transliteration, written as "?".
-  int unknown() const { return unknown_; }
+  int Unknown() const { return unknown_; }
   int TransliteratedCount() const;
   // "12 characters outside code page 437 transliterated (’ 9, × 3)", or empty
   // when nothing was changed; the characters in UTF-8.

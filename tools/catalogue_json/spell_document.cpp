@@ -257,9 +257,9 @@ void ReadSpell(const json& spell, int position, Cp437Encoder& encoder, SpellDocu
   if (name) {
     shown += " (" + json(*name).dump() + ")";
     // The name stands in the title line, a markup line: no tilde of its own.
-    encoder.set_escape_tilde(true);
+    encoder.SetEscapeTilde(true);
     out.name = std::string(Trim(encoder.Encode(*name)));
-    encoder.set_escape_tilde(false);
+    encoder.SetEscapeTilde(false);
   }
   if (out.name.empty()) return skip("has no name");
   if (out.name.size() > static_cast<std::size_t>(kSpellNameMax)) {
@@ -335,7 +335,7 @@ std::string ParserMessage(const json::exception& e, std::string_view json_text) 
 int SchoolBit(std::string_view name) {
   const std::string upper = Upper(name);
   for (int k = 0; k < kSchoolCount; ++k)
-    if (upper == SchoolName[static_cast<std::size_t>(k)]) return k;
+    if (upper == kSchoolName[static_cast<std::size_t>(k)]) return k;
   return -1;
 }
 

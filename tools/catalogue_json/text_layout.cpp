@@ -400,7 +400,7 @@ std::vector<std::string> LayOutTable(const std::vector<std::string>& rows, Cp437
 
 std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
                                     Cp437Encoder& encoder) {
-  encoder.set_escape_tilde(true);
+  encoder.SetEscapeTilde(true);
   std::vector<std::string> lines;
   BlockKind previous = BlockKind::kText;
   bool first = true;
@@ -436,7 +436,7 @@ std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
     previous = block.kind;
     first = false;
   }
-  encoder.set_escape_tilde(false);
+  encoder.SetEscapeTilde(false);
   // The reader draws a plain line one column right of a markup line: in a
   // paragraph with markup every line is made a markup line, so that the
   // paragraph keeps one left edge.
@@ -458,9 +458,9 @@ std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
 
 std::vector<std::string> LayOutAttribute(std::string_view name, std::string_view value,
                                          Cp437Encoder& encoder) {
-  encoder.set_escape_tilde(true);
+  encoder.SetEscapeTilde(true);
   Styled text = Inline(std::string(name) + ": " + std::string(Trim(value)), encoder);
-  encoder.set_escape_tilde(false);
+  encoder.SetEscapeTilde(false);
   for (Cell& c : text) {
     c.emphasised = false;
     if (c.ch == '\r' || c.ch == '\n') c.ch = ' ';

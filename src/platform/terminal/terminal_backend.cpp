@@ -19,8 +19,8 @@ namespace grimwell::platform {
 namespace {
 
 // The backend whose terminal the run-time's exit actions put back.
-TerminalBackend* g_active = nullptr;
-bool g_exit_action_added = false;
+TerminalBackend* active_backend = nullptr;
+bool exit_action_added = false;
 
 constexpr long long kRetraceUs = 1000000 / 70;
 // While the program is busy (it only asks whether a key is waiting), the
@@ -88,13 +88,13 @@ bool TerminalBackend::Start(std::string& error) {
     if (!terminal_signals::Install(error)) return false;
     Push(process_undo_, "signal handlers", "", [] { terminal_signals::Uninstall(); });
   }
-  if (!g_exit_action_added) {
-    g_exit_action_added = true;
+  if (!exit_action_added) {
+    exit_action_added = true;
     AddExitAction([] {
-      if (g_active != nullptr) g_active->Restore();
+      if (active_backend != nullptr) active_backend->Restore();
     });
   }
-  g_active = this;
+  active_backend = this;
   if (!EnterTerminal(error)) {
     Restore();
     return false;
@@ -238,7 +238,7 @@ void TerminalBackend::Restore() {
   Unwind(process_undo_, options_.out_fd);
   inputs_.clear();
   parser_.Reset();
-  if (g_active == this) g_active = nullptr;
+  if (active_backend == this) active_backend = nullptr;
 }
 
 Geometry TerminalBackend::QuerySize() const {

@@ -35,7 +35,7 @@ bool DrawableWith(const Cell& cell, const Pen& cell_pen, const Pen& pen) {
 
 // For a terminal that does not show UTF-8: the nearest ASCII look.
 const std::string& AsciiGlyph(std::uint8_t ch) {
-  static const std::array<std::string, 256> table = [] {
+  static const std::array<std::string, 256> kTable = [] {
     std::array<std::string, 256> t;
     for (int i = 0; i < 256; ++i) {
       char c = '?';
@@ -60,7 +60,7 @@ const std::string& AsciiGlyph(std::uint8_t ch) {
     }
     return t;
   }();
-  return table[ch];
+  return kTable[ch];
 }
 
 bool CursorShown(const TerminalFrame& f, const Layout& layout) {

@@ -2709,8 +2709,8 @@ Font Build() {
 }  // namespace
 
 const std::array<std::uint8_t, 256 * kVgaFontRows>& DefaultVgaFont() {
-  static const Font font = Build();
-  return font;
+  static const Font kFont = Build();
+  return kFont;
 }
 
 }  // namespace grimwell::platform

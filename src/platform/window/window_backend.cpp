@@ -29,15 +29,15 @@ const Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
 
 // SIGINT from outside is a break too, as in the terminal: the handler only
 // counts, PumpEvents calls the break handler.
-volatile std::sig_atomic_t g_interrupts = 0;
+volatile std::sig_atomic_t pending_interrupts = 0;
 extern "C" void CountInterrupt(int) {
-  g_interrupts = g_interrupts + 1;
+  pending_interrupts = pending_interrupts + 1;
 }
 
 std::uint64_t NowNs() {
-  static const std::uint64_t freq = SDL_GetPerformanceFrequency();
+  static const std::uint64_t kFreq = SDL_GetPerformanceFrequency();
   const std::uint64_t c = SDL_GetPerformanceCounter();
-  return c / freq * 1'000'000'000ull + c % freq * 1'000'000'000ull / freq;
+  return c / kFreq * 1'000'000'000ull + c % kFreq * 1'000'000'000ull / kFreq;
 }
 
 // Whether two displays would give the same picture.
@@ -105,7 +105,7 @@ bool WindowBackend::Open(const Options& options) {
   struct sigaction count {};
   count.sa_handler = &CountInterrupt;
   sigemptyset(&count.sa_mask);
-  g_interrupts = 0;
+  pending_interrupts = 0;
   sigint_caught_ = sigaction(SIGINT, &count, &old_sigint_) == 0;
   epoch_ns_ = NowNs();
   have_shown_ = false;
@@ -245,8 +245,8 @@ void WindowBackend::DropMouseAhead() {
 
 void WindowBackend::PumpEvents() {
   if (!IsOpen()) return;
-  while (g_interrupts > 0) {
-    g_interrupts = g_interrupts - 1;
+  while (pending_interrupts > 0) {
+    pending_interrupts = pending_interrupts - 1;
     CallBreakHandler();
   }
   SDL_Event event;
