@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,15 +244,21 @@ TEST_F(FaultTest, WritingToAFullDeviceAsksToTryAgainAndIsNeverDone) {
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is written where it is, never replaced";
 }
 
-// A directory that cannot take a file: one without write permission (only
-// for a user the permission binds; root writes anyway), and a name whose
-// directory is a plain file (for every user).
+// A directory that cannot take a file: one without write permission for a
+// user the permission binds, a read-only disk for root (whom permissions do
+// not stop), and a name whose directory is a plain file (for every user).
 TEST_F(FaultTest, ReadOnlyDirectoryRefusesTheSaveAndTheWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a directory's permissions bind no one";
   MakeCatalogue(Spells(3), "CAT.IDX");
-  std::filesystem::create_directory(dir_->File("LOCKED"));
-  std::filesystem::permissions(dir_->File("LOCKED"), std::filesystem::perms::owner_read |
-                                                         std::filesystem::perms::owner_exec);
+  std::optional<SmallDisk> read_only_disk;
+  if (::geteuid() == 0) {
+    read_only_disk.emplace(dir_->File("LOCKED"), 64 * 1024, SmallDisk::Access::kReadOnly);
+    if (!read_only_disk->Usable())
+      GTEST_SKIP() << "no read-only disk: " << read_only_disk->WhyNot();
+  } else {
+    std::filesystem::create_directory(dir_->File("LOCKED"));
+    std::filesystem::permissions(dir_->File("LOCKED"), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+  }
   LoadIndex("cat");
   TagAll();
   Save("locked\\x");

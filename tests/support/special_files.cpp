@@ -33,7 +33,7 @@ bool MakeFullDevice(const std::string& path) {
   return ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 7)) == 0;
 }
 
-SmallDisk::SmallDisk(const std::string& path, std::size_t size) : path_(path) {
+SmallDisk::SmallDisk(const std::string& path, std::size_t size, Access access) : path_(path) {
   if (::geteuid() != 0) {
     why_not_ = "mounting a small tmpfs needs root";
     return;
@@ -45,7 +45,9 @@ SmallDisk::SmallDisk(const std::string& path, std::size_t size) : path_(path) {
     return;
   }
   const std::string options = "size=" + std::to_string(size) + ",mode=0755";
-  if (::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+  unsigned long flags = MS_NOSUID | MS_NODEV;
+  if (access == Access::kReadOnly) flags |= MS_RDONLY;
+  if (::mount("tmpfs", path_.c_str(), "tmpfs", flags, options.c_str()) != 0) {
     why_not_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
     return;
   }

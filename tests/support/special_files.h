@@ -18,11 +18,13 @@ bool MakeNullDevice(const std::string& path);
 bool MakeFullDevice(const std::string& path);
 
 // A tmpfs of size bytes mounted on a new directory at path, unmounted (and
-// the directory removed) at the end. Mounting needs root; where it cannot be
-// had, Usable() is false and WhyNot() says why.
+// the directory removed) at the end; mounted read-only when asked, a disk
+// that refuses every new file whoever asks, root included. Mounting needs
+// root; where it cannot be had, Usable() is false and WhyNot() says why.
 class SmallDisk {
  public:
-  SmallDisk(const std::string& path, std::size_t size);
+  enum class Access { kReadWrite, kReadOnly };
+  SmallDisk(const std::string& path, std::size_t size, Access access = Access::kReadWrite);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
