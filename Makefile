@@ -14,15 +14,18 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 all: build
 
+# $(call shell_quote,TEXT): TEXT as one single-quoted word of the shell.
+shell_quote = '$(subst ','\'',$(1))'
+
 # configure DIR FLAGS: configures DIR afresh when it has not been, or was
 # with other flags (CMAKE_FLAGS changed); and again when a package that
 # was not found there is wanted now that install-deps has put it in
 # (FIND_AGAIN: SDL2 for the window, GTest for the tests).
 define configure
-@flags='$(GEN) $(2)'; \
+@flags=$(call shell_quote,$(GEN) $(2)); \
 	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/make-flags 2>/dev/null)" != "$$flags" ]; then \
 	  rm -f $(1)/CMakeCache.txt; \
-	  cmake -S . -B $(1) $$flags && echo "$$flags" > $(1)/make-flags; \
+	  eval "cmake -S . -B $(1) $$flags" && echo "$$flags" > $(1)/make-flags; \
 	else \
 	  for package in $(FIND_AGAIN); do \
 	    if grep -q "^$${package}_DIR:PATH=.*NOTFOUND" $(1)/CMakeCache.txt; then \

@@ -50,7 +50,10 @@ while [ \$# -gt 0 ]; do
 done
 mkdir -p "\$dir"
 [ -f "\$dir/CMakeCache.txt" ] && state=again || state=afresh
-echo "configure \$dir \$state\${args[*]:+ \${args[*]}}" >> "$log"
+# Each argument in brackets, so that one holding blanks shows as one.
+shown=
+[ \${#args[@]} -gt 0 ] && shown=\$(printf ' [%s]' "\${args[@]}")
+echo "configure \$dir \$state\$shown" >> "$log"
 : > "\$dir/CMakeCache.txt"
 FAKE
 cat > "$tmp/bin/ctest" <<FAKE
@@ -93,12 +96,22 @@ grimwell build/demo in tree"
 # CMAKE_FLAGS: new flags configure afresh (the cache goes), the same flags
 # do not, and going back to none configures afresh again.
 step build CMAKE_FLAGS=-DGRIMWELL_VGA=OFF
-expect "new flags" "configure build afresh -DGRIMWELL_VGA=OFF
+expect "new flags" "configure build afresh [-DGRIMWELL_VGA=OFF]
 build build"
 step build CMAKE_FLAGS=-DGRIMWELL_VGA=OFF
 expect "same flags" "build build"
 step build
 expect "flags taken away" "configure build afresh
+build build"
+# A value quoted as the shell quotes it, single quotes included, reaches
+# cmake as one argument, and the same flags again configure nothing.
+step build "CMAKE_FLAGS=-DCMAKE_CXX_FLAGS='-O2 -g' -DX=\"it's\""
+expect "quoted flags" "configure build afresh [-DCMAKE_CXX_FLAGS=-O2 -g] [-DX=it's]
+build build"
+step build "CMAKE_FLAGS=-DCMAKE_CXX_FLAGS='-O2 -g' -DX=\"it's\""
+expect "the same quoted flags" "build build"
+step build
+expect "quoted flags taken away" "configure build afresh
 build build"
 
 # make test: the test group first; a cache in which SDL2 or GoogleTest was
