@@ -539,12 +539,12 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
 void GrepControl(TagList& main_window, SpellList& catalogue, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
-  ShortString typed;
-  std::uint8_t last_key = 0;
-  PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString(), typed, last_key,
-            failed);
+  const std::optional<PromptAnswer> answer =
+      PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString());
+  failed = !answer;
   if (!failed) {
-    if (typed.empty() || last_key == platform::kKeyEsc) {
+    const ShortString& typed = answer->text;
+    if (typed.empty() || answer->last_key == platform::kKeyEsc) {
       MessageBox("Options canceled.");
     } else if (platform::TheMemory().LargestFreeBlock() < kParseMemory) {
       failed = true;

@@ -154,15 +154,12 @@ void ActSpell(SpellList& catalogue, MarkAction action, bool& failed) {
 
 void MarkName(SpellList& catalogue, MarkAction action, bool& failed) {
   failed = false;
-  ShortString text;
-  std::uint8_t last_key = 0;
-  bool box_failed = false;
-  PromptBox("Name of the spell: ", 70, ShortString(), text, last_key, box_failed);
-  if (!box_failed) {
-    if (text.empty() || last_key != platform::kKeyEnter) {
+  const std::optional<PromptAnswer> answer = PromptBox("Name of the spell: ", 70, ShortString());
+  if (answer) {
+    if (answer->text.empty() || answer->last_key != platform::kKeyEnter) {
       MessageBox("Action canceled");
     } else {
-      const ShortString fragment = UpperCased(text.view());
+      const ShortString fragment = UpperCased(answer->text.view());
       WalkCatalogue(catalogue, action, Fetch::kName, failed, [&](const std::uint8_t* bytes) {
         const ShortString name = UpperCased(ShortString::FromBytes(bytes).view());
         return name.view().find(fragment.view()) != std::string_view::npos;

@@ -9,9 +9,9 @@ namespace grimwell {
 void PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& /*menuBar*/, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
-  bool yes = false;
-  ConfirmBox("You will lose some spells! Sure?", yes, failed);
-  if (failed || !yes) return;
+  const Reply reply = ConfirmBox("You will lose some spells! Sure?");
+  failed = reply == Reply::kNotShown;
+  if (reply != Reply::kYes) return;
 
   catalogue.GoFirst();
   catalogue.DeleteWhereTag(0);

@@ -53,12 +53,12 @@ void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar
 
 void AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern, bool& failed) {
   failed = false;
-  ShortString text;
-  std::uint8_t last_key = 0;
-  PromptBox("Search pattern?", kPatternWidth, ShortString(pattern), text, last_key, failed);
+  const std::optional<PromptAnswer> answer =
+      PromptBox("Search pattern?", kPatternWidth, ShortString(pattern));
+  failed = !answer;
   if (failed) return;
-  pattern = text;
-  if (last_key == platform::kKeyEnter) {
+  pattern = answer->text;
+  if (answer->last_key == platform::kKeyEnter) {
     FindNext(main_window, catalogue, pattern, failed);
   } else {
     MessageBox("Option canceled");

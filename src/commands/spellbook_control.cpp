@@ -193,15 +193,16 @@ bool BookCanStart(int caster_level, int intelligence, bool& failed) {
 bool AskNumber(const ShortString& title, const ShortString& proposed, int low, int high,
                int& number, bool& failed) {
   for (;;) {
-    ShortString text;
-    std::uint8_t last_key = 0;
-    PromptBox(title, kPromptWidth, proposed, text, last_key, failed);
-    if (failed) return false;
-    if (last_key == platform::kKeyEsc) {
+    const std::optional<PromptAnswer> answer = PromptBox(title, kPromptWidth, proposed);
+    if (!answer) {
+      failed = true;
+      return false;
+    }
+    if (answer->last_key == platform::kKeyEsc) {
       MessageBox("Option canceled!");
       return false;
     }
-    number = StrToIntTrim(text, 1, 255);
+    number = StrToIntTrim(answer->text, 1, 255);
     if (number >= low && number <= high) return true;
   }
 }
@@ -218,10 +219,10 @@ int RoundHalfEven(double x) {
 void WriteBookControl(SpellList& catalogue, int magic_rate, bool& failed) {
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
-  bool yes = false;
-  ConfirmBox("Tag information will be lost. Continue?", yes, failed);
+  const Reply go_on = ConfirmBox("Tag information will be lost. Continue?");
+  failed = go_on == Reply::kNotShown;
   if (failed) return;
-  if (!yes) {
+  if (go_on == Reply::kNo) {
     MessageBox("Option canceled!");
     return;
   }
@@ -233,10 +234,10 @@ void WriteBookControl(SpellList& catalogue, int magic_rate, bool& failed) {
   if (!AskNumber("Intelligence of the spellCaster (9..25)", "9", kMinIntelligence, kMaxIntelligence,
                  intelligence, failed))
     return;
-  yes = false;
-  ConfirmBox("Will your spellcaster be a specialist?", yes, failed);
+  const Reply specialist = ConfirmBox("Will your spellcaster be a specialist?");
+  failed = specialist == Reply::kNotShown;
   if (failed) return;
-  if (yes) {
+  if (specialist == Reply::kYes) {
     SpecialistBook(catalogue, caster_level, intelligence, magic_rate, failed);
   } else {
     GeneralBook(catalogue, caster_level, intelligence, magic_rate, failed);

@@ -32,15 +32,13 @@ constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
 // Asks the question; true for yes. Otherwise no is set when the user said
 // no, failed when the box could not be shown.
 bool AskTryAgain(const char* question, bool& no, bool& failed) {
-  bool yes = false;
-  bool box_failed = false;
-  ConfirmBox(question, yes, box_failed);
-  if (box_failed) {
+  const Reply reply = ConfirmBox(question);
+  if (reply == Reply::kNotShown) {
     failed = true;
     return false;
   }
-  if (!yes) no = true;
-  return yes;
+  if (reply == Reply::kNo) no = true;
+  return reply == Reply::kYes;
 }
 
 // Writes one half of a name line, the name field with WriteText or the
@@ -90,23 +88,22 @@ void WriteChosenContent(SpellList& catalogue, PrinterDriver& driver, WriteConten
 }
 
 void DiskPath(SpellList& catalogue, WriteContent content, bool& failed) {
-  ShortString name;
-  std::uint8_t last_key = 0;
-  bool box_failed = false;
-  PromptBox("File name:", kFileNameWidth, ShortString(), name, last_key, box_failed);
-  if (box_failed) {
+  const std::optional<PromptAnswer> answer = PromptBox("File name:", kFileNameWidth, ShortString());
+  if (!answer) {
     failed = true;
     return;
   }
+  const ShortString& name = answer->text;
   bool overwrite = true;
   if (platform::FileExists(name.view())) {
-    ConfirmBox("Overwrite the file?", overwrite, box_failed);
-    if (box_failed) {
+    const Reply reply = ConfirmBox("Overwrite the file?");
+    if (reply == Reply::kNotShown) {
       failed = true;
       return;
     }
+    overwrite = reply == Reply::kYes;
   }
-  if (name.empty() || last_key != platform::kKeyEnter || !overwrite) {
+  if (name.empty() || answer->last_key != platform::kKeyEnter || !overwrite) {
     MessageBox("Option canceled.");
     return;
   }

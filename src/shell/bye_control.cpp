@@ -10,9 +10,9 @@ void ByeControl(SpellList& catalogue, bool& quit, bool& failed) {
     quit = true;
     return;
   }
-  bool yes = false;
-  ConfirmBox("Quit program?", yes, failed);
-  if (!failed) quit = yes;
+  const Reply reply = ConfirmBox("Quit program?");
+  failed = reply == Reply::kNotShown;
+  if (!failed) quit = reply == Reply::kYes;
 }
 
 }  // namespace grimwell
