@@ -103,7 +103,7 @@ void SaveIndexControl(SpellList& catalogue, std::string_view index_dir, bool& fa
 
 void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                  const Settings& settings, bool& failed) {
-  switch (RunMenu(main_window, menu_bar, kFileMenu, failed).value_or(FileCommand::kBack)) {
+  switch (RunMenu(main_window, menu_bar, kFileMenu).value_or(FileCommand::kBack)) {
     case FileCommand::kLoadIndex:
       LoadIndexControl(main_window, catalogue, settings.index_dir.view(), failed);
       break;

@@ -107,11 +107,11 @@ void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
   const MarkAction action =
-      RunMenu(main_window, menu_bar, kMarkActionMenu, failed).value_or(MarkAction::kBack);
+      RunMenu(main_window, menu_bar, kMarkActionMenu).value_or(MarkAction::kBack);
   if (action == MarkAction::kBack) return;
 
   const MarkSubject subject =
-      RunMenu(main_window, menu_bar, kMarkSubjectMenu, failed).value_or(MarkSubject::kBack);
+      RunMenu(main_window, menu_bar, kMarkSubjectMenu).value_or(MarkSubject::kBack);
   switch (subject) {
     case MarkSubject::kName:
       MarkName(catalogue, action, failed);

@@ -54,7 +54,9 @@ void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
         failed = true;
         break;
       }
-      FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, failed);
+      // A text the list took only in part is shown as far as it goes.
+      bool list_refused = false;
+      FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, list_refused);
       if (not_opened) {
         MessageBox("Error reading spell file.");
         break;
@@ -62,7 +64,7 @@ void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
       reader.SetList(&lines);
       reader.TakeStatus();
       reader.Draw();
-      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu, failed);
+      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu);
       switch (command.value_or(ReadCommand::kBack)) {
         case ReadCommand::kNextSpell:
           catalogue.GoNext();

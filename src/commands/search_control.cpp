@@ -34,9 +34,7 @@ void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar
   if (!CatalogueHasSpells(catalogue)) return;
   bool back = false;
   while (!back && !failed) {
-    const std::optional<SearchCommand> command =
-        RunMenu(main_window, menu_bar, kSearchMenu, failed);
-    if (failed) break;
+    const std::optional<SearchCommand> command = RunMenu(main_window, menu_bar, kSearchMenu);
     switch (command.value_or(SearchCommand::kBack)) {
       case SearchCommand::kTypeNewName:
         AskPattern(main_window, catalogue, SearchPattern(), failed);

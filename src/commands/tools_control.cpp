@@ -10,7 +10,7 @@ namespace grimwell {
 void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                   const Settings& settings, bool& failed) {
   failed = false;
-  switch (RunMenu(main_window, menu_bar, kToolsMenu, failed).value_or(ToolsCommand::kBack)) {
+  switch (RunMenu(main_window, menu_bar, kToolsMenu).value_or(ToolsCommand::kBack)) {
     case ToolsCommand::kGrep:
       GrepControl(main_window, catalogue, failed);
       break;

@@ -292,12 +292,12 @@ void WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
   failed = false;
   if (!CatalogueHasSpells(catalogue)) return;
 
-  const WriteDestination destination = RunMenu(main_window, menu_bar, kWriteDestinationMenu, failed)
-                                           .value_or(WriteDestination::kBack);
+  const WriteDestination destination =
+      RunMenu(main_window, menu_bar, kWriteDestinationMenu).value_or(WriteDestination::kBack);
   if (destination == WriteDestination::kBack) return;
 
   const WriteContent content =
-      RunMenu(main_window, menu_bar, kWriteContentMenu, failed).value_or(WriteContent::kBack);
+      RunMenu(main_window, menu_bar, kWriteContentMenu).value_or(WriteContent::kBack);
   if (content == WriteContent::kBack) return;
 
   if (destination == WriteDestination::kDisk) {

@@ -108,9 +108,8 @@ int RunGrimwell(RunState* state) {
     quit = false;
     failed = false;
     shown.at_main_menu = true;
-    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu, failed);
+    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu);
     shown.at_main_menu = false;
-    if (failed) continue;
     if (!command) {
       MessageBox("Option not implented yet");
     } else if (*command == MainCommand::kBye) {
