@@ -15,7 +15,7 @@ void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
       GrepControl(main_window, catalogue, failed);
       break;
     case ToolsCommand::kWriteBook:
-      WriteBookControl(catalogue, settings.magic_rate, failed);
+      failed = !WriteBookControl(catalogue, settings.magic_rate);
       break;
     case ToolsCommand::kSort:
       SortControl(main_window, catalogue, menu_bar, failed);
