@@ -37,10 +37,10 @@ void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar
     const std::optional<SearchCommand> command = RunMenu(main_window, menu_bar, kSearchMenu);
     switch (command.value_or(SearchCommand::kBack)) {
       case SearchCommand::kTypeNewName:
-        AskPattern(main_window, catalogue, SearchPattern(), failed);
+        failed = !AskPattern(main_window, catalogue, SearchPattern());
         break;
       case SearchCommand::kNextMatch:
-        FindNext(main_window, catalogue, SearchPattern(), failed);
+        failed = !FindNext(main_window, catalogue, SearchPattern());
         break;
       case SearchCommand::kBack:
         back = true;
@@ -49,33 +49,28 @@ void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar
   }
 }
 
-void AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern, bool& failed) {
-  failed = false;
+bool AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern) {
   const std::optional<PromptAnswer> answer =
       PromptBox("Search pattern?", kPatternWidth, ShortString(pattern));
-  failed = !answer;
-  if (failed) return;
+  if (!answer) return false;
   pattern = answer->text;
-  if (answer->last_key == platform::kKeyEnter) {
-    FindNext(main_window, catalogue, pattern, failed);
-  } else {
-    MessageBox("Option canceled");
-  }
+  if (answer->last_key == platform::kKeyEnter) return FindNext(main_window, catalogue, pattern);
+  MessageBox("Option canceled");
+  return true;
 }
 
-void FindNext(TagList& main_window, SpellList& catalogue, const SearchText& pattern, bool& failed) {
-  failed = false;
+bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& pattern) {
   if (pattern.empty()) {
     MessageBox("Undefined pattern.");
-    return;
+    return true;
   }
   // The search begins with the spell after the highlighted one.
   main_window.SyncCursor();
   catalogue.GoNext();
-  failed = catalogue.ReadStatus() != 0 || main_window.TakeStatus() != 0;
+  if (catalogue.ReadStatus() != 0 || main_window.TakeStatus() != 0) return false;
 
   bool found = false;
-  while (!catalogue.AtEnd() && !found && !failed) {
+  while (!catalogue.AtEnd() && !found) {
     const std::uint8_t* text = catalogue.CurrentText();
     if (text != nullptr &&
         UpperCased(ShortString::FromBytes(text).view()).view().find(pattern.view()) !=
@@ -83,25 +78,22 @@ void FindNext(TagList& main_window, SpellList& catalogue, const SearchText& patt
       found = true;
     } else {
       catalogue.GoNext();
-      failed = catalogue.ReadStatus() != 0;
+      if (catalogue.ReadStatus() != 0) return false;
     }
   }
-  if (failed) return;
 
-  if (found) {
-    // The found spell goes to the first row with the highlight on it, so
-    // the next search starts right after it.
-    ListNode* hit = catalogue.GetCursor();
-    main_window.SetList(&catalogue);
-    if (main_window.TakeStatus() != 0) {
-      failed = true;
-      return;
-    }
-    main_window.SetTop(hit);
-    main_window.Draw();
-  } else {
+  if (!found) {
     MessageBox("Search string not found");
+    return true;
   }
+  // The found spell goes to the first row with the highlight on it, so the
+  // next search starts right after it.
+  ListNode* hit = catalogue.GetCursor();
+  main_window.SetList(&catalogue);
+  if (main_window.TakeStatus() != 0) return false;
+  main_window.SetTop(hit);
+  main_window.Draw();
+  return true;
 }
 
 }  // namespace grimwell

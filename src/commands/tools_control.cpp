@@ -12,7 +12,7 @@ void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
   failed = false;
   switch (RunMenu(main_window, menu_bar, kToolsMenu).value_or(ToolsCommand::kBack)) {
     case ToolsCommand::kGrep:
-      GrepControl(main_window, catalogue, failed);
+      failed = !GrepControl(main_window, catalogue);
       break;
     case ToolsCommand::kWriteBook:
       failed = !WriteBookControl(catalogue, settings.magic_rate);
