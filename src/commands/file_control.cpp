@@ -46,9 +46,7 @@ ShortString CompleteIndexName(const ShortString& typed, std::string_view index_d
   return name;
 }
 
-void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir,
-                      bool& failed) {
-  failed = false;
+void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir) {
   if (catalogue.GetCount() > 0) {
     const Reply reply = ConfirmBox("Old index data will be lost!");
     if (reply == Reply::kNotShown) return;
@@ -78,11 +76,9 @@ void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_vi
     main_window.SetList(&catalogue);
     ActivateView(main_window);
   }
-  failed = false;
 }
 
-void SaveIndexControl(SpellList& catalogue, std::string_view index_dir, bool& failed) {
-  failed = false;
+void SaveIndexControl(SpellList& catalogue, std::string_view index_dir) {
   if (!CatalogueHasSpells(catalogue)) return;
   ShortString name;
   if (!AskIndexName("SAVE: IDX file name", index_dir, name)) return;
@@ -98,17 +94,16 @@ void SaveIndexControl(SpellList& catalogue, std::string_view index_dir, bool& fa
     }
   }
   if (!SaveIndexFile(name, catalogue)) MessageBox("File writting error");
-  failed = false;
 }
 
 void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
                  const Settings& settings, bool& failed) {
   switch (RunMenu(main_window, menu_bar, kFileMenu).value_or(FileCommand::kBack)) {
     case FileCommand::kLoadIndex:
-      LoadIndexControl(main_window, catalogue, settings.index_dir.view(), failed);
+      LoadIndexControl(main_window, catalogue, settings.index_dir.view());
       break;
     case FileCommand::kSaveIndex:
-      SaveIndexControl(catalogue, settings.index_dir.view(), failed);
+      SaveIndexControl(catalogue, settings.index_dir.view());
       break;
     case FileCommand::kCredits:
       main_window.Hide();

@@ -113,7 +113,9 @@ int RunGrimwell(RunState* state) {
     if (!command) {
       MessageBox("Option not implented yet");
     } else if (*command == MainCommand::kBye) {
-      ByeControl(*catalogue, quit, failed);
+      const Reply bye = ByeControl(*catalogue);
+      failed = bye == Reply::kNotShown;
+      quit = bye == Reply::kYes;
     } else {
       const CommandProc proc = MainMenuCommand(*command);
       proc(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
