@@ -97,7 +97,7 @@ void SaveIndexControl(SpellList& catalogue, std::string_view index_dir) {
 }
 
 void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                 const Settings& settings, bool& failed) {
+                 const Settings& settings) {
   switch (RunMenu(main_window, menu_bar, kFileMenu).value_or(FileCommand::kBack)) {
     case FileCommand::kLoadIndex:
       LoadIndexControl(main_window, catalogue, settings.index_dir.view());
@@ -113,7 +113,6 @@ void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
     case FileCommand::kBack:
       break;
   }
-  failed = false;
 }
 
 }  // namespace grimwell

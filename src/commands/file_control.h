@@ -30,7 +30,7 @@ inline constexpr Menu<FileCommand, 4> kFileMenu{
 // ends Load or Save without a word, and a file that cannot be read or
 // written is said.
 void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                 const Settings& settings, bool& failed);
+                 const Settings& settings);
 void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir);
 void SaveIndexControl(SpellList& catalogue, std::string_view index_dir);
 

@@ -107,12 +107,11 @@ template <typename Fits>
 
 }  // namespace
 
-void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
+bool MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+  if (!CatalogueHasSpells(catalogue)) return true;
   const MarkAction action =
       RunMenu(main_window, menu_bar, kMarkActionMenu).value_or(MarkAction::kBack);
-  if (action == MarkAction::kBack) return;
+  if (action == MarkAction::kBack) return true;
 
   const MarkSubject subject =
       RunMenu(main_window, menu_bar, kMarkSubjectMenu).value_or(MarkSubject::kBack);
@@ -134,10 +133,10 @@ void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
       done = SpMarkAll(catalogue, action);
       break;
     case MarkSubject::kBack:
-      return;
+      return true;
   }
-  failed = !done;
   main_window.Draw();
+  return done;
 }
 
 bool ActSpell(SpellList& catalogue, MarkAction action) {

@@ -55,8 +55,8 @@ inline constexpr std::int64_t kMarkDialogMemory = 146;
 
 // The action menu, then the subject menu, then the subject's walk over the
 // catalogue; the main window is redrawn after every walk, failed or not.
-// failed is set only for an unrecoverable state.
-void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
+// False only for an unrecoverable state.
+[[nodiscard]] bool MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
 
 // Applies the action to the spell under the list's cursor: false when the
 // list has a status afterwards (which is read and so cleared).

@@ -21,13 +21,10 @@ constexpr std::uint8_t kReaderColour = 0x0E;
 
 }  // namespace
 
-void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
-  if (platform::TheMemory().LargestFreeBlock() < kReadMemory) {
-    failed = true;
-    return;
-  }
+bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+  if (!CatalogueHasSpells(catalogue)) return true;
+  if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
+  bool failed = false;
   menu_bar.SetMenu(kReadMenu);
   menu_bar.Draw();
 
@@ -86,6 +83,7 @@ void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
     if (catalogue.AtEnd()) MessageBox(" No more spells ");
   }
   reader.Hide();
+  return !failed;
 }
 
 }  // namespace grimwell

@@ -29,22 +29,19 @@ void ResetSearchPattern() {
   ThePattern() = SearchText();
 }
 
-void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
-  bool back = false;
-  while (!back && !failed) {
+bool SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+  if (!CatalogueHasSpells(catalogue)) return true;
+  for (;;) {
     const std::optional<SearchCommand> command = RunMenu(main_window, menu_bar, kSearchMenu);
     switch (command.value_or(SearchCommand::kBack)) {
       case SearchCommand::kTypeNewName:
-        failed = !AskPattern(main_window, catalogue, SearchPattern());
+        if (!AskPattern(main_window, catalogue, SearchPattern())) return false;
         break;
       case SearchCommand::kNextMatch:
-        failed = !FindNext(main_window, catalogue, SearchPattern());
+        if (!FindNext(main_window, catalogue, SearchPattern())) return false;
         break;
       case SearchCommand::kBack:
-        back = true;
-        break;
+        return true;
     }
   }
 }

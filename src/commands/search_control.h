@@ -31,8 +31,8 @@ SearchText& SearchPattern();
 // Empties the search text; the shell calls it at start-up.
 void ResetSearchPattern();
 
-// The submenu, run until "~Back" is chosen or a step fails.
-void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
+// The submenu, run until "~Back" is chosen (true) or a step fails (false).
+[[nodiscard]] bool SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
 
 // Prompts for a new search text (what is typed is upper-cased; Esc keeps the
 // old one) and, on Enter, looks for it with FindNext. False when the prompt

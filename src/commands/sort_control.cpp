@@ -6,8 +6,7 @@
 
 namespace grimwell {
 
-void SortControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
-  failed = false;
+void SortControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
   if (!CatalogueHasSpells(catalogue)) return;
   const SortField field = RunMenu(main_window, menu_bar, kSortFieldMenu).value_or(SortField::kBack);
   if (field == SortField::kBack) return;

@@ -7,23 +7,24 @@
 
 namespace grimwell {
 
-void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings, bool& failed) {
-  failed = false;
+bool ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                  const Settings& settings) {
+  bool done = true;
   switch (RunMenu(main_window, menu_bar, kToolsMenu).value_or(ToolsCommand::kBack)) {
     case ToolsCommand::kGrep:
-      failed = !GrepControl(main_window, catalogue);
+      done = GrepControl(main_window, catalogue);
       break;
     case ToolsCommand::kWriteBook:
-      failed = !WriteBookControl(catalogue, settings.magic_rate);
+      done = WriteBookControl(catalogue, settings.magic_rate);
       break;
     case ToolsCommand::kSort:
-      SortControl(main_window, catalogue, menu_bar, failed);
+      SortControl(main_window, catalogue, menu_bar);
       break;
     case ToolsCommand::kBack:
       break;
   }
   main_window.Draw();
+  return done;
 }
 
 }  // namespace grimwell

@@ -264,31 +264,26 @@ LineEnd WriteLineRetry(PrinterDriver& driver, const ShortString& line) {
   }
 }
 
-void WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
+bool WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                  const Settings& settings) {
+  if (!CatalogueHasSpells(catalogue)) return true;
 
   const WriteDestination destination =
       RunMenu(main_window, menu_bar, kWriteDestinationMenu).value_or(WriteDestination::kBack);
-  if (destination == WriteDestination::kBack) return;
+  if (destination == WriteDestination::kBack) return true;
 
   const WriteContent content =
       RunMenu(main_window, menu_bar, kWriteContentMenu).value_or(WriteContent::kBack);
-  if (content == WriteContent::kBack) return;
+  if (content == WriteContent::kBack) return true;
 
-  if (destination == WriteDestination::kDisk) {
-    failed = !DiskPath(catalogue, content);
-    return;
-  }
+  if (destination == WriteDestination::kDisk) return DiskPath(catalogue, content);
   const ShortString printer(settings.printer_name);
-  if (printer == "EPSON") {
-    failed = !PrinterPath(catalogue, settings, true, content);
-  } else if (printer == "STANDARD" || printer.empty()) {
-    failed = !PrinterPath(catalogue, settings, false, content);
-  } else {
-    MessageBox("Printer driver not found.");
+  if (printer == "EPSON") return PrinterPath(catalogue, settings, true, content);
+  if (printer == "STANDARD" || printer.empty()) {
+    return PrinterPath(catalogue, settings, false, content);
   }
+  MessageBox("Printer driver not found.");
+  return true;
 }
 
 }  // namespace grimwell

@@ -43,8 +43,10 @@ inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
     }},
 };
 
-void WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings, bool& failed);
+// The destination menu, the content menu, then the run; false when it
+// failed.
+[[nodiscard]] bool WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                                const Settings& settings);
 
 // Esc typed during a run ends it after the line being written, with
 // "Option canceled!". Every key waiting is read and the last one decides, as

@@ -118,7 +118,7 @@ int RunGrimwell(RunState* state) {
       quit = bye == Reply::kYes;
     } else {
       const CommandProc proc = MainMenuCommand(*command);
-      proc(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
+      failed = !proc(*main_window, *catalogue, *menu_bar, TheSettings());
     }
   }
 

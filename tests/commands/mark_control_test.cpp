@@ -28,7 +28,7 @@ class MarkControlTest : public CommandTest {
     for (int i = 0; i < n; ++i) Vm().Type(kDown);
   }
   void Run() {
-    MarkControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    failed_ = !MarkControl(*main_window_, *catalogue_, *menu_bar_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // A character inside the main window that only a redraw removes.

@@ -31,7 +31,7 @@ class SearchControlTest : public CommandTest {
     (Vm().Type(keys), ...);
   }
   void Run() {
-    SearchControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    failed_ = !SearchControl(*main_window_, *catalogue_, *menu_bar_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   std::string Highlighted() {
