@@ -338,9 +338,8 @@ void BM_ReadNextSpell(benchmark::State& state) {
     for (int i = 0; i < kSteps; ++i) vm.Type("N");
     vm.Type("B");
     state.ResumeTiming();
-    bool failed = false;
-    ReadControl(main_window, catalogue, menu_bar, failed);
-    if (failed || vm.KeysLeft() != 0) {
+    const bool done = ReadControl(main_window, catalogue, menu_bar);
+    if (!done || vm.KeysLeft() != 0) {
       state.SkipWithError("Read did not take every Next spell");
       break;
     }

@@ -47,9 +47,7 @@ void RunGrep(benchmark::State& state, long long spells, const char* typed, bool 
   }
   if (sorted) catalogue.Sort(kSortByName, true);
   StringList keywords;
-  bool failed = false;
-  ParseKeywords(ShortString(typed), keywords, failed);
-  if (failed || keywords.GetCount() == 0) {
+  if (!ParseKeywords(ShortString(typed), keywords) || keywords.GetCount() == 0) {
     state.SkipWithError("the keywords did not parse");
     return;
   }
@@ -59,7 +57,7 @@ void RunGrep(benchmark::State& state, long long spells, const char* typed, bool 
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
     catalogue.ReadStatus();
     state.ResumeTiming();
-    GrepSpells(catalogue, keywords, failed);
+    const bool failed = !GrepSpells(catalogue, keywords);
     state.PauseTiming();
     tagged = 0;
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext())

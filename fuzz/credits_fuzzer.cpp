@@ -80,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::InstallBackend(&vm);
   {
     StringList lines;
-    bool failed = true;
-    ReadCredits(lines, failed);
+    const bool failed = !ReadCredits(lines);
     const std::vector<std::string> got = LinesOf(lines);
     if (!small_budget) {
       FUZZ_CHECK(!failed);

@@ -41,9 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string rest = in.ConsumeRemainingBytesAsString();
 
   StringList keywords;
-  bool failed = true;
-  ParseKeywords(ShortString(typed), keywords, failed);
-  FUZZ_CHECK(!failed);
+  FUZZ_CHECK(ParseKeywords(ShortString(typed), keywords));
   std::vector<std::string> words;
   for (keywords.GoFirst(); !keywords.AtEnd(); keywords.GoNext()) {
     const std::string k = keywords.CurrentString().str();
@@ -125,9 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!open_failed && !read_failed);
     want.push_back(TextHasKeyword(text, keywords));
   }
-  bool grep_failed = true;
-  GrepSpells(catalogue, keywords, grep_failed);
-  FUZZ_CHECK(!grep_failed);
+  FUZZ_CHECK(GrepSpells(catalogue, keywords));
   i = 0;
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++i) {
     FUZZ_CHECK(catalogue.IsTagged() == want[i]);

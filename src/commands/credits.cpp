@@ -47,23 +47,21 @@ ShortString CentreCredit(const ShortString& line) {
   return spaces + line + spaces;
 }
 
-void ReadCredits(StringList& lines, bool& failed) {
+bool ReadCredits(StringList& lines) {
   platform::TextReader file;
-  if (!file.Open(kCreditsFile)) {
-    failed = true;
-    return;
-  }
-  failed = false;
-  while (!failed && !file.Eof()) {
+  if (!file.Open(kCreditsFile)) return false;
+  bool read = true;
+  while (read && !file.Eof()) {
     ShortString line;
     if (!file.ReadLine(line)) {
-      failed = true;
+      read = false;
       break;
     }
     lines.AddString(CentreCredit(line));
-    if (lines.ReadStatus() != 0) failed = true;
+    if (lines.ReadStatus() != 0) read = false;
   }
   file.Close();
+  return read;
 }
 
 bool CreditsShowAvailable() {
@@ -149,9 +147,7 @@ void ShowCredits(bool gothic_font) {
   // Room for the line list object.
   if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return;
   StringList lines;
-  bool failed = false;
-  ReadCredits(lines, failed);
-  if (!failed) {
+  if (ReadCredits(lines)) {
     if (CreditsShowAvailable()) {
       FadeCredits(lines);
       HideCursor();

@@ -24,9 +24,9 @@ void ShowCredits(bool gothic_font);
 
 // Appends the lines of CREDITS.TXT to lines, each centred in 40 columns: a
 // line of L characters gets (40 - L) div 2 spaces at each end, a line of more
-// than 40 none. failed: the file could not be opened or read, or the list
-// refused a line.
-void ReadCredits(StringList& lines, bool& failed);
+// than 40 none. False when the file could not be opened or read, or the
+// list refused a line.
+[[nodiscard]] bool ReadCredits(StringList& lines);
 
 // The line centred as ReadCredits centres it.
 ShortString CentreCredit(const ShortString& line);

@@ -20,16 +20,13 @@ constexpr std::int16_t kNameWidth = 60;
 // Asks for an index file name; false (after "Action canceled" where the user
 // left the prompt) when there is none to work with.
 bool AskIndexName(const char* title, std::string_view index_dir, ShortString& name) {
-  ShortString typed;
-  std::uint8_t last_key = 0;
-  bool box_failed = false;
-  PromptBox(title, kNameWidth, ShortString(), typed, last_key, box_failed);
-  if (box_failed) return false;
-  if (last_key != platform::kKeyEnter || typed.empty()) {
+  const std::optional<PromptAnswer> answer = PromptBox(title, kNameWidth, ShortString());
+  if (!answer) return false;
+  if (answer->last_key != platform::kKeyEnter || answer->text.empty()) {
     MessageBox("Action canceled");
     return false;
   }
-  name = CompleteIndexName(typed, index_dir);
+  name = CompleteIndexName(answer->text, index_dir);
   return true;
 }
 
@@ -49,15 +46,11 @@ ShortString CompleteIndexName(const ShortString& typed, std::string_view index_d
   return name;
 }
 
-void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir,
-                      bool& failed) {
-  failed = false;
+void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir) {
   if (catalogue.GetCount() > 0) {
-    bool yes = false;
-    bool box_failed = false;
-    ConfirmBox("Old index data will be lost!", yes, box_failed);
-    if (box_failed) return;
-    if (!yes) {
+    const Reply reply = ConfirmBox("Old index data will be lost!");
+    if (reply == Reply::kNotShown) return;
+    if (reply == Reply::kNo) {
       MessageBox("Action canceled");
       return;
     }
@@ -83,39 +76,34 @@ void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_vi
     main_window.SetList(&catalogue);
     ActivateView(main_window);
   }
-  failed = false;
 }
 
-void SaveIndexControl(SpellList& catalogue, std::string_view index_dir, bool& failed) {
-  failed = false;
+void SaveIndexControl(SpellList& catalogue, std::string_view index_dir) {
   if (!CatalogueHasSpells(catalogue)) return;
   ShortString name;
   if (!AskIndexName("SAVE: IDX file name", index_dir, name)) return;
   if (platform::FileExists(name.view())) {
-    bool yes = false;
-    bool box_failed = false;
     // A name too long for the box is shown cut in its middle.
     const ShortString prefix("Overwrite old ");
     const std::size_t room = QuestionRoom() - std::min(QuestionRoom(), prefix.size() + 1);
-    ConfirmBox(prefix + CutInMiddle(name, room) + "?", yes, box_failed);
-    if (box_failed) return;
-    if (!yes) {
+    const Reply reply = ConfirmBox(prefix + CutInMiddle(name, room) + "?");
+    if (reply == Reply::kNotShown) return;
+    if (reply == Reply::kNo) {
       MessageBox("Action canceled");
       return;
     }
   }
   if (!SaveIndexFile(name, catalogue)) MessageBox("File writting error");
-  failed = false;
 }
 
 void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                 const Settings& settings, bool& failed) {
-  switch (RunMenu(main_window, menu_bar, kFileMenu, failed).value_or(FileCommand::kBack)) {
+                 const Settings& settings) {
+  switch (RunMenu(main_window, menu_bar, kFileMenu).value_or(FileCommand::kBack)) {
     case FileCommand::kLoadIndex:
-      LoadIndexControl(main_window, catalogue, settings.index_dir.view(), failed);
+      LoadIndexControl(main_window, catalogue, settings.index_dir.view());
       break;
     case FileCommand::kSaveIndex:
-      SaveIndexControl(catalogue, settings.index_dir.view(), failed);
+      SaveIndexControl(catalogue, settings.index_dir.view());
       break;
     case FileCommand::kCredits:
       main_window.Hide();
@@ -125,7 +113,6 @@ void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
     case FileCommand::kBack:
       break;
   }
-  failed = false;
 }
 
 }  // namespace grimwell

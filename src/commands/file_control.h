@@ -26,12 +26,13 @@ inline constexpr Menu<FileCommand, 4> kFileMenu{
 
 // Load and Save ask for the index's name; one without a directory is taken
 // in index_dir (SPELL.INI's INDEX). Credits ends with the screen set up again
-// with the settings' font.
+// with the settings' font. None of them fails: a box that cannot be shown
+// ends Load or Save without a word, and a file that cannot be read or
+// written is said.
 void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                 const Settings& settings, bool& failed);
-void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir,
-                      bool& failed);
-void SaveIndexControl(SpellList& catalogue, std::string_view index_dir, bool& failed);
+                 const Settings& settings);
+void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir);
+void SaveIndexControl(SpellList& catalogue, std::string_view index_dir);
 
 // Completes a typed index name: ".IDX" when it holds no dot, then index_dir in
 // front when it names no directory (holds no "\" or "/").

@@ -439,11 +439,10 @@ std::int16_t KeywordStart(const ShortString& text, std::int16_t start) {
   return static_cast<std::int16_t>(length + 1);
 }
 
-void ParseKeywords(const ShortString& text, StringList& keywords, bool& failed) {
-  failed = false;
+bool ParseKeywords(const ShortString& text, StringList& keywords) {
   const auto length = static_cast<std::int16_t>(text.size());
   std::int16_t position = 1;
-  while (position <= length && !failed) {
+  while (position <= length) {
     position = KeywordStart(text, position);
     if (position > length) break;
     const std::int16_t comma = CharPos(',', text, position);
@@ -455,8 +454,9 @@ void ParseKeywords(const ShortString& text, StringList& keywords, bool& failed) 
       keyword.SetLength(keyword.size() - 1);
     position = static_cast<std::int16_t>(position + static_cast<std::int16_t>(keyword.size()));
     keywords.AddString(keyword);
-    failed = keywords.ReadStatus() != kListOk;
+    if (keywords.ReadStatus() != kListOk) return false;
   }
+  return true;
 }
 
 bool TextHasKeyword(StringList& lines, StringList& keywords) {
@@ -464,12 +464,8 @@ bool TextHasKeyword(StringList& lines, StringList& keywords) {
   return matcher.TextHasKeyword(lines);
 }
 
-void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
-  failed = false;
-  if (platform::TheMemory().LargestFreeBlock() < kRunMemory) {
-    failed = true;
-    return;
-  }
+bool GrepSpells(SpellList& catalogue, StringList& keywords) {
+  if (platform::TheMemory().LargestFreeBlock() < kRunMemory) return false;
   bool cancelled = false;
   bool missing_file = false;
   {
@@ -481,7 +477,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
     std::size_t in_stretch = GrepLookAhead::kStretch;
     std::size_t done = 0;  // spells of the run so far
     catalogue.GoFirst();
-    while (!catalogue.AtEnd() && !cancelled && !failed) {
+    while (!catalogue.AtEnd() && !cancelled) {
       text.GoFirst();
       text.DeleteToEnd();
       text.ReadStatus();
@@ -512,8 +508,7 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
         bool file_failed = false;
         bool read_failed = false;
         FormatSpellTextFrom(*file, spell, text, file_failed, read_failed);
-        failed = read_failed;
-        if (failed) break;
+        if (read_failed) return false;
         // A text file that cannot be read is one that cannot be opened.
         if (file_failed) {
           missing_file = true;
@@ -534,33 +529,38 @@ void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed) {
   }
   if (missing_file) MessageBox("Error reading spell file.");
   if (cancelled) MessageBox("Search canceled.");
+  return true;
 }
 
-void GrepControl(TagList& main_window, SpellList& catalogue, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
-  ShortString typed;
-  std::uint8_t last_key = 0;
-  PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString(), typed, last_key,
-            failed);
-  if (!failed) {
-    if (typed.empty() || last_key == platform::kKeyEsc) {
-      MessageBox("Options canceled.");
-    } else if (platform::TheMemory().LargestFreeBlock() < kParseMemory) {
-      failed = true;
-    } else {
-      StringList keywords;
-      ParseKeywords(typed, keywords, failed);
-      if (!failed) {
-        if (keywords.GetCount() == 0) {
-          MessageBox("No keys found.");
-        } else {
-          GrepSpells(catalogue, keywords, failed);
-        }
-      }
-    }
+namespace {
+
+// The prompt, the keywords and the run of GrepControl; false when one fails.
+bool AskAndGrep(SpellList& catalogue) {
+  const std::optional<PromptAnswer> answer =
+      PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString());
+  if (!answer) return false;
+  const ShortString& typed = answer->text;
+  if (typed.empty() || answer->last_key == platform::kKeyEsc) {
+    MessageBox("Options canceled.");
+    return true;
   }
+  if (platform::TheMemory().LargestFreeBlock() < kParseMemory) return false;
+  StringList keywords;
+  if (!ParseKeywords(typed, keywords)) return false;
+  if (keywords.GetCount() == 0) {
+    MessageBox("No keys found.");
+    return true;
+  }
+  return GrepSpells(catalogue, keywords);
+}
+
+}  // namespace
+
+bool GrepControl(TagList& main_window, SpellList& catalogue) {
+  if (!CatalogueHasSpells(catalogue)) return true;
+  const bool done = AskAndGrep(catalogue);
   main_window.Draw();
+  return done;
 }
 
 }  // namespace grimwell

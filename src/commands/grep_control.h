@@ -14,9 +14,9 @@
 namespace grimwell {
 
 // The prompt, the keywords and the run; the main window is drawn again at
-// the end whatever happened. failed is set when the prompt cannot be shown,
-// memory is short, a keyword cannot be kept or a description cannot be read.
-void GrepControl(TagList& main_window, SpellList& catalogue, bool& failed);
+// the end whatever happened. False when the prompt cannot be shown, memory
+// is short, a keyword cannot be kept or a description cannot be read.
+[[nodiscard]] bool GrepControl(TagList& main_window, SpellList& catalogue);
 
 // The first position p >= start (counted from 1) whose character lies
 // between "1" and "y" (codes 49 to 121); the length of text + 1 when there
@@ -26,17 +26,17 @@ std::int16_t KeywordStart(const ShortString& text, std::int16_t start);
 // Splits the typed text into keywords, appended to keywords in the order
 // typed, duplicates kept. A keyword starts at KeywordStart and runs to the
 // next comma; its letters a to z are upper-cased and its trailing spaces
-// dropped, inner spaces and other characters stay. failed is set when the
-// list refuses a keyword.
-void ParseKeywords(const ShortString& text, StringList& keywords, bool& failed);
+// dropped, inner spaces and other characters stay. False when the list
+// refuses a keyword.
+[[nodiscard]] bool ParseKeywords(const ShortString& text, StringList& keywords);
 
 // Tags every spell of the catalogue whose formatted description holds one of
 // the keywords. After each spell the keys waiting are read, and the last of
 // them being Esc ends the run with "Search canceled."; a spell whose text
 // file cannot be opened ends it with "Error reading spell file.". Tags set
-// before a stop stay. failed is set when memory is short or a description
-// cannot be read.
-void GrepSpells(SpellList& catalogue, StringList& keywords, bool& failed);
+// before a stop stay. False when memory is short or a description cannot be
+// read.
+[[nodiscard]] bool GrepSpells(SpellList& catalogue, StringList& keywords);
 
 // True when one of the keywords occurs, as it stands, in one of the lines
 // with their letters a to z upper-cased. Both lists' cursors move.

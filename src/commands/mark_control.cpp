@@ -1,5 +1,6 @@
 #include "commands/mark_control.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,28 +42,27 @@ struct DialogFrame {
 };
 
 // A multiple-choice dialog: the entries in a tag list, tagged with Enter and
-// left with Esc. Bit n of selection is set for each tagged entry n.
-void SelectEntries(const DialogFrame& frame, const std::vector<ShortString>& entries,
-                   std::uint16_t payload, std::uint32_t& selection, bool& failed) {
-  selection = 0;
-  failed = false;
-  if (platform::TheMemory().TotalFree() < kMarkDialogMemory) {
-    failed = true;
-    return;
-  }
+// left with Esc: bit n is set for each tagged entry n. Nothing when the
+// dialog cannot be made.
+std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
+                                           const std::vector<ShortString>& entries,
+                                           std::uint16_t payload) {
+  if (platform::TheMemory().TotalFree() < kMarkDialogMemory) return std::nullopt;
   TaggedList list(payload);
   TagList dialog(frame.x1, frame.y1, frame.x2, frame.y2);
   dialog.SetTextColour(kDialogColour);
   dialog.SetFrameColour(kDialogColour);
   dialog.SetTitle(frame.title);
+  bool made = true;
   for (const ShortString& entry : entries) {
     AddEntry(list, entry.view(), payload);
     if (list.ReadStatus() != 0) {
-      failed = true;
+      made = false;
       break;
     }
   }
-  if (!failed) {
+  std::uint32_t selection = 0;
+  if (made) {
     dialog.SetList(&list);
     dialog.SetVisible(1);
     dialog.SetActive(1);
@@ -78,63 +78,68 @@ void SelectEntries(const DialogFrame& frame, const std::vector<ShortString>& ent
     list.ReadStatus();
   }
   dialog.Hide();
+  if (!made) return std::nullopt;
+  return selection;
 }
 
 enum class Fetch { kName, kRecord };
 
 // The walk of the name, school and level subjects: every spell from the
 // first on is fetched and, when it fits, changed by ActSpell. A list that
-// reports a status after a fetch ends the walk with "Data corrupted!".
+// reports a status after a fetch ends the walk with "Data corrupted!", one
+// after a tag change ends it after the step to the next spell; false then.
 template <typename Fits>
-void WalkCatalogue(SpellList& catalogue, MarkAction action, Fetch fetch, bool& failed, Fits fits) {
+[[nodiscard]] bool WalkCatalogue(SpellList& catalogue, MarkAction action, Fetch fetch, Fits fits) {
   catalogue.GoFirst();
-  while (!catalogue.AtEnd() && !failed) {
+  while (!catalogue.AtEnd()) {
     const std::uint8_t* bytes =
         fetch == Fetch::kName ? catalogue.CurrentText() : catalogue.CurrentRecord();
     if (catalogue.ReadStatus() != 0 || bytes == nullptr) {
-      failed = true;
       MessageBox("Data corrupted!");
-      continue;
+      return false;
     }
-    if (fits(bytes)) ActSpell(catalogue, action, failed);
+    const bool done = !fits(bytes) || ActSpell(catalogue, action);
     catalogue.GoNext();
+    if (!done) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
+bool MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+  if (!CatalogueHasSpells(catalogue)) return true;
   const MarkAction action =
-      RunMenu(main_window, menu_bar, kMarkActionMenu, failed).value_or(MarkAction::kBack);
-  if (action == MarkAction::kBack) return;
+      RunMenu(main_window, menu_bar, kMarkActionMenu).value_or(MarkAction::kBack);
+  if (action == MarkAction::kBack) return true;
 
   const MarkSubject subject =
-      RunMenu(main_window, menu_bar, kMarkSubjectMenu, failed).value_or(MarkSubject::kBack);
+      RunMenu(main_window, menu_bar, kMarkSubjectMenu).value_or(MarkSubject::kBack);
+  bool done = true;
   switch (subject) {
     case MarkSubject::kName:
-      MarkName(catalogue, action, failed);
+      MarkName(catalogue, action);
       break;
     case MarkSubject::kSchool:
-      MarkSchool(catalogue, action, failed);
+      done = MarkSchool(catalogue, action);
       break;
     case MarkSubject::kLevel:
-      MarkLevel(catalogue, action, failed);
+      done = MarkLevel(catalogue, action);
       break;
     case MarkSubject::kReversible:
-      MarkReversible(catalogue, action, failed);
+      done = MarkReversible(catalogue, action);
       break;
     case MarkSubject::kAll:
-      SpMarkAll(catalogue, action, failed);
+      done = SpMarkAll(catalogue, action);
       break;
     case MarkSubject::kBack:
-      return;
+      return true;
   }
   main_window.Draw();
+  return done;
 }
 
-void ActSpell(SpellList& catalogue, MarkAction action, bool& failed) {
+bool ActSpell(SpellList& catalogue, MarkAction action) {
   switch (action) {
     case MarkAction::kTag:
       catalogue.SetTag();
@@ -149,115 +154,99 @@ void ActSpell(SpellList& catalogue, MarkAction action, bool& failed) {
       MessageBox("SYSTEM ERROR IN ACTSPELL");
       break;
   }
-  failed = catalogue.ReadStatus() != 0;
+  return catalogue.ReadStatus() == 0;
 }
 
-void MarkName(SpellList& catalogue, MarkAction action, bool& failed) {
-  failed = false;
-  ShortString text;
-  std::uint8_t last_key = 0;
-  bool box_failed = false;
-  PromptBox("Name of the spell: ", 70, ShortString(), text, last_key, box_failed);
-  if (!box_failed) {
-    if (text.empty() || last_key != platform::kKeyEnter) {
+void MarkName(SpellList& catalogue, MarkAction action) {
+  const std::optional<PromptAnswer> answer = PromptBox("Name of the spell: ", 70, ShortString());
+  if (answer) {
+    if (answer->text.empty() || answer->last_key != platform::kKeyEnter) {
       MessageBox("Action canceled");
     } else {
-      const ShortString fragment = UpperCased(text.view());
-      WalkCatalogue(catalogue, action, Fetch::kName, failed, [&](const std::uint8_t* bytes) {
-        const ShortString name = UpperCased(ShortString::FromBytes(bytes).view());
-        return name.view().find(fragment.view()) != std::string_view::npos;
-      });
+      const ShortString fragment = UpperCased(answer->text.view());
+      // A walk cut short by a corrupt record has said so; it fails nothing.
+      static_cast<void>(
+          WalkCatalogue(catalogue, action, Fetch::kName, [&](const std::uint8_t* bytes) {
+            const ShortString name = UpperCased(ShortString::FromBytes(bytes).view());
+            return name.view().find(fragment.view()) != std::string_view::npos;
+          }));
     }
   }
-  failed = false;
 }
 
-void MarkSchool(SpellList& catalogue, MarkAction action, bool& failed) {
-  failed = false;
-  SchoolSet selection = 0;
-  SelectSchools(selection, failed);
-  if (failed) {
+bool MarkSchool(SpellList& catalogue, MarkAction action) {
+  const std::optional<SchoolSet> selection = SelectSchools();
+  if (!selection) {
     MessageBox("SYSTEM ERROR IN MARKSCHOOL");
-    return;
+    return false;
   }
-  WalkCatalogue(catalogue, action, Fetch::kRecord, failed, [&](const std::uint8_t* bytes) {
-    return (SpellRecord::FromBytes(bytes).schools & selection) != 0;
+  return WalkCatalogue(catalogue, action, Fetch::kRecord, [&](const std::uint8_t* bytes) {
+    return (SpellRecord::FromBytes(bytes).schools & *selection) != 0;
   });
 }
 
-void MarkLevel(SpellList& catalogue, MarkAction action, bool& failed) {
-  failed = false;
-  LevelSet selection = 0;
-  SelectLevels(selection, failed);
-  if (failed) {
+bool MarkLevel(SpellList& catalogue, MarkAction action) {
+  const std::optional<LevelSet> selection = SelectLevels();
+  if (!selection) {
     // The level dialog shares the school dialog's wording.
     MessageBox("SYSTEM ERROR IN MARKSCHOOL");
-    return;
+    return false;
   }
-  WalkCatalogue(catalogue, action, Fetch::kRecord, failed, [&](const std::uint8_t* bytes) {
+  return WalkCatalogue(catalogue, action, Fetch::kRecord, [&](const std::uint8_t* bytes) {
     const std::uint8_t level = SpellRecord::FromBytes(bytes).level;
-    return level < 32 && ((selection >> level) & 1u) != 0;
+    return level < 32 && ((*selection >> level) & 1u) != 0;
   });
 }
 
-void MarkReversible(SpellList& catalogue, MarkAction action, bool& failed) {
-  bool answer = true;
-  AskReversible(answer, failed);
-  if (failed) return;
-  const std::uint8_t wanted = answer ? 1 : 0;
+bool MarkReversible(SpellList& catalogue, MarkAction action) {
+  const std::optional<bool> reversible = AskReversible();
+  if (!reversible) return false;
+  const std::uint8_t wanted = *reversible ? 1 : 0;
   catalogue.GoFirst();
-  while (!catalogue.AtEnd() && !failed) {
+  while (!catalogue.AtEnd()) {
     const std::uint8_t* bytes = catalogue.CurrentData();
-    if (bytes != nullptr && SpellRecord::FromBytes(bytes).reversible == wanted) {
-      ActSpell(catalogue, action, failed);
-      // A tag change that left a status ends the walk as a failure.
-      if (failed) break;
+    // A tag change that left a status ends the walk as a failure.
+    if (bytes != nullptr && SpellRecord::FromBytes(bytes).reversible == wanted &&
+        !ActSpell(catalogue, action)) {
+      return false;
     }
     catalogue.GoNext();
-    failed = catalogue.ReadStatus() != 0;
+    if (catalogue.ReadStatus() != 0) return false;
   }
+  return true;
 }
 
-void SpMarkAll(SpellList& catalogue, MarkAction action, bool& failed) {
+bool SpMarkAll(SpellList& catalogue, MarkAction action) {
   catalogue.GoFirst();
-  failed = catalogue.ReadStatus() != 0;
-  if (failed) {
+  if (catalogue.ReadStatus() != 0) {
     MessageBox("SYSTEM ERROR IN SPMARKALL");
-    return;
+    return false;
   }
-  while (!catalogue.AtEnd() && !failed) {
-    ActSpell(catalogue, action, failed);
-    if (!failed) catalogue.GoNext();
+  while (!catalogue.AtEnd()) {
+    if (!ActSpell(catalogue, action)) return false;
+    catalogue.GoNext();
   }
+  return true;
 }
 
-void SelectSchools(SchoolSet& selection, bool& failed) {
+std::optional<SchoolSet> SelectSchools() {
   std::vector<ShortString> entries;
   for (const char* name : kSchoolName) {
     entries.push_back(ShortString(" ") + ShortString(name).Copy(1, 20));
   }
-  std::uint32_t chosen = 0;
-  SelectEntries({25, 5, 55, 22, "Select schools"}, entries, kSchoolPayload, chosen, failed);
-  selection = chosen;
+  return SelectEntries({25, 5, 55, 22, "Select schools"}, entries, kSchoolPayload);
 }
 
-void SelectLevels(LevelSet& selection, bool& failed) {
+std::optional<LevelSet> SelectLevels() {
   std::vector<ShortString> entries;
   for (int n = 0; n <= kHighestLevel; ++n) {
     entries.push_back(ShortString("       ") + IntToStr(static_cast<std::int16_t>(n)));
   }
-  std::uint32_t chosen = 0;
-  SelectEntries({30, 7, 50, 19, "Select levels:"}, entries, kLevelPayload, chosen, failed);
-  selection = chosen;
+  return SelectEntries({30, 7, 50, 19, "Select levels:"}, entries, kLevelPayload);
 }
 
-void AskReversible(bool& answer, bool& failed) {
-  answer = true;
-  failed = false;
-  if (platform::TheMemory().TotalFree() < kMarkDialogMemory) {
-    failed = true;
-    return;
-  }
+std::optional<bool> AskReversible() {
+  if (platform::TheMemory().TotalFree() < kMarkDialogMemory) return std::nullopt;
   TaggedList list(kReversiblePayload);
   ChoiceList dialog(20, 11, 60, 14);
   dialog.SetTextColour(kDialogColour);
@@ -265,9 +254,8 @@ void AskReversible(bool& answer, bool& failed) {
   dialog.SetTitle("Reversibles?");
   AddEntry(list, "                  Yes", kReversiblePayload);
   AddEntry(list, "                  No", kReversiblePayload);
-  if (list.ReadStatus() != 0) {
-    failed = true;
-  } else {
+  std::optional<bool> answer;
+  if (list.ReadStatus() == 0) {
     dialog.SetList(&list);
     dialog.SetVisible(1);
     dialog.SetActive(1);
@@ -276,6 +264,7 @@ void AskReversible(bool& answer, bool& failed) {
     answer = dialog.GetChosenText().view().find("Yes") != std::string_view::npos;
   }
   dialog.Hide();
+  return answer;
 }
 
 }  // namespace grimwell

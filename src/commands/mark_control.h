@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
@@ -54,25 +55,28 @@ inline constexpr std::int64_t kMarkDialogMemory = 146;
 
 // The action menu, then the subject menu, then the subject's walk over the
 // catalogue; the main window is redrawn after every walk, failed or not.
-// failed is set only for an unrecoverable state.
-void MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
+// False only for an unrecoverable state.
+[[nodiscard]] bool MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
 
-// Applies the action to the spell under the list's cursor. failed is the
-// list's status afterwards (which is read and so cleared).
-void ActSpell(SpellList& catalogue, MarkAction action, bool& failed);
+// Applies the action to the spell under the list's cursor: false when the
+// list has a status afterwards (which is read and so cleared).
+[[nodiscard]] bool ActSpell(SpellList& catalogue, MarkAction action);
 
 // The subjects. Each walks the whole catalogue; tags changed before a walk
-// stops stay changed. MarkName never reports a failure.
-void MarkName(SpellList& catalogue, MarkAction action, bool& failed);
-void MarkSchool(SpellList& catalogue, MarkAction action, bool& failed);
-void MarkLevel(SpellList& catalogue, MarkAction action, bool& failed);
-void MarkReversible(SpellList& catalogue, MarkAction action, bool& failed);
-void SpMarkAll(SpellList& catalogue, MarkAction action, bool& failed);
+// stops stay changed. Each is true when its walk got to the end; MarkName
+// reports no failure (a corrupt record has said "Data corrupted!").
+void MarkName(SpellList& catalogue, MarkAction action);
+[[nodiscard]] bool MarkSchool(SpellList& catalogue, MarkAction action);
+[[nodiscard]] bool MarkLevel(SpellList& catalogue, MarkAction action);
+[[nodiscard]] bool MarkReversible(SpellList& catalogue, MarkAction action);
+[[nodiscard]] bool SpMarkAll(SpellList& catalogue, MarkAction action);
 
 // The dialogs. The schools and levels are tagged with Enter and the dialog
-// left with Esc; the reversible question is answered with Enter on Yes or No.
-void SelectSchools(SchoolSet& selection, bool& failed);
-void SelectLevels(LevelSet& selection, bool& failed);
-void AskReversible(bool& answer, bool& failed);
+// left with Esc; the reversible question is answered with Enter on Yes or No
+// (true for Yes). Nothing when the dialog cannot be made (too little memory,
+// a list that refuses an entry).
+[[nodiscard]] std::optional<SchoolSet> SelectSchools();
+[[nodiscard]] std::optional<LevelSet> SelectLevels();
+[[nodiscard]] std::optional<bool> AskReversible();
 
 }  // namespace grimwell

@@ -6,17 +6,14 @@
 
 namespace grimwell {
 
-void PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& /*menuBar*/, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
-  bool yes = false;
-  ConfirmBox("You will lose some spells! Sure?", yes, failed);
-  if (failed || !yes) return;
+bool PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& /*menu_bar*/) {
+  if (!CatalogueHasSpells(catalogue)) return true;
+  const Reply reply = ConfirmBox("You will lose some spells! Sure?");
+  if (reply != Reply::kYes) return reply == Reply::kNo;
 
   catalogue.GoFirst();
   catalogue.DeleteWhereTag(0);
-  failed = catalogue.ReadStatus() != 0;
-  if (failed) return;
+  if (catalogue.ReadStatus() != 0) return false;
 
   if (catalogue.GetCount() == 0) {
     // The window must not keep a node that is gone: attaching the empty
@@ -25,11 +22,12 @@ void PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& /*menuBar
     main_window.TakeStatus();
     DeactivateView(main_window);
     MessageBox("You erase the whole list!");
-    return;
+    return true;
   }
   main_window.SetList(&catalogue);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
   main_window.Draw();
+  return true;
 }
 
 }  // namespace grimwell

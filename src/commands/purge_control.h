@@ -12,7 +12,8 @@ namespace grimwell {
 // Asks first; on yes deletes the untagged spells, keeping the order of the
 // others. With nothing tagged the catalogue ends empty, the main window is
 // taken off the screen and "You erase the whole list!" tells so afterwards.
-// The menu bar is not used.
-void PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
+// The menu bar is not used. False when the question cannot be shown or the
+// list reports a status.
+[[nodiscard]] bool PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
 
 }  // namespace grimwell

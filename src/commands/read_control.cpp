@@ -21,13 +21,10 @@ constexpr std::uint8_t kReaderColour = 0x0E;
 
 }  // namespace
 
-void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
-  if (platform::TheMemory().LargestFreeBlock() < kReadMemory) {
-    failed = true;
-    return;
-  }
+bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+  if (!CatalogueHasSpells(catalogue)) return true;
+  if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
+  bool failed = false;
   menu_bar.SetMenu(kReadMenu);
   menu_bar.Draw();
 
@@ -54,7 +51,9 @@ void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
         failed = true;
         break;
       }
-      FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, failed);
+      // A text the list took only in part is shown as far as it goes.
+      bool list_refused = false;
+      FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, list_refused);
       if (not_opened) {
         MessageBox("Error reading spell file.");
         break;
@@ -62,7 +61,7 @@ void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
       reader.SetList(&lines);
       reader.TakeStatus();
       reader.Draw();
-      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu, failed);
+      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu);
       switch (command.value_or(ReadCommand::kBack)) {
         case ReadCommand::kNextSpell:
           catalogue.GoNext();
@@ -84,6 +83,7 @@ void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, 
     if (catalogue.AtEnd()) MessageBox(" No more spells ");
   }
   reader.Hide();
+  return !failed;
 }
 
 }  // namespace grimwell

@@ -19,6 +19,9 @@ inline constexpr Menu<ReadCommand, 3> kReadMenu{
     }},
 };
 
-void ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
+// Shows the spells from the highlighted one on, one at a time, until "~Back"
+// or the end; false when memory is short, the reader cannot be shown or the
+// catalogue reports a status.
+[[nodiscard]] bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
 
 }  // namespace grimwell

@@ -29,55 +29,45 @@ void ResetSearchPattern() {
   ThePattern() = SearchText();
 }
 
-void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
-  bool back = false;
-  while (!back && !failed) {
-    const std::optional<SearchCommand> command =
-        RunMenu(main_window, menu_bar, kSearchMenu, failed);
-    if (failed) break;
+bool SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+  if (!CatalogueHasSpells(catalogue)) return true;
+  for (;;) {
+    const std::optional<SearchCommand> command = RunMenu(main_window, menu_bar, kSearchMenu);
     switch (command.value_or(SearchCommand::kBack)) {
       case SearchCommand::kTypeNewName:
-        AskPattern(main_window, catalogue, SearchPattern(), failed);
+        if (!AskPattern(main_window, catalogue, SearchPattern())) return false;
         break;
       case SearchCommand::kNextMatch:
-        FindNext(main_window, catalogue, SearchPattern(), failed);
+        if (!FindNext(main_window, catalogue, SearchPattern())) return false;
         break;
       case SearchCommand::kBack:
-        back = true;
-        break;
+        return true;
     }
   }
 }
 
-void AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern, bool& failed) {
-  failed = false;
-  ShortString text;
-  std::uint8_t last_key = 0;
-  PromptBox("Search pattern?", kPatternWidth, ShortString(pattern), text, last_key, failed);
-  if (failed) return;
-  pattern = text;
-  if (last_key == platform::kKeyEnter) {
-    FindNext(main_window, catalogue, pattern, failed);
-  } else {
-    MessageBox("Option canceled");
-  }
+bool AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern) {
+  const std::optional<PromptAnswer> answer =
+      PromptBox("Search pattern?", kPatternWidth, ShortString(pattern));
+  if (!answer) return false;
+  pattern = answer->text;
+  if (answer->last_key == platform::kKeyEnter) return FindNext(main_window, catalogue, pattern);
+  MessageBox("Option canceled");
+  return true;
 }
 
-void FindNext(TagList& main_window, SpellList& catalogue, const SearchText& pattern, bool& failed) {
-  failed = false;
+bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& pattern) {
   if (pattern.empty()) {
     MessageBox("Undefined pattern.");
-    return;
+    return true;
   }
   // The search begins with the spell after the highlighted one.
   main_window.SyncCursor();
   catalogue.GoNext();
-  failed = catalogue.ReadStatus() != 0 || main_window.TakeStatus() != 0;
+  if (catalogue.ReadStatus() != 0 || main_window.TakeStatus() != 0) return false;
 
   bool found = false;
-  while (!catalogue.AtEnd() && !found && !failed) {
+  while (!catalogue.AtEnd() && !found) {
     const std::uint8_t* text = catalogue.CurrentText();
     if (text != nullptr &&
         UpperCased(ShortString::FromBytes(text).view()).view().find(pattern.view()) !=
@@ -85,25 +75,22 @@ void FindNext(TagList& main_window, SpellList& catalogue, const SearchText& patt
       found = true;
     } else {
       catalogue.GoNext();
-      failed = catalogue.ReadStatus() != 0;
+      if (catalogue.ReadStatus() != 0) return false;
     }
   }
-  if (failed) return;
 
-  if (found) {
-    // The found spell goes to the first row with the highlight on it, so
-    // the next search starts right after it.
-    ListNode* hit = catalogue.GetCursor();
-    main_window.SetList(&catalogue);
-    if (main_window.TakeStatus() != 0) {
-      failed = true;
-      return;
-    }
-    main_window.SetTop(hit);
-    main_window.Draw();
-  } else {
+  if (!found) {
     MessageBox("Search string not found");
+    return true;
   }
+  // The found spell goes to the first row with the highlight on it, so the
+  // next search starts right after it.
+  ListNode* hit = catalogue.GetCursor();
+  main_window.SetList(&catalogue);
+  if (main_window.TakeStatus() != 0) return false;
+  main_window.SetTop(hit);
+  main_window.Draw();
+  return true;
 }
 
 }  // namespace grimwell

@@ -31,19 +31,19 @@ SearchText& SearchPattern();
 // Empties the search text; the shell calls it at start-up.
 void ResetSearchPattern();
 
-// The submenu, run until "~Back" is chosen or a step fails.
-void SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, bool& failed);
+// The submenu, run until "~Back" is chosen (true) or a step fails (false).
+[[nodiscard]] bool SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
 
 // Prompts for a new search text (what is typed is upper-cased; Esc keeps the
-// old one) and, on Enter, looks for it with FindNext. failed is set when the
-// prompt cannot be shown.
-void AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern, bool& failed);
+// old one) and, on Enter, looks for it with FindNext. False when the prompt
+// cannot be shown or FindNext fails.
+[[nodiscard]] bool AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern);
 
 // Looks for the first spell after the highlighted one whose upper-cased name
 // contains the pattern. A hit goes to the first row of the main window with
 // the highlight on it; without one, "Search string not found" and the window
-// stays as it was. failed is set when the catalogue or the main window
-// reports a status.
-void FindNext(TagList& main_window, SpellList& catalogue, const SearchText& pattern, bool& failed);
+// stays as it was. False when the catalogue or the main window reports a
+// status.
+[[nodiscard]] bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& pattern);
 
 }  // namespace grimwell

@@ -127,10 +127,10 @@ double LevelFactor(int magic_rate) {
 }
 
 // Clears the tag of every spell, so the book drawn next is the whole set of
-// tagged spells.
-void ClearAllTags(SpellList& catalogue, bool& failed) {
+// tagged spells. False when the list reports a status.
+bool ClearAllTags(SpellList& catalogue) {
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-  failed = catalogue.ReadStatus() != kListOk;
+  return catalogue.ReadStatus() == kListOk;
 }
 
 struct Masks {
@@ -138,15 +138,15 @@ struct Masks {
   std::uint32_t own = 0;
 };
 
-// The generation shared by both books, spell level by spell level.
-void DrawBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
-              bool specialist, const Masks& masks, bool& failed) {
-  ClearAllTags(catalogue, failed);
-  if (failed) return;
+// The generation shared by both books, spell level by spell level; false
+// when it fails.
+bool DrawBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
+              bool specialist, const Masks& masks) {
+  if (!ClearAllTags(catalogue)) return false;
   const auto& per_level = kSpellsPerLevel[static_cast<std::size_t>(caster_level - 1)];
   const int percent = kLearnPercent[static_cast<std::size_t>(intelligence - kMinIntelligence)];
   SpellList candidates;
-  for (int level = 0; level <= kMaxSpellLevel && !failed; ++level) {
+  for (int level = 0; level <= kMaxSpellLevel; ++level) {
     const int n = per_level[static_cast<std::size_t>(level)];
     if (n == 0) break;
     const int base = RoundHalfEven(percent * n * 0.01) + 1;
@@ -154,21 +154,23 @@ void DrawBook(SpellList& catalogue, int caster_level, int intelligence, int magi
     const double s = base * factor * 0.01;
     const Shares shares = specialist ? SpecialistShares(level) : GeneralShares(level);
 
-    CollectCandidates(catalogue, candidates, level, failed);
-    if (failed) break;
-    PickSpells(candidates, catalogue, level, kDivinationMask, CategoryCount(s, shares.divination),
-               failed);
-    if (specialist) {
-      if (!failed)
-        PickSpells(candidates, catalogue, level, masks.other, CategoryCount(s, shares.other),
-                   failed);
-      if (!failed)
-        PickSpells(candidates, catalogue, level, masks.own, CategoryCount(s, shares.own), failed);
-    } else if (!failed) {
-      PickSpells(candidates, catalogue, level, kAnySchoolMask, CategoryCount(s, shares.any),
-                 failed);
+    if (!CollectCandidates(catalogue, candidates, level)) return false;
+    if (!PickSpells(candidates, catalogue, level, kDivinationMask,
+                    CategoryCount(s, shares.divination))) {
+      return false;
     }
+    bool drawn = false;
+    if (specialist) {
+      drawn =
+          PickSpells(candidates, catalogue, level, masks.other, CategoryCount(s, shares.other)) &&
+          PickSpells(candidates, catalogue, level, masks.own, CategoryCount(s, shares.own));
+    } else {
+      drawn =
+          PickSpells(candidates, catalogue, level, kAnySchoolMask, CategoryCount(s, shares.any));
+    }
+    if (!drawn) return false;
   }
+  return true;
 }
 
 bool InRange(int caster_level, int intelligence) {
@@ -176,33 +178,35 @@ bool InRange(int caster_level, int intelligence) {
          intelligence <= kMaxIntelligence;
 }
 
-// What either book needs before it is drawn: the memory it works in (failed
-// without it) and a caster in range (nothing happens otherwise).
-bool BookCanStart(int caster_level, int intelligence, bool& failed) {
-  failed = false;
-  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) {
-    failed = true;
-    return false;
-  }
-  return InRange(caster_level, intelligence);
+// What either book needs before it is drawn: the memory it works in (a
+// failure without it) and a caster in range (nothing happens otherwise).
+enum class BookStart { kReady, kOutOfRange, kNoMemory };
+
+BookStart BookCanStart(int caster_level, int intelligence) {
+  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) return BookStart::kNoMemory;
+  return InRange(caster_level, intelligence) ? BookStart::kReady : BookStart::kOutOfRange;
 }
 
+// How a question for a number ended: a number given, Esc (after "Option
+// canceled!"), or no box.
+struct NumberAnswer {
+  enum class End { kGiven, kCancelled, kNotShown };
+  End end = End::kNotShown;
+  int number = 0;
+};
+
 // Asks for a number from low to high, again (with the same proposal) while
-// the answer is out of range. False after Esc ("Option canceled!") or when
-// the box cannot be shown (failed).
-bool AskNumber(const ShortString& title, const ShortString& proposed, int low, int high,
-               int& number, bool& failed) {
+// the answer is out of range.
+NumberAnswer AskNumber(const ShortString& title, const ShortString& proposed, int low, int high) {
   for (;;) {
-    ShortString text;
-    std::uint8_t last_key = 0;
-    PromptBox(title, kPromptWidth, proposed, text, last_key, failed);
-    if (failed) return false;
-    if (last_key == platform::kKeyEsc) {
+    const std::optional<PromptAnswer> answer = PromptBox(title, kPromptWidth, proposed);
+    if (!answer) return {NumberAnswer::End::kNotShown};
+    if (answer->last_key == platform::kKeyEsc) {
       MessageBox("Option canceled!");
-      return false;
+      return {NumberAnswer::End::kCancelled};
     }
-    number = StrToIntTrim(text, 1, 255);
-    if (number >= low && number <= high) return true;
+    const int number = StrToIntTrim(answer->text, 1, 255);
+    if (number >= low && number <= high) return {NumberAnswer::End::kGiven, number};
   }
 }
 
@@ -215,65 +219,54 @@ int RoundHalfEven(double x) {
   return static_cast<int>(whole);
 }
 
-void WriteBookControl(SpellList& catalogue, int magic_rate, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
-  bool yes = false;
-  ConfirmBox("Tag information will be lost. Continue?", yes, failed);
-  if (failed) return;
-  if (!yes) {
+bool WriteBookControl(SpellList& catalogue, int magic_rate) {
+  if (!CatalogueHasSpells(catalogue)) return true;
+  const Reply go_on = ConfirmBox("Tag information will be lost. Continue?");
+  if (go_on == Reply::kNotShown) return false;
+  if (go_on == Reply::kNo) {
     MessageBox("Option canceled!");
-    return;
+    return true;
   }
-  int caster_level = 1;
   const ShortString level_title =
       "Level of the spellcaster? (1.." + IntToStr(kMaxCasterLevel) + ")";
-  if (!AskNumber(level_title, "1", 1, kMaxCasterLevel, caster_level, failed)) return;
-  int intelligence = kMinIntelligence;
-  if (!AskNumber("Intelligence of the spellCaster (9..25)", "9", kMinIntelligence, kMaxIntelligence,
-                 intelligence, failed))
-    return;
-  yes = false;
-  ConfirmBox("Will your spellcaster be a specialist?", yes, failed);
-  if (failed) return;
-  if (yes) {
-    SpecialistBook(catalogue, caster_level, intelligence, magic_rate, failed);
-  } else {
-    GeneralBook(catalogue, caster_level, intelligence, magic_rate, failed);
+  const NumberAnswer caster_level = AskNumber(level_title, "1", 1, kMaxCasterLevel);
+  if (caster_level.end != NumberAnswer::End::kGiven) {
+    return caster_level.end == NumberAnswer::End::kCancelled;
   }
+  const NumberAnswer intelligence =
+      AskNumber("Intelligence of the spellCaster (9..25)", "9", kMinIntelligence, kMaxIntelligence);
+  if (intelligence.end != NumberAnswer::End::kGiven) {
+    return intelligence.end == NumberAnswer::End::kCancelled;
+  }
+  const Reply specialist = ConfirmBox("Will your spellcaster be a specialist?");
+  if (specialist == Reply::kNotShown) return false;
+  if (specialist == Reply::kYes) {
+    return SpecialistBook(catalogue, caster_level.number, intelligence.number, magic_rate);
+  }
+  return GeneralBook(catalogue, caster_level.number, intelligence.number, magic_rate);
 }
 
-void GeneralBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
-                 bool& failed) {
-  if (!BookCanStart(caster_level, intelligence, failed)) return;
-  DrawBook(catalogue, caster_level, intelligence, magic_rate, false, Masks{}, failed);
+bool GeneralBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate) {
+  const BookStart start = BookCanStart(caster_level, intelligence);
+  if (start != BookStart::kReady) return start == BookStart::kOutOfRange;
+  return DrawBook(catalogue, caster_level, intelligence, magic_rate, false, Masks{});
 }
 
-void SpecialistBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
-                    bool& failed) {
-  if (!BookCanStart(caster_level, intelligence, failed)) return;
-  SchoolSet own = 0;
-  SchoolSet opposition = 0;
-  bool chosen = false;
-  ChooseSpecialist(own, opposition, chosen, failed);
-  if (failed) return;
-  if (!chosen) {
+bool SpecialistBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate) {
+  const BookStart start = BookCanStart(caster_level, intelligence);
+  if (start != BookStart::kReady) return start == BookStart::kOutOfRange;
+  const SpecialistChoice choice = ChooseSpecialist();
+  if (choice.end == SpecialistChoice::End::kNotShown) return false;
+  if (choice.end == SpecialistChoice::End::kCancelled) {
     MessageBox("Option canceled!");
-    return;
+    return true;
   }
-  DrawBook(catalogue, caster_level, intelligence, magic_rate, true,
-           Masks{static_cast<std::uint32_t>(~opposition), own}, failed);
+  return DrawBook(catalogue, caster_level, intelligence, magic_rate, true,
+                  Masks{static_cast<std::uint32_t>(~choice.opposition), choice.own});
 }
 
-void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool& failed) {
-  chosen = true;
-  failed = false;
-  own = 0;
-  opposition = 0;
-  if (platform::TheMemory().LargestFreeBlock() < kDialogMemory) {
-    failed = true;
-    return;
-  }
+SpecialistChoice ChooseSpecialist() {
+  if (platform::TheMemory().LargestFreeBlock() < kDialogMemory) return {};
   ChoiceList dialog(27, 7, 53, 19);
   dialog.SetTextColour(kDialogColour);
   dialog.SetFrameColour(kDialogColour);
@@ -281,10 +274,7 @@ void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool&
   StringList names;
   for (const SpecialistKind& kind : kSpecialistTable) {
     names.AddString(kind.name);
-    if (names.ReadStatus() != kListOk) {
-      failed = true;
-      return;
-    }
+    if (names.ReadStatus() != kListOk) return {};
   }
   dialog.SetList(&names);
   dialog.TakeStatus();
@@ -295,53 +285,52 @@ void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool&
     return (e.kind == EventKind::kKey && e.code == platform::kKeyEsc) ||
            e.kind == EventKind::kChosen;
   });
-  chosen = ev.kind == EventKind::kChosen;
   dialog.Hide();
   dialog.TakeStatus();
-  if (!chosen) return;
+  SpecialistChoice choice;
+  if (ev.kind != EventKind::kChosen) {
+    choice.end = SpecialistChoice::End::kCancelled;
+    return choice;
+  }
+  choice.end = SpecialistChoice::End::kChosen;
   const ShortString name = dialog.GetChosenText();
   for (const SpecialistKind& kind : kSpecialistTable) {
     if (name.view() == std::string_view(kind.name)) {
-      own = kind.own;
-      opposition = kind.opposition;
-      return;
+      choice.own = kind.own;
+      choice.opposition = kind.opposition;
+      break;
     }
   }
+  return choice;
 }
 
-void CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level, bool& failed) {
+bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level) {
   candidates.GoFirst();
   candidates.DeleteToEnd();
   candidates.ReadStatus();
-  CopyMatching(catalogue, candidates, spell_level, kAnySchoolMask, failed);
+  return CopyMatching(catalogue, candidates, spell_level, kAnySchoolMask);
 }
 
-void CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask,
-                  bool& failed) {
-  failed = false;
+bool CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask) {
   source.GoFirst();
-  while (!source.AtEnd() && !failed) {
+  while (!source.AtEnd()) {
     const SpellRecord spell = source.CurrentSpell();
     if (spell.level == spell_level && (spell.schools & mask) != 0) destination.AddRecord(spell);
     source.GoNext();
     // Both statuses are read, so neither stays pending.
     const bool source_failed = source.ReadStatus() != kListOk;
     const bool destination_failed = destination.ReadStatus() != kListOk;
-    failed = source_failed || destination_failed;
+    if (source_failed || destination_failed) return false;
   }
+  return true;
 }
 
-void PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, std::uint32_t mask,
-                int count, bool& failed) {
-  failed = false;
-  if (platform::TheMemory().LargestFreeBlock() < kPickMemory) {
-    failed = true;
-    return;
-  }
+bool PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, std::uint32_t mask,
+                int count) {
+  if (platform::TheMemory().LargestFreeBlock() < kPickMemory) return false;
   SpellList qualifying;
-  CopyMatching(candidates, qualifying, spell_level, mask, failed);
-  if (failed) return;
-  while (count > 0 && qualifying.GetCount() > 0 && !failed) {
+  if (!CopyMatching(candidates, qualifying, spell_level, mask)) return false;
+  while (count > 0 && qualifying.GetCount() > 0) {
     const int k = Random(static_cast<int>(qualifying.GetCount())) + 1;
     qualifying.GoFirst();
     for (int i = 1; i < k; ++i) qualifying.GoNext();
@@ -352,9 +341,12 @@ void PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, st
     catalogue.SetTag();
     qualifying.DeleteCurrent();
     --count;
-    failed = candidates.ReadStatus() != kListOk || catalogue.ReadStatus() != kListOk ||
-             qualifying.ReadStatus() != kListOk;
+    if (candidates.ReadStatus() != kListOk || catalogue.ReadStatus() != kListOk ||
+        qualifying.ReadStatus() != kListOk) {
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace grimwell

@@ -42,42 +42,51 @@ int RoundHalfEven(double x);
 
 // The command: the tag warning, the caster's level and Intelligence (asked
 // again while out of range), then the specialist question and the book.
-// Every cancel ends in "Option canceled!" with the tags as they were. failed
-// is set when a box cannot be shown or the generation fails. magic_rate is
+// Every cancel ends in "Option canceled!" with the tags as they were. False
+// when a box cannot be shown or the generation fails. magic_rate is
 // SPELL.INI's MAGICRATE.
-void WriteBookControl(SpellList& catalogue, int magic_rate, bool& failed);
+[[nodiscard]] bool WriteBookControl(SpellList& catalogue, int magic_rate);
 
 // The book of a general caster: for each spell level, a divination draw
 // (levels 0 to 4 only) and a draw from any school. magic_rate scales the
 // random factor (kept within 100 to 1000). A caster level or Intelligence
-// out of range draws nothing.
-void GeneralBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
-                 bool& failed);
+// out of range draws nothing. False when the book cannot be drawn (too
+// little memory, a list that reports a status).
+[[nodiscard]] bool GeneralBook(SpellList& catalogue, int caster_level, int intelligence,
+                               int magic_rate);
 // The book of a specialist chosen in the specialist dialog (Esc: "Option
 // canceled!", nothing changes): a divination draw (levels 0 to 4), a draw of
 // spells with a school outside the opposition schools, and one of the own
-// schools.
-void SpecialistBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
-                    bool& failed);
+// schools. False as for GeneralBook, and when the dialog cannot be made.
+[[nodiscard]] bool SpecialistBook(SpellList& catalogue, int caster_level, int intelligence,
+                                  int magic_rate);
 
-// The dialog of the specialist kinds. chosen is false after Esc; otherwise
-// own and opposition are the chosen kind's schools.
-void ChooseSpecialist(SchoolSet& own, SchoolSet& opposition, bool& chosen, bool& failed);
+// How the dialog of the specialist kinds ended: a kind chosen (own and
+// opposition are its schools), Esc (both 0), or no dialog (too little
+// memory, a list that refuses a name).
+struct SpecialistChoice {
+  enum class End { kChosen, kCancelled, kNotShown };
+  End end = End::kNotShown;
+  SchoolSet own = 0;
+  SchoolSet opposition = 0;
+};
+[[nodiscard]] SpecialistChoice ChooseSpecialist();
 
 // Empties candidates and fills it with copies of the catalogue's spells of
-// the spell level that have a school among 0..15.
-void CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level, bool& failed);
+// the spell level that have a school among 0..15; false as CopyMatching.
+[[nodiscard]] bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level);
 
 // Appends to destination, untagged and in source order, a copy of every
-// spell of source of the spell level whose schools meet the mask. failed is
-// set when either list reports a status.
-void CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask,
-                  bool& failed);
+// spell of source of the spell level whose schools meet the mask; false when
+// either list reports a status.
+[[nodiscard]] bool CopyMatching(SpellList& source, SpellList& destination, int spell_level,
+                                std::uint32_t mask);
 
 // Draws up to count spells at random among the candidates of the spell level
 // that meet the mask; each one drawn leaves the candidates and tags the first
-// spell of the catalogue with its level and name.
-void PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, std::uint32_t mask,
-                int count, bool& failed);
+// spell of the catalogue with its level and name. False when there is too
+// little memory or a list reports a status.
+[[nodiscard]] bool PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level,
+                              std::uint32_t mask, int count);
 
 }  // namespace grimwell

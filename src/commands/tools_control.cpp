@@ -7,23 +7,24 @@
 
 namespace grimwell {
 
-void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings, bool& failed) {
-  failed = false;
-  switch (RunMenu(main_window, menu_bar, kToolsMenu, failed).value_or(ToolsCommand::kBack)) {
+bool ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                  const Settings& settings) {
+  bool done = true;
+  switch (RunMenu(main_window, menu_bar, kToolsMenu).value_or(ToolsCommand::kBack)) {
     case ToolsCommand::kGrep:
-      GrepControl(main_window, catalogue, failed);
+      done = GrepControl(main_window, catalogue);
       break;
     case ToolsCommand::kWriteBook:
-      WriteBookControl(catalogue, settings.magic_rate, failed);
+      done = WriteBookControl(catalogue, settings.magic_rate);
       break;
     case ToolsCommand::kSort:
-      SortControl(main_window, catalogue, menu_bar, failed);
+      SortControl(main_window, catalogue, menu_bar);
       break;
     case ToolsCommand::kBack:
       break;
   }
   main_window.Draw();
+  return done;
 }
 
 }  // namespace grimwell

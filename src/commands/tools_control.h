@@ -21,8 +21,8 @@ inline constexpr Menu<ToolsCommand, 4> kToolsMenu{
 };
 
 // Puts the Tools submenu on the bar, runs the chosen tool once ("~Back" runs
-// none) and draws the main window again.
-void ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings, bool& failed);
+// none) and draws the main window again; false when the tool failed.
+[[nodiscard]] bool ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                                const Settings& settings);
 
 }  // namespace grimwell

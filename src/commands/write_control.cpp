@@ -29,35 +29,26 @@ constexpr std::int16_t kPrintPitch = 12;
 constexpr std::string_view kNamesJobTitle = "grimwell: names";
 constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
 
-// Asks the question; true for yes. Otherwise no is set when the user said
-// no, failed when the box could not be shown.
-bool AskTryAgain(const char* question, bool& no, bool& failed) {
-  bool yes = false;
-  bool box_failed = false;
-  ConfirmBox(question, yes, box_failed);
-  if (box_failed) {
-    failed = true;
-    return false;
-  }
-  if (!yes) no = true;
-  return yes;
-}
-
 // Writes one half of a name line, the name field with WriteText or the
 // level field with WriteLine, asking "Device write error. Try again?" after
-// each failed attempt. True when it was written; otherwise refused (the user
-// said no) or failed (the box could not be shown) is set.
-bool WriteNameField(PrinterDriver& driver, const ShortString& field, bool ends_line, bool& refused,
-                    bool& failed) {
+// each failed attempt.
+LineEnd WriteNameField(PrinterDriver& driver, const ShortString& field, bool ends_line) {
   for (;;) {
     if (ends_line) {
       driver.WriteLine(field);
     } else {
       driver.WriteText(field);
     }
-    if (!driver.TakeError()) return true;
-    if (!AskTryAgain("Device write error. Try again?", refused, failed)) return false;
+    if (!driver.TakeError()) return LineEnd::kWritten;
+    const Reply reply = ConfirmBox("Device write error. Try again?");
+    if (reply == Reply::kNo) return LineEnd::kGivenUp;
+    if (reply == Reply::kNotShown) return LineEnd::kFailed;
   }
+}
+
+// The end of a run that a line or field ended.
+WriteEnd RunEndOf(LineEnd end) {
+  return end == LineEnd::kGivenUp ? WriteEnd::kGivenUp : WriteEnd::kFailed;
 }
 
 ShortString LevelField(const SpellRecord& spell) {
@@ -81,57 +72,47 @@ void EndRun(PrinterDriver& driver, WriteEnd end) {
   MessageBox(lost ? "Printer device error." : "    Done.    ");
 }
 
-void WriteChosenContent(SpellList& catalogue, PrinterDriver& driver, WriteContent content,
-                        bool& failed) {
-  const WriteEnd end = content == WriteContent::kNames
-                           ? WriteNames(catalogue, driver, failed)
-                           : WriteDescriptions(catalogue, driver, failed);
+// The run of the content chosen, ended; false when it failed.
+bool WriteChosenContent(SpellList& catalogue, PrinterDriver& driver, WriteContent content) {
+  const WriteEnd end = content == WriteContent::kNames ? WriteNames(catalogue, driver)
+                                                       : WriteDescriptions(catalogue, driver);
   EndRun(driver, end);
+  return end != WriteEnd::kFailed;
 }
 
-void DiskPath(SpellList& catalogue, WriteContent content, bool& failed) {
-  ShortString name;
-  std::uint8_t last_key = 0;
-  bool box_failed = false;
-  PromptBox("File name:", kFileNameWidth, ShortString(), name, last_key, box_failed);
-  if (box_failed) {
-    failed = true;
-    return;
-  }
+// The run to a file, from its name on; false when it failed (a box that
+// cannot be shown among them).
+bool DiskPath(SpellList& catalogue, WriteContent content) {
+  const std::optional<PromptAnswer> answer = PromptBox("File name:", kFileNameWidth, ShortString());
+  if (!answer) return false;
+  const ShortString& name = answer->text;
   bool overwrite = true;
   if (platform::FileExists(name.view())) {
-    ConfirmBox("Overwrite the file?", overwrite, box_failed);
-    if (box_failed) {
-      failed = true;
-      return;
-    }
+    const Reply reply = ConfirmBox("Overwrite the file?");
+    if (reply == Reply::kNotShown) return false;
+    overwrite = reply == Reply::kYes;
   }
-  if (name.empty() || last_key != platform::kKeyEnter || !overwrite) {
+  if (name.empty() || answer->last_key != platform::kKeyEnter || !overwrite) {
     MessageBox("Option canceled.");
-    return;
+    return true;
   }
   std::unique_ptr<FileDriver> driver = InitFile(name);
   if (driver == nullptr) {
     MessageBox("Imposible to create the file.");
-    return;
+    return true;
   }
-  WriteChosenContent(catalogue, *driver, content, failed);
+  return WriteChosenContent(catalogue, *driver, content);
 }
 
-void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, WriteContent content,
-                 bool& failed) {
-  bool refused = false;
-  bool box_failed = false;
+// The run to the printer, from the wait for it on; false as DiskPath.
+bool PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, WriteContent content) {
   while (!PrinterReady(kPrinterPort, settings)) {
-    if (!AskTryAgain("Printer isn't on line... try again?", refused, box_failed)) break;
-  }
-  if (box_failed) {
-    failed = true;
-    return;
-  }
-  if (refused) {
-    MessageBox("Option canceled!");
-    return;
+    const Reply reply = ConfirmBox("Printer isn't on line... try again?");
+    if (reply == Reply::kNotShown) return false;
+    if (reply == Reply::kNo) {
+      MessageBox("Option canceled!");
+      return true;
+    }
   }
   const std::string_view title =
       content == WriteContent::kNames ? kNamesJobTitle : kDescriptionsJobTitle;
@@ -147,17 +128,17 @@ void PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, Wri
     }
     if (!set_up) {
       MessageBox("Printer device error");
-      return;
+      return true;
     }
     driver = std::move(printer);
   } else {
     driver = InitPort(kPrinterPort, settings, title);
     if (driver == nullptr) {
       MessageBox("Printer device error.");
-      return;
+      return true;
     }
   }
-  WriteChosenContent(catalogue, *driver, content, failed);
+  return WriteChosenContent(catalogue, *driver, content);
 }
 
 }  // namespace
@@ -185,136 +166,124 @@ void SkipUntagged(SpellList& catalogue) {
   while (!catalogue.AtEnd() && !catalogue.IsTagged()) catalogue.GoNext();
 }
 
-WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
-  failed = false;
+WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
   catalogue.GoFirst();
   catalogue.ReadStatus();
-  bool refused = false;
   EscWatch esc;
   bool started = false;
-  bool cancelled = false;
-  while (!catalogue.AtEnd() && !refused && !failed) {
+  WriteEnd end = WriteEnd::kFinished;
+  while (!catalogue.AtEnd() && end == WriteEnd::kFinished) {
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
     if (started && esc.Cancelled()) {
-      cancelled = true;
+      end = WriteEnd::kCancelled;
       break;
     }
     started = true;
     const SpellRecord spell = catalogue.CurrentSpell();
     const ShortString name = PadRight(ShortString(spell.Name()), kNameField);
     const ShortString level = LevelField(spell);
-    if (!WriteNameField(driver, name, false, refused, failed)) break;
-    if (!WriteNameField(driver, level, true, refused, failed)) break;
+    LineEnd written = WriteNameField(driver, name, false);
+    if (written == LineEnd::kWritten) written = WriteNameField(driver, level, true);
+    if (written != LineEnd::kWritten) {
+      end = RunEndOf(written);
+      break;
+    }
     catalogue.GoNext();
-    if (catalogue.ReadStatus() != 0) failed = true;
+    if (catalogue.ReadStatus() != 0) end = WriteEnd::kFailed;
   }
-  if (failed) return WriteEnd::kFailed;
-  if (cancelled) {
-    MessageBox("Option canceled!");
-    return WriteEnd::kCancelled;
-  }
-  return refused ? WriteEnd::kGivenUp : WriteEnd::kFinished;
+  if (end == WriteEnd::kCancelled) MessageBox("Option canceled!");
+  return end;
 }
 
-WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed) {
+WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver) {
   catalogue.GoFirst();
   catalogue.ReadStatus();
-  failed = false;
-  bool stopped = false;
-  bool unreadable = false;
   // Room for the line list object of a description run.
-  if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) {
-    failed = true;
-    return WriteEnd::kFailed;
-  }
+  if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return WriteEnd::kFailed;
   StringList lines;
   EscWatch esc;
   bool started = false;
-  bool cancelled = false;
-  while (!catalogue.AtEnd() && !stopped && !failed && !cancelled) {
+  WriteEnd end = WriteEnd::kFinished;
+  while (!catalogue.AtEnd() && end == WriteEnd::kFinished) {
     lines.GoFirst();
     lines.DeleteToEnd();
     lines.ReadStatus();
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
     bool not_opened = false;
-    FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, failed);
-    if (failed) break;
-    if (not_opened) {
-      stopped = true;
-      unreadable = true;
+    bool list_refused = false;
+    FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, list_refused);
+    if (list_refused) {
+      end = WriteEnd::kFailed;
+    } else if (not_opened) {
+      end = WriteEnd::kUnreadable;
+    } else {
+      end = WriteLines(lines, driver, esc, started);
+      if (end == WriteEnd::kFinished) {
+        catalogue.GoNext();
+        if (catalogue.ReadStatus() != 0) end = WriteEnd::kFailed;
+      }
+    }
+  }
+  switch (end) {
+    case WriteEnd::kFinished:
+    case WriteEnd::kFailed:
       break;
-    }
-    WriteLines(lines, driver, esc, started, cancelled, stopped, failed);
-    if (!stopped && !failed && !cancelled) {
-      catalogue.GoNext();
-      if (catalogue.ReadStatus() != 0) failed = true;
-    }
+    case WriteEnd::kCancelled:
+      MessageBox("Option canceled!");
+      break;
+    case WriteEnd::kGivenUp:
+    case WriteEnd::kUnreadable:
+      MessageBox("Error reading description.");
+      break;
   }
-  if (failed) return WriteEnd::kFailed;
-  if (cancelled) {
-    MessageBox("Option canceled!");
-    return WriteEnd::kCancelled;
-  }
-  if (!stopped) return WriteEnd::kFinished;
-  MessageBox("Error reading description.");
-  return unreadable ? WriteEnd::kUnreadable : WriteEnd::kGivenUp;
+  return end;
 }
 
-void WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started,
-                bool& cancelled, bool& stopped, bool& failed) {
+WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started) {
   lines.GoFirst();
-  if (lines.ReadStatus() != 0) {
-    failed = true;
-    return;
-  }
-  while (!lines.AtEnd() && !stopped && !failed) {
-    if (started && esc.Cancelled()) {
-      cancelled = true;
-      return;
-    }
+  if (lines.ReadStatus() != 0) return WriteEnd::kFailed;
+  while (!lines.AtEnd()) {
+    if (started && esc.Cancelled()) return WriteEnd::kCancelled;
     started = true;
-    WriteLineRetry(driver, lines.CurrentString(), stopped, failed);
-    if (!stopped && !failed) lines.GoNext();
+    const LineEnd written = WriteLineRetry(driver, lines.CurrentString());
+    if (written != LineEnd::kWritten) return RunEndOf(written);
+    lines.GoNext();
   }
+  return WriteEnd::kFinished;
 }
 
-void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stopped, bool& failed) {
-  stopped = false;
-  failed = false;
+LineEnd WriteLineRetry(PrinterDriver& driver, const ShortString& line) {
   for (;;) {
     driver.WriteLine(line);
-    if (!driver.TakeError()) return;
-    if (!AskTryAgain("Printer device error. Try again?", stopped, failed)) return;
+    if (!driver.TakeError()) return LineEnd::kWritten;
+    const Reply reply = ConfirmBox("Printer device error. Try again?");
+    if (reply == Reply::kNo) return LineEnd::kGivenUp;
+    if (reply == Reply::kNotShown) return LineEnd::kFailed;
   }
 }
 
-void WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings, bool& failed) {
-  failed = false;
-  if (!CatalogueHasSpells(catalogue)) return;
+bool WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                  const Settings& settings) {
+  if (!CatalogueHasSpells(catalogue)) return true;
 
-  const WriteDestination destination = RunMenu(main_window, menu_bar, kWriteDestinationMenu, failed)
-                                           .value_or(WriteDestination::kBack);
-  if (destination == WriteDestination::kBack) return;
+  const WriteDestination destination =
+      RunMenu(main_window, menu_bar, kWriteDestinationMenu).value_or(WriteDestination::kBack);
+  if (destination == WriteDestination::kBack) return true;
 
   const WriteContent content =
-      RunMenu(main_window, menu_bar, kWriteContentMenu, failed).value_or(WriteContent::kBack);
-  if (content == WriteContent::kBack) return;
+      RunMenu(main_window, menu_bar, kWriteContentMenu).value_or(WriteContent::kBack);
+  if (content == WriteContent::kBack) return true;
 
-  if (destination == WriteDestination::kDisk) {
-    DiskPath(catalogue, content, failed);
-    return;
-  }
+  if (destination == WriteDestination::kDisk) return DiskPath(catalogue, content);
   const ShortString printer(settings.printer_name);
-  if (printer == "EPSON") {
-    PrinterPath(catalogue, settings, true, content, failed);
-  } else if (printer == "STANDARD" || printer.empty()) {
-    PrinterPath(catalogue, settings, false, content, failed);
-  } else {
-    MessageBox("Printer driver not found.");
+  if (printer == "EPSON") return PrinterPath(catalogue, settings, true, content);
+  if (printer == "STANDARD" || printer.empty()) {
+    return PrinterPath(catalogue, settings, false, content);
   }
+  MessageBox("Printer driver not found.");
+  return true;
 }
 
 }  // namespace grimwell

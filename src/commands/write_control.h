@@ -43,8 +43,10 @@ inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
     }},
 };
 
-void WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings, bool& failed);
+// The destination menu, the content menu, then the run; false when it
+// failed.
+[[nodiscard]] bool WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                                const Settings& settings);
 
 // Esc typed during a run ends it after the line being written, with
 // "Option canceled!". Every key waiting is read and the last one decides, as
@@ -68,28 +70,36 @@ enum class WriteEnd {
   kGivenUp,     // a write failed and the user answered no to trying again
   kCancelled,   // Esc ended the run; "Option canceled!" was shown
   kUnreadable,  // a tagged spell's text file could not be opened
-  kFailed,      // failed was set
+  kFailed,      // a list's status, too little memory or a box not shown
+};
+
+// How writing one line or field ended.
+enum class LineEnd {
+  kWritten,  // written, at once or after trying again
+  kGivenUp,  // the user answered no to trying again
+  kFailed,   // the question's box could not be shown
 };
 
 // The name lines of the tagged spells, in catalogue order. Nothing is shown
 // for a run that ends well: the caller says "    Done.    " once the driver
 // has been closed without loss.
-WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+[[nodiscard]] WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver);
 
 // The descriptions of the tagged spells, in catalogue order. Shows "Error
 // reading description." when a text file cannot be opened or the user gives
 // up a retry, "Option canceled!" when Esc ended the run.
-WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver, bool& failed);
+[[nodiscard]] WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver);
 
-// Every line of the list through WriteLineRetry. Before each line but the
-// run's first, esc is asked: an Esc sets cancelled and no more is written.
-void WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started,
-                bool& cancelled, bool& stopped, bool& failed);
+// Every line of the list through WriteLineRetry: kFinished when all are
+// written. Before each line but the run's first (started tells, and is set
+// once a line is begun), esc is asked: an Esc ends it, kCancelled, with no
+// more written. kGivenUp and kFailed as the line's end.
+[[nodiscard]] WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc,
+                                  bool& started);
 
 // One WriteLine, asking "Printer device error. Try again?" after each failed
-// attempt: yes writes the whole line again, no sets stopped, a box that
-// cannot be shown sets failed.
-void WriteLineRetry(PrinterDriver& driver, const ShortString& line, bool& stopped, bool& failed);
+// attempt: yes writes the whole line again.
+[[nodiscard]] LineEnd WriteLineRetry(PrinterDriver& driver, const ShortString& line);
 
 // While the catalogue's cursor is on an untagged spell, GoNext; a tagged
 // spell under the cursor is not passed.

@@ -4,15 +4,9 @@
 
 namespace grimwell {
 
-void ByeControl(SpellList& catalogue, bool& quit, bool& failed) {
-  failed = false;
-  if (catalogue.GetCount() == 0) {
-    quit = true;
-    return;
-  }
-  bool yes = false;
-  ConfirmBox("Quit program?", yes, failed);
-  if (!failed) quit = yes;
+Reply ByeControl(SpellList& catalogue) {
+  if (catalogue.GetCount() == 0) return Reply::kYes;
+  return ConfirmBox("Quit program?");
 }
 
 }  // namespace grimwell

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "catalogue/spell_list.h"
+#include "ui/boxes.h"
 
 namespace grimwell {
 
-// quit is set at once for an empty catalogue; otherwise it is the answer to
-// "Quit program?". failed is set when the question cannot be shown.
-void ByeControl(SpellList& catalogue, bool& quit, bool& failed);
+// Whether to quit: kYes at once for an empty catalogue; otherwise the reply
+// to "Quit program?", kNotShown when the question cannot be shown.
+[[nodiscard]] Reply ByeControl(SpellList& catalogue);
 
 }  // namespace grimwell

@@ -11,24 +11,33 @@
 namespace grimwell {
 
 CommandProc MainMenuCommand(MainCommand command) {
-  // The commands that need none of the settings leave them aside.
+  // The commands that need none of the settings leave them aside; File
+  // never fails.
   switch (command) {
     case MainCommand::kFile:
-      return &FileControl;
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                const Settings& settings) {
+        FileControl(main_window, catalogue, menu_bar, settings);
+        return true;
+      };
     case MainCommand::kMark:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
-                bool& failed) { MarkControl(main_window, catalogue, menu_bar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
+        return MarkControl(main_window, catalogue, menu_bar);
+      };
     case MainCommand::kSearch:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
-                bool& failed) { SearchControl(main_window, catalogue, menu_bar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
+        return SearchControl(main_window, catalogue, menu_bar);
+      };
     case MainCommand::kRead:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
-                bool& failed) { ReadControl(main_window, catalogue, menu_bar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
+        return ReadControl(main_window, catalogue, menu_bar);
+      };
     case MainCommand::kWrite:
       return &WriteControl;
     case MainCommand::kPurge:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&,
-                bool& failed) { PurgeControl(main_window, catalogue, menu_bar, failed); };
+      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
+        return PurgeControl(main_window, catalogue, menu_bar);
+      };
     case MainCommand::kTools:
       return &ToolsControl;
     case MainCommand::kBye:

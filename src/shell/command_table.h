@@ -26,10 +26,12 @@ inline constexpr Menu<MainCommand, 8> kMainMenu{
     }},
 };
 
-// Every command of the main menu but Bye: main window, catalogue, menu bar,
-// the run's settings (read once at start by the program), failed flag.
-using CommandProc = void (*)(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                             const Settings& settings, bool& failed);
+// Every command of the main menu but Bye: main window, catalogue, menu bar
+// and the run's settings (read once at start by the program). True when the
+// command is done, whatever the user chose; false for a failure that ends
+// the run abnormally.
+using CommandProc = bool (*)(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
+                             const Settings& settings);
 
 // The procedure of a main menu command (File, Mark, Search, Read, Write,
 // Purge, Tools); nullptr for Bye, which takes other arguments.

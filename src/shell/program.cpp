@@ -108,16 +108,17 @@ int RunGrimwell(RunState* state) {
     quit = false;
     failed = false;
     shown.at_main_menu = true;
-    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu, failed);
+    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu);
     shown.at_main_menu = false;
-    if (failed) continue;
     if (!command) {
       MessageBox("Option not implented yet");
     } else if (*command == MainCommand::kBye) {
-      ByeControl(*catalogue, quit, failed);
+      const Reply bye = ByeControl(*catalogue);
+      failed = bye == Reply::kNotShown;
+      quit = bye == Reply::kYes;
     } else {
       const CommandProc proc = MainMenuCommand(*command);
-      proc(*main_window, *catalogue, *menu_bar, TheSettings(), failed);
+      failed = !proc(*main_window, *catalogue, *menu_bar, TheSettings());
     }
   }
 

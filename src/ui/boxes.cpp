@@ -71,7 +71,7 @@ void MessageBox(const ShortString& message) {
   box.Hide();
 }
 
-void ConfirmBox(const ShortString& asked, bool& yes, bool& failed) {
+Reply ConfirmBox(const ShortString& asked) {
   const int xm = ScreenCols() / 2;
   const int ym = ScreenRows() / 2;
   const ShortString question = CutInMiddle(asked, QuestionRoom());
@@ -86,8 +86,7 @@ void ConfirmBox(const ShortString& asked, bool& yes, bool& failed) {
   box.SetTextColour(kDialogColour);
   box.SetFrameColour(kDialogColour);
   box.Show();
-  failed = box.TakeStatus() != kViewOk;
-  if (failed) return;
+  if (box.TakeStatus() != kViewOk) return Reply::kNotShown;
   WriteAt(xm - len / 2, ym, kDialogColour, question);
   platform::DiscardKeys();
   std::uint8_t answer = 0;
@@ -96,13 +95,12 @@ void ConfirmBox(const ShortString& asked, bool& yes, bool& failed) {
     // The second code of a two-code key is no answer (Del would read as S).
     answer = key.Extended() ? 0 : UpCase(key.code);
   }
-  yes = answer != 'N';
   box.Hide();
+  return answer == 'N' ? Reply::kNo : Reply::kYes;
 }
 
-void PromptBox(const ShortString& title, std::int16_t width, const ShortString& proposed,
-               ShortString& text, std::uint8_t& last_key, bool& failed) {
-  failed = false;
+std::optional<PromptAnswer> PromptBox(const ShortString& title, std::int16_t width,
+                                      const ShortString& proposed) {
   const int xm = ScreenCols() / 2;
   const int ym = ScreenRows() / 2;
   int box_width = width + 2;
@@ -116,15 +114,16 @@ void PromptBox(const ShortString& title, std::int16_t width, const ShortString& 
   box.SetTextColour(kDialogColour);
   box.SetFrameColour(kDialogColour);
   box.Show();
-  failed = box.TakeStatus() != kViewOk;
-  if (failed) return;
+  if (box.TakeStatus() != kViewOk) return std::nullopt;
   ShowCursor();
-  LineEditor(text, last_key, proposed, kExtendedChars,
+  PromptAnswer answer;
+  LineEditor(answer.text, answer.last_key, proposed, kExtendedChars,
              static_cast<std::uint8_t>(std::clamp<int>(width, 0, 255)),
              static_cast<std::uint8_t>(xm - w + 2), static_cast<std::uint8_t>(ym), kFieldColour,
              kProposedColour, kFieldFill, false, true);
   HideCursor();
   box.Hide();
+  return answer;
 }
 
 }  // namespace grimwell

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "base/short_string.h"
 
@@ -28,16 +29,23 @@ void MessageBox(const ShortString& message);
 // Asks the question under the title "Please, confirm: [Y/N]" until the user
 // types Y, S (yes) or N (no), in either case; every other key, two-code keys
 // among them, is ignored. A question longer than QuestionRoom is cut in the
-// middle, so the box always fits. failed is true when the box cannot be
-// shown (no memory for the screen beneath); yes is then untouched.
-void ConfirmBox(const ShortString& question, bool& yes, bool& failed);
+// middle, so the box always fits. kNotShown when the box cannot be shown
+// (no memory for the screen beneath); no key is read then.
+enum class Reply { kYes, kNo, kNotShown };
+[[nodiscard]] Reply ConfirmBox(const ShortString& question);
+
+// What the user left a prompt with: on Enter the edited text and last_key 13,
+// on Esc the proposed text and last_key 27.
+struct PromptAnswer {
+  ShortString text;
+  std::uint8_t last_key = 0;
+};
 
 // Shows the title and an input field of width cells and lets the user edit
-// the proposed text with the line editor; what is typed is upper-cased. On
-// Enter text is the edited text and last_key 13; on Esc text is the proposed
-// text and last_key 27. failed is true when the box cannot be shown; text and
-// last_key are then untouched.
-void PromptBox(const ShortString& title, std::int16_t width, const ShortString& proposed,
-               ShortString& text, std::uint8_t& last_key, bool& failed);
+// the proposed text with the line editor; what is typed is upper-cased.
+// Nothing when the box cannot be shown (no memory for the screen beneath);
+// no key is read then.
+[[nodiscard]] std::optional<PromptAnswer> PromptBox(const ShortString& title, std::int16_t width,
+                                                    const ShortString& proposed);
 
 }  // namespace grimwell

@@ -68,8 +68,7 @@ void ReadEvent(Event& ev) {
   ev = KeyEvent(platform::ReadKey());
 }
 
-void RunMenu(Window& main_view, MenuBar& menu_bar, bool& failed) {
-  failed = false;
+void RunMenu(Window& main_view, MenuBar& menu_bar) {
   menu_bar.Draw();
   menu_bar.ClearChosen();
   LoopEvents events(&menu_bar, main_view);

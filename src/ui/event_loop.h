@@ -20,20 +20,19 @@ void ReadEvent(Event& ev);
 
 // Draws the bar, then reads events until one chooses an item of the bar;
 // every event the bar does not take goes on to main_view. The caller reads the
-// item with menu_bar.GetChosen(), never 0 afterwards. failed is always false:
-// choosing an item is the only way out. The mouse types here too: each mouse
-// event becomes the keys of MouseKeys (mouse_keys.h) for the bar and
+// item with menu_bar.GetChosen(), never 0 afterwards: choosing an item is the
+// only way out, so nothing can fail here. The mouse types here too: each
+// mouse event becomes the keys of MouseKeys (mouse_keys.h) for the bar and
 // main_view, and they go the way typed ones go.
-void RunMenu(Window& main_view, MenuBar& menu_bar, bool& failed);
+void RunMenu(Window& main_view, MenuBar& menu_bar);
 
 // Puts the menu's line on the bar and runs RunMenu: the command of the item
-// chosen, none when failed is set.
+// chosen, none when the bar's choice lies outside the menu's table.
 template <typename Command, std::size_t N>
-std::optional<Command> RunMenu(Window& main_view, MenuBar& menu_bar, const Menu<Command, N>& menu,
-                               bool& failed) {
+[[nodiscard]] std::optional<Command> RunMenu(Window& main_view, MenuBar& menu_bar,
+                                             const Menu<Command, N>& menu) {
   menu_bar.SetMenu(menu);
-  RunMenu(main_view, menu_bar, failed);
-  if (failed) return std::nullopt;
+  RunMenu(main_view, menu_bar);
   return menu.CommandOf(menu_bar.GetChosen());
 }
 

@@ -108,7 +108,7 @@ class CreditsTest : public VirtualMachineTest {
   }
   std::vector<std::string> Read(bool& failed) {
     StringList lines;
-    ReadCredits(lines, failed);
+    failed = !ReadCredits(lines);
     std::vector<std::string> out;
     for (lines.GoFirst(); !lines.AtEnd(); lines.GoNext())
       out.push_back(lines.CurrentString().str());

@@ -73,9 +73,7 @@ TEST(ParseKeywordsTest, SplitsAtCommasAndSkipsWhatCannotStartAKeyword) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     StringList keywords;
-    bool failed = true;
-    ParseKeywords(c.typed, keywords, failed);
-    EXPECT_FALSE(failed);
+    EXPECT_TRUE(ParseKeywords(c.typed, keywords));
     EXPECT_EQ(Strings(keywords), c.keywords);
   }
 }
@@ -86,9 +84,7 @@ TEST_F(VirtualMachineTest, AKeywordTheListRefusesFailsTheParse) {
   keywords.ReadStatus();
   // Room for no further node.
   platform::TheMemory().SetBudget(platform::TheMemory().Used() + 10);
-  bool failed = false;
-  ParseKeywords("COLD, ICE", keywords, failed);
-  EXPECT_TRUE(failed);
+  EXPECT_FALSE(ParseKeywords("COLD, ICE", keywords));
   EXPECT_EQ(Strings(keywords), std::vector<std::string>{"FIRE"});
 }
 
@@ -137,13 +133,13 @@ TEST(TextHasKeywordTest, OnlyTheLettersAToZAreUpperCasedWhereverTheyStand) {
 class GrepControlTest : public CommandTest {
  protected:
   void Run() {
-    GrepControl(*main_window_, *catalogue_, failed_);
+    failed_ = !GrepControl(*main_window_, *catalogue_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void Grep(const std::vector<std::string>& keys) {
     StringList keywords;
     Fill(keywords, keys);
-    GrepSpells(*catalogue_, keywords, failed_);
+    failed_ = !GrepSpells(*catalogue_, keywords);
   }
   void NewCatalogue(const std::vector<SpellEntry>& spells) {
     catalogue_ = std::make_unique<SpellList>();

@@ -221,8 +221,7 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
     memory.SetBudget(memory.Used() + room);
     bool plain_failed = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed);
-    bool grep_failed = false;
-    GrepSpells(*catalogue_, Keywords(round), grep_failed);
+    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round));
     memory.SetBudget(budget);
 
     ASSERT_EQ(grep_failed, plain_failed);
@@ -280,10 +279,9 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
     bool unreadable = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed, unreadable);
     EXPECT_TRUE(unreadable);
-    bool grep_failed = false;
     Vm().screens_at_reads.clear();
     Vm().Type(" ");  // the message
-    GrepSpells(*catalogue_, Keywords(round), grep_failed);
+    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round));
     ASSERT_EQ(grep_failed, plain_failed);
     EXPECT_TRUE(Showed("Error reading spell file.")) << "round " << n;
     ASSERT_EQ(Tags(), want) << "round " << n;

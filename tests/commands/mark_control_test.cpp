@@ -28,7 +28,7 @@ class MarkControlTest : public CommandTest {
     for (int i = 0; i < n; ++i) Vm().Type(kDown);
   }
   void Run() {
-    MarkControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    failed_ = !MarkControl(*main_window_, *catalogue_, *menu_bar_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // A character inside the main window that only a redraw removes.
@@ -406,15 +406,13 @@ TEST_F(MarkControlTest, ActspellRefusesAnUnknownAction) {
   MakeCatalogue({{.name = "Light"}});
   catalogue_->GoFirst();
   Vm().Type(" ");
-  ActSpell(*catalogue_, static_cast<MarkAction>(7), failed_);
+  EXPECT_TRUE(ActSpell(*catalogue_, static_cast<MarkAction>(7)));
   EXPECT_TRUE(Showed("SYSTEM ERROR IN ACTSPELL"));
-  EXPECT_FALSE(failed_);
   EXPECT_TRUE(TaggedNames().empty());
 
   // Off the list, a tag change leaves a status that ActSpell reports.
   catalogue_->SetCursor(nullptr);
-  ActSpell(*catalogue_, MarkAction::kTag, failed_);
-  EXPECT_TRUE(failed_);
+  EXPECT_FALSE(ActSpell(*catalogue_, MarkAction::kTag));
   EXPECT_EQ(catalogue_->ReadStatus(), 0) << "ActSpell reads the status";
 }
 

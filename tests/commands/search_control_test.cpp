@@ -31,7 +31,7 @@ class SearchControlTest : public CommandTest {
     (Vm().Type(keys), ...);
   }
   void Run() {
-    SearchControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    failed_ = !SearchControl(*main_window_, *catalogue_, *menu_bar_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   std::string Highlighted() {
@@ -94,17 +94,14 @@ TEST_F(SearchControlTest, ANameLongerThanSixtyIsSearchedAsItsFirstSixty) {
 
   SearchPattern() = "QQ";
   Vm().Type(" ");
-  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
-  ASSERT_FALSE(failed_);
+  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
   EXPECT_EQ(TopName(), "Light") << "QQ lies past the name";
   SearchPattern() = "QU";
-  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
-  ASSERT_FALSE(failed_);
+  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
   ExpectHitOnTop("Quake");
   main_window_->SetList(catalogue_.get());
   SearchPattern() = "XLONG";
-  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
-  ASSERT_FALSE(failed_);
+  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
   EXPECT_EQ(SpellList::RecordOf(main_window_->GetTop()).name_length, 70);
   // Searching changes no tag and no order.
   EXPECT_EQ(Names(), names_before);
@@ -118,14 +115,12 @@ TEST_F(SearchControlTest, NextMatchWalksEveryMatchInTurn) {
   SearchPattern() = "ICE";
   for (const char* hit : {"Ice Storm", "Slice of Life", "Price of Ice"}) {
     SCOPED_TRACE(hit);
-    FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
-    ASSERT_FALSE(failed_);
+    ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
     ExpectHitOnTop(hit);
   }
   Vm().Type(" ");
-  FindNext(*main_window_, *catalogue_, SearchPattern(), failed_);
+  EXPECT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
   EXPECT_TRUE(Showed("Search string not found"));
-  EXPECT_FALSE(failed_);
   ExpectHitOnTop("Price of Ice");  // the window and its highlight stay
   EXPECT_EQ(Vm().KeysLeft(), 0u);
 }

@@ -16,7 +16,7 @@ using Entries = std::vector<std::string>;
 class SortControlTest : public CommandTest {
  protected:
   void Run() {
-    SortControl(*main_window_, *catalogue_, *menu_bar_, failed_);
+    SortControl(*main_window_, *catalogue_, *menu_bar_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Two spells named Light at level 1, the first one tagged: equal in both
@@ -75,7 +75,6 @@ TEST_F(SortControlTest, BothKeysInBothSensesStableWithTheirTags) {
     EXPECT_EQ(TopName(), first);
     EXPECT_EQ(main_window_->GetBarRow(), 1);
     EXPECT_EQ(Text(20, 6, static_cast<int>(first.size())), first);
-    EXPECT_FALSE(failed_);
   }
   EXPECT_TRUE(Showed("FIELD :            Level           Name           Back"));
   EXPECT_TRUE(Showed("SENSE :            Ascending      Descending     Back"));
@@ -102,7 +101,6 @@ TEST_F(SortControlTest, BackOnEitherMenuLeavesOrderAndView) {
             << col << "," << row;
       }
     }
-    EXPECT_FALSE(failed_);
   }
 }
 
@@ -111,7 +109,6 @@ TEST_F(SortControlTest, EmptyCatalogueSaysSo) {
   Run();
   EXPECT_TRUE(Showed("No data stored!"));
   EXPECT_FALSE(Showed("FIELD :"));
-  EXPECT_FALSE(failed_);
 }
 
 TEST_F(SortControlTest, OneSpellIsSortedWithoutChangeAndShownAgain) {
@@ -126,7 +123,6 @@ TEST_F(SortControlTest, OneSpellIsSortedWithoutChangeAndShownAgain) {
   EXPECT_EQ(TopName(), "Wish");
   EXPECT_EQ(main_window_->GetBarRow(), 1);
   EXPECT_NE(Text(40, 20, 1), "#");
-  EXPECT_FALSE(failed_);
 }
 
 }  // namespace

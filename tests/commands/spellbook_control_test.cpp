@@ -47,7 +47,7 @@ class SpellbookTest : public CommandTest {
     ShowMainWindow();
   }
   void Run() {
-    WriteBookControl(*catalogue_, TheSettings().magic_rate, failed_);
+    failed_ = !WriteBookControl(*catalogue_, TheSettings().magic_rate);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Every draw gives 0: factor 100 percent of magic_rate, and each pick takes
@@ -138,8 +138,7 @@ TEST_F(SpellbookTest, LevelOneCasterDrawsAtMostFourAndThreeWhateverTheDraws) {
   for (std::uint32_t seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
     SeedRandom(seed);
-    GeneralBook(*catalogue_, 1, 9, 100, failed_);
-    ASSERT_FALSE(failed_);
+    ASSERT_TRUE(GeneralBook(*catalogue_, 1, 9, 100));
     EXPECT_EQ(TaggedPerLevel(), (std::map<int, int>{{0, 4}, {1, 3}}));
   }
 }
@@ -158,8 +157,7 @@ TEST_F(SpellbookTest, CasterLevelDecidesTheLastSpellLevel) {
   for (const auto& [caster, last] : cases) {
     SCOPED_TRACE(caster);
     SeedRandom(static_cast<std::uint32_t>(caster));
-    GeneralBook(*catalogue_, caster, 18, 100, failed_);
-    ASSERT_FALSE(failed_);
+    ASSERT_TRUE(GeneralBook(*catalogue_, caster, 18, 100));
     const auto counts = TaggedPerLevel();
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.begin()->first, 0);
@@ -274,8 +272,7 @@ TEST_F(SpellbookTest, IntelligenceTwentyFourAndTwentyFiveGiveTheSameBook) {
   NewCatalogue(Join(parts));
   auto book = [&](int intelligence) {
     ZeroDraws();
-    GeneralBook(*catalogue_, 32, intelligence, 100, failed_);
-    EXPECT_FALSE(failed_);
+    EXPECT_TRUE(GeneralBook(*catalogue_, 32, intelligence, 100));
     return TagFlags();
   };
   const auto at25 = book(25);
@@ -307,8 +304,7 @@ TEST_F(SpellbookTest, MagicRateFactorStaysWithinItsBounds) {
     std::vector<int> draws(200, 0);
     draws[0] = c.random;
     SetRandomSequenceForTest(draws);
-    GeneralBook(*catalogue_, 1, 25, c.magic_rate, failed_);
-    ASSERT_FALSE(failed_);
+    ASSERT_TRUE(GeneralBook(*catalogue_, 1, 25, c.magic_rate));
     EXPECT_EQ(TaggedPerLevel()[0], c.drawn);
   }
 }
@@ -332,13 +328,14 @@ TEST_F(SpellbookTest, NoDivinationDrawAboveSpellLevelFour) {
     SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.specialist_row));
     NewCatalogue(Spells("Seer", c.level, 6, {kDivination}));
     SeedRandom(7);
+    bool done = false;
     if (c.specialist_row < 0) {
-      GeneralBook(*catalogue_, c.caster, 9, 100, failed_);
+      done = GeneralBook(*catalogue_, c.caster, 9, 100);
     } else {
       ChooseEntry(c.specialist_row);
-      SpecialistBook(*catalogue_, c.caster, 9, 100, failed_);
+      done = SpecialistBook(*catalogue_, c.caster, 9, 100);
     }
-    ASSERT_FALSE(failed_);
+    ASSERT_TRUE(done);
     EXPECT_EQ(TaggedPerLevel()[c.level], c.drawn);
     EXPECT_EQ(Vm().KeysLeft(), 0u);
   }
@@ -377,8 +374,7 @@ TEST_F(SpellbookTest, SpecialistsDrawOnlyOutsideTheirOppositionOrFromTheirOwnSch
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       SeedRandom(seed);
       ChooseEntry(c.row);
-      SpecialistBook(*catalogue_, 32, 25, 1000, failed_);
-      ASSERT_FALSE(failed_);
+      ASSERT_TRUE(SpecialistBook(*catalogue_, 32, 25, 1000));
       EXPECT_EQ(TaggedNames(), c.tagged);
     }
   }
@@ -390,8 +386,7 @@ TEST_F(SpellbookTest, GeneralCasterDrawsFromEverySchoolButNone) {
                 {.name = "Wild Surge", .level = 0, .schools = {14}},
                 {.name = "Void", .level = 0, .schools = {}}});
   AddBeyond((1u << 16) | (1u << 31));
-  GeneralBook(*catalogue_, 32, 25, 1000, failed_);
-  ASSERT_FALSE(failed_);
+  ASSERT_TRUE(GeneralBook(*catalogue_, 32, 25, 1000));
   EXPECT_EQ(TaggedNames(), (NameList{"Blur", "Ward", "Wild Surge"}));
 }
 
@@ -402,8 +397,7 @@ TEST_F(SpellbookTest, DrawingEitherCopyOfASpellTagsTheFirst) {
   // Level 0: factor 100; no divination spell; the any-school draw takes the
   // second copy first, then the one left.
   SetRandomSequenceForTest({0, 1, 0});
-  GeneralBook(*catalogue_, 1, 9, 100, failed_);
-  ASSERT_FALSE(failed_);
+  ASSERT_TRUE(GeneralBook(*catalogue_, 1, 9, 100));
   EXPECT_EQ(TagFlags(), (std::vector<bool>{true, false, true}));
 }
 
@@ -418,13 +412,10 @@ TEST_F(SpellbookTest, SpecialistDialogListsTheKindsAndReturnsTheirSchools) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
     ChooseEntry(c.row);
-    SchoolSet own = 1, opposition = 1;
-    bool chosen = false;
-    ChooseSpecialist(own, opposition, chosen, failed_);
-    ASSERT_FALSE(failed_);
-    EXPECT_TRUE(chosen);
-    EXPECT_EQ(own, c.own);
-    EXPECT_EQ(opposition, c.opposition);
+    const SpecialistChoice choice = ChooseSpecialist();
+    ASSERT_EQ(choice.end, SpecialistChoice::End::kChosen);
+    EXPECT_EQ(choice.own, c.own);
+    EXPECT_EQ(choice.opposition, c.opposition);
   }
   // The dialog while it waits: title, the eleven names, the third of them
   // filling all 20 characters.
@@ -436,13 +427,10 @@ TEST_F(SpellbookTest, SpecialistDialogListsTheKindsAndReturnsTheirSchools) {
   EXPECT_EQ(Screen().find("Choose specialist:"), std::string::npos);  // hidden again
 
   Vm().Type(kEsc);
-  SchoolSet own = 1, opposition = 1;
-  bool chosen = true;
-  ChooseSpecialist(own, opposition, chosen, failed_);
-  EXPECT_FALSE(chosen);
-  EXPECT_FALSE(failed_);
-  EXPECT_EQ(own, 0u);
-  EXPECT_EQ(opposition, 0u);
+  const SpecialistChoice choice = ChooseSpecialist();
+  EXPECT_EQ(choice.end, SpecialistChoice::End::kCancelled);
+  EXPECT_EQ(choice.own, 0u);
+  EXPECT_EQ(choice.opposition, 0u);
 }
 
 TEST_F(SpellbookTest, TooLittleMemoryFailsBeforeDrawing) {
@@ -450,15 +438,12 @@ TEST_F(SpellbookTest, TooLittleMemoryFailsBeforeDrawing) {
   Tag({"S3"});
   auto& memory = platform::TheMemory();
   memory.SetBudget(memory.Used() + 17);
-  GeneralBook(*catalogue_, 1, 9, 100, failed_);
-  EXPECT_TRUE(failed_);
+  EXPECT_FALSE(GeneralBook(*catalogue_, 1, 9, 100));
   memory.SetBudget(memory.Used() + 17);
-  SpecialistBook(*catalogue_, 1, 9, 100, failed_);
-  EXPECT_TRUE(failed_);
+  EXPECT_FALSE(SpecialistBook(*catalogue_, 1, 9, 100));
   // The specialist dialog needs 400 bytes.
   memory.SetBudget(memory.Used() + 399);
-  SpecialistBook(*catalogue_, 1, 9, 100, failed_);
-  EXPECT_TRUE(failed_);
+  EXPECT_FALSE(SpecialistBook(*catalogue_, 1, 9, 100));
   memory.SetBudget(platform::Memory::kDefaultBudget);
   EXPECT_EQ(TaggedNames(), NameList{"S3"});
 }

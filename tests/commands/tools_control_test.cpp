@@ -17,7 +17,7 @@ using platform::kEsc;
 class ToolsControlTest : public CommandTest {
  protected:
   void Run() {
-    ToolsControl(*main_window_, *catalogue_, *menu_bar_, TheSettings(), failed_);
+    failed_ = !ToolsControl(*main_window_, *catalogue_, *menu_bar_, TheSettings());
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void Scribble() { WriteAt(40, 20, 0x07, "#"); }

@@ -62,7 +62,7 @@ std::set<std::string> Entries(const TempDir& dir) {
 class WriteControlTest : public CommandTest {
  protected:
   void Run() {
-    WriteControl(*main_window_, *catalogue_, *menu_bar_, TheSettings(), failed_);
+    failed_ = !WriteControl(*main_window_, *catalogue_, *menu_bar_, TheSettings());
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Disk, the content's hot letter, the typed file name and Enter.

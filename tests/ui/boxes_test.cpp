@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -179,10 +180,10 @@ TEST_P(ConfirmBoxGeometryTest, BoxAndCentredQuestion) {
   std::string question(static_cast<std::size_t>(c.length), 'q');
   question[0] = 'Q';
   Vm().Type("y");
-  bool yes = false, failed = true;
+  Reply reply = Reply::kNotShown;
   {
     testing::RecordingBackend recorder(Vm());
-    ConfirmBox(ShortString(question), yes, failed);
+    reply = ConfirmBox(ShortString(question));
     ASSERT_EQ(recorder.reads.size(), 1u);
     const SeenScreen& s = recorder.reads[0];
     ExpectBox(s, c.x1, 10, c.x2, 14, 0x71);
@@ -194,8 +195,7 @@ TEST_P(ConfirmBoxGeometryTest, BoxAndCentredQuestion) {
     const int title_col = c.x1 + d / 2 + (d % 4 == 3 ? 1 : 0) - 11;
     EXPECT_EQ(SeenText(s, title_col, 10, 24), "\xB5Please, confirm: [Y/N]\xC6");
   }
-  EXPECT_FALSE(failed);
-  EXPECT_TRUE(yes);
+  EXPECT_EQ(reply, Reply::kYes);
   EXPECT_TRUE(ScreenUnchanged());
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
@@ -224,10 +224,7 @@ class ConfirmBoxAnswerTest : public BoxTest, public ::testing::WithParamInterfac
 TEST_P(ConfirmBoxAnswerTest, AnswersOnlyToYSAndN) {
   const AnswerCase& c = GetParam();
   for (const platform::PcKey& k : c.keys) Vm().Type(k);
-  bool yes = !c.yes, failed = true;
-  ConfirmBox(ShortString("Quit program?"), yes, failed);
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(yes, c.yes);
+  EXPECT_EQ(ConfirmBox(ShortString("Quit program?")), c.yes ? Reply::kYes : Reply::kNo);
   EXPECT_EQ(Vm().KeysLeft(), 0u) << "the box reads up to the answer";
   EXPECT_TRUE(ScreenUnchanged());
 }
@@ -257,20 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BoxTest, ConfirmBoxDropsKeysTypedBeforeItAppeared) {
   Vm().TypeAhead("y");
   Vm().Type("n");
-  bool yes = true, failed = true;
-  ConfirmBox(ShortString("Purge untagged spells?"), yes, failed);
-  EXPECT_FALSE(failed);
-  EXPECT_FALSE(yes);
+  EXPECT_EQ(ConfirmBox(ShortString("Purge untagged spells?")), Reply::kNo);
   EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(BoxTest, ConfirmBoxWithoutMemoryFailsAndReadsNoKey) {
   platform::TheMemory().SetBudget(100);
   Vm().Type("y");
-  bool yes = false, failed = false;
-  ConfirmBox(ShortString("Quit program?"), yes, failed);
-  EXPECT_TRUE(failed);
-  EXPECT_FALSE(yes) << "untouched";
+  EXPECT_EQ(ConfirmBox(ShortString("Quit program?")), Reply::kNotShown);
   EXPECT_EQ(Vm().KeysLeft(), 1u);
   EXPECT_EQ(GetDisplay().At(24, 10).ch, 0xC9) << "the box stays drawn";
   EXPECT_EQ(platform::TheMemory().Used(), 0);
@@ -291,18 +282,17 @@ TEST_F(BoxTest, TooLongQuestionsAndMessagesAreCutInTheMiddleAndFit) {
     const std::string question_shown = text.substr(0, 30) + "..." + text.substr(length - 30);
     const std::string message_shown = text.substr(0, 36) + "..." + text.substr(length - 37);
     Vm().Type("n");
-    bool yes = true, failed = true;
+    Reply reply = Reply::kNotShown;
     {
       testing::RecordingBackend recorder(Vm());
-      ConfirmBox(ShortString(text), yes, failed);
+      reply = ConfirmBox(ShortString(text));
       ASSERT_EQ(recorder.reads.size(), 1u);
       const SeenScreen& s = recorder.reads[0];
       ExpectBox(s, 1, 10, 79, 14, 0x71);
       EXPECT_EQ(SeenText(s, 9, 12, 63), question_shown);
       EXPECT_EQ(s.At(80, 12), Background(80, 12));
     }
-    EXPECT_FALSE(failed);
-    EXPECT_FALSE(yes);
+    EXPECT_EQ(reply, Reply::kNo);
     EXPECT_TRUE(ScreenUnchanged());
     if (length <= MessageRoom()) continue;
     Vm().Type("x");
@@ -356,12 +346,10 @@ class PromptBoxGeometryTest : public BoxTest,
 TEST_P(PromptBoxGeometryTest, BoxFieldAndTitle) {
   const PromptGeometry& c = GetParam();
   Vm().Type(platform::kEnter);
-  ShortString text;
-  std::uint8_t last = 0;
-  bool failed = true;
+  std::optional<PromptAnswer> answer;
   {
     testing::RecordingBackend recorder(Vm());
-    PromptBox(ShortString(c.title), c.width, ShortString(""), text, last, failed);
+    answer = PromptBox(ShortString(c.title), c.width, ShortString(""));
     ASSERT_EQ(recorder.reads.size(), 1u);
     const SeenScreen& s = recorder.reads[0];
     ExpectBox(s, c.x1, 11, c.x2, 13, 0x71);
@@ -378,9 +366,9 @@ TEST_P(PromptBoxGeometryTest, BoxFieldAndTitle) {
     EXPECT_EQ(s.cursor_col, c.field_col);
     EXPECT_EQ(s.cursor_row, 12);
   }
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(last, 13);
-  EXPECT_EQ(text.str(), "");
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->last_key, 13);
+  EXPECT_EQ(answer->text.str(), "");
   EXPECT_TRUE(ScreenUnchanged());
   EXPECT_FALSE(GetDisplay().CursorVisible());
   EXPECT_EQ(platform::TheMemory().Used(), 0);
@@ -396,25 +384,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BoxTest, PromptBoxUpperCasesWhatIsTyped) {
   Vm().Type("fire*ball");
   Vm().Type(platform::kEnter);
-  ShortString text;
-  std::uint8_t last = 0;
-  bool failed = true;
-  PromptBox(ShortString("Search for:"), 60, ShortString("OLD"), text, last, failed);
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(text.str(), "FIRE*BALL");
-  EXPECT_EQ(last, 13);
+  const std::optional<PromptAnswer> answer =
+      PromptBox(ShortString("Search for:"), 60, ShortString("OLD"));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->text.str(), "FIRE*BALL");
+  EXPECT_EQ(answer->last_key, 13);
   EXPECT_TRUE(ScreenUnchanged());
 }
 
 TEST_F(BoxTest, PromptBoxProposesAndEscGivesItBack) {
   Vm().Type("xyz");
   Vm().Type(platform::kEsc);
-  ShortString name("SPELLS.IDX");
-  std::uint8_t last = 0;
-  bool failed = true;
+  const ShortString name("SPELLS.IDX");
+  std::optional<PromptAnswer> answer;
   {
     testing::RecordingBackend recorder(Vm());
-    PromptBox(ShortString("File name:"), 70, name, name, last, failed);  // one variable for both
+    answer = PromptBox(ShortString("File name:"), 70, name);
     ASSERT_FALSE(recorder.reads.empty());
     const SeenScreen& s = recorder.reads[0];
     EXPECT_EQ(SeenText(s, 6, 12, 11), "SPELLS.IDX\xB1");
@@ -422,22 +407,16 @@ TEST_F(BoxTest, PromptBoxProposesAndEscGivesItBack) {
     EXPECT_EQ(s.At(16, 12).attr, 0x7E);
     EXPECT_EQ(s.cursor_col, 16);
   }
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(name.str(), "SPELLS.IDX");
-  EXPECT_EQ(last, 27);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->text.str(), "SPELLS.IDX");
+  EXPECT_EQ(answer->last_key, 27);
   EXPECT_TRUE(ScreenUnchanged());
 }
 
-TEST_F(BoxTest, PromptBoxWithoutMemoryFailsAndLeavesTheOutputs) {
+TEST_F(BoxTest, PromptBoxWithoutMemoryGivesNothingAndReadsNoKey) {
   platform::TheMemory().SetBudget(100);
   Vm().Type("a");
-  ShortString text("kept");
-  std::uint8_t last = 99;
-  bool failed = false;
-  PromptBox(ShortString("File name:"), 70, ShortString("X"), text, last, failed);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(text.str(), "kept");
-  EXPECT_EQ(last, 99);
+  EXPECT_FALSE(PromptBox(ShortString("File name:"), 70, ShortString("X")).has_value());
   EXPECT_EQ(Vm().KeysLeft(), 1u);
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }

@@ -90,10 +90,7 @@ class RunMenuTest : public VirtualMachineTest {
   // Runs the menu on the bar: the command chosen.
   template <typename Command, std::size_t N>
   std::optional<Command> Run(const Menu<Command, N>& menu) {
-    bool failed = true;
-    const std::optional<Command> command = RunMenu(view_, bar_, menu, failed);
-    EXPECT_FALSE(failed);
-    return command;
+    return RunMenu(view_, bar_, menu);
   }
   MenuBar bar_;
   SpyView view_;
@@ -156,9 +153,7 @@ TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
   Vm().Type(platform::kEnter);
   Vm().Type("q");  // not a hot letter: ignored by the list
   Vm().Type("p");
-  bool failed = true;
-  EXPECT_EQ(RunMenu(main_window, bar, kMainMenu, failed), MainCommand::kPurge);
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(RunMenu(main_window, bar, kMainMenu), MainCommand::kPurge);
   EXPECT_EQ(main_window.GetBarRow(), 2);
   std::vector<bool> tags;
   for (spells.GoFirst(); !spells.AtEnd(); spells.GoNext()) tags.push_back(spells.IsTagged());

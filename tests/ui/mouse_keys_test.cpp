@@ -104,10 +104,7 @@ class MouseLoopTest : public VirtualMachineTest {
   // Runs the main menu loop; the script ends with Bye typed.
   std::optional<MainCommand> RunMainMenu() {
     Vm().Type("b");
-    bool failed = true;
-    const std::optional<MainCommand> command =
-        RunMenu(main_window_, bar_, grimwell::kMainMenu, failed);
-    EXPECT_FALSE(failed);
+    const std::optional<MainCommand> command = RunMenu(main_window_, bar_, grimwell::kMainMenu);
     EXPECT_EQ(Vm().KeysLeft(), 0u);
     return command;
   }
@@ -133,14 +130,12 @@ class MouseLoopTest : public VirtualMachineTest {
 TEST_F(MouseLoopTest, AClickOnAnItemOfTheBarIsItsHotLetter) {
   Load(3);
   Vm().Click(75, 24);  // Bye
-  bool failed = true;
-  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kMainMenu, failed), MainCommand::kBye);
+  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kMainMenu), MainCommand::kBye);
   EXPECT_EQ(UnderBar(), "Spell 1") << "the main window saw nothing";
 
   Vm().Click(28, 24);  // the blanks between the items
   Vm().Click(39, 24);  // Next tagged spell
-  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kReadMenu, failed),
-            ReadCommand::kNextTaggedSpell);
+  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kReadMenu), ReadCommand::kNextTaggedSpell);
   EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
@@ -265,8 +260,7 @@ TEST_F(MouseLoopTest, TheReaderScrollsWithTheWheelAndIgnoresClicks) {
   Vm().Wheel(40, 10, true);
   Vm().Click(78, 24);  // nothing is there: the bar's line ends at Back
   Vm().Click(64, 24);  // Back
-  bool failed = true;
-  EXPECT_EQ(RunMenu(reader, bar_, grimwell::kReadMenu, failed), ReadCommand::kBack);
+  EXPECT_EQ(RunMenu(reader, bar_, grimwell::kReadMenu), ReadCommand::kBack);
   EXPECT_EQ(Text(3, 4, 7), "line 4 ") << "three lines down, twice, and three back";
   DeactivateView(reader);
 }
