@@ -263,10 +263,7 @@ void BM_FormatSpellText(benchmark::State& state) {
   std::size_t i = 0;
   long long line_count = 0;
   for (auto _ : state) {
-    bool open_failed = false;
-    bool read_failed = false;
-    FormatSpellText(records[i], lines, open_failed, read_failed);
-    if (open_failed || read_failed) {
+    if (FormatSpellText(records[i], lines) != SpellTextEnd::kWhole) {
       state.SkipWithError("a spell of the corpus did not format");
       break;
     }
@@ -298,10 +295,7 @@ void BM_FormatSpellTextFrom(benchmark::State& state) {
         break;
       }
     }
-    bool file_failed = false;
-    bool read_failed = false;
-    FormatSpellTextFrom(*file, r, lines, file_failed, read_failed);
-    if (file_failed || read_failed) {
+    if (FormatSpellTextFrom(*file, r, lines) != SpellTextEnd::kWhole) {
       state.SkipWithError("a spell of the corpus did not format");
       break;
     }

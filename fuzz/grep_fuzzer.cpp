@@ -117,10 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<bool> want;
   for (const SpellRecord& rec : records) {
     StringList text;
-    bool open_failed = false;
-    bool read_failed = false;
-    FormatSpellText(rec, text, open_failed, read_failed);
-    FUZZ_CHECK(!open_failed && !read_failed);
+    FUZZ_CHECK(FormatSpellText(rec, text) == SpellTextEnd::kWhole);
     want.push_back(TextHasKeyword(text, keywords));
   }
   FUZZ_CHECK(GrepSpells(catalogue, keywords));

@@ -74,10 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextReader file;
     FUZZ_CHECK(file.Open(dir + "/" + kSpellTextFile[record.text_file]));
     StringList lines;
-    bool file_failed = false;
-    bool read_failed = false;
-    FormatSpellTextFrom(file, record, lines, file_failed, read_failed);
-    FUZZ_CHECK(!file_failed && !read_failed);
+    FUZZ_CHECK(FormatSpellTextFrom(file, record, lines) == SpellTextEnd::kWhole);
     std::vector<std::string> read;
     for (lines.GoFirst(); !lines.AtEnd(); lines.GoNext())
       read.push_back(lines.CurrentString().str());

@@ -73,9 +73,9 @@ void FormatEach(SpellList& list, bool small_budget) {
     const SpellRecord spell = list.CurrentSpell();
     FUZZ_CHECK(list.CurrentText()[0] <= kSpellNameMax);
     StringList lines;
-    bool open_failed = false;
-    bool read_failed = false;
-    FormatSpellText(spell, lines, open_failed, read_failed);
+    const SpellTextEnd end = FormatSpellText(spell, lines);
+    const bool open_failed = end == SpellTextEnd::kUnreadable;
+    const bool read_failed = end == SpellTextEnd::kListRefused;
     // Every number up to 18 names a text file that is there.
     FUZZ_CHECK(open_failed == (spell.text_file >= kSpellTextFileCount));
     if (!open_failed && !small_budget) {

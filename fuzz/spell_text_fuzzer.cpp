@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (small_budget) platform::TheMemory().SetBudget(budget % 4096);
   {
     StringList lines;
-    bool open_failed = false;
-    bool read_failed = false;
-    FormatSpellText(spell, lines, open_failed, read_failed);
+    const SpellTextEnd end = FormatSpellText(spell, lines);
+    const bool open_failed = end == SpellTextEnd::kUnreadable;
+    const bool read_failed = end == SpellTextEnd::kListRefused;
     FUZZ_CHECK(open_failed == (spell.text_file >= kSpellTextFileCount));
     const std::vector<std::string> got = Lines(lines);
     if (!open_failed) {
@@ -133,10 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(OpenSpellText(spell, file));
         for (int pass = 0; pass < 2; ++pass) {
           StringList again;
-          bool again_file_failed = false;
-          bool again_failed = false;
-          FormatSpellTextFrom(file, spell, again, again_file_failed, again_failed);
-          FUZZ_CHECK(!again_file_failed && !again_failed);
+          FUZZ_CHECK(FormatSpellTextFrom(file, spell, again) == SpellTextEnd::kWhole);
           FUZZ_CHECK(Lines(again) == got);
         }
       }

@@ -161,28 +161,21 @@ bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reve
   return true;
 }
 
-void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& open_failed,
-                     bool& read_failed) {
+SpellTextEnd FormatSpellText(const SpellRecord& spell, StringList& lines) {
   platform::TextReader file;
-  if (!OpenSpellText(spell, file)) {
-    open_failed = true;
-    return;
-  }
-  FormatSpellTextFrom(file, spell, lines, open_failed, read_failed);
+  if (!OpenSpellText(spell, file)) return SpellTextEnd::kUnreadable;
+  return FormatSpellTextFrom(file, spell, lines);
 }
 
-void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& file_failed, bool& read_failed) {
-  file_failed = false;
-  read_failed = false;
+SpellTextEnd FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell,
+                                 StringList& lines) {
   // A failed seek leaves the reading pending on an error: the first read fails.
   const bool positioned = TextSeek(file, spell.text_position);
 
   const bool reversible = spell.IsReversible();
   if (!Append(lines, TitleLine(spell)) || !Append(lines, SchoolsLine(spell.schools)) ||
       (reversible && !Append(lines, kReversibleLine))) {
-    read_failed = true;
-    return;
+    return SpellTextEnd::kListRefused;
   }
 
   // The header line, and for a reversible spell the line after it, come
@@ -190,46 +183,26 @@ void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, S
   ShortString line;
   bool read_ok = positioned && file.ReadLine(line);
   if (read_ok && reversible) read_ok = file.ReadLine(line);
-  if (!Append(lines, "")) {
-    read_failed = true;
-    return;
-  }
-  if (!read_ok) {
-    file_failed = true;
-    return;
-  }
-  if (!Append(lines, LevelLine(spell.level))) {
-    read_failed = true;
-    return;
-  }
+  if (!Append(lines, "")) return SpellTextEnd::kListRefused;
+  if (!read_ok) return SpellTextEnd::kUnreadable;
+  if (!Append(lines, LevelLine(spell.level))) return SpellTextEnd::kListRefused;
 
   // Attribute lines, up to and with the first empty line.
   bool last_empty = false;
   while (!file.Eof() && !last_empty) {
-    if (!file.ReadLine(line)) {
-      file_failed = true;
-      return;
-    }
+    if (!file.ReadLine(line)) return SpellTextEnd::kUnreadable;
     last_empty = line.empty();
-    if (!Append(lines, last_empty ? line : AttributeLine(line))) {
-      read_failed = true;
-      return;
-    }
+    if (!Append(lines, last_empty ? line : AttributeLine(line))) return SpellTextEnd::kListRefused;
   }
 
   // Body lines, up to and with two empty lines in a row.
   int empties = 0;
   while (!file.Eof() && empties < 2) {
-    if (!file.ReadLine(line)) {
-      file_failed = true;
-      return;
-    }
+    if (!file.ReadLine(line)) return SpellTextEnd::kUnreadable;
     empties = line.empty() ? empties + 1 : 0;
-    if (!Append(lines, line)) {
-      read_failed = true;
-      return;
-    }
+    if (!Append(lines, line)) return SpellTextEnd::kListRefused;
   }
+  return SpellTextEnd::kWhole;
 }
 
 }  // namespace grimwell

@@ -31,13 +31,18 @@ extern const std::array<const char*, kSpellTextFileCount> kSpellTextFile;
 //   the body lines as read, up to and with two empty lines, or to the end
 // The file is spells_dir followed by the name of the record's text-file
 // number; a number outside the table names no file.
-// open_failed: the file could not be opened, or reading it failed (an I/O
-// error, a position that cannot be set): the spell's text cannot be had, and
-// callers say so as for a missing file. Nothing was appended when the open
-// failed; read_failed is left as it was then. Otherwise read_failed tells
-// whether the list refused a line. The lines appended before a failure stay.
-void FormatSpellText(const SpellRecord& spell, StringList& lines, bool& open_failed,
-                     bool& read_failed);
+// How a spell's text came out.
+enum class SpellTextEnd {
+  kWhole,        // every line of it appended
+  kUnreadable,   // the file could not be opened, or reading it failed (an
+                 // I/O error, a position that cannot be set): the text cannot
+                 // be had, and callers say so as for a missing file
+  kListRefused,  // the list refused a line
+};
+
+// Nothing is appended when the file cannot be opened; the lines appended
+// before any other failure stay.
+[[nodiscard]] SpellTextEnd FormatSpellText(const SpellRecord& spell, StringList& lines);
 
 // The spells directory: the text the names of the spell text files are
 // prefixed with, held by the settings' owner, which names it here when the
@@ -52,10 +57,9 @@ bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
 // FormatSpellText on a text file the caller already holds open (the spell's
 // own file, from OpenSpellText): the reading starts at the spell's byte and
 // the file stays open, so a caller walking many spells of one file opens it
-// once. file_failed: a read from the file failed (as open_failed above);
-// read_failed: the list refused a line.
-void FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell, StringList& lines,
-                         bool& file_failed, bool& read_failed);
+// once.
+[[nodiscard]] SpellTextEnd FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell,
+                                               StringList& lines);
 
 // The names of the schools in bits 0..15 of set, lowest bit first, joined
 // by " / "; empty for no school.

@@ -505,12 +505,10 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
       if (answer == GrepShortcut::Answer::kKeyword) {
         catalogue.SetTag();
       } else if (answer == GrepShortcut::Answer::kFormat) {
-        bool file_failed = false;
-        bool read_failed = false;
-        FormatSpellTextFrom(*file, spell, text, file_failed, read_failed);
-        if (read_failed) return false;
+        const SpellTextEnd end = FormatSpellTextFrom(*file, spell, text);
+        if (end == SpellTextEnd::kListRefused) return false;
         // A text file that cannot be read is one that cannot be opened.
-        if (file_failed) {
+        if (end == SpellTextEnd::kUnreadable) {
           missing_file = true;
           break;
         }

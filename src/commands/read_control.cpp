@@ -52,8 +52,7 @@ bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) 
         break;
       }
       // A text the list took only in part is shown as far as it goes.
-      bool list_refused = false;
-      FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, list_refused);
+      not_opened = FormatSpellText(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable;
       if (not_opened) {
         MessageBox("Error reading spell file.");
         break;

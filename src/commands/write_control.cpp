@@ -211,12 +211,10 @@ WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver) {
     lines.ReadStatus();
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
-    bool not_opened = false;
-    bool list_refused = false;
-    FormatSpellText(catalogue.CurrentSpell(), lines, not_opened, list_refused);
-    if (list_refused) {
+    const SpellTextEnd text = FormatSpellText(catalogue.CurrentSpell(), lines);
+    if (text == SpellTextEnd::kListRefused) {
       end = WriteEnd::kFailed;
-    } else if (not_opened) {
+    } else if (text == SpellTextEnd::kUnreadable) {
       end = WriteEnd::kUnreadable;
     } else {
       end = WriteLines(lines, driver, esc, started);

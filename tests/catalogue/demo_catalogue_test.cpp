@@ -173,11 +173,7 @@ TEST_F(DemoFormatTest, EveryEntryFormatsIntoExactlyItsOwnLines) {
     }
 
     StringList list;
-    bool open_failed = false;
-    bool read_failed = false;
-    FormatSpellText(r, list, open_failed, read_failed);
-    ASSERT_FALSE(open_failed);
-    ASSERT_FALSE(read_failed);
+    ASSERT_EQ(FormatSpellText(r, list), SpellTextEnd::kWhole);
     std::vector<std::string> lines;
     for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
 

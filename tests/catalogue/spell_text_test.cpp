@@ -33,9 +33,9 @@ class SpellTextTest : public VirtualMachineTest {
   // Formats the spell and returns its lines.
   std::vector<std::string> Format(const SpellRecord& spell) {
     StringList list;
-    open_failed_ = true;
-    read_failed_ = true;
-    FormatSpellText(spell, list, open_failed_, read_failed_);
+    const SpellTextEnd end = FormatSpellText(spell, list);
+    open_failed_ = end == SpellTextEnd::kUnreadable;
+    read_failed_ = end == SpellTextEnd::kListRefused;
     std::vector<std::string> out;
     for (list.GoFirst(); !list.AtEnd(); list.GoNext()) out.push_back(list.CurrentString().str());
     return out;
@@ -213,14 +213,8 @@ TEST_F(SpellTextTest, FilesThatCannotBeOpened) {
   };
   for (const Case& c : {Case{"missing file", 7}, Case{"number 19", 19}, Case{"number 255", 255}}) {
     StringList list;
-    bool open_failed = false;
-    for (bool read_failed_before : {false, true}) {
-      bool read_failed = read_failed_before;
-      FormatSpellText(Spell("S", 1, c.file, 0), list, open_failed, read_failed);
-      EXPECT_TRUE(open_failed) << c.name;
-      EXPECT_EQ(read_failed, read_failed_before) << c.name << ": left as it was";
-      EXPECT_EQ(list.GetCount(), 0) << c.name;
-    }
+    EXPECT_EQ(FormatSpellText(Spell("S", 1, c.file, 0), list), SpellTextEnd::kUnreadable) << c.name;
+    EXPECT_EQ(list.GetCount(), 0) << c.name;
   }
   TheSettings().spells_dir = dir_.Path().string() + "/NOSUCHDIR/";
   EXPECT_TRUE(Format(Spell("S", 6, 6, 0)).empty());
@@ -249,11 +243,9 @@ TEST(SpellTextDirTest, EmptySpellsDirMeansTheCurrentDirectory) {
   const auto saved = TheSettings().spells_dir;
   TheSettings().spells_dir = "";
   StringList list;
-  bool open_failed = true, read_failed = true;
-  FormatSpellText(Spell("S", 7, 18, 0), list, open_failed, read_failed);
+  const SpellTextEnd end = FormatSpellText(Spell("S", 7, 18, 0), list);
   TheSettings().spells_dir = saved;
-  EXPECT_FALSE(open_failed);
-  EXPECT_FALSE(read_failed);
+  EXPECT_EQ(end, SpellTextEnd::kWhole);
   list.GoFirst();
   for (int i = 0; i < 4; ++i) list.GoNext();
   EXPECT_EQ(list.CurrentString(), "~E+~Range~E-~: 0");
@@ -315,14 +307,11 @@ TEST_F(SpellTextTest, ReadErrorBetweenLinesStopsWithTheLinesSoFar) {
     platform::TextReader file;
     ASSERT_TRUE(file.Open(testing::FailingRead::kPath));
     StringList list;
-    bool file_failed = false;
-    bool read_failed = false;
-    FormatSpellTextFrom(file, Spell("Broken", 2, 2, broken.Offset()), list, file_failed,
-                        read_failed);
+    const SpellTextEnd end =
+        FormatSpellTextFrom(file, Spell("Broken", 2, 2, broken.Offset()), list);
     std::vector<std::string> lines;
     for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
-    EXPECT_TRUE(file_failed) << c.name;
-    EXPECT_FALSE(read_failed) << c.name;
+    EXPECT_EQ(end, SpellTextEnd::kUnreadable) << c.name;
     std::vector<std::string> expected = {"~E+~~C~** Broken **~E-~~L~", "~E+~~C~~E-~~L~", "",
                                          "~E+~Level~E-~: 2"};
     expected.insert(expected.end(), c.after_level.begin(), c.after_level.end());

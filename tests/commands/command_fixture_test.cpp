@@ -19,10 +19,7 @@ TEST_F(CommandFixtureTest, EntriesFormatFromTheirRecords) {
   catalogue_->GoFirst();
   catalogue_->GoNext();
   StringList lines;
-  bool open_failed = false, read_failed = false;
-  FormatSpellText(catalogue_->CurrentSpell(), lines, open_failed, read_failed);
-  ASSERT_FALSE(open_failed);
-  ASSERT_FALSE(read_failed);
+  ASSERT_EQ(FormatSpellText(catalogue_->CurrentSpell(), lines), SpellTextEnd::kWhole);
   lines.GoFirst();
   EXPECT_EQ(lines.CurrentString(), "~E+~~C~** Wall of Fire **~E-~~L~");
   lines.GoNext();

@@ -176,12 +176,10 @@ class GrepEquivalenceTest : public CommandTest {
     StringList& keywords = Keywords(round);
     for (const SpellRecord& rec : round.records) {
       StringList lines;
-      bool open_failed = false;
-      bool read_failed = false;
-      FormatSpellText(rec, lines, open_failed, read_failed);
-      if (open_failed || read_failed) {
-        plain_failed = read_failed;
-        unreadable = open_failed;
+      const SpellTextEnd end = FormatSpellText(rec, lines);
+      if (end != SpellTextEnd::kWhole) {
+        plain_failed = end == SpellTextEnd::kListRefused;
+        unreadable = end == SpellTextEnd::kUnreadable;
         break;
       }
       tags.push_back(TextHasKeyword(lines, keywords));

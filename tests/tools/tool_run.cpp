@@ -94,10 +94,7 @@ std::vector<std::string> Formatted(const std::string& spells_dir, const SpellRec
   platform::TextReader file;
   if (!file.Open(spells_dir + "/" + kSpellTextFile[record.text_file])) return lines;
   StringList list;
-  bool file_failed = false;
-  bool failed = false;
-  FormatSpellTextFrom(file, record, list, file_failed, failed);
-  if (file_failed || failed) return lines;
+  if (FormatSpellTextFrom(file, record, list) != SpellTextEnd::kWhole) return lines;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
   return lines;
 }

@@ -225,10 +225,7 @@ ExportOutcome ExportCatalogue(const std::string& index_path, const std::string& 
       continue;
     }
     StringList list;
-    bool file_failed = false;
-    bool read_failed = false;
-    FormatSpellTextFrom(*file, record, list, file_failed, read_failed);
-    if (file_failed || read_failed) {
+    if (FormatSpellTextFrom(*file, record, list) != SpellTextEnd::kWhole) {
       outcome.warnings.push_back(shown + ": its description cannot be read; skipped");
       ++outcome.skipped;
       continue;
