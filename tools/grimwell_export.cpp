@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "catalogue_json/catalogue_export.h"
+#include "catalogue_json/temp_file.h"
 #include "config/ini_file.h"
 #include "platform/dos_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using grimwell::catalogue_json::TempFailure;
+using grimwell::catalogue_json::TempFile;
+using grimwell::catalogue_json::WriteTempFile;
 
 constexpr const char* kProgram = "grimwell-export";
 
@@ -73,34 +77,19 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
   }
   const fs::path target(path);
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = dir.string() + ": " + std::strerror(errno);
+  const TempFile temp =
+      WriteTempFile(dir, target.filename().string(), text, 0666, /*keep_mode=*/false);
+  if (temp.failure != TempFailure::kNone) {
+    error = (temp.failure == TempFailure::kCreate ? dir.string() : path) + ": " +
+            std::strerror(temp.error_number);
     return false;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (!ok) error = path + ": " + std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
+  if (::rename(temp.path.c_str(), path.c_str()) != 0) {
     error = path + ": " + std::strerror(errno);
+    ::unlink(temp.path.c_str());
+    return false;
   }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = path + ": " + std::strerror(errno);
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return true;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue_json/ascii_text.h"
+#include "catalogue_json/temp_file.h"
 
 namespace grimwell::catalogue_json {
 namespace {
@@ -79,40 +80,17 @@ struct Output {
 };
 
 bool WriteTemp(const fs::path& dir, Output& out, std::string& error) {
-  std::string hidden = ".";
-  hidden += out.target.filename().string();
-  hidden += ".XXXXXX";
-  std::string pattern = (dir / hidden).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    error = SystemError("cannot create a file in " + dir.string());
+  const TempFile temp =
+      WriteTempFile(dir, out.target.filename().string(), out.bytes, out.mode, out.keep_mode);
+  if (temp.failure != TempFailure::kNone) {
+    errno = temp.error_number;
+    error = temp.failure == TempFailure::kCreate
+                ? SystemError("cannot create a file in " + dir.string())
+                : SystemError("writing " + out.target.filename().string() + " failed");
     return false;
   }
-  out.temp = pattern;
-  mode_t mode = out.mode;
-  if (!out.keep_mode) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < out.bytes.size()) {
-    const ssize_t n = ::write(fd, out.bytes.data() + done, out.bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (!ok) error = SystemError("writing " + out.target.filename().string() + " failed");
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = SystemError("writing " + out.target.filename().string() + " failed");
-  }
-  return ok;
+  out.temp = temp.path;
+  return true;
 }
 
 std::string HeaderLine(const ImportedSpell& spell) {
