@@ -19,7 +19,7 @@ bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
     failed = !file.ReadRecords(left, records, count);
     if (!failed) {
       list.AddRecords(records, count);
-      failed = list.ReadStatus() != kListOk;
+      failed = list.ReadStatus() != ListStatus::kOk;
     }
   }
   file.Close();
@@ -38,7 +38,7 @@ bool SaveIndexFile(const ShortString& file_name, SpellList& list) {
     failed = !file.Write(record);
     if (!failed) {
       list.GoNext();
-      failed = list.ReadStatus() != kListOk;
+      failed = list.ReadStatus() != ListStatus::kOk;
     }
   }
   // Only a complete save takes the old file's place.

@@ -34,12 +34,12 @@ LinkedList::~LinkedList() {
 
 void LinkedList::GoFirst() {
   cursor_ = head_;
-  if (head_ == nullptr) status_ = kListNoCurrent;
+  if (head_ == nullptr) status_ = ListStatus::kNoCurrent;
 }
 
 void LinkedList::GoNext() {
   if (cursor_ == nullptr) {
-    status_ = kListNoCurrent;
+    status_ = ListStatus::kNoCurrent;
     return;
   }
   cursor_ = cursor_->next;
@@ -47,7 +47,7 @@ void LinkedList::GoNext() {
 
 ListStatus LinkedList::ReadStatus() {
   const ListStatus s = status_;
-  status_ = kListOk;
+  status_ = ListStatus::kOk;
   return s;
 }
 
@@ -75,13 +75,13 @@ ListNode* LinkedList::NewNode() {
   if (prepaid_ > 0) {
     --prepaid_;
   } else if (memory.LargestFreeBlock() < cost || !memory.Take(cost)) {
-    status_ = kListNoMemory;
+    status_ = ListStatus::kNoMemory;
     return nullptr;
   }
   void* block = pool_.Take(sizeof(ListNode) + element_size_);
   if (block == nullptr) {
     memory.Give(cost);
-    status_ = kListNoMemory;
+    status_ = ListStatus::kNoMemory;
     return nullptr;
   }
   auto* node = new (block) ListNode;
@@ -153,7 +153,7 @@ void LinkedList::FreeNode(ListNode* node) {
 void LinkedList::DeleteCurrent() {
   ListNode* node = cursor_;
   if (node == nullptr) {
-    status_ = kListNoCurrent;
+    status_ = ListStatus::kNoCurrent;
     return;
   }
   if (node->prev != nullptr) {
@@ -169,7 +169,7 @@ void LinkedList::DeleteCurrent() {
 
 void LinkedList::CopyCurrent(void* destination) {
   if (cursor_ == nullptr) {
-    status_ = kListNoCurrent;
+    status_ = ListStatus::kNoCurrent;
     return;
   }
   // Never more than the node holds: after adding a longer string to a
@@ -224,7 +224,7 @@ bool LinkedList::Precedes(const ListNode* a, const ListNode* b, std::uint16_t ke
 // insertion sort, in n log n comparisons.
 void LinkedList::Sort(std::uint16_t key, bool ascending) {
   if (count_ == 0) {
-    status_ = kListNoCurrent;
+    status_ = ListStatus::kNoCurrent;
     return;
   }
   if (count_ == 1) return;

@@ -10,10 +10,11 @@
 namespace grimwell {
 
 // Status codes of a list.
-using ListStatus = std::int16_t;
-inline constexpr ListStatus kListOk = 0;
-inline constexpr ListStatus kListNoMemory = -1;   // also: no current element for a tag operation
-inline constexpr ListStatus kListNoCurrent = -2;  // no current element, or empty list
+enum class ListStatus : std::int16_t {
+  kOk = 0,
+  kNoMemory = -1,   // also: no current element for a tag operation
+  kNoCurrent = -2,  // no current element, or empty list
+};
 
 // One node per element. The node and its element are one allocation: the
 // element's bytes follow the node header, and element points at them.
@@ -137,7 +138,7 @@ class LinkedList {
   ListNode* cursor_ = nullptr;
   std::int32_t count_ = 0;
   std::uint16_t element_size_ = 0;
-  ListStatus status_ = kListOk;
+  ListStatus status_ = ListStatus::kOk;
   bool sized_by_length_byte_ = false;
   std::int64_t prepaid_ = 0;  // nodes of element_size_ whose budget is taken
 };

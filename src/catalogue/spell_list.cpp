@@ -73,7 +73,7 @@ void SpellList::AddRecords(const std::uint8_t* records, std::size_t count) {
         element[kNameLengthAt] = std::min<std::uint8_t>(record[0], kSpellNameMax);
       },
       records);
-  if (added == paid && paid < count) SetStatus(kListNoMemory);
+  if (added == paid && paid < count) SetStatus(ListStatus::kNoMemory);
   RefundNodes();
 }
 
@@ -107,7 +107,7 @@ SpellRecord SpellList::RecordOf(const ListNode* node) {
 void SpellList::CopyCurrent(void* destination) {
   const ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoCurrent);
+    SetStatus(ListStatus::kNoCurrent);
     return;
   }
   auto* out = static_cast<std::uint8_t*>(destination);
@@ -121,7 +121,7 @@ std::uint8_t* SpellList::CurrentText() {
 
 std::uint8_t* SpellList::CurrentRecord() {
   if (GetCursor() == nullptr) {
-    SetStatus(kListNoCurrent);
+    SetStatus(ListStatus::kNoCurrent);
     return nullptr;
   }
   return CurrentData();
@@ -130,7 +130,7 @@ std::uint8_t* SpellList::CurrentRecord() {
 SpellRecord SpellList::CurrentSpell() {
   const ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoCurrent);
+    SetStatus(ListStatus::kNoCurrent);
     return SpellRecord();
   }
   return RecordOf(node);
@@ -138,7 +138,7 @@ SpellRecord SpellList::CurrentSpell() {
 
 std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint16_t key) {
   if (GetCount() == 0) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return 32767;
   }
   const int level = Sign(int{a->element[kLevelAt]} - int{b->element[kLevelAt]});
@@ -192,7 +192,7 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
 
 void SpellList::FindEqual(const ListNode* node) {
   if (GetCount() == 0) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return;
   }
   GoFirst();

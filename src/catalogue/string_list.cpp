@@ -23,7 +23,7 @@ void StringList::DeleteCurrent() {
 std::uint8_t* StringList::CurrentText() {
   ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoCurrent);
+    SetStatus(ListStatus::kNoCurrent);
     return nullptr;
   }
   return node->element;

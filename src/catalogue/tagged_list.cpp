@@ -11,7 +11,7 @@ void TaggedList::Add(const void* source) {
   // The element is built in the node itself (tag 0, then the payload), so the
   // check before a temporary copy reduces to the node's own check; both are kept.
   if (FreeForNodes() < GetElementSize()) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return;
   }
   InsertTaggedElement(0, source);
@@ -19,7 +19,7 @@ void TaggedList::Add(const void* source) {
 
 std::uint8_t* TaggedList::AddBlank() {
   if (FreeForNodes() < GetElementSize()) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return nullptr;
   }
   std::uint8_t* element = InsertBlankElement();
@@ -31,7 +31,7 @@ std::uint8_t* TaggedList::AddBlank() {
 std::uint8_t* TaggedList::CurrentData() {
   ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoCurrent);
+    SetStatus(ListStatus::kNoCurrent);
     return nullptr;
   }
   return node->element + 1;
@@ -44,7 +44,7 @@ std::uint8_t* TaggedList::CurrentText() {
 bool TaggedList::IsTagged() {
   ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return false;
   }
   return node->element[0] != 0;
@@ -53,7 +53,7 @@ bool TaggedList::IsTagged() {
 void TaggedList::ToggleTag() {
   ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return;
   }
   node->element[0] = node->element[0] == 0 ? 1 : 0;
@@ -62,7 +62,7 @@ void TaggedList::ToggleTag() {
 void TaggedList::SetTag() {
   ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return;
   }
   node->element[0] = 1;
@@ -71,7 +71,7 @@ void TaggedList::SetTag() {
 void TaggedList::ClearTag() {
   ListNode* node = GetCursor();
   if (node == nullptr) {
-    SetStatus(kListNoMemory);
+    SetStatus(ListStatus::kNoMemory);
     return;
   }
   node->element[0] = 0;
@@ -79,8 +79,8 @@ void TaggedList::ClearTag() {
 
 void TaggedList::DeleteWhereTag(std::uint8_t tag) {
   GoFirst();
-  if (PeekStatus() != kListOk) return;
-  while (!AtEnd() && PeekStatus() == kListOk) {
+  if (PeekStatus() != ListStatus::kOk) return;
+  while (!AtEnd() && PeekStatus() == ListStatus::kOk) {
     if (GetCursor()->element[0] == tag) {
       DeleteCurrent();
     } else {

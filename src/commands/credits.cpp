@@ -58,7 +58,7 @@ bool ReadCredits(StringList& lines) {
       break;
     }
     lines.AddString(CentreCredit(line));
-    if (lines.ReadStatus() != 0) read = false;
+    if (lines.ReadStatus() != ListStatus::kOk) read = false;
   }
   file.Close();
   return read;
@@ -135,7 +135,7 @@ void CreditsWindow(StringList& lines) {
   window.SetTitle(kWindowTitle);
   window.SetFrameColour(kWindowFrameColour);
   window.Show();
-  if (window.TakeStatus() == 0) {
+  if (window.TakeStatus() == ViewStatus::kOk) {
     RunModalView(window, [](const Event& ev) {
       return ev.kind == EventKind::kHandled && ev.code == kEnterCode;
     });

@@ -56,7 +56,7 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
   bool made = true;
   for (const ShortString& entry : entries) {
     AddEntry(list, entry.view(), payload);
-    if (list.ReadStatus() != 0) {
+    if (list.ReadStatus() != ListStatus::kOk) {
       made = false;
       break;
     }
@@ -94,7 +94,7 @@ template <typename Fits>
   while (!catalogue.AtEnd()) {
     const std::uint8_t* bytes =
         fetch == Fetch::kName ? catalogue.CurrentText() : catalogue.CurrentRecord();
-    if (catalogue.ReadStatus() != 0 || bytes == nullptr) {
+    if (catalogue.ReadStatus() != ListStatus::kOk || bytes == nullptr) {
       MessageBox("Data corrupted!");
       return false;
     }
@@ -154,7 +154,7 @@ bool ActSpell(SpellList& catalogue, MarkAction action) {
       MessageBox("SYSTEM ERROR IN ACTSPELL");
       break;
   }
-  return catalogue.ReadStatus() == 0;
+  return catalogue.ReadStatus() == ListStatus::kOk;
 }
 
 void MarkName(SpellList& catalogue, MarkAction action) {
@@ -211,14 +211,14 @@ bool MarkReversible(SpellList& catalogue, MarkAction action) {
       return false;
     }
     catalogue.GoNext();
-    if (catalogue.ReadStatus() != 0) return false;
+    if (catalogue.ReadStatus() != ListStatus::kOk) return false;
   }
   return true;
 }
 
 bool SpMarkAll(SpellList& catalogue, MarkAction action) {
   catalogue.GoFirst();
-  if (catalogue.ReadStatus() != 0) {
+  if (catalogue.ReadStatus() != ListStatus::kOk) {
     MessageBox("SYSTEM ERROR IN SPMARKALL");
     return false;
   }
@@ -255,7 +255,7 @@ std::optional<bool> AskReversible() {
   AddEntry(list, "                  Yes", kReversiblePayload);
   AddEntry(list, "                  No", kReversiblePayload);
   std::optional<bool> answer;
-  if (list.ReadStatus() == 0) {
+  if (list.ReadStatus() == ListStatus::kOk) {
     dialog.SetList(&list);
     dialog.SetVisible(1);
     dialog.SetActive(1);

@@ -13,7 +13,7 @@ bool PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& /*menu_ba
 
   catalogue.GoFirst();
   catalogue.DeleteWhereTag(0);
-  if (catalogue.ReadStatus() != 0) return false;
+  if (catalogue.ReadStatus() != ListStatus::kOk) return false;
 
   if (catalogue.GetCount() == 0) {
     // The window must not keep a node that is gone: attaching the empty

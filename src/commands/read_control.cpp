@@ -36,7 +36,7 @@ bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) 
   reader.SetFrameColour(kReaderColour);
   reader.SetMargin(2);
   reader.Show();
-  if (reader.TakeStatus() != 0) {
+  if (reader.TakeStatus() != ViewStatus::kOk) {
     failed = true;
   } else {
     main_window.SyncCursor();
@@ -64,14 +64,14 @@ bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) 
       switch (command.value_or(ReadCommand::kBack)) {
         case ReadCommand::kNextSpell:
           catalogue.GoNext();
-          if (catalogue.ReadStatus() != 0) failed = true;
+          if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
           break;
         case ReadCommand::kNextTaggedSpell:
           catalogue.GoNext();
-          if (catalogue.ReadStatus() != 0) failed = true;
+          if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
           while (!failed && !catalogue.AtEnd() && !catalogue.IsTagged()) {
             catalogue.GoNext();
-            if (catalogue.ReadStatus() != 0) failed = true;
+            if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
           }
           break;
         case ReadCommand::kBack:

@@ -64,7 +64,8 @@ bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& patt
   // The search begins with the spell after the highlighted one.
   main_window.SyncCursor();
   catalogue.GoNext();
-  if (catalogue.ReadStatus() != 0 || main_window.TakeStatus() != 0) return false;
+  if (catalogue.ReadStatus() != ListStatus::kOk || main_window.TakeStatus() != ViewStatus::kOk)
+    return false;
 
   bool found = false;
   while (!catalogue.AtEnd() && !found) {
@@ -75,7 +76,7 @@ bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& patt
       found = true;
     } else {
       catalogue.GoNext();
-      if (catalogue.ReadStatus() != 0) return false;
+      if (catalogue.ReadStatus() != ListStatus::kOk) return false;
     }
   }
 
@@ -87,7 +88,7 @@ bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& patt
   // next search starts right after it.
   ListNode* hit = catalogue.GetCursor();
   main_window.SetList(&catalogue);
-  if (main_window.TakeStatus() != 0) return false;
+  if (main_window.TakeStatus() != ViewStatus::kOk) return false;
   main_window.SetTop(hit);
   main_window.Draw();
   return true;

@@ -190,7 +190,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
       break;
     }
     catalogue.GoNext();
-    if (catalogue.ReadStatus() != 0) end = WriteEnd::kFailed;
+    if (catalogue.ReadStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
   }
   if (end == WriteEnd::kCancelled) MessageBox("Option canceled!");
   return end;
@@ -220,7 +220,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver) {
       end = WriteLines(lines, driver, esc, started);
       if (end == WriteEnd::kFinished) {
         catalogue.GoNext();
-        if (catalogue.ReadStatus() != 0) end = WriteEnd::kFailed;
+        if (catalogue.ReadStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
       }
     }
   }
@@ -241,7 +241,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver) {
 
 WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started) {
   lines.GoFirst();
-  if (lines.ReadStatus() != 0) return WriteEnd::kFailed;
+  if (lines.ReadStatus() != ListStatus::kOk) return WriteEnd::kFailed;
   while (!lines.AtEnd()) {
     if (started && esc.Cancelled()) return WriteEnd::kCancelled;
     started = true;

@@ -86,7 +86,7 @@ Reply ConfirmBox(const ShortString& asked) {
   box.SetTextColour(kDialogColour);
   box.SetFrameColour(kDialogColour);
   box.Show();
-  if (box.TakeStatus() != kViewOk) return Reply::kNotShown;
+  if (box.TakeStatus() != ViewStatus::kOk) return Reply::kNotShown;
   WriteAt(xm - len / 2, ym, kDialogColour, question);
   platform::DiscardKeys();
   std::uint8_t answer = 0;
@@ -114,7 +114,7 @@ std::optional<PromptAnswer> PromptBox(const ShortString& title, std::int16_t wid
   box.SetTextColour(kDialogColour);
   box.SetFrameColour(kDialogColour);
   box.Show();
-  if (box.TakeStatus() != kViewOk) return std::nullopt;
+  if (box.TakeStatus() != ViewStatus::kOk) return std::nullopt;
   ShowCursor();
   PromptAnswer answer;
   LineEditor(answer.text, answer.last_key, proposed, kExtendedChars,

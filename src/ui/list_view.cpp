@@ -3,6 +3,22 @@
 #include "platform/keys.h"
 
 namespace grimwell {
+namespace {
+
+// The status a view takes from its list: the list's own number.
+ViewStatus FromListStatus(ListStatus status) {
+  switch (status) {
+    case ListStatus::kOk:
+      return ViewStatus::kOk;
+    case ListStatus::kNoMemory:
+      return ViewStatus::kListNoMemory;
+    case ListStatus::kNoCurrent:
+      return ViewStatus::kListNoCurrent;
+  }
+  return ViewStatus::kOk;
+}
+
+}  // namespace
 
 ListView::ListView(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
     : Window(x1, y1, x2, y2) {}
@@ -29,7 +45,7 @@ void ListView::SetList(LinkedList* list) {
   if (list == nullptr) return;
   list->GoFirst();
   top_ = list->GetCursor();
-  status_ = list->ReadStatus();
+  status_ = FromListStatus(list->ReadStatus());
 }
 
 LinkedList* ListView::GetList() {

@@ -40,7 +40,7 @@ void TextViewer::Draw() {
 
 void TextViewer::SetMargin(std::int16_t m) {
   if (m < 1 || m >= x2_) {
-    status_ = kViewBadMargin;
+    status_ = ViewStatus::kBadMargin;
     return;
   }
   margin_ = m;

@@ -11,7 +11,7 @@ namespace grimwell {
 Window::Window(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
     : x1_(x1), y1_(y1), x2_(x2), y2_(y2), frame_chars_(kSingleFrame) {
   if (x2 - x1 < 1 || y2 - y1 < 1 || x1 < 1 || y1 < 1 || x2 > ScreenCols() || y2 > ScreenRows()) {
-    status_ = kViewBadRect;
+    status_ = ViewStatus::kBadRect;
   }
 }
 
@@ -21,18 +21,18 @@ Window::~Window() {
 
 void Window::Show() {
   if (saved_) {
-    status_ = kViewAlreadySaved;
+    status_ = ViewStatus::kAlreadySaved;
   } else {
     // The buffer always holds at least the two size bytes.
     const std::int32_t size = std::max<std::int32_t>(SaveSize(x1_, y1_, x2_, y2_), 2);
     auto& memory = platform::TheMemory();
     if (memory.LargestFreeBlock() < size || !memory.Take(size)) {
-      status_ = kViewNoMemory;
+      status_ = ViewStatus::kNoMemory;
     } else {
       saved_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
       if (!saved_) {
         memory.Give(size);
-        status_ = kViewNoMemory;
+        status_ = ViewStatus::kNoMemory;
       } else {
         saved_bytes_ = size;
         SaveRect(x1_, y1_, x2_, y2_, {saved_.get(), static_cast<std::size_t>(saved_bytes_)});
@@ -49,7 +49,7 @@ void Window::Clear() {
 
 void Window::Hide() {
   if (!saved_) {
-    status_ = kViewNothingSaved;
+    status_ = ViewStatus::kNothingSaved;
     return;
   }
   RestoreRect(x1_, y1_, {saved_.get(), static_cast<std::size_t>(saved_bytes_)});
@@ -68,7 +68,7 @@ bool Window::OnScreen() const {
 
 ViewStatus Window::TakeStatus() {
   const ViewStatus s = status_;
-  status_ = kViewOk;
+  status_ = ViewStatus::kOk;
   return s;
 }
 

@@ -16,14 +16,19 @@
 namespace grimwell {
 
 // Status codes of a view.
-using ViewStatus = std::int16_t;
-inline constexpr ViewStatus kViewOk = 0;
-inline constexpr ViewStatus kViewBadRect = -1;       // Init: invalid rectangle
-inline constexpr ViewStatus kViewAlreadySaved = -2;  // Show with a background already saved
-                                                     // (also a list's own -2 after SetList)
-inline constexpr ViewStatus kViewNothingSaved = -3;  // Hide with nothing saved
-inline constexpr ViewStatus kViewNoMemory = -5;      // no memory to save the background
-inline constexpr ViewStatus kViewBadMargin = -7;     // SetMargin out of range
+enum class ViewStatus : std::int16_t {
+  kOk = 0,
+  kBadRect = -1,       // Init: invalid rectangle
+  kAlreadySaved = -2,  // Show with a background already saved
+  kNothingSaved = -3,  // Hide with nothing saved
+  kNoMemory = -5,      // no memory to save the background
+  kBadMargin = -7,     // SetMargin out of range
+  // A list view's status after SetList is its list's pending status, with
+  // the list's own number: these share theirs with kBadRect and
+  // kAlreadySaved.
+  kListNoMemory = -1,
+  kListNoCurrent = -2,
+};
 
 class Window {
  public:
@@ -72,7 +77,7 @@ class Window {
   // True when the rectangle lies whole on the screen.
   bool OnScreen() const;
 
-  ViewStatus status_ = kViewOk;
+  ViewStatus status_ = ViewStatus::kOk;
   std::int16_t view_id_ = 0;
   std::int16_t x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   std::uint8_t text_colour_ = 0x1F;

@@ -59,7 +59,7 @@ void PlainLoad(const std::string& path, SpellList& list, bool& failed) {
     failed = !file.Read(record);
     if (!failed) {
       list.Add(record);
-      failed = list.ReadStatus() != kListOk;
+      failed = list.ReadStatus() != ListStatus::kOk;
     }
   }
 }

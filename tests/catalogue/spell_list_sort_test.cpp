@@ -79,7 +79,7 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
           ++count;
         }
         EXPECT_EQ(count, keyed.GetCount());
-        EXPECT_EQ(keyed.ReadStatus(), kListOk);
+        EXPECT_EQ(keyed.ReadStatus(), ListStatus::kOk);
       }
     }
   }

@@ -413,7 +413,7 @@ TEST_F(MarkControlTest, ActspellRefusesAnUnknownAction) {
   // Off the list, a tag change leaves a status that ActSpell reports.
   catalogue_->SetCursor(nullptr);
   EXPECT_FALSE(ActSpell(*catalogue_, MarkAction::kTag));
-  EXPECT_EQ(catalogue_->ReadStatus(), 0) << "ActSpell reads the status";
+  EXPECT_EQ(catalogue_->ReadStatus(), ListStatus::kOk) << "ActSpell reads the status";
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(ChoiceListTest, SetListPutsTheBarBackOnTheFirstRow) {
   c.LineDown();
   EXPECT_EQ(c.GetBarRow(), 3);
   c.SetList(&entries_);
-  EXPECT_EQ(c.TakeStatus(), kViewOk);
+  EXPECT_EQ(c.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(c.GetBarRow(), 1);
   EXPECT_EQ(UnderBar(c), "Entry 1");
 }
@@ -170,19 +170,19 @@ TEST_F(ChoiceListTest, ABarBelowTheLastEntryLeavesNoStrayStatusInTheList) {
   entries_.GoNext();
   entries_.GoNext();
   entries_.DeleteToEnd();
-  ASSERT_EQ(entries_.ReadStatus(), 0);
+  ASSERT_EQ(entries_.ReadStatus(), ListStatus::kOk);
   c.SyncCursor();
   EXPECT_TRUE(entries_.AtEnd());
-  EXPECT_EQ(entries_.ReadStatus(), 0);
+  EXPECT_EQ(entries_.ReadStatus(), ListStatus::kOk);
   c.SetList(&entries_);
-  EXPECT_EQ(c.TakeStatus(), kViewOk);
+  EXPECT_EQ(c.TakeStatus(), ViewStatus::kOk);
 }
 
 TEST_F(ChoiceListTest, AnEmptyListReportsItsStatusAndDrawsNothing) {
   ChoiceList c(10, 5, 40, 12);
   c.SetList(&entries_);
-  EXPECT_EQ(c.TakeStatus(), -2);
-  EXPECT_EQ(entries_.ReadStatus(), 0);  // the view took the list's status
+  EXPECT_EQ(static_cast<int>(c.TakeStatus()), -2);
+  EXPECT_EQ(entries_.ReadStatus(), ListStatus::kOk);  // the view took the list's status
   c.SetVisible(1);
   c.SetActive(1);
   c.Show();

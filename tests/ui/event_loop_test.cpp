@@ -181,7 +181,7 @@ TEST_F(ViewSwitchTest, ActivateShowsWithDoubleFrameDeactivateRestores) {
   EXPECT_EQ(GetDisplay().At(20, 7).ch, ' ');
   EXPECT_EQ(GetDisplay().At(20, 7).attr, 0x1F);
   ActivateView(w);  // a second Show reports a status, which is dropped
-  EXPECT_EQ(w.TakeStatus(), kViewOk);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   DeactivateView(w);
   EXPECT_EQ(GetDisplay().Cells(), before);
   w.Draw();
@@ -191,7 +191,7 @@ TEST_F(ViewSwitchTest, ActivateShowsWithDoubleFrameDeactivateRestores) {
 TEST_F(ViewSwitchTest, DeactivateOfAHiddenViewReportsNothingSaved) {
   Window w(10, 5, 30, 9);
   DeactivateView(w);
-  EXPECT_EQ(w.TakeStatus(), kViewNothingSaved);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kNothingSaved);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class MenuBarTest : public VirtualMachineTest {
 
 TEST_F(MenuBarTest, InitSpansTheScreenAroundItsRow) {
   MenuBar bar(24);
-  EXPECT_EQ(bar.TakeStatus(), kViewOk);
+  EXPECT_EQ(bar.TakeStatus(), ViewStatus::kOk);
   std::int16_t x1, y1, x2, y2;
   bar.GetBounds(x1, y1, x2, y2);
   EXPECT_EQ(x1, 1);

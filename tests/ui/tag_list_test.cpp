@@ -74,7 +74,7 @@ TEST_F(TagListTest, EnterTogglesTheTagUnderTheBarAndMarksTheEntry) {
   t.SyncCursor();
   EXPECT_FALSE(spells_.IsTagged());
   EXPECT_EQ(Text(kX1 + 1, kY1 + 2, 1), " ");
-  EXPECT_EQ(spells_.ReadStatus(), 0);
+  EXPECT_EQ(spells_.ReadStatus(), ListStatus::kOk);
 }
 
 TEST_F(TagListTest, LongNamesNeverReachTheMarkColumns) {
@@ -114,7 +114,7 @@ TEST_F(TagListTest, AWindowWithoutAListStaysBlankUntilOneIsAttached) {
   EXPECT_EQ(AttrAt(kX1 + 1, kY1 + 1), 0x1F);
   AddSpell("Shield", 1);
   t.SetList(&spells_);
-  EXPECT_EQ(t.TakeStatus(), kViewOk);
+  EXPECT_EQ(t.TakeStatus(), ViewStatus::kOk);
   t.Draw();
   EXPECT_EQ(Text(kX1 + 2, kY1 + 1, 6), "Shield");
   EXPECT_EQ(AttrAt(kX1 + 1, kY1 + 1), 0x78);

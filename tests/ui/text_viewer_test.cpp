@@ -41,7 +41,7 @@ TEST_F(TextViewerTest, DrawsPlainLinesFromTheMarginCutToTheInterior) {
   TextViewer v(10, 5, 30, 9);
   Open(v);
   v.SetMargin(3);
-  ASSERT_EQ(v.TakeStatus(), kViewOk);
+  ASSERT_EQ(v.TakeStatus(), ViewStatus::kOk);
   v.Show();
   EXPECT_EQ(Text(10, 6, 21), "║  short            ║");
   // 30 - 10 - 3 = 17 characters from column 13.
@@ -77,14 +77,14 @@ TEST_F(TextViewerTest, NothingIsDrawnWithoutAListOrWhileInactiveOrHidden) {
   v.Draw();  // no list attached yet
   EXPECT_EQ(Text(10, 5, 1), " ");
   v.SetList(&lines_);
-  EXPECT_EQ(v.TakeStatus(), kViewAlreadySaved);  // the empty list's own -2
+  EXPECT_EQ(v.TakeStatus(), ViewStatus::kListNoCurrent);  // the empty list's own -2
   v.Show();
   EXPECT_EQ(Text(11, 6, 3), "   ");  // the box drawn by Show stays empty
   EXPECT_EQ(Text(10, 5, 1), "╔");
 
   Fill(3);
   v.SetList(&lines_);
-  EXPECT_EQ(v.TakeStatus(), kViewOk);
+  EXPECT_EQ(v.TakeStatus(), ViewStatus::kOk);
   v.SetActive(0);
   v.Draw();
   EXPECT_EQ(Text(11, 6, 6), "      ");
@@ -194,18 +194,18 @@ TEST_F(TextViewerTest, SetMarginRefusesValuesOutsideTheWindow) {
     std::int16_t m;
     ViewStatus status;
   };
-  for (const auto& c : std::vector<MarginCase>{{0, kViewBadMargin},
-                                               {-1, kViewBadMargin},
-                                               {78, kViewBadMargin},
-                                               {1, kViewOk},
-                                               {77, kViewOk},
-                                               {2, kViewOk}}) {
+  for (const auto& c : std::vector<MarginCase>{{0, ViewStatus::kBadMargin},
+                                               {-1, ViewStatus::kBadMargin},
+                                               {78, ViewStatus::kBadMargin},
+                                               {1, ViewStatus::kOk},
+                                               {77, ViewStatus::kOk},
+                                               {2, ViewStatus::kOk}}) {
     v.SetMargin(c.m);
     EXPECT_EQ(v.TakeStatus(), c.status) << c.m;
   }
   // The last accepted margin holds after a refused one.
   v.SetMargin(99);
-  EXPECT_EQ(v.TakeStatus(), kViewBadMargin);
+  EXPECT_EQ(v.TakeStatus(), ViewStatus::kBadMargin);
   lines_.AddString("text");
   Open(v);
   v.Show();
@@ -221,7 +221,7 @@ TEST_F(TextViewerTest, HideGivesBackTheScreenBeneath) {
   v.Show();
   EXPECT_EQ(Text(3, 10, 3), "║  ");
   v.Hide();
-  EXPECT_EQ(v.TakeStatus(), kViewOk);
+  EXPECT_EQ(v.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(GetDisplay().Cells(), before);
 }
 

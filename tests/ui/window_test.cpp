@@ -36,7 +36,7 @@ TEST_P(WindowRectTest, InitChecksTheRectangle) {
   const RectCase& c = GetParam();
   Window w(c.x1, c.y1, c.x2, c.y2);
   EXPECT_EQ(w.TakeStatus(), c.status);
-  EXPECT_EQ(w.TakeStatus(), kViewOk);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   std::int16_t x1, y1, x2, y2;
   w.GetBounds(x1, y1, x2, y2);
   EXPECT_EQ(x1, c.x1);
@@ -45,13 +45,16 @@ TEST_P(WindowRectTest, InitChecksTheRectangle) {
   EXPECT_EQ(y2, c.y2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rectangles, WindowRectTest,
-    ::testing::Values(RectCase{1, 1, 80, 25, kViewOk}, RectCase{10, 10, 11, 11, kViewOk},
-                      RectCase{0, 5, 10, 9, kViewBadRect}, RectCase{5, 5, 5, 9, kViewBadRect},
-                      RectCase{5, 5, 10, 5, kViewBadRect}, RectCase{5, 0, 10, 9, kViewBadRect},
-                      RectCase{1, 1, 81, 25, kViewBadRect}, RectCase{1, 1, 80, 26, kViewBadRect},
-                      RectCase{10, 5, 4, 9, kViewBadRect}));
+INSTANTIATE_TEST_SUITE_P(Rectangles, WindowRectTest,
+                         ::testing::Values(RectCase{1, 1, 80, 25, ViewStatus::kOk},
+                                           RectCase{10, 10, 11, 11, ViewStatus::kOk},
+                                           RectCase{0, 5, 10, 9, ViewStatus::kBadRect},
+                                           RectCase{5, 5, 5, 9, ViewStatus::kBadRect},
+                                           RectCase{5, 5, 10, 5, ViewStatus::kBadRect},
+                                           RectCase{5, 0, 10, 9, ViewStatus::kBadRect},
+                                           RectCase{1, 1, 81, 25, ViewStatus::kBadRect},
+                                           RectCase{1, 1, 80, 26, ViewStatus::kBadRect},
+                                           RectCase{10, 5, 4, 9, ViewStatus::kBadRect}));
 
 TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
   Pattern();
@@ -63,7 +66,7 @@ TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
   w.SetVisible(1);
   w.SetActive(1);
   w.Show();
-  EXPECT_EQ(w.TakeStatus(), kViewOk);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(platform::TheMemory().Used(), SaveSize(10, 5, 30, 9));
   EXPECT_EQ(Text(10, 5, 1), "╔");
   EXPECT_EQ(Text(17, 5, 8), "╡Spells╞");
@@ -74,7 +77,7 @@ TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
   EXPECT_EQ(AttrAt(29, 8), 0x4E);
 
   w.Hide();
-  EXPECT_EQ(w.TakeStatus(), kViewOk);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(GetDisplay().Cells(), before);
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
@@ -84,7 +87,7 @@ TEST_F(WindowTest, ShowOfAnInvisibleWindowSavesButDrawsNothing) {
   const auto before = GetDisplay().Cells();
   Window w(1, 1, 80, 25);
   w.Show();
-  EXPECT_EQ(w.TakeStatus(), kViewOk);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(GetDisplay().Cells(), before);
   WriteAt(5, 5, 0x70, "scribbled over");
   w.Hide();
@@ -98,13 +101,13 @@ TEST_F(WindowTest, ShowAndHideMustAlternate) {
   w.SetVisible(1);
   w.Show();
   w.Show();  // keeps the first background, still draws
-  EXPECT_EQ(w.TakeStatus(), kViewAlreadySaved);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kAlreadySaved);
   EXPECT_EQ(platform::TheMemory().Used(), SaveSize(20, 10, 40, 15));
   w.Hide();
-  EXPECT_EQ(w.TakeStatus(), kViewOk);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(GetDisplay().Cells(), before);  // what lay beneath the first Show
   w.Hide();
-  EXPECT_EQ(w.TakeStatus(), kViewNothingSaved);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kNothingSaved);
   EXPECT_EQ(GetDisplay().Cells(), before);
 }
 
@@ -115,17 +118,17 @@ TEST_F(WindowTest, TooLittleMemoryStillDrawsTheBoxButSavesNothing) {
   Window w(20, 10, 40, 15);
   w.SetVisible(1);
   w.Show();
-  EXPECT_EQ(w.TakeStatus(), kViewNoMemory);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kNoMemory);
   EXPECT_EQ(platform::TheMemory().Used(), 0);
   EXPECT_EQ(Text(20, 10, 1), "┌");
   w.Hide();
-  EXPECT_EQ(w.TakeStatus(), kViewNothingSaved);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kNothingSaved);
   EXPECT_EQ(Text(20, 10, 1), "┌");  // the box stays on screen
 
   platform::TheMemory().SetBudget(need);
   Window fits(20, 10, 40, 15);
   fits.Show();
-  EXPECT_EQ(fits.TakeStatus(), kViewOk);
+  EXPECT_EQ(fits.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), 0);
 }
 
