@@ -187,20 +187,23 @@ const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end)
 
 namespace {
 
-// Opens an existing file for reading when it is a plain file (-1 for no
-// path: the name resolved to no file). The open does
-// not wait: a FIFO (or a device) named where a file belongs would otherwise
-// wait for a writer for ever.
-int OpenPlainFile(const std::string& path, struct stat& st) {
+// Opens the existing file the name means for reading when it is a plain
+// file, and gives its size in bytes; -1 when the name finds no file or
+// another kind of one. The open does not wait: a FIFO (or a device) named
+// where a file belongs would otherwise wait for a writer for ever.
+int OpenPlainFile(std::string_view dos_name, std::int64_t& size) {
+  const std::string path = ResolveExisting(dos_name);
   if (path.empty()) return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   const int flags = ::fcntl(fd, F_GETFL);
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
       ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     ::close(fd);
     return -1;
   }
+  size = st.st_size;
   return fd;
 }
 
@@ -208,10 +211,9 @@ int OpenPlainFile(const std::string& path, struct stat& st) {
 
 bool TextReader::Open(std::string_view dos_name) {
   Close();
-  struct stat st {};
-  const int fd = OpenPlainFile(ResolveExisting(dos_name), st);
-  if (fd < 0) return false;
-  fd_ = fd;
+  std::int64_t size = 0;
+  fd_ = OpenPlainFile(dos_name, size);
+  if (fd_ < 0) return false;
   buf_.resize(kReadBuffer);
   pos_ = len_ = 0;
   buf_start_ = 0;
@@ -374,16 +376,27 @@ int OpenBeside(const Target& target, std::string& temp_path, int& slot) {
   return fd;
 }
 
-// Syncs and closes the temporary file and renames it over the target. On
-// any failure the temporary file is removed and the target stays as it is;
-// a name that has become anything but a regular file is never replaced.
-bool PutInPlace(int fd, const std::string& temp_path, const std::string& target_path) {
-  bool ok = ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  struct stat st {};
-  if (ok && ::stat(target_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ok = false;
-  ok = ok && ::rename(temp_path.c_str(), target_path.c_str()) == 0;
-  if (!ok) ::unlink(temp_path.c_str());
+// Finishes a file written under temp_path beside its target. When ok, syncs
+// and closes it and renames it over the target; otherwise, or on any failure
+// there, it is closed and removed and the target stays as it is. A name that
+// has become anything but a regular file is never replaced. Either way the
+// temporary file is no longer pending (temp_path emptied, slot forgotten).
+// True when the file took the target's place.
+bool PutInPlace(int fd, bool ok, std::string& temp_path, int& slot,
+                const std::string& target_path) {
+  if (ok) {
+    ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    struct stat st {};
+    if (ok && ::stat(target_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ok = false;
+    ok = ok && ::rename(temp_path.c_str(), target_path.c_str()) == 0;
+    if (!ok) ::unlink(temp_path.c_str());
+  } else {
+    ::close(fd);
+    ::unlink(temp_path.c_str());
+  }
+  temp_path.clear();
+  ForgetPendingFile(slot);
   return ok;
 }
 
@@ -393,12 +406,9 @@ bool PutInPlace(int fd, const std::string& temp_path, const std::string& target_
 
 bool RecordFile::OpenRead(std::string_view dos_name) {
   Close();
-  struct stat st {};
-  const int fd = OpenPlainFile(ResolveExisting(dos_name), st);
-  if (fd < 0) return false;
-  fd_ = fd;
+  fd_ = OpenPlainFile(dos_name, size_);
+  if (fd_ < 0) return false;
   writing_ = false;
-  size_ = st.st_size;
   position_ = 0;
   buf_.resize(std::max<std::size_t>(kWriteBuffer, record_size_));
   buf_pos_ = buf_len_ = 0;
@@ -491,14 +501,7 @@ bool RecordFile::Commit() {
   bool ok = !write_failed_ && FlushWrites();
   const int fd = fd_;
   fd_ = -1;
-  if (ok) {
-    ok = PutInPlace(fd, temp_path_, target_path_);
-  } else {
-    ::close(fd);
-    ::unlink(temp_path_.c_str());
-  }
-  temp_path_.clear();
-  ForgetPendingFile(temp_slot_);
+  ok = PutInPlace(fd, ok, temp_path_, temp_slot_, target_path_);
   writing_ = false;
   return ok;
 }
@@ -588,15 +591,7 @@ bool OutFile::Commit() {
   fd_ = -1;
   buf_.clear();
   if (!TakesBack()) return (::close(fd) == 0) && ok;
-  if (ok) {
-    ok = PutInPlace(fd, temp_path_, target_path_);
-  } else {
-    ::close(fd);
-    ::unlink(temp_path_.c_str());
-  }
-  temp_path_.clear();
-  ForgetPendingFile(temp_slot_);
-  return ok;
+  return PutInPlace(fd, ok, temp_path_, temp_slot_, target_path_);
 }
 
 void OutFile::Close() {
