@@ -109,6 +109,16 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT) raise(sig);
 }
 
+// An action with no signal masked and the given flags; its handler is set
+// by the caller.
+struct sigaction ActionWithFlags(int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  return action;
+}
+
 // Whether the handler has set the flag since the last look; it is cleared.
 bool TakeFlag(volatile sig_atomic_t& flag) {
   const bool set = flag != 0;
@@ -136,17 +146,11 @@ bool Install(std::string& error) {
   end_signal = 0;
   input_ready = 0;
   pending = 0;
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnFlowSignal;
-  sa.sa_flags = SA_RESTART;
-  for (int sig : kFlowSignals) sigaction(sig, &sa, &old_actions[sig]);
-  struct sigaction fatal;
-  std::memset(&fatal, 0, sizeof fatal);
-  sigemptyset(&fatal.sa_mask);
+  struct sigaction flow = ActionWithFlags(SA_RESTART);
+  flow.sa_handler = OnFlowSignal;
+  for (int sig : kFlowSignals) sigaction(sig, &flow, &old_actions[sig]);
+  struct sigaction fatal = ActionWithFlags(SA_SIGINFO);
   fatal.sa_sigaction = OnFatalSignal;
-  fatal.sa_flags = SA_SIGINFO;
   for (int sig : kFatalSignals) sigaction(sig, &fatal, &old_actions[sig]);
   installed = true;
   return true;
@@ -215,10 +219,8 @@ int TakeEnd() {
 }
 
 void StopSelf() {
-  struct sigaction dfl;
+  struct sigaction dfl = ActionWithFlags(0);
   struct sigaction ours;
-  std::memset(&dfl, 0, sizeof dfl);
-  sigemptyset(&dfl.sa_mask);
   dfl.sa_handler = SIG_DFL;
   sigaction(SIGTSTP, &dfl, &ours);
   sigset_t set;
