@@ -1,27 +1,22 @@
 // grimwell-vga: the spell catalogue in a window that behaves as a VGA.
-#include <cstdio>
+#include <memory>
+#include <string>
 
-#include "platform/machine.h"
-#include "platform/run_time.h"
 #include "platform/window/window_backend.h"
-#include "shell/command_line.h"
-#include "shell/program.h"
+#include "shell/run_main.h"
 
 int main(int argc, char** argv) {
   using namespace grimwell;
-  // The command line is read, and DIR entered, before the display is touched.
-  const int status = HandleCommandLine(
+  // Restore closes the window after the last tones (a closed window too).
+  return RunMain(
       argc, argv,
-      {"grimwell-vga", GRIMWELL_VERSION, "The spell catalogue in a window that behaves as a VGA."});
-  if (status != kRunProgram) return status;
-  platform::WindowBackend backend;
-  if (!backend.Open(platform::WindowBackend::Options{})) {
-    std::fprintf(stderr, "grimwell-vga: %s\n", backend.Error().c_str());
-    return 1;
-  }
-  platform::InstallBackend(&backend);
-  // Every end, run-time errors and a closed window included, closes the
-  // window after the last tones.
-  platform::AddExitAction([&backend] { backend.Restore(); });
-  platform::Terminate(RunGrimwell());
+      {"grimwell-vga", GRIMWELL_VERSION, "The spell catalogue in a window that behaves as a VGA."},
+      [](std::string& error) -> std::unique_ptr<platform::Backend> {
+        auto backend = std::make_unique<platform::WindowBackend>();
+        if (!backend->Open(platform::WindowBackend::Options{})) {
+          error = backend->Error();
+          return nullptr;
+        }
+        return backend;
+      });
 }

@@ -1,0 +1,26 @@
+#include "shell/run_main.h"
+
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "platform/run_time.h"
+#include "shell/program.h"
+
+namespace grimwell {
+
+int RunMain(int argc, char** argv, const ProgramInfo& info, const StartBackend& start) {
+  const int status = HandleCommandLine(argc, argv, info);
+  if (status != kRunProgram) return status;
+  std::string error;
+  const std::unique_ptr<platform::Backend> backend = start(error);
+  if (backend == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return 1;
+  }
+  platform::Backend* const installed = backend.get();
+  platform::InstallBackend(installed);
+  platform::AddExitAction([installed] { installed->Restore(); });
+  platform::Terminate(RunGrimwell());
+}
+
+}  // namespace grimwell
