@@ -1,20 +1,13 @@
 #include "ui/choice_list.h"
 
-#include "platform/keys.h"
-
 namespace grimwell {
 
 ChoiceList::ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
     : PickList(x1, y1, x2, y2) {}
 
-void ChoiceList::HandleEvent(Event& ev) {
-  if (!TakesEvent(ev)) return;
-  if (ScrollKey(ev.code)) return;
-  if (ev.code == platform::kKeyEnter) {
-    SyncCursor();
-    chosen_text_ = CurrentDisplayText();
-    ev.kind = EventKind::kChosen;
-  }
+void ChoiceList::Pick(Event& ev) {
+  chosen_text_ = CurrentDisplayText();
+  ev.kind = EventKind::kChosen;
 }
 
 void ChoiceList::Draw() {

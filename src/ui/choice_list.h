@@ -13,8 +13,6 @@ class ChoiceList : public PickList {
  public:
   ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
 
-  // Up, Down, PgUp, PgDn move the bar; Enter chooses.
-  void HandleEvent(Event& ev) override;
   // Entries and the bar.
   void Draw() override;
 
@@ -23,6 +21,9 @@ class ChoiceList : public PickList {
   ShortString GetChosenText() const { return chosen_text_; }
 
  protected:
+  // Chooses the entry: its text is kept and the event comes back as chosen.
+  void Pick(Event& ev) override;
+
   ShortString chosen_text_;
 };
 

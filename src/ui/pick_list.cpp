@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
 #include "ui/screen.h"
 
 namespace grimwell {
@@ -18,6 +19,15 @@ PickList::PickList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16
 void PickList::Show() {
   Window::Show();
   Draw();
+}
+
+void PickList::HandleEvent(Event& ev) {
+  if (!TakesEvent(ev)) return;
+  if (ScrollKey(ev.code)) return;
+  if (ev.code == platform::kKeyEnter) {
+    SyncCursor();
+    Pick(ev);
+  }
 }
 
 void PickList::LineUp() {

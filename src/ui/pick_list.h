@@ -14,6 +14,9 @@ class PickList : public ListView {
  public:
   // The window's box, then the entries and the bar.
   void Show() override;
+  // Up, Down, PgUp, PgDn move the bar; Enter puts the list's cursor on the
+  // entry under it and picks that entry (Pick).
+  void HandleEvent(Event& ev) override;
   void LineUp() override;
   void LineDown() override;
   // The bar goes back to the first row, then the list is attached.
@@ -30,6 +33,9 @@ class PickList : public ListView {
 
  protected:
   PickList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+
+  // What Enter does with the entry under the bar, the list's cursor on it.
+  virtual void Pick(Event& ev) = 0;
 
   // Draws the entries from top_ on, with the marks of tagged entries when
   // asked, then paints the bar's row.

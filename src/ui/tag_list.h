@@ -13,12 +13,13 @@ class TagList : public PickList {
  public:
   TagList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
 
-  // Up, Down, PgUp, PgDn move the bar; Enter toggles the tag under it.
-  void HandleEvent(Event& ev) override;
   // Entries, marks and the bar.
   void Draw() override;
 
  protected:
+  // Toggles the entry's tag and draws the list again.
+  void Pick(Event& ev) override;
+
   std::uint8_t mark_colour_ = 0x4F;
 };
 
