@@ -10,24 +10,28 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "catalogue_json/catalogue_export.h"
 #include "catalogue_json/temp_file.h"
+#include "catalogue_json/tool_options.h"
 #include "config/ini_file.h"
 #include "platform/dos_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using grimwell::catalogue_json::ReadToolCommandLine;
 using grimwell::catalogue_json::TempFailure;
 using grimwell::catalogue_json::TempFile;
+using grimwell::catalogue_json::ToolCommandLine;
+using grimwell::catalogue_json::ToolOption;
+using grimwell::catalogue_json::UsageError;
 using grimwell::catalogue_json::WriteTempFile;
 
 constexpr const char* kProgram = "grimwell-export";
 
-const char* const kUsage =
+constexpr const char* kUsage =
     "usage: grimwell-export [--spells DIR] INDEX.IDX FILE.json\n"
     "\n"
     "Writes every spell of the index INDEX.IDX, with its description from the\n"
@@ -46,11 +50,7 @@ const char* const kUsage =
     "Exit status: 0 when the file was written, 1 when it was not, 2 for bad\n"
     "usage.\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n\n", kProgram, why.c_str());
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+constexpr grimwell::catalogue_json::ToolInfo kTool = {kProgram, kUsage};
 
 // The spell texts' directory: SPELLS of the SPELL.INI beside the index, taken
 // from the index's directory, or that directory.
@@ -95,31 +95,12 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string spells_dir;
-  bool options_done = false;
-  std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_done && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (!options_done && (arg == "--version" || arg == "-V")) {
-      std::printf("%s %s\n", kProgram, GRIMWELL_VERSION);
-      return 0;
-    }
-    if (!options_done && arg == "--spells") {
-      if (i + 1 == argc) return Usage("--spells needs a directory");
-      spells_dir = argv[++i];
-    } else if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option " + std::string(arg));
-    } else {
-      operands.emplace_back(arg);
-    }
-  }
-  if (operands.size() != 2) return Usage("give an index file and a JSON file to write");
+  const ToolOption options[] = {{"spells", "--spells needs a directory"}};
+  const ToolCommandLine line = ReadToolCommandLine(argc, argv, kTool, options);
+  if (line.status != grimwell::catalogue_json::kRunTool) return line.status;
+  const std::vector<std::string>& operands = line.operands;
+  if (operands.size() != 2) return UsageError(kTool, "give an index file and a JSON file to write");
+  std::string spells_dir = line.options[0].value_or("");
   const std::string& index = operands[0];
   const std::string& output = operands[1];
   if (spells_dir.empty()) spells_dir = SpellsDirOf(index);

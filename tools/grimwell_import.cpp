@@ -7,20 +7,24 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "catalogue_json/catalogue_writer.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/spell_document.h"
+#include "catalogue_json/tool_options.h"
 
 namespace {
 
 using grimwell::catalogue_json::Cp437Encoder;
+using grimwell::catalogue_json::ReadToolCommandLine;
+using grimwell::catalogue_json::ToolCommandLine;
+using grimwell::catalogue_json::ToolOption;
+using grimwell::catalogue_json::UsageError;
 
 constexpr const char* kProgram = "grimwell-import";
 
-const char* const kUsage =
+constexpr const char* kUsage =
     "usage: grimwell-import [--append] FILE.json DIR\n"
     "\n"
     "Makes a grimwell catalogue in DIR (created if missing) from the JSON spell\n"
@@ -42,11 +46,7 @@ const char* const kUsage =
     "are left out with a warning. Exit status: 0 when the catalogue was\n"
     "written, 1 when nothing was written, 2 for bad usage.\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n\n", kProgram, why.c_str());
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+constexpr grimwell::catalogue_json::ToolInfo kTool = {kProgram, kUsage};
 
 bool ReadInput(const std::string& name, std::string& text) {
   if (name == "-") {
@@ -64,30 +64,14 @@ bool ReadInput(const std::string& name, std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool append = false;
-  bool options_done = false;
-  std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_done && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (!options_done && (arg == "--version" || arg == "-V")) {
-      std::printf("%s %s\n", kProgram, GRIMWELL_VERSION);
-      return 0;
-    }
-    if (!options_done && arg == "--append") {
-      append = true;
-    } else if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option " + std::string(arg));
-    } else {
-      operands.emplace_back(arg);
-    }
+  const ToolOption options[] = {{"append", nullptr}};
+  const ToolCommandLine line = ReadToolCommandLine(argc, argv, kTool, options);
+  if (line.status != grimwell::catalogue_json::kRunTool) return line.status;
+  const std::vector<std::string>& operands = line.operands;
+  if (operands.size() != 2) {
+    return UsageError(kTool, "give a JSON spell list and a catalogue directory");
   }
-  if (operands.size() != 2) return Usage("give a JSON spell list and a catalogue directory");
+  const bool append = line.options[0].has_value();
   const std::string& input = operands[0];
   const std::string& dir = operands[1];
 

@@ -386,16 +386,24 @@ TEST_F(ImportTest, CommandLineConventions) {
       {"grimwell-import", {"a.json"}, 2, "", "give a JSON spell list"},
       {"grimwell-import", {"a", "b", "c"}, 2, "", "give a JSON spell list"},
       {"grimwell-import", {"--force", "a", "b"}, 2, "", "unknown option --force"},
+      // Options and operands in any order; "--" ends the options.
+      {"grimwell-import", {"a", "b", "--force"}, 2, "", "unknown option --force"},
+      {"grimwell-import", {"missing.json", "--append", "out"}, 1, "", "missing.json: No such file"},
+      {"grimwell-import", {"--", "-a.json", "out"}, 1, "", "-a.json: No such file"},
       {"grimwell-import", {"missing.json", "out"}, 1, "", "missing.json: No such file"},
       {"grimwell-export", {"--help"}, 0, "usage: grimwell-export [--spells DIR] INDEX.IDX", ""},
       {"grimwell-export", {"--version"}, 0, "grimwell-export 1.0.0\n", ""},
       {"grimwell-export", {"only.idx"}, 2, "", "give an index file and a JSON file"},
       {"grimwell-export", {"--spells"}, 2, "", "--spells needs a directory"},
+      {"grimwell-export", {"a.idx", "b.json", "--spells"}, 2, "", "--spells needs a directory"},
+      {"grimwell-export", {"--spells", "dir", "only.idx"}, 2, "", "give an index file"},
       {"grimwell-export", {"-x", "a", "b"}, 2, "", "unknown option -x"},
       {"grimwell-export", {"missing.idx", "out.json"}, 1, "", "missing.idx cannot be opened"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]));
+    std::string command = c.program;
+    for (const std::string& arg : c.args) command += " " + arg;
+    SCOPED_TRACE(command);
     TempDir cwd(true);
     const ToolRun run = RunTool(c.program, c.args);
     EXPECT_EQ(run.status, c.status);

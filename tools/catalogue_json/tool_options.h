@@ -1,0 +1,52 @@
+// The command line of the import and export tools, read the GNU way with
+// getopt_long: -h/--help and -V/--version, the tool's own long options,
+// "--" ending the options, and the operands in the order given.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace grimwell::catalogue_json {
+
+// What a tool tells about itself on its command line.
+struct ToolInfo {
+  const char* program;  // "grimwell-export"
+  const char* usage;    // the text of --help
+};
+
+// An option of the tool's own, a long name only.
+struct ToolOption {
+  const char* name;  // "spells" for --spells
+  // Null for an option without an argument; else what the tool says when
+  // the argument is missing ("--spells needs a directory").
+  const char* argument_missing;
+};
+
+// The status of a command line on which the tool is to go on and run.
+inline constexpr int kRunTool = -1;
+
+struct ToolCommandLine {
+  // kRunTool, or the exit status the tool ends with at once: 0 after the
+  // help or the version, 2 after a usage message.
+  int status = kRunTool;
+  // For each of the tool's options, in their order: its argument when it was
+  // given ("" for an option without one), the last one where it was given
+  // twice; nullopt when it was not given.
+  std::vector<std::optional<std::string>> options;
+  std::vector<std::string> operands;
+};
+
+// Reads the command line. Help (standard output) and version
+// ("PROGRAM VERSION") end the reading as they come, like an unknown option
+// ("unknown option ARG") or a missing argument, which UsageError reports.
+// The environment has no say: options and operands may come in any order.
+ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
+                                    std::span<const ToolOption> options);
+
+// "PROGRAM: WHY", a blank line and the usage on standard error; returns 2,
+// the exit status of bad usage.
+int UsageError(const ToolInfo& info, const std::string& why);
+
+}  // namespace grimwell::catalogue_json
