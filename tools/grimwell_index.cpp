@@ -292,7 +292,10 @@ int main(int argc, char** argv) {
     const int previous = optind;
     const int c = getopt_long(argc, argv, ":hV", kLongOptions, nullptr);
     if (c == -1) break;
-    const char* arg = optind > previous ? argv[optind - 1] : "";
+    // The argument being read: the one before optind once getopt has
+    // stepped past it, the one at optind while it is still inside a group
+    // of short options (-xq).
+    const char* arg = optind > previous ? argv[optind - 1] : argv[optind];
     switch (c) {
       case 'h':
         std::fputs(kUsage, stdout);

@@ -48,10 +48,13 @@ for program in "$@"; do
     [ "$(head -n 1 <<< "$out")" = "$name $version" ] ||
       check_fail "$name $option: '$(head -n 1 <<< "$out")', expected '$name $version'"
   done
-  for option in --no-such-option -Z; do
+  for option in --no-such-option -Z -Zq; do
     run "$program" "$option"
     expect_run "$name $option" 2 err
-    grep -qF -- "${option#-}" <<< "$(head -n 1 <<< "$err")" ||
+    # In a group of short options, the first unknown one is named at least.
+    named=${option#-}
+    [ "$option" = -Zq ] && named=Z
+    grep -qF -- "$named" <<< "$(head -n 1 <<< "$err")" ||
       check_fail "$name $option: the message does not name the option: $err"
     grep -qi "^usage: $name " <<< "$err" || check_fail "$name $option: no usage: $err"
   done
