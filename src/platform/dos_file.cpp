@@ -206,6 +206,11 @@ int OpenPlainFile(const std::string& path, struct stat& st) {
 
 }  // namespace
 
+int OpenRegularFile(std::string_view dos_name) {
+  struct stat st {};
+  return OpenPlainFile(ResolveExisting(dos_name), st);
+}
+
 bool TextReader::Open(std::string_view dos_name) {
   Close();
   struct stat st {};
