@@ -85,10 +85,19 @@ bool Detach(Slot& slot) {
 // A lease is being broken (or has been, if the process was held up past the
 // system's wait): every mapping whose lease is no longer a whole read lease
 // is copied out and its file let go, which lets the other process go on.
+// Without the memory for a copy the file is let go all the same: holding
+// it would only keep the other process waiting until the system gives up
+// on the lease, and the pages are then lost just as well (MendMappedFault
+// keeps that from ending the process).
 void OnLeaseSignal(int, siginfo_t*, void*) {
   const int saved_errno = errno;
   for (Slot& slot : slots) {
-    if (slot.data != nullptr && slot.fd >= 0 && fcntl(slot.fd, F_GETLEASE) != F_RDLCK) Detach(slot);
+    if (slot.data == nullptr || slot.fd < 0 || fcntl(slot.fd, F_GETLEASE) == F_RDLCK) continue;
+    if (!Detach(slot)) {
+      const int fd = slot.fd;
+      slot.fd = -1;
+      LetGo(fd);
+    }
   }
   errno = saved_errno;
 }
