@@ -127,6 +127,24 @@ TEST(MappedFileTest, AnotherProcessChangingTheFileFindsTheBytesCopiedFirst) {
   }
 }
 
+// A printer port named as the index file writes it in place, from this
+// very process: the open waits for this process's own lease, whose signal
+// comes to the waiting thread, and goes on once the bytes are copied.
+TEST(MappedFileTest, ThisProcessWritingTheFileInPlaceFindsTheBytesCopiedFirst) {
+  TempDir dir;
+  const std::string bytes = Pattern(4 * 4096);
+  dir.Write("OWN.IDX", bytes);
+  const auto file = MappedFile::Open(dir.File("OWN.IDX"));
+  ASSERT_NE(file, nullptr);
+  const int fd = ::open(dir.File("OWN.IDX").c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  EXPECT_EQ(::write(fd, "printed", 7), 7);
+  ::close(fd);
+  EXPECT_EQ(dir.Read("OWN.IDX"), "printed");
+  EXPECT_FALSE(file->Leased());
+  EXPECT_EQ(BytesOf(*file), bytes);
+}
+
 TEST(MappedFileTest, DetachedBeforeAStopTheBytesNoLongerHoldTheFile) {
   TempDir dir;
   const std::string bytes = Pattern(2 * 4096);
