@@ -1,10 +1,21 @@
 #include "catalogue/index_file.h"
 
+#include <utility>
+
 #include "platform/dos_file.h"
+#include "platform/mapped_file.h"
 
 namespace grimwell {
 
 bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
+  // The records stay in the file's pages where the file can be mapped and
+  // held (mapped_file.h): no fresh memory for them, and no copy.
+  if (auto mapped = platform::MappedFile::Open(file_name.view());
+      mapped != nullptr && mapped->Size() >= kSpellRecordSize) {
+    const bool whole = mapped->Size() % kSpellRecordSize == 0;
+    list.AddMappedRecords(std::move(mapped));
+    return list.ReadStatus() == ListStatus::kOk && whole;
+  }
   platform::RecordFile file(kSpellRecordSize);
   if (!file.OpenRead(file_name.view())) return false;
   bool failed = false;

@@ -69,7 +69,7 @@ std::int64_t LinkedList::FreeForNodes() const {
   return platform::TheMemory().LargestFreeBlock() + prepaid_ * NodeBudget(element_size_);
 }
 
-ListNode* LinkedList::NewNode() {
+void* LinkedList::TakeNode(std::size_t bytes) {
   auto& memory = platform::TheMemory();
   const std::int64_t cost = NodeBudget(element_size_);
   if (prepaid_ > 0) {
@@ -78,12 +78,17 @@ ListNode* LinkedList::NewNode() {
     status_ = ListStatus::kNoMemory;
     return nullptr;
   }
-  void* block = pool_.Take(sizeof(ListNode) + element_size_);
+  void* block = pool_.Take(bytes);
   if (block == nullptr) {
     memory.Give(cost);
     status_ = ListStatus::kNoMemory;
-    return nullptr;
   }
+  return block;
+}
+
+ListNode* LinkedList::NewNode() {
+  void* block = TakeNode(sizeof(ListNode) + element_size_);
+  if (block == nullptr) return nullptr;
   auto* node = new (block) ListNode;
   node->element = reinterpret_cast<std::uint8_t*>(node + 1);
   return node;
@@ -133,6 +138,31 @@ std::size_t LinkedList::InsertBlankElements(std::size_t count, FillElement fill,
   return count;
 }
 
+std::size_t LinkedList::InsertBorrowedElements(std::unique_ptr<platform::MappedFile> file,
+                                               std::size_t count, std::size_t stride) {
+  if (count == 0) return 0;
+  try {
+    loans_.push_back(Loan{std::move(file), 0});
+  } catch (const std::bad_alloc&) {
+    status_ = ListStatus::kNoMemory;
+    return 0;
+  }
+  Loan& loan = loans_.back();
+  // One before the first borrowed byte: element + 1 is the first.
+  std::uint8_t* element = loan.file->Data() - 1;
+  std::size_t added = 0;
+  for (; added < count; ++added, element += stride) {
+    void* block = TakeNode(sizeof(BorrowedNode));
+    if (block == nullptr) break;
+    auto* node = new (block) BorrowedNode;
+    node->links.element = element;
+    LinkAfterCursor(&node->links);
+  }
+  loan.nodes = added;
+  if (added == 0) loans_.pop_back();
+  return added;
+}
+
 void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
   ListNode* node = NewNode();
   if (node == nullptr) return;
@@ -145,9 +175,27 @@ void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
 
 void LinkedList::FreeNode(ListNode* node) {
   const std::uint16_t size = NodeSize(node);
-  node->~ListNode();
-  pool_.Give(node, sizeof(ListNode) + size);
+  if (IsBorrowed(node)) {
+    const std::uint8_t* borrowed = node->element + 1;
+    auto* borrowing = reinterpret_cast<BorrowedNode*>(node);
+    borrowing->~BorrowedNode();
+    pool_.Give(borrowing, sizeof(BorrowedNode));
+    ReturnLoan(borrowed);
+  } else {
+    node->~ListNode();
+    pool_.Give(node, sizeof(ListNode) + size);
+  }
   platform::TheMemory().Give(NodeBudget(size));
+}
+
+void LinkedList::ReturnLoan(const std::uint8_t* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  for (auto loan = loans_.begin(); loan != loans_.end(); ++loan) {
+    const auto start = reinterpret_cast<std::uintptr_t>(loan->file->Data());
+    if (at < start || at - start >= loan->file->Size()) continue;
+    if (--loan->nodes == 0) loans_.erase(loan);
+    return;
+  }
 }
 
 void LinkedList::DeleteCurrent() {

@@ -1,11 +1,15 @@
 // LinkedList: the doubly linked list with a built-in cursor that holds every
 // collection of the system. Elements are copied in as raw bytes and owned by
-// the list. Failures are reported through a sticky status word.
+// the list, or (a descendant's choice) borrowed from a mapped file the list
+// holds. Failures are reported through a sticky status word.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "catalogue/node_pool.h"
+#include "platform/mapped_file.h"
 
 namespace grimwell {
 
@@ -17,15 +21,29 @@ enum class ListStatus : std::int16_t {
 };
 
 // One node per element. The node and its element are one allocation: the
-// element's bytes follow the node header, and element points at them.
+// element's bytes follow the node header, and element points at them; but
+// see BorrowedNode.
 struct ListNode {
   std::uint8_t* element = nullptr;  // the element's own copy
   ListNode* prev = nullptr;
   ListNode* next = nullptr;
 };
 
+// A node whose element lies outside it, in a file the list has mapped
+// (InsertBorrowedElements): element points one byte before the bytes it
+// borrows, and the element's first byte, which is not among them (a
+// TaggedList's tag), is kept in the node, with one more byte of the
+// list's own. So a tag never writes to the file's pages, which would then
+// have to be copied.
+struct BorrowedNode {
+  ListNode links;
+  std::uint8_t first = 0;
+  std::uint8_t spare = 0;
+};
+
 // Bytes of the memory budget one node of an element of the given size takes
-// (and gives back when it is freed): the element plus a margin of 16.
+// (and gives back when it is freed): the element plus a margin of 16. A
+// borrowed element counts as one of the list's own.
 inline constexpr std::int64_t NodeBudget(std::uint16_t element_size) {
   return std::int64_t{element_size} + 16;
 }
@@ -59,6 +77,11 @@ class LinkedList {
   // of the whole list after a sort: the nodes are then in the cache, as far
   // as it holds them).
   void FetchNodes() const { pool_.Fetch(); }
+  // Whether the node's element is borrowed from a mapped file (BorrowedNode)
+  // rather than held after the node's links.
+  static bool IsBorrowed(const ListNode* node) {
+    return node->element != reinterpret_cast<const std::uint8_t*>(node + 1);
+  }
 
   // The virtual operations, in the family's order (Done is the destructor).
   virtual void Add(const void* source) = 0;
@@ -97,6 +120,31 @@ class LinkedList {
   // refused. Returns how many were added.
   using FillElement = void (*)(std::uint8_t* element, std::size_t i, const void* context);
   std::size_t InsertBlankElements(std::size_t count, FillElement fill, const void* context);
+  // InsertBlankElements of count elements borrowed from a mapped file: the
+  // i-th element's bytes from its second on are the file's bytes from
+  // i * stride on, its first byte (FirstByte) starts as 0. Each node takes
+  // the budget of an element of ElementSize, and the list holds the file
+  // until the last of these nodes is freed (at once when none is added). A
+  // descendant that borrows defines CopyCurrent and reads the elements'
+  // bytes only as far as they lie in the file.
+  std::size_t InsertBorrowedElements(std::unique_ptr<platform::MappedFile> file, std::size_t count,
+                                     std::size_t stride);
+  // Room for count more borrowed nodes in one allocation (a hint).
+  void ReserveBorrowedNodes(std::size_t count) { pool_.Reserve(count, sizeof(BorrowedNode)); }
+  // The element's first byte, where the node keeps it.
+  static std::uint8_t& FirstByte(ListNode* node) {
+    return IsBorrowed(node) ? reinterpret_cast<BorrowedNode*>(node)->first : node->element[0];
+  }
+  static std::uint8_t FirstByte(const ListNode* node) {
+    return IsBorrowed(node) ? reinterpret_cast<const BorrowedNode*>(node)->first : node->element[0];
+  }
+  // The spare byte of a borrowed node.
+  static std::uint8_t& SpareByte(ListNode* node) {
+    return reinterpret_cast<BorrowedNode*>(node)->spare;
+  }
+  static std::uint8_t SpareByte(const ListNode* node) {
+    return reinterpret_cast<const BorrowedNode*>(node)->spare;
+  }
   // Takes the memory budget of up to count nodes of ElementSize at once, as
   // many as fit; the nodes made next take none until these are used up.
   // Returns how many were taken.
@@ -123,11 +171,17 @@ class LinkedList {
 
  private:
   bool Precedes(const ListNode* a, const ListNode* b, std::uint16_t key, bool ascending);
-  // Allocates a node for element_size_ bytes and links it in; null when
-  // memory is refused (status then -1).
+  // The memory of a node of the given bytes, with the budget of an element
+  // of element_size_ taken; null when memory is refused (status then -1).
+  void* TakeNode(std::size_t bytes);
+  // A node for element_size_ bytes, not yet linked; null when memory is
+  // refused (status then -1).
   ListNode* NewNode();
   void LinkAfterCursor(ListNode* node);
   void FreeNode(ListNode* node);
+  // A borrowed element's bytes at address are no longer used: the file they
+  // lie in goes once none of its elements is.
+  void ReturnLoan(const std::uint8_t* address);
   // Sorts the n nodes chained through next from first (prev links are
   // ignored and fixed afterwards by Sort); returns the new first node.
   ListNode* MergeSort(ListNode* first, std::int32_t n, std::uint16_t key, bool ascending);
@@ -141,6 +195,13 @@ class LinkedList {
   ListStatus status_ = ListStatus::kOk;
   bool sized_by_length_byte_ = false;
   std::int64_t prepaid_ = 0;  // nodes of element_size_ whose budget is taken
+  // The mapped files that borrowed elements lie in, each with the number of
+  // nodes that borrow from it.
+  struct Loan {
+    std::unique_ptr<platform::MappedFile> file;
+    std::size_t nodes = 0;
+  };
+  std::vector<Loan> loans_;
 };
 
 }  // namespace grimwell

@@ -12,16 +12,21 @@ namespace grimwell {
 namespace {
 
 // Offsets inside an element.
-constexpr int kNameLengthAt = 1;  // held at most 60
+constexpr int kNameLengthAt = 1;  // held at most 60, but see NameLength
 constexpr int kNameCharsAt = 2;
 constexpr int kLevelAt = 1 + 61;
-constexpr int kRawLengthAt = 1 + kSpellRecordSize;
+constexpr int kRawLengthAt = 1 + kSpellRecordSize;  // not in a borrowed element
 constexpr int kTextFileAt = 1 + 67;
 constexpr int kTextPositionAt = 1 + 68;  // 4 bytes, little-endian
 
+// The name length held at most 60: a borrowed record's may not be yet.
+std::uint8_t NameLength(const ListNode* node) {
+  return std::min<std::uint8_t>(node->element[kNameLengthAt], kSpellNameMax);
+}
+
 std::string_view NameOf(const ListNode* node) {
   return std::string_view(reinterpret_cast<const char*>(node->element + kNameCharsAt),
-                          node->element[kNameLengthAt]);
+                          NameLength(node));
 }
 
 std::int16_t Sign(int c) {
@@ -31,8 +36,8 @@ std::int16_t Sign(int c) {
 // CompareShortBytes on the names of two elements: unsigned bytes over the
 // common length, then the shorter first.
 int CompareNames(const ListNode* a, const ListNode* b) {
-  const std::uint8_t la = a->element[kNameLengthAt];
-  const std::uint8_t lb = b->element[kNameLengthAt];
+  const std::uint8_t la = NameLength(a);
+  const std::uint8_t lb = NameLength(b);
   const int c = std::memcmp(a->element + kNameCharsAt, b->element + kNameCharsAt, std::min(la, lb));
   return c != 0 ? c : int{la} - int{lb};
 }
@@ -77,15 +82,37 @@ void SpellList::AddRecords(const std::uint8_t* records, std::size_t count) {
   RefundNodes();
 }
 
+void SpellList::AddMappedRecords(std::unique_ptr<platform::MappedFile> file) {
+  const std::size_t count = file->Size() / kSpellRecordSize;
+  const auto paid = static_cast<std::size_t>(PrepayNodes(static_cast<std::int64_t>(count)));
+  ReserveBorrowedNodes(paid);
+  const std::size_t added = InsertBorrowedElements(std::move(file), paid, kSpellRecordSize);
+  if (added == paid && paid < count) SetStatus(ListStatus::kNoMemory);
+  RefundNodes();
+}
+
 void SpellList::AddRecord(const SpellRecord& record) {
   std::uint8_t bytes[kSpellRecordSize];
   record.ToBytes(bytes);
   Add(bytes);
 }
 
+std::uint8_t SpellList::NameLengthAsRead(const ListNode* node) {
+  if (!IsBorrowed(node)) return node->element[kRawLengthAt];
+  const std::uint8_t held = SpareByte(node);
+  return held != 0 ? held : node->element[kNameLengthAt];
+}
+
+void SpellList::HoldNameLength(ListNode* node) {
+  std::uint8_t& length = node->element[kNameLengthAt];
+  if (length <= kSpellNameMax || !IsBorrowed(node)) return;
+  SpareByte(node) = length;
+  length = kSpellNameMax;
+}
+
 void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
   std::memcpy(out, node->element + 1, kSpellRecordSize);
-  out[0] = node->element[kRawLengthAt];
+  out[0] = NameLengthAsRead(node);
 }
 
 std::uint8_t SpellList::TextFileOf(const ListNode* node) {
@@ -111,12 +138,22 @@ void SpellList::CopyCurrent(void* destination) {
     return;
   }
   auto* out = static_cast<std::uint8_t*>(destination);
-  out[0] = node->element[0];
+  out[0] = FirstByte(node);
   RecordBytesOf(node, out + 1);
 }
 
+std::uint8_t* SpellList::CurrentData() {
+  ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(ListStatus::kNoCurrent);
+    return nullptr;
+  }
+  HoldNameLength(node);
+  return node->element + 1;
+}
+
 std::uint8_t* SpellList::CurrentText() {
-  return TaggedList::CurrentData();
+  return SpellList::CurrentData();
 }
 
 std::uint8_t* SpellList::CurrentRecord() {

@@ -13,12 +13,20 @@
 // lies inside the element; saving writes the 72 bytes back with the length
 // byte as read, so every record leaves the list exactly as it came in.
 // Each spell takes NodeBudget(74) = 90 bytes of the memory budget.
+//
+// The spells of a mapped index file (AddMappedRecords) borrow bytes 1..72
+// from the file's mapping (BorrowedNode): the tag lies in the node, and
+// byte 1 is the name length as read until the list first hands out a
+// pointer to the record, which holds a length above 60 at 60 there (a write
+// to the private mapping) and keeps the one read in the node's spare byte.
+// Every other reader of a name holds its length at 60 itself.
 #pragma once
 
 #include <cstdint>
 
 #include "catalogue/spell_record.h"
 #include "catalogue/tagged_list.h"
+#include "platform/mapped_file.h"
 
 namespace grimwell {
 
@@ -40,6 +48,7 @@ class SpellList : public TaggedList {
   std::int16_t Compare(const ListNode* a, const ListNode* b, std::uint16_t key) override;
   // The address of the current record's bytes (name length held at most 60);
   // null and status -2 when the cursor is off the list.
+  std::uint8_t* CurrentData() override;
   std::uint8_t* CurrentText() override;
   virtual std::uint8_t* CurrentRecord();
 
@@ -48,6 +57,9 @@ class SpellList : public TaggedList {
   // the memory budget of their nodes taken at once: the list ends as count
   // calls of Add leave it (up to the first refused, and its status).
   void AddRecords(const std::uint8_t* records, std::size_t count);
+  // AddRecords of the whole records of a mapped index file (a short last
+  // one is left out), borrowed from the mapping, which the list then holds.
+  void AddMappedRecords(std::unique_ptr<platform::MappedFile> file);
   // Room for count more spells in one allocation (a hint).
   void Reserve(std::size_t count) { ReserveNodes(count); }
   // The current record as it was added (name length as read); a blank
@@ -74,6 +86,13 @@ class SpellList : public TaggedList {
   // memory budget for the time of the sort; when they do not fit, false,
   // and the list's own merge does the sort.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
+
+ private:
+  // The name length of a node's record as it was added.
+  static std::uint8_t NameLengthAsRead(const ListNode* node);
+  // Before a pointer to a borrowed record is handed out: its name length
+  // held at most 60 in the element.
+  static void HoldNameLength(ListNode* node);
 };
 
 }  // namespace grimwell

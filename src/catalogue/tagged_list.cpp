@@ -47,7 +47,7 @@ bool TaggedList::IsTagged() {
     SetStatus(ListStatus::kNoMemory);
     return false;
   }
-  return node->element[0] != 0;
+  return FirstByte(node) != 0;
 }
 
 void TaggedList::ToggleTag() {
@@ -56,7 +56,8 @@ void TaggedList::ToggleTag() {
     SetStatus(ListStatus::kNoMemory);
     return;
   }
-  node->element[0] = node->element[0] == 0 ? 1 : 0;
+  std::uint8_t& tag = FirstByte(node);
+  tag = tag == 0 ? 1 : 0;
 }
 
 void TaggedList::SetTag() {
@@ -65,7 +66,7 @@ void TaggedList::SetTag() {
     SetStatus(ListStatus::kNoMemory);
     return;
   }
-  node->element[0] = 1;
+  FirstByte(node) = 1;
 }
 
 void TaggedList::ClearTag() {
@@ -74,14 +75,14 @@ void TaggedList::ClearTag() {
     SetStatus(ListStatus::kNoMemory);
     return;
   }
-  node->element[0] = 0;
+  FirstByte(node) = 0;
 }
 
 void TaggedList::DeleteWhereTag(std::uint8_t tag) {
   GoFirst();
   if (PeekStatus() != ListStatus::kOk) return;
   while (!AtEnd() && PeekStatus() == ListStatus::kOk) {
-    if (GetCursor()->element[0] == tag) {
+    if (FirstByte(GetCursor()) == tag) {
       DeleteCurrent();
     } else {
       GoNext();

@@ -1,5 +1,6 @@
 // TaggedList: fixed-size elements, each a tag byte (0 untagged, 1 tagged)
-// followed by the payload.
+// followed by the payload. A borrowed element's tag is kept in its node
+// (LinkedList::FirstByte), never in the file it borrows from.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ class TaggedList : public LinkedList {
   void ToggleTag() override;
   void SetTag() override;
   void ClearTag() override;
+
+  // The tag byte of a node of any TaggedList.
+  static std::uint8_t TagOf(const ListNode* node) { return FirstByte(node); }
 
   // Deletes every element whose tag byte equals tag.
   void DeleteWhereTag(std::uint8_t tag);

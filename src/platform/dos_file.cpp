@@ -209,6 +209,11 @@ int OpenPlainFile(std::string_view dos_name, std::int64_t& size) {
 
 }  // namespace
 
+int OpenRegularFile(std::string_view dos_name) {
+  std::int64_t size = 0;
+  return OpenPlainFile(dos_name, size);
+}
+
 bool TextReader::Open(std::string_view dos_name) {
   Close();
   std::int64_t size = 0;

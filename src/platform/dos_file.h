@@ -31,6 +31,10 @@ std::string ResolveExisting(std::string_view dos_name);
 std::string ResolveForCreate(std::string_view dos_name);
 // True when the name finds a file (directories do not count).
 bool FileExists(std::string_view dos_name);
+// Opens the regular file (or link to one) the name finds for reading, close
+// on exec; -1 when there is none. A FIFO or a device named there is refused
+// without waiting for it.
+int OpenRegularFile(std::string_view dos_name);
 
 // Every write(2) the file layer makes goes through one function, with
 // write(2)'s contract (a short count, or -1 with errno set). It is write(2)

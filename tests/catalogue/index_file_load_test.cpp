@@ -1,10 +1,18 @@
 // An index larger than the record file's read buffer loads record for
 // record, also the records that lie across the buffer's refills; and the
-// load, which takes the records from the file's buffer in runs with the
-// memory budget of a run taken at once, leaves the list, the status and the
-// budget as adding the records one by one leaves them.
+// load, which either borrows the records from a mapping of the file or
+// takes them from the file's buffer in runs, with the memory budget of a
+// run taken at once, leaves the list, the status, the budget and what the
+// list shows, sorts and saves as adding the records one by one leaves them.
+// A mapped index outlives changes to its file by other processes, keeps
+// its tags out of the file's pages, and goes with the last of its spells.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,11 +21,14 @@
 #include "catalogue/spell_list.h"
 #include "platform/dos_file.h"
 #include "platform/memory.h"
+#include "support/process_maps.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {
 namespace {
 
+using testing::AnonymousKb;
+using testing::MapsFile;
 using testing::TempDir;
 using testing::VirtualMachineTest;
 
@@ -64,16 +75,40 @@ void PlainLoad(const std::string& path, SpellList& list, bool& failed) {
   }
 }
 
-std::vector<std::string> Records(SpellList& list) {
+// Each spell in list order as the list gives it: the tag and the record as
+// read (CopyCurrent), and when asked the record as shown (CurrentRecord:
+// the name held at 60, which a borrowed record holds from then on).
+enum class Shown { kNo, kYes };
+std::vector<std::string> Records(SpellList& list, Shown shown = Shown::kYes) {
   std::vector<std::string> out;
   for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     std::uint8_t got[kSpellRecordSize + 1];
     list.SetCursor(const_cast<ListNode*>(n));
     list.CopyCurrent(got);
-    out.emplace_back(reinterpret_cast<const char*>(got), sizeof got);
+    std::string spell(reinterpret_cast<const char*>(got), sizeof got);
+    if (shown == Shown::kYes) {
+      spell.append(reinterpret_cast<const char*>(list.CurrentRecord()), kSpellRecordSize);
+    }
+    out.push_back(spell);
   }
   return out;
 }
+
+// Holds the file open for writing, as another process might: no lease on it
+// can be had then, so a load copies the records.
+class Writer {
+ public:
+  explicit Writer(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY)) {}
+  ~Writer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  bool Open() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
 
 TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
   TempDir dir;
@@ -81,12 +116,22 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
   auto& memory = platform::TheMemory();
   const std::int64_t cost = NodeBudget(kSpellElementSize);
   int refused = 0;
+  int borrowed = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Up to 4000 records (several buffers), sometimes with a short last one.
     const int records = static_cast<int>(rng() % (round % 10 == 0 ? 4000 : 40));
     std::string bytes;
     for (int i = 0; i < records * kSpellRecordSize; ++i) bytes += static_cast<char>(rng());
+    // Half the names alike but for one character, so that the order turns
+    // on their lengths (any of 0 to 255, held at 60) and on their levels.
+    for (int i = 0; i < records; ++i) {
+      if (rng() % 2 != 0) continue;
+      const auto at = static_cast<std::size_t>(i) * kSpellRecordSize;
+      for (int c = 1; c <= kSpellNameMax; ++c) bytes[at + static_cast<std::size_t>(c)] = 'N';
+      bytes[at + 1 + rng() % kSpellNameMax] = static_cast<char>('A' + rng() % 3);
+      bytes[at + 61] = static_cast<char>(rng() % 3);
+    }
     if (rng() % 4 == 0) bytes += std::string(1 + rng() % (kSpellRecordSize - 1), 'x');
     dir.Write("R.IDX", bytes);
     // A budget for some of the nodes, with any rest: below and above the
@@ -97,7 +142,10 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
                                   ? static_cast<std::int64_t>(rng() % (records + 2)) * cost +
                                         static_cast<std::int64_t>(rng() % cost)
                                   : budget - memory.Used();
+    const std::uint16_t key = rng() % 2 == 0 ? kSortByLevel : kSortByName;
+    const bool ascending = rng() % 2 == 0;
     std::vector<std::string> want;
+    std::vector<std::string> want_sorted;
     bool want_failed = false;
     std::int64_t want_used = 0;
     {
@@ -105,17 +153,183 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
       memory.SetBudget(memory.Used() + room);
       PlainLoad(dir.File("R.IDX"), list, want_failed);
       want_used = memory.Used();
-      want = Records(list);
+      want = Records(list, Shown::kNo);
+      list.Sort(key, ascending);
+      want_sorted = Records(list);
     }
-    SpellList list;
-    bool failed = !LoadIndexFile(ShortString(dir.File("R.IDX")), list);
-    ASSERT_EQ(failed, want_failed);
-    ASSERT_EQ(memory.Used(), want_used);
-    ASSERT_EQ(Records(list), want);
+    // The records borrowed from the mapped file, or copied from it when
+    // another writer has it open.
+    const bool mapped = rng() % 2 == 0;
+    const std::int64_t used_before = memory.Used();
+    {
+      SpellList list;
+      auto writer = mapped ? nullptr : std::make_unique<Writer>(dir.File("R.IDX"));
+      ASSERT_TRUE(mapped || writer->Open());
+      const bool failed = !LoadIndexFile(ShortString(dir.File("R.IDX")), list);
+      writer.reset();
+      ASSERT_EQ(failed, want_failed);
+      ASSERT_EQ(memory.Used(), want_used);
+      if (list.GetCount() > 0) {
+        ASSERT_EQ(LinkedList::IsBorrowed(list.GetHead()), mapped);
+      }
+      ASSERT_EQ(Records(list, Shown::kNo), want);
+      // Sorted under the same budget (by an array of the nodes, or by the
+      // list's merge when the array does not fit), in the same order, before
+      // any record is handed out.
+      list.Sort(key, ascending);
+      ASSERT_EQ(Records(list), want_sorted);
+    }
+    ASSERT_EQ(memory.Used(), used_before);
+    EXPECT_FALSE(MapsFile(dir.File("R.IDX")));
     memory.SetBudget(budget);
     refused += static_cast<int>(want.size()) < records ? 1 : 0;
+    borrowed += mapped && !want.empty() ? 1 : 0;
   }
   EXPECT_GT(refused, 50);
+  EXPECT_GT(borrowed, 50);
+}
+
+// An index of n records, each different, with names of every length the
+// list keeps and some it holds at 60.
+std::string MadeIndex(int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) {
+    std::string record(kSpellRecordSize, '\0');
+    for (int b = 0; b < kSpellRecordSize; ++b)
+      record[static_cast<std::size_t>(b)] = static_cast<char>('A' + (i * 7 + b * 3) % 26);
+    record[0] = static_cast<char>(i % 70);
+    record[61] = static_cast<char>(i % 10);  // the level
+    bytes += record;
+  }
+  return bytes;
+}
+
+// Another process truncates the loaded index, or writes it anew or in
+// place: the catalogue stays as it was loaded, tags and order included, and
+// saves the very bytes it loaded.
+TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
+  const char* const commands[] = {
+      "truncate -s 0 %s",
+      ": > %s",
+      "printf 'other bytes' > %s",
+      "head -c 5000 /dev/zero | dd of=%s conv=notrunc status=none",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    TempDir dir;
+    const std::string bytes = MadeIndex(3000);
+    dir.Write("LIVE.IDX", bytes);
+    SpellList list;
+    ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("LIVE.IDX")), list));
+    ASSERT_TRUE(LinkedList::IsBorrowed(list.GetHead()));
+    const std::vector<std::string> loaded = Records(list);
+    list.GoFirst();
+    list.ToggleTag();
+    const std::vector<std::string> tagged = Records(list);
+
+    char line[512];
+    std::snprintf(line, sizeof line, command, ("'" + dir.File("LIVE.IDX") + "'").c_str());
+    // coreutils' truncate opens without waiting and is refused once, while
+    // the lease is being let go.
+    ASSERT_TRUE(std::system(line) == 0 || std::system(line) == 0) << line;
+    ASSERT_NE(dir.Read("LIVE.IDX"), bytes) << "the file did not change";
+
+    EXPECT_EQ(Records(list), tagged);
+    ASSERT_TRUE(SaveIndexFile(ShortString(dir.File("SAVED.IDX")), list));
+    EXPECT_EQ(dir.Read("SAVED.IDX"), bytes);
+    list.Sort(kSortByName, true);
+    list.Sort(kSortByLevel, false);
+    list.Sort(kSortByLevel, true);
+    ASSERT_TRUE(SaveIndexFile(ShortString(dir.File("SORTED.IDX")), list));
+    SpellList again;
+    ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("SORTED.IDX")), again));
+    again.Sort(kSortByName, true);
+    list.Sort(kSortByName, true);
+    EXPECT_EQ(Records(again).size(), loaded.size());
+    list.GoFirst();
+    list.ClearTag();
+    EXPECT_EQ(Records(again), Records(list));
+  }
+}
+
+// A tag, a sort, a walk write nothing to the file's pages: they stay the
+// file's (none of them copied into the process's own memory). Only a name
+// longer than 60, once the list hands its record out, is held at 60 there.
+TEST_F(IndexFileLoadTest, TagsAndSortsLeaveTheFilesPagesShared) {
+  TempDir dir;
+  std::string bytes = MadeIndex(2000);
+  for (int i = 0; i < 2000; ++i) bytes[static_cast<std::size_t>(i) * kSpellRecordSize] = 20;
+  dir.Write("SHARED.IDX", bytes);
+  SpellList list;
+  ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("SHARED.IDX")), list));
+  const std::uint8_t* first = list.GetHead()->element + 1;
+  ASSERT_TRUE(testing::MapsFileAt(first, dir.File("SHARED.IDX")));
+  for (list.GoFirst(); !list.AtEnd(); list.GoNext()) list.SetTag();
+  list.Sort(kSortByName, false);
+  list.Sort(kSortByLevel, true);
+  for (list.GoFirst(); !list.AtEnd(); list.GoNext()) {
+    ASSERT_TRUE(list.IsTagged());
+    ASSERT_EQ(list.CurrentText()[0], 20);
+  }
+  list.DeleteWhereTag(0);
+  EXPECT_EQ(list.GetCount(), 2000);
+  EXPECT_EQ(AnonymousKb(first), 0);
+
+  // One record's name length made 65: held at 60 where it is handed out,
+  // which copies its page alone; saved as read.
+  bytes[0] = 65;
+  dir.Write("LONG.IDX", bytes);
+  SpellList long_name;
+  ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("LONG.IDX")), long_name));
+  long_name.GoFirst();
+  EXPECT_EQ(long_name.CurrentSpell().Name().size(), 60u);
+  EXPECT_EQ(AnonymousKb(long_name.GetHead()->element + 1), 0);
+  EXPECT_EQ(long_name.CurrentText()[0], 60);
+  EXPECT_EQ(AnonymousKb(long_name.GetHead()->element + 1), 4);
+  ASSERT_TRUE(SaveIndexFile(ShortString(dir.File("LONG2.IDX")), long_name));
+  EXPECT_EQ(dir.Read("LONG2.IDX"), bytes);
+}
+
+// The mapping of a file goes with the last spell that borrows from it, and
+// the budget with every spell; a list may hold several files at once.
+TEST_F(IndexFileLoadTest, AMappedFileGoesWithItsLastSpell) {
+  TempDir dir;
+  dir.Write("ONE.IDX", MadeIndex(300));
+  dir.Write("TWO.IDX", MadeIndex(200));
+  auto& memory = platform::TheMemory();
+  const std::int64_t used = memory.Used();
+  SpellList list;
+  ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("ONE.IDX")), list));
+  ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("TWO.IDX")), list));
+  EXPECT_EQ(list.GetCount(), 500);
+  EXPECT_EQ(memory.Used(), used + 500 * NodeBudget(kSpellElementSize));
+  EXPECT_TRUE(MapsFile(dir.File("ONE.IDX")));
+  EXPECT_TRUE(MapsFile(dir.File("TWO.IDX")));
+  list.AddRecord(SpellRecord());  // a spell of its own among them
+  // The first file's spells but one, then that one.
+  list.GoFirst();
+  for (int i = 0; i < 299; ++i) list.DeleteCurrent();
+  EXPECT_TRUE(MapsFile(dir.File("ONE.IDX")));
+  list.GoFirst();
+  list.DeleteCurrent();
+  EXPECT_FALSE(MapsFile(dir.File("ONE.IDX")));
+  EXPECT_TRUE(MapsFile(dir.File("TWO.IDX")));
+  EXPECT_EQ(list.GetCount(), 201);
+  list.GoFirst();
+  list.DeleteToEnd();
+  EXPECT_FALSE(MapsFile(dir.File("TWO.IDX")));
+  EXPECT_EQ(memory.Used(), used);
+  // A load refused part-way holds the file for the spells it added only.
+  memory.SetBudget(used + 10 * NodeBudget(kSpellElementSize));
+  EXPECT_FALSE(LoadIndexFile(ShortString(dir.File("ONE.IDX")), list));
+  EXPECT_EQ(list.GetCount(), 10);
+  EXPECT_TRUE(MapsFile(dir.File("ONE.IDX")));
+  memory.SetBudget(used + NodeBudget(kSpellElementSize) - 1);
+  list.GoFirst();
+  list.DeleteToEnd();
+  EXPECT_FALSE(LoadIndexFile(ShortString(dir.File("ONE.IDX")), list));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_FALSE(MapsFile(dir.File("ONE.IDX")));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// What /proc/self/maps and /proc/self/smaps tell of the test process's own
+// mappings: whether a file is mapped, and how much of a mapping has become
+// memory of the process's own (pages written, and so copied).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace grimwell::testing {
+
+// Whether some mapping of the process is the file at path (links resolved).
+bool MapsFile(const std::string& path);
+
+// Whether the mapping that holds address is of the file at path.
+bool MapsFileAt(const void* address, const std::string& path);
+
+// The "Anonymous:" kB of the mapping that holds address (its pages that are
+// the process's own rather than a file's); -1 when no mapping holds it.
+std::int64_t AnonymousKb(const void* address);
+
+}  // namespace grimwell::testing
