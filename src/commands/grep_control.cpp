@@ -256,20 +256,53 @@ class GrepShortcut {
   std::vector<std::int8_t> school_hit_;  // by the school bits: -1 not yet known
 };
 
-// Sorts keys in place into ascending order: a radix sort on one byte at a
-// time from the top (bits shift to shift + 7 first), each byte's buckets
-// swapped into place and every bucket then sorted on the next byte, down to
-// bit low; a byte that all keys of a bucket share is passed over, and small
-// buckets, and the bits below low, go to a comparison sort. Keys of a
-// look-ahead are spread evenly over their files, so most buckets part
-// after two or three bytes: no branch guesses wrong as often as in a
-// comparison sort, and no second array is needed.
-void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low) {
-  constexpr std::size_t kSmall = 48;
+// Sorts keys into ascending order on their bits from low up: a radix sort
+// on one byte at a time from the top (bits shift to shift + 7 first), each
+// byte's buckets swapped into place and every bucket then sorted on the
+// next byte; a byte that all keys of a bucket share is passed over. A
+// bucket of at most kSortChunk keys is sorted from its lowest bits up
+// instead, eleven at a time through buffer (room for kSortChunk keys): a
+// byte from the top parts few of its keys when it comes to that, and
+// passes over it would cost more than the keys. Keys of a look-ahead are
+// spread evenly over their files, so no branch guesses wrong as often as
+// in a comparison sort, and no second array of all the keys is needed.
+constexpr std::size_t kSortChunk = 8192;
+
+void SortChunkFromBelow(std::uint64_t* keys, std::size_t n, int low, int high,
+                        std::uint64_t* buffer) {
+  constexpr int kDigit = 11;
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
+  std::uint64_t* from = keys;
+  std::uint64_t* to = buffer;
+  for (int shift = low; shift < high; shift += kDigit) {
+    std::array<std::uint32_t, kMask + 1> start{};
+    for (std::size_t i = 0; i < n; ++i) ++start[(from[i] >> shift) & kMask];
+    if (start[(from[0] >> shift) & kMask] == n) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& s : start) sum += std::exchange(s, sum);
+    for (std::size_t i = 0; i < n; ++i) to[start[(from[i] >> shift) & kMask]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != keys) std::memcpy(keys, from, n * sizeof(std::uint64_t));
+}
+
+void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low,
+              std::uint64_t* buffer) {
+  constexpr std::size_t kSmall = 32;
   for (;;) {
     const auto n = static_cast<std::size_t>(last - first);
-    if (n <= kSmall || shift < low) {
-      std::sort(first, last);
+    if (n <= kSmall) {
+      for (std::uint64_t* p = first + (n > 0 ? 1 : 0); p < last; ++p) {
+        const std::uint64_t key = *p;
+        std::uint64_t* q = p;
+        for (; q > first && q[-1] > key; --q) *q = q[-1];
+        *q = key;
+      }
+      return;
+    }
+    if (shift < low) return;  // the keys agree in every bit from low up
+    if (n <= kSortChunk) {
+      SortChunkFromBelow(first, n, low, shift + 8, buffer);
       return;
     }
     std::array<std::size_t, 256> count{};
@@ -299,7 +332,7 @@ void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low) {
     }
     std::uint64_t* start = first;
     for (std::size_t b = 0; b < 256; ++b) {
-      if (count[b] > 1) SortKeys(start, start + count[b], shift - 8, low);
+      if (count[b] > 1) SortKeys(start, start + count[b], shift - 8, low, buffer);
       start += count[b];
     }
     return;
@@ -341,46 +374,72 @@ class GrepLookAhead {
   static constexpr std::size_t kStretch = std::size_t{1} << 24;
 
   // Finds what it can of the answers for the spells from node on (at most
-  // kStretch of them, of the left that follow); Known tells which it found.
-  void Find(const SpellList& list, ListNode* node, std::size_t left, GrepShortcut& shortcut,
-            SpellTextFiles& files) {
-    nodes_.clear();
-    nodes_.shrink_to_fit();
+  // kStretch of them, of the left that follow; done spells of the list come
+  // before node); Known tells which it found.
+  void Find(const SpellList& list, ListNode* node, std::size_t done, std::size_t left,
+            GrepShortcut& shortcut, SpellTextFiles& files) {
+    own_.clear();
+    own_.shrink_to_fit();
+    nodes_ = nullptr;
+    count_ = 0;
     answers_.clear();
     answers_.shrink_to_fit();
     if (!shortcut.On()) return;
     std::vector<std::uint64_t> order;  // text file, byte, number in the stretch
+    std::vector<std::uint64_t> sort_buffer;
     std::array<std::int64_t, kSpellTextFileCount> last{};
     last.fill(-1);
     bool in_file_order = true;
+    const auto note = [&](const ListNode* n, std::size_t k) {
+      const std::uint8_t text_file = SpellList::TextFileOf(n);
+      const std::uint32_t position = SpellList::TextPositionOf(n);
+      if (text_file < kSpellTextFileCount) {
+        std::int64_t& previous = last[text_file];
+        in_file_order = in_file_order && position >= previous;
+        previous = position;
+      }
+      order.push_back((std::uint64_t{text_file} << 56) | (std::uint64_t{position} << 24) | k);
+    };
     try {
+      const std::size_t stretch = std::min(left, kStretch);
       // Sized once: grown by doubling, the arrays would hold up to twice
       // what they need, and more while they move.
-      nodes_.reserve(std::min(left, kStretch));
-      order.reserve(std::min(left, kStretch));
-      list.FetchNodes();
-      for (; node != nullptr && nodes_.size() < kStretch; node = node->next) {
-        const std::uint8_t text_file = SpellList::TextFileOf(node);
-        const std::uint32_t position = SpellList::TextPositionOf(node);
-        if (text_file < kSpellTextFileCount) {
-          std::int64_t& previous = last[text_file];
-          in_file_order = in_file_order && position >= previous;
-          previous = position;
+      order.reserve(stretch);
+      ListNode* const* in_order = list.NodesInOrder();
+      if (in_order != nullptr && in_order[done] == node) {
+        // The nodes in list order as the sort left them: read from an
+        // array, they are fetched side by side, not one link after another.
+        nodes_ = in_order + done;
+        count_ = stretch;
+        for (std::size_t k = 0; k < count_; ++k) {
+          if (k + kFetchAhead < count_) Fetch(nodes_[k + kFetchAhead]);
+          note(nodes_[k], k);
         }
-        order.push_back((std::uint64_t{text_file} << 56) | (std::uint64_t{position} << 24) |
-                        nodes_.size());
-        nodes_.push_back(node);
+      } else {
+        own_.reserve(stretch);
+        list.FetchNodes();
+        for (; node != nullptr && own_.size() < kStretch; node = node->next) {
+          note(node, own_.size());
+          own_.push_back(node);
+        }
+        nodes_ = own_.data();
+        count_ = own_.size();
       }
-      if (!in_file_order) answers_.assign(nodes_.size(), kNotFound);
+      if (!in_file_order) {
+        answers_.assign(count_, kNotFound);
+        sort_buffer.resize(std::min(count_, kSortChunk));
+      }
     } catch (const std::bad_alloc&) {
       answers_.clear();
     }
     if (answers_.empty()) {
-      nodes_.clear();
+      own_.clear();
+      nodes_ = nullptr;
+      count_ = 0;
       return;
     }
     // The number in the stretch, below bit 24, only tells the keys apart.
-    SortKeys(order.data(), order.data() + order.size(), 56, 24);
+    SortKeys(order.data(), order.data() + order.size(), 56, 24, sort_buffer.data());
     for (std::size_t k = 0; k < order.size(); ++k) {
       // The node pointers come from about the array, so they are fetched
       // first, and the nodes once their pointers are in.
@@ -399,7 +458,7 @@ class GrepLookAhead {
   // spells a little further on are fetched into the cache meanwhile: after
   // a sort, the catalogue's order jumps about memory.
   bool Known(std::size_t i) const {
-    if (i + kFetchAhead < nodes_.size()) Fetch(nodes_[i + kFetchAhead]);
+    if (i + kFetchAhead < count_) Fetch(nodes_[i + kFetchAhead]);
     return i < answers_.size() && answers_[i] != kNotFound;
   }
   Answer At(std::size_t i) const { return static_cast<Answer>(answers_[i]); }
@@ -422,7 +481,11 @@ class GrepLookAhead {
     __builtin_prefetch(bytes + kLast / 2);
     __builtin_prefetch(bytes + kLast);
   }
-  std::vector<ListNode*> nodes_;
+  // The nodes of the stretch in list order: the list's own array of them,
+  // or own_ when it has none.
+  ListNode* const* nodes_ = nullptr;
+  std::size_t count_ = 0;
+  std::vector<ListNode*> own_;
   std::vector<std::uint8_t> answers_;
 };
 
@@ -482,7 +545,7 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
       text.DeleteToEnd();
       text.ReadStatus();
       if (in_stretch == GrepLookAhead::kStretch) {
-        ahead.Find(catalogue, catalogue.GetCursor(),
+        ahead.Find(catalogue, catalogue.GetCursor(), done,
                    static_cast<std::size_t>(catalogue.GetCount()) - done, shortcut, files);
         in_stretch = 0;
       }
