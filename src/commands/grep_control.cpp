@@ -362,10 +362,15 @@ class SpellTextFiles {
 // after a sort the catalogue's order jumps about the files, and each jump
 // out of a file's buffer costs a read of it. The answers depend only on the
 // bytes and on the memory free, which stays as it is over the stretch, so
-// they are those the run would find spell by spell; the run still takes
-// the spells in catalogue order and reads the keys after each. A stretch in
-// file order already is left to the run; so is what is left of one once a
-// key is waiting, so that it is read at the next spell.
+// they are those the run would find spell by spell. A spell found to hold a
+// keyword is tagged at once, while its node is at hand; the run then takes
+// the spells in catalogue order, reads the keys after each and moves on
+// from the array of the nodes without looking at them again. Where the run
+// stops before the end (Esc, a failure), the tags set ahead for the spells
+// it did not reach are taken back, so the catalogue ends as a run spell by
+// spell leaves it; nothing is drawn meanwhile. A stretch in file order
+// already is left to the run; so is what is left of one once a key is
+// waiting, so that it is read at the next spell.
 class GrepLookAhead {
  public:
   using Answer = GrepShortcut::Answer;
@@ -376,7 +381,7 @@ class GrepLookAhead {
   // Finds what it can of the answers for the spells from node on (at most
   // kStretch of them, of the left that follow; done spells of the list come
   // before node); Known tells which it found.
-  void Find(const SpellList& list, ListNode* node, std::size_t done, std::size_t left,
+  void Find(SpellList& list, ListNode* node, std::size_t done, std::size_t left,
             GrepShortcut& shortcut, SpellTextFiles& files) {
     own_.clear();
     own_.shrink_to_fit();
@@ -412,7 +417,7 @@ class GrepLookAhead {
         nodes_ = in_order + done;
         count_ = stretch;
         for (std::size_t k = 0; k < count_; ++k) {
-          if (k + kFetchAhead < count_) Fetch(nodes_[k + kFetchAhead]);
+          if (k + kFetchFar < count_) Fetch(nodes_[k + kFetchFar]);
           note(nodes_[k], k);
         }
       } else {
@@ -450,22 +455,58 @@ class GrepLookAhead {
       const std::size_t i = order[k] & (kStretch - 1);
       const SpellRecord spell = SpellList::RecordOf(nodes_[i]);
       platform::TextReader* file = files.For(spell);
-      if (file != nullptr) answers_[i] = static_cast<std::uint8_t>(shortcut.For(spell, *file));
+      if (file == nullptr) continue;
+      const Answer answer = shortcut.For(spell, *file);
+      answers_[i] = static_cast<std::uint8_t>(answer);
+      if (answer == Answer::kKeyword) {
+        // Through the cursor, which goes back at once to the run's spell.
+        list.SetCursor(nodes_[i]);
+        if (!list.IsTagged()) {
+          list.SetTag();
+          answers_[i] = kTaggedAhead;
+        }
+        list.SetCursor(nodes_[0]);
+      }
     }
   }
 
-  // The answer for the i-th spell of the stretch, if it was found. The
-  // spells a little further on are fetched into the cache meanwhile: after
-  // a sort, the catalogue's order jumps about memory.
-  bool Known(std::size_t i) const {
-    if (i + kFetchAhead < count_) Fetch(nodes_[i + kFetchAhead]);
-    return i < answers_.size() && answers_[i] != kNotFound;
+  // The answer for the i-th spell of the stretch, if it was found; a spell
+  // answered kKeyword is tagged already.
+  bool Known(std::size_t i) const { return i < answers_.size() && answers_[i] != kNotFound; }
+  Answer At(std::size_t i) const {
+    return answers_[i] == kTaggedAhead ? Answer::kKeyword : static_cast<Answer>(answers_[i]);
   }
-  Answer At(std::size_t i) const { return static_cast<Answer>(answers_[i]); }
+
+  // Moves the list's cursor from the i-th spell of the stretch to the next.
+  void Next(SpellList& list, std::size_t i) const {
+    if (i + 1 < count_ && !answers_.empty()) {
+      list.SetCursor(nodes_[i + 1]);
+    } else {
+      list.GoNext();
+    }
+  }
+
+  // Clears the tags set ahead for the spells of the stretch from the i-th
+  // on; the cursor stays where it is.
+  void TakeBack(SpellList& list, std::size_t i) const {
+    ListNode* const at = list.GetCursor();
+    for (; i < answers_.size(); ++i) {
+      if (answers_[i] != kTaggedAhead) continue;
+      list.SetCursor(nodes_[i]);
+      list.ClearTag();
+    }
+    list.SetCursor(at);
+  }
 
  private:
   static constexpr std::uint8_t kNotFound = 0xFF;
+  static constexpr std::uint8_t kTaggedAhead = 0xFE;  // kKeyword, and the tag set here
   static constexpr std::size_t kFetchAhead = 8;
+  // How far ahead the nodes of the sort's array are fetched while only
+  // their text places are read: after a sort each lies on a page of its
+  // own, whose address takes the machine longer to find than the few
+  // instructions spent on a node.
+  static constexpr std::size_t kFetchFar = 48;
   // The keys are looked at every this many spells found ahead: a key
   // waiting ends the finding within a few microseconds, and the run, which
   // reads the keys after every spell, still sees it at the next spell.
@@ -531,6 +572,7 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
   if (platform::TheMemory().LargestFreeBlock() < kRunMemory) return false;
   bool cancelled = false;
   bool missing_file = false;
+  bool refused = false;
   {
     StringList text;
     KeywordMatcher matcher(keywords);
@@ -551,7 +593,8 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
       }
       const std::size_t here = in_stretch++;
 
-      // A spell answered ahead has its file open.
+      // A spell answered ahead has its file open, and is tagged if it
+      // holds a keyword.
       const bool known = ahead.Known(here);
       GrepShortcut::Answer answer = known ? ahead.At(here) : GrepShortcut::Answer::kFormat;
       SpellRecord spell;
@@ -566,15 +609,13 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
         if (!known) answer = shortcut.For(spell, *file);
       }
       if (answer == GrepShortcut::Answer::kKeyword) {
-        catalogue.SetTag();
+        if (!known) catalogue.SetTag();
       } else if (answer == GrepShortcut::Answer::kFormat) {
         const SpellTextEnd end = FormatSpellTextFrom(*file, spell, text);
-        if (end == SpellTextEnd::kListRefused) return false;
+        refused = end == SpellTextEnd::kListRefused;
         // A text file that cannot be read is one that cannot be opened.
-        if (end == SpellTextEnd::kUnreadable) {
-          missing_file = true;
-          break;
-        }
+        missing_file = end == SpellTextEnd::kUnreadable;
+        if (refused || missing_file) break;
 
         if (matcher.TextHasKeyword(text)) catalogue.SetTag();
       }
@@ -584,10 +625,15 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
         const platform::PcKey key = platform::ReadKey();
         cancelled = !key.Extended() && key.code == platform::kKeyEsc;
       }
-      catalogue.GoNext();
+      ahead.Next(catalogue, here);
       ++done;
     }
+    // The spell the run stopped at, when it did not come to the end, and
+    // those after it were not done.
+    if (missing_file || refused) ahead.TakeBack(catalogue, in_stretch - 1);
+    if (cancelled) ahead.TakeBack(catalogue, in_stretch);
   }
+  if (refused) return false;
   if (missing_file) MessageBox("Error reading spell file.");
   if (cancelled) MessageBox("Search canceled.");
   return true;
