@@ -3,7 +3,8 @@
 // agrees with a plain search of the upper-cased lines, and GrepSpells (which
 // skips formatting a spell whose text cannot hold a keyword) tags exactly
 // the spells whose formatted description holds one, over the same bytes
-// taken as a spell text file.
+// taken as a spell text file, in the order they were added and once
+// sorted by name.
 //
 // Input: the typed text first (up to a backslash and another character),
 // then the lines, one per LF. The lines are also the bytes of LEV_0.TXT,
@@ -124,6 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   i = 0;
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++i) {
     FUZZ_CHECK(catalogue.IsTagged() == want[i]);
+  }
+  // Again once sorted by name, as the user sorts it: the grep then takes
+  // the nodes from the sort's array of them.
+  catalogue.Sort(kSortByName, true);
+  FUZZ_CHECK(catalogue.NodesInOrder() != nullptr || catalogue.GetCount() < 2);
+  for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
+  catalogue.ReadStatus();
+  FUZZ_CHECK(GrepSpells(catalogue, keywords));
+  for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
+    StringList text;
+    FUZZ_CHECK(FormatSpellText(catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(catalogue.IsTagged() == TextHasKeyword(text, keywords));
   }
   TheSettings() = Settings();
   return 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "platform/memory.h"
 
@@ -222,7 +223,7 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
     previous = node;
   }
   SetHead(nodes[0]);
-  nodes.reset();
+  KeepOrder(std::move(nodes));
   memory.Give(bytes);
   return true;
 }

@@ -256,20 +256,53 @@ class GrepShortcut {
   std::vector<std::int8_t> school_hit_;  // by the school bits: -1 not yet known
 };
 
-// Sorts keys in place into ascending order: a radix sort on one byte at a
-// time from the top (bits shift to shift + 7 first), each byte's buckets
-// swapped into place and every bucket then sorted on the next byte, down to
-// bit low; a byte that all keys of a bucket share is passed over, and small
-// buckets, and the bits below low, go to a comparison sort. Keys of a
-// look-ahead are spread evenly over their files, so most buckets part
-// after two or three bytes: no branch guesses wrong as often as in a
-// comparison sort, and no second array is needed.
-void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low) {
-  constexpr std::size_t kSmall = 48;
+// Sorts keys into ascending order on their bits from low up: a radix sort
+// on one byte at a time from the top (bits shift to shift + 7 first), each
+// byte's buckets swapped into place and every bucket then sorted on the
+// next byte; a byte that all keys of a bucket share is passed over. A
+// bucket of at most kSortChunk keys is sorted from its lowest bits up
+// instead, eleven at a time through buffer (room for kSortChunk keys): a
+// byte from the top parts few of its keys when it comes to that, and
+// passes over it would cost more than the keys. Keys of a look-ahead are
+// spread evenly over their files, so no branch guesses wrong as often as
+// in a comparison sort, and no second array of all the keys is needed.
+constexpr std::size_t kSortChunk = 8192;
+
+void SortChunkFromBelow(std::uint64_t* keys, std::size_t n, int low, int high,
+                        std::uint64_t* buffer) {
+  constexpr int kDigit = 11;
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
+  std::uint64_t* from = keys;
+  std::uint64_t* to = buffer;
+  for (int shift = low; shift < high; shift += kDigit) {
+    std::array<std::uint32_t, kMask + 1> start{};
+    for (std::size_t i = 0; i < n; ++i) ++start[(from[i] >> shift) & kMask];
+    if (start[(from[0] >> shift) & kMask] == n) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& s : start) sum += std::exchange(s, sum);
+    for (std::size_t i = 0; i < n; ++i) to[start[(from[i] >> shift) & kMask]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != keys) std::memcpy(keys, from, n * sizeof(std::uint64_t));
+}
+
+void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low,
+              std::uint64_t* buffer) {
+  constexpr std::size_t kSmall = 32;
   for (;;) {
     const auto n = static_cast<std::size_t>(last - first);
-    if (n <= kSmall || shift < low) {
-      std::sort(first, last);
+    if (n <= kSmall) {
+      for (std::uint64_t* p = first + (n > 0 ? 1 : 0); p < last; ++p) {
+        const std::uint64_t key = *p;
+        std::uint64_t* q = p;
+        for (; q > first && q[-1] > key; --q) *q = q[-1];
+        *q = key;
+      }
+      return;
+    }
+    if (shift < low) return;  // the keys agree in every bit from low up
+    if (n <= kSortChunk) {
+      SortChunkFromBelow(first, n, low, shift + 8, buffer);
       return;
     }
     std::array<std::size_t, 256> count{};
@@ -299,7 +332,7 @@ void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low) {
     }
     std::uint64_t* start = first;
     for (std::size_t b = 0; b < 256; ++b) {
-      if (count[b] > 1) SortKeys(start, start + count[b], shift - 8, low);
+      if (count[b] > 1) SortKeys(start, start + count[b], shift - 8, low, buffer);
       start += count[b];
     }
     return;
@@ -329,10 +362,15 @@ class SpellTextFiles {
 // after a sort the catalogue's order jumps about the files, and each jump
 // out of a file's buffer costs a read of it. The answers depend only on the
 // bytes and on the memory free, which stays as it is over the stretch, so
-// they are those the run would find spell by spell; the run still takes
-// the spells in catalogue order and reads the keys after each. A stretch in
-// file order already is left to the run; so is what is left of one once a
-// key is waiting, so that it is read at the next spell.
+// they are those the run would find spell by spell. A spell found to hold a
+// keyword is tagged at once, while its node is at hand; the run then takes
+// the spells in catalogue order, reads the keys after each and moves on
+// from the array of the nodes without looking at them again. Where the run
+// stops before the end (Esc, a failure), the tags set ahead for the spells
+// it did not reach are taken back, so the catalogue ends as a run spell by
+// spell leaves it; nothing is drawn meanwhile. A stretch in file order
+// already is left to the run; so is what is left of one once a key is
+// waiting, so that it is read at the next spell.
 class GrepLookAhead {
  public:
   using Answer = GrepShortcut::Answer;
@@ -341,46 +379,72 @@ class GrepLookAhead {
   static constexpr std::size_t kStretch = std::size_t{1} << 24;
 
   // Finds what it can of the answers for the spells from node on (at most
-  // kStretch of them, of the left that follow); Known tells which it found.
-  void Find(const SpellList& list, ListNode* node, std::size_t left, GrepShortcut& shortcut,
-            SpellTextFiles& files) {
-    nodes_.clear();
-    nodes_.shrink_to_fit();
+  // kStretch of them, of the left that follow; done spells of the list come
+  // before node); Known tells which it found.
+  void Find(SpellList& list, ListNode* node, std::size_t done, std::size_t left,
+            GrepShortcut& shortcut, SpellTextFiles& files) {
+    own_.clear();
+    own_.shrink_to_fit();
+    nodes_ = nullptr;
+    count_ = 0;
     answers_.clear();
     answers_.shrink_to_fit();
     if (!shortcut.On()) return;
     std::vector<std::uint64_t> order;  // text file, byte, number in the stretch
+    std::vector<std::uint64_t> sort_buffer;
     std::array<std::int64_t, kSpellTextFileCount> last{};
     last.fill(-1);
     bool in_file_order = true;
+    const auto note = [&](const ListNode* n, std::size_t k) {
+      const std::uint8_t text_file = SpellList::TextFileOf(n);
+      const std::uint32_t position = SpellList::TextPositionOf(n);
+      if (text_file < kSpellTextFileCount) {
+        std::int64_t& previous = last[text_file];
+        in_file_order = in_file_order && position >= previous;
+        previous = position;
+      }
+      order.push_back((std::uint64_t{text_file} << 56) | (std::uint64_t{position} << 24) | k);
+    };
     try {
+      const std::size_t stretch = std::min(left, kStretch);
       // Sized once: grown by doubling, the arrays would hold up to twice
       // what they need, and more while they move.
-      nodes_.reserve(std::min(left, kStretch));
-      order.reserve(std::min(left, kStretch));
-      list.FetchNodes();
-      for (; node != nullptr && nodes_.size() < kStretch; node = node->next) {
-        const std::uint8_t text_file = SpellList::TextFileOf(node);
-        const std::uint32_t position = SpellList::TextPositionOf(node);
-        if (text_file < kSpellTextFileCount) {
-          std::int64_t& previous = last[text_file];
-          in_file_order = in_file_order && position >= previous;
-          previous = position;
+      order.reserve(stretch);
+      ListNode* const* in_order = list.NodesInOrder();
+      if (in_order != nullptr && in_order[done] == node) {
+        // The nodes in list order as the sort left them: read from an
+        // array, they are fetched side by side, not one link after another.
+        nodes_ = in_order + done;
+        count_ = stretch;
+        for (std::size_t k = 0; k < count_; ++k) {
+          if (k + kFetchFar < count_) Fetch(nodes_[k + kFetchFar]);
+          note(nodes_[k], k);
         }
-        order.push_back((std::uint64_t{text_file} << 56) | (std::uint64_t{position} << 24) |
-                        nodes_.size());
-        nodes_.push_back(node);
+      } else {
+        own_.reserve(stretch);
+        list.FetchNodes();
+        for (; node != nullptr && own_.size() < kStretch; node = node->next) {
+          note(node, own_.size());
+          own_.push_back(node);
+        }
+        nodes_ = own_.data();
+        count_ = own_.size();
       }
-      if (!in_file_order) answers_.assign(nodes_.size(), kNotFound);
+      if (!in_file_order) {
+        answers_.assign(count_, kNotFound);
+        sort_buffer.resize(std::min(count_, kSortChunk));
+      }
     } catch (const std::bad_alloc&) {
       answers_.clear();
     }
     if (answers_.empty()) {
-      nodes_.clear();
+      own_.clear();
+      nodes_ = nullptr;
+      count_ = 0;
       return;
     }
     // The number in the stretch, below bit 24, only tells the keys apart.
-    SortKeys(order.data(), order.data() + order.size(), 56, 24);
+    SortKeys(order.data(), order.data() + order.size(), 56, 24, sort_buffer.data());
     for (std::size_t k = 0; k < order.size(); ++k) {
       // The node pointers come from about the array, so they are fetched
       // first, and the nodes once their pointers are in.
@@ -391,22 +455,58 @@ class GrepLookAhead {
       const std::size_t i = order[k] & (kStretch - 1);
       const SpellRecord spell = SpellList::RecordOf(nodes_[i]);
       platform::TextReader* file = files.For(spell);
-      if (file != nullptr) answers_[i] = static_cast<std::uint8_t>(shortcut.For(spell, *file));
+      if (file == nullptr) continue;
+      const Answer answer = shortcut.For(spell, *file);
+      answers_[i] = static_cast<std::uint8_t>(answer);
+      if (answer == Answer::kKeyword) {
+        // Through the cursor, which goes back at once to the run's spell.
+        list.SetCursor(nodes_[i]);
+        if (!list.IsTagged()) {
+          list.SetTag();
+          answers_[i] = kTaggedAhead;
+        }
+        list.SetCursor(nodes_[0]);
+      }
     }
   }
 
-  // The answer for the i-th spell of the stretch, if it was found. The
-  // spells a little further on are fetched into the cache meanwhile: after
-  // a sort, the catalogue's order jumps about memory.
-  bool Known(std::size_t i) const {
-    if (i + kFetchAhead < nodes_.size()) Fetch(nodes_[i + kFetchAhead]);
-    return i < answers_.size() && answers_[i] != kNotFound;
+  // The answer for the i-th spell of the stretch, if it was found; a spell
+  // answered kKeyword is tagged already.
+  bool Known(std::size_t i) const { return i < answers_.size() && answers_[i] != kNotFound; }
+  Answer At(std::size_t i) const {
+    return answers_[i] == kTaggedAhead ? Answer::kKeyword : static_cast<Answer>(answers_[i]);
   }
-  Answer At(std::size_t i) const { return static_cast<Answer>(answers_[i]); }
+
+  // Moves the list's cursor from the i-th spell of the stretch to the next.
+  void Next(SpellList& list, std::size_t i) const {
+    if (i + 1 < count_ && !answers_.empty()) {
+      list.SetCursor(nodes_[i + 1]);
+    } else {
+      list.GoNext();
+    }
+  }
+
+  // Clears the tags set ahead for the spells of the stretch from the i-th
+  // on; the cursor stays where it is.
+  void TakeBack(SpellList& list, std::size_t i) const {
+    ListNode* const at = list.GetCursor();
+    for (; i < answers_.size(); ++i) {
+      if (answers_[i] != kTaggedAhead) continue;
+      list.SetCursor(nodes_[i]);
+      list.ClearTag();
+    }
+    list.SetCursor(at);
+  }
 
  private:
   static constexpr std::uint8_t kNotFound = 0xFF;
+  static constexpr std::uint8_t kTaggedAhead = 0xFE;  // kKeyword, and the tag set here
   static constexpr std::size_t kFetchAhead = 8;
+  // How far ahead the nodes of the sort's array are fetched while only
+  // their text places are read: after a sort each lies on a page of its
+  // own, whose address takes the machine longer to find than the few
+  // instructions spent on a node.
+  static constexpr std::size_t kFetchFar = 48;
   // The keys are looked at every this many spells found ahead: a key
   // waiting ends the finding within a few microseconds, and the run, which
   // reads the keys after every spell, still sees it at the next spell.
@@ -422,7 +522,11 @@ class GrepLookAhead {
     __builtin_prefetch(bytes + kLast / 2);
     __builtin_prefetch(bytes + kLast);
   }
-  std::vector<ListNode*> nodes_;
+  // The nodes of the stretch in list order: the list's own array of them,
+  // or own_ when it has none.
+  ListNode* const* nodes_ = nullptr;
+  std::size_t count_ = 0;
+  std::vector<ListNode*> own_;
   std::vector<std::uint8_t> answers_;
 };
 
@@ -468,6 +572,7 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
   if (platform::TheMemory().LargestFreeBlock() < kRunMemory) return false;
   bool cancelled = false;
   bool missing_file = false;
+  bool refused = false;
   {
     StringList text;
     KeywordMatcher matcher(keywords);
@@ -482,13 +587,14 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
       text.DeleteToEnd();
       text.ReadStatus();
       if (in_stretch == GrepLookAhead::kStretch) {
-        ahead.Find(catalogue, catalogue.GetCursor(),
+        ahead.Find(catalogue, catalogue.GetCursor(), done,
                    static_cast<std::size_t>(catalogue.GetCount()) - done, shortcut, files);
         in_stretch = 0;
       }
       const std::size_t here = in_stretch++;
 
-      // A spell answered ahead has its file open.
+      // A spell answered ahead has its file open, and is tagged if it
+      // holds a keyword.
       const bool known = ahead.Known(here);
       GrepShortcut::Answer answer = known ? ahead.At(here) : GrepShortcut::Answer::kFormat;
       SpellRecord spell;
@@ -503,15 +609,13 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
         if (!known) answer = shortcut.For(spell, *file);
       }
       if (answer == GrepShortcut::Answer::kKeyword) {
-        catalogue.SetTag();
+        if (!known) catalogue.SetTag();
       } else if (answer == GrepShortcut::Answer::kFormat) {
         const SpellTextEnd end = FormatSpellTextFrom(*file, spell, text);
-        if (end == SpellTextEnd::kListRefused) return false;
+        refused = end == SpellTextEnd::kListRefused;
         // A text file that cannot be read is one that cannot be opened.
-        if (end == SpellTextEnd::kUnreadable) {
-          missing_file = true;
-          break;
-        }
+        missing_file = end == SpellTextEnd::kUnreadable;
+        if (refused || missing_file) break;
 
         if (matcher.TextHasKeyword(text)) catalogue.SetTag();
       }
@@ -521,10 +625,15 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
         const platform::PcKey key = platform::ReadKey();
         cancelled = !key.Extended() && key.code == platform::kKeyEsc;
       }
-      catalogue.GoNext();
+      ahead.Next(catalogue, here);
       ++done;
     }
+    // The spell the run stopped at, when it did not come to the end, and
+    // those after it were not done.
+    if (missing_file || refused) ahead.TakeBack(catalogue, in_stretch - 1);
+    if (cancelled) ahead.TakeBack(catalogue, in_stretch);
   }
+  if (refused) return false;
   if (missing_file) MessageBox("Error reading spell file.");
   if (cancelled) MessageBox("Search canceled.");
   return true;

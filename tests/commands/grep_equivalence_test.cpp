@@ -5,10 +5,11 @@
 // CR, LF, CR LF and lone CR line ends, the end-of-file mark, runs of empty
 // lines, lines longer than 255 characters, descriptions longer than a file
 // buffer, spells starting mid-line or past the end of their file, in the
-// files' order or any other (as after a sort), every
+// files' order or any other (as loaded from an index in another order, or
+// as a sort leaves it, with the sort's array of the nodes), every
 // level and school set, reversible or not; keywords taken from the text,
 // the names, the record lines and the markup, or made up; memory budgets
-// from too little for one line to plenty.
+// from too little for one line to plenty; and runs broken off by Esc.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,12 +17,15 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
 #include "catalogue/string_list.h"
 #include "commands/grep_control.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "support/command_fixture.h"
 #include "support/failing_read.h"
@@ -187,6 +191,20 @@ class GrepEquivalenceTest : public CommandTest {
     tags.resize(round.records.size(), false);
     return tags;
   }
+  // The catalogue of the round, sorted as a user sorts it in some rounds
+  // (by level or name, either way: the sort keeps its array of the
+  // nodes); the round's records then follow the catalogue's new order.
+  void MakeCatalogue(Round& round, Random& r) {
+    catalogue_ = std::make_unique<SpellList>();
+    for (const auto& rec : round.records) catalogue_->AddRecord(rec);
+    catalogue_->ReadStatus();
+    if (r.Chance(40)) {
+      catalogue_->Sort(r.Chance(50) ? kSortByName : kSortByLevel, r.Chance(50));
+      round.records.clear();
+      for (const ListNode* n = catalogue_->GetHead(); n != nullptr; n = n->next)
+        round.records.push_back(SpellList::RecordOf(n));
+    }
+  }
   std::vector<bool> Tags() {
     std::vector<bool> tags;
     for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
@@ -206,11 +224,9 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
   int failures = 0;
   for (int n = 0; n < 400; ++n) {
     SCOPED_TRACE("round " + std::to_string(n));
-    const Round round = RandomRound(r);
+    Round round = RandomRound(r);
     WriteFiles(round);
-    catalogue_ = std::make_unique<SpellList>();
-    for (const auto& rec : round.records) catalogue_->AddRecord(rec);
-    catalogue_->ReadStatus();
+    MakeCatalogue(round, r);
 
     // Memory: mostly plenty, sometimes little enough that a description
     // cannot be formatted whole.
@@ -236,6 +252,76 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
   EXPECT_GT(tagged, 1000);
   EXPECT_GT(untagged, 1000);
   EXPECT_GT(failures, 5);
+}
+
+// Esc, waiting from some moment of the run on, ends it at the spell the
+// run is at when the key is first seen, however much of the catalogue was
+// looked at ahead: the spells up to that one (itself included) are tagged
+// as the plain grep tags them, the ones after it keep the tags they had,
+// and "Search canceled." is shown.
+TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
+  Random r(20261225);
+  int stopped = 0;
+  int stopped_late = 0;  // after spells that the run tagged
+  for (int n = 0; n < 300; ++n) {
+    SCOPED_TRACE("round " + std::to_string(n));
+    Round round = RandomRound(r);
+    WriteFiles(round);
+    MakeCatalogue(round, r);
+    bool plain_failed = false;
+    bool unreadable = false;
+    const std::vector<bool> plain = PlainGrep(round, plain_failed, unreadable);
+    if (plain_failed || unreadable) continue;  // ended by the failure, not by Esc
+    std::vector<bool> before;
+    std::unordered_map<const ListNode*, int> index;
+    for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) {
+      if (r.Chance(20)) catalogue_->SetTag();
+      before.push_back(catalogue_->IsTagged());
+      index[catalogue_->GetCursor()] = static_cast<int>(index.size());
+    }
+    catalogue_->ReadStatus();
+    const int spells = static_cast<int>(round.records.size());
+    // From 0 polls (waiting at once) to past the run's last check.
+    Vm().TypeAfterPolls(platform::kEsc, r.Below(spells + spells / 16 + 3));
+    Vm().Type(" ");    // closes the message
+    int seen_at = -1;  // the spell the cursor was on when the key was first seen
+    int read_at = -1;
+    Vm().on_poll = [&](bool waiting) {
+      if (waiting && seen_at < 0 && catalogue_->GetCursor() != nullptr)
+        seen_at = index.at(catalogue_->GetCursor());
+    };
+    Vm().on_key_read = [&](const platform::Display&, int) {
+      if (read_at < 0 && catalogue_->GetCursor() != nullptr)
+        read_at = index.at(catalogue_->GetCursor());
+    };
+    Vm().screens_at_reads.clear();
+    const bool done = GrepSpells(*catalogue_, Keywords(round));
+    Vm().on_poll = nullptr;
+    Vm().on_key_read = nullptr;
+    ASSERT_TRUE(done);
+    const int last = seen_at < 0 ? spells - 1 : seen_at;
+    if (seen_at < 0) {
+      EXPECT_FALSE(Showed("Search canceled."));
+      while (Vm().KeysLeft() > 0) platform::ReadKey();
+    } else {
+      ASSERT_EQ(read_at, seen_at);
+      EXPECT_TRUE(Showed("Search canceled."));
+      ++stopped;
+    }
+    const std::vector<bool> got = Tags();
+    bool tagged_by_run = false;
+    for (int i = 0; i < spells; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      const bool want = before[at] || (i <= last && plain[at]);
+      ASSERT_EQ(got[at], want) << "spell " << i << " of " << spells << ", stopped at " << seen_at;
+      tagged_by_run = tagged_by_run || (!before[at] && got[at]);
+    }
+    if (seen_at > 0 && seen_at < spells - 1 && tagged_by_run) ++stopped_late;
+  }
+  // Most rounds are broken off, many of them after the run has tagged
+  // spells and before its end.
+  EXPECT_GT(stopped, 150);
+  EXPECT_GT(stopped_late, 50);
 }
 
 // A text file whose reads fail past some byte (a disk breaking mid-file):

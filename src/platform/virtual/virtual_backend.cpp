@@ -68,6 +68,12 @@ void VirtualBackend::Present(const Display&) {
 bool VirtualBackend::KeyWaiting(const Display& display) {
   Present(display);
   ++polls;
+  const bool waiting = KeyWaitingNow();
+  if (on_poll) on_poll(waiting);
+  return waiting;
+}
+
+bool VirtualBackend::KeyWaitingNow() {
   // A mouse event arrives only when the program blocks: it is never waiting.
   if (script_.empty() || script_.front().in.IsMouse()) return false;
   Scripted& front = script_.front();

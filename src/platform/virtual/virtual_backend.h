@@ -64,6 +64,8 @@ class VirtualBackend final : public Backend {
   // Called at every key read with the display as it stands then and the
   // number of keys read before this one.
   std::function<void(const Display&, int)> on_key_read;
+  // Called at every "is a key waiting" with the answer given.
+  std::function<void(bool waiting)> on_poll;
   // True when any recorded screen, or the screen now, holds the text.
   bool EverShowed(std::string_view text, const Display& display) const;
   // Counts the Beep sequences (three tones, starting at 1000 Hz) and the
@@ -100,6 +102,9 @@ class VirtualBackend final : public Backend {
     Input in;
     int polls_until_waiting;  // 0: waiting; -1: only when the program blocks
   };
+  // The answer of KeyWaiting, counting the poll towards a key scripted to
+  // come after polls.
+  bool KeyWaitingNow();
   // Keeps the screen and counts a read of a key (key) or of a mouse event.
   void NoteRead(const Display& display, bool key);
   std::deque<Scripted> script_;
