@@ -12,13 +12,15 @@
 namespace grimwell {
 namespace {
 
-// Offsets inside an element.
-constexpr int kNameLengthAt = 1;  // held at most 60, but see NameLength
-constexpr int kNameCharsAt = 2;
-constexpr int kLevelAt = 1 + 61;
-constexpr int kRawLengthAt = 1 + kSpellRecordSize;  // not in a borrowed element
-constexpr int kTextFileAt = 1 + 67;
-constexpr int kTextPositionAt = 1 + 68;  // 4 bytes, little-endian
+// Offsets inside an element: the tag byte, the record's 72 bytes, and the
+// name length as read (only in an element of the node's own).
+constexpr int kRecordAt = 1;
+constexpr int kNameLengthAt = kRecordAt + kRecordNameLengthAt;  // held at most 60, see NameLength
+constexpr int kNameCharsAt = kRecordAt + kRecordNameCharsAt;
+constexpr int kLevelAt = kRecordAt + kRecordLevelAt;
+constexpr int kTextFileAt = kRecordAt + kRecordTextFileAt;
+constexpr int kTextPositionAt = kRecordAt + kRecordTextPositionAt;
+constexpr int kRawLengthAt = kRecordAt + kSpellRecordSize;  // not in a borrowed element
 
 // The name length held at most 60: a borrowed record's may not be yet.
 std::uint8_t NameLength(const ListNode* node) {
@@ -112,7 +114,7 @@ void SpellList::HoldNameLength(ListNode* node) {
 }
 
 void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
-  std::memcpy(out, node->element + 1, kSpellRecordSize);
+  std::memcpy(out, node->element + kRecordAt, kSpellRecordSize);
   out[0] = NameLengthAsRead(node);
 }
 
@@ -121,9 +123,7 @@ std::uint8_t SpellList::TextFileOf(const ListNode* node) {
 }
 
 std::uint32_t SpellList::TextPositionOf(const ListNode* node) {
-  const std::uint8_t* p = node->element + kTextPositionAt;
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
+  return GetRecordU32(node->element + kTextPositionAt);
 }
 
 SpellRecord SpellList::RecordOf(const ListNode* node) {

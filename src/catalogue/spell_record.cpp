@@ -6,20 +6,6 @@
 namespace grimwell {
 namespace {
 
-// Byte offsets of the fields in the 72-byte form.
-constexpr int kNameLengthAt = 0;
-constexpr int kNameCharsAt = 1;
-constexpr int kLevelAt = 61;
-constexpr int kSchoolsAt = 62;
-constexpr int kReversibleAt = 66;
-constexpr int kTextFileAt = 67;
-constexpr int kTextPositionAt = 68;
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 void PutU32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -48,24 +34,24 @@ void SpellRecord::SetName(std::string_view name) {
 
 SpellRecord SpellRecord::FromBytes(const std::uint8_t* bytes) {
   SpellRecord r;
-  r.name_length = bytes[kNameLengthAt];
-  std::memcpy(r.name_chars.data(), bytes + kNameCharsAt, kSpellNameMax);
-  r.level = bytes[kLevelAt];
-  r.schools = GetU32(bytes + kSchoolsAt);
-  r.reversible = bytes[kReversibleAt];
-  r.text_file = bytes[kTextFileAt];
-  r.text_position = GetU32(bytes + kTextPositionAt);
+  r.name_length = bytes[kRecordNameLengthAt];
+  std::memcpy(r.name_chars.data(), bytes + kRecordNameCharsAt, kSpellNameMax);
+  r.level = bytes[kRecordLevelAt];
+  r.schools = GetRecordU32(bytes + kRecordSchoolsAt);
+  r.reversible = bytes[kRecordReversibleAt];
+  r.text_file = bytes[kRecordTextFileAt];
+  r.text_position = GetRecordU32(bytes + kRecordTextPositionAt);
   return r;
 }
 
 void SpellRecord::ToBytes(std::uint8_t* bytes) const {
-  bytes[kNameLengthAt] = name_length;
-  std::memcpy(bytes + kNameCharsAt, name_chars.data(), kSpellNameMax);
-  bytes[kLevelAt] = level;
-  PutU32(bytes + kSchoolsAt, schools);
-  bytes[kReversibleAt] = reversible;
-  bytes[kTextFileAt] = text_file;
-  PutU32(bytes + kTextPositionAt, text_position);
+  bytes[kRecordNameLengthAt] = name_length;
+  std::memcpy(bytes + kRecordNameCharsAt, name_chars.data(), kSpellNameMax);
+  bytes[kRecordLevelAt] = level;
+  PutU32(bytes + kRecordSchoolsAt, schools);
+  bytes[kRecordReversibleAt] = reversible;
+  bytes[kRecordTextFileAt] = text_file;
+  PutU32(bytes + kRecordTextPositionAt, text_position);
 }
 
 // Bits 0..15 are the low word and 16..31 the high word of the set, which in

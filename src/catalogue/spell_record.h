@@ -17,6 +17,21 @@ inline constexpr int kSpellRecordSize = 72;
 inline constexpr int kSpellNameMax = 60;
 inline constexpr int kSchoolCount = 16;
 
+// Byte offsets of the fields in the 72-byte form.
+inline constexpr int kRecordNameLengthAt = 0;
+inline constexpr int kRecordNameCharsAt = 1;
+inline constexpr int kRecordLevelAt = 61;
+inline constexpr int kRecordSchoolsAt = 62;
+inline constexpr int kRecordReversibleAt = 66;
+inline constexpr int kRecordTextFileAt = 67;
+inline constexpr int kRecordTextPositionAt = 68;
+
+// A 4-byte field of the form (schools, text position): little-endian.
+inline std::uint32_t GetRecordU32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
 struct SpellRecord {
   std::uint8_t name_length = 0;                  // offset 0: 0..60 (larger values are kept as read)
   std::array<char, kSpellNameMax> name_chars{};  // offset 1: carried unchanged past the name
