@@ -159,7 +159,8 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
     }
     // The records borrowed from the mapped file, or copied from it when
     // another writer has it open.
-    const bool mapped = rng() % 2 == 0;
+    // (Copied always where the file system gives no leases.)
+    const bool mapped = rng() % 2 == 0 && testing::LeasesGiven(dir.Path());
     const std::int64_t used_before = memory.Used();
     {
       SpellList list;
@@ -217,6 +218,7 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     TempDir dir;
+    GRIMWELL_SKIP_WITHOUT_LEASES(dir);
     const std::string bytes = MadeIndex(3000);
     dir.Write("LIVE.IDX", bytes);
     SpellList list;
@@ -257,6 +259,7 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
 // longer than 60, once the list hands its record out, is held at 60 there.
 TEST_F(IndexFileLoadTest, TagsAndSortsLeaveTheFilesPagesShared) {
   TempDir dir;
+  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   std::string bytes = MadeIndex(2000);
   for (int i = 0; i < 2000; ++i) bytes[static_cast<std::size_t>(i) * kSpellRecordSize] = 20;
   dir.Write("SHARED.IDX", bytes);
@@ -294,6 +297,7 @@ TEST_F(IndexFileLoadTest, TagsAndSortsLeaveTheFilesPagesShared) {
 // the budget with every spell; a list may hold several files at once.
 TEST_F(IndexFileLoadTest, AMappedFileGoesWithItsLastSpell) {
   TempDir dir;
+  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   dir.Write("ONE.IDX", MadeIndex(300));
   dir.Write("TWO.IDX", MadeIndex(200));
   auto& memory = platform::TheMemory();

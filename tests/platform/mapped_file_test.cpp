@@ -47,6 +47,7 @@ std::string Quoted(const std::string& path) {
 
 TEST(MappedFileTest, TheFileIsMappedUnderALeaseUntilTheEnd) {
   TempDir dir;
+  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   const std::string bytes = Pattern(3 * 4096 + 100);
   dir.Write("A.IDX", bytes);
   {
@@ -71,6 +72,7 @@ TEST(MappedFileTest, TheFileIsMappedUnderALeaseUntilTheEnd) {
 
 TEST(MappedFileTest, WhatCannotBeHeldIsNotMapped) {
   TempDir dir;
+  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   dir.Write("EMPTY.IDX", "");
   dir.Write("BUSY.IDX", Pattern(500));
   ASSERT_EQ(::mkfifo(dir.File("PIPE.IDX").c_str(), 0600), 0);
@@ -105,6 +107,7 @@ TEST(MappedFileTest, AnotherProcessChangingTheFileFindsTheBytesCopiedFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
+    GRIMWELL_SKIP_WITHOUT_LEASES(dir);
     const std::string bytes = Pattern(5 * 4096 + 17);
     dir.Write("B.IDX", bytes);
     const auto file = MappedFile::Open(dir.File("B.IDX"));
@@ -132,6 +135,7 @@ TEST(MappedFileTest, AnotherProcessChangingTheFileFindsTheBytesCopiedFirst) {
 // comes to the waiting thread, and goes on once the bytes are copied.
 TEST(MappedFileTest, ThisProcessWritingTheFileInPlaceFindsTheBytesCopiedFirst) {
   TempDir dir;
+  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   const std::string bytes = Pattern(4 * 4096);
   dir.Write("OWN.IDX", bytes);
   const auto file = MappedFile::Open(dir.File("OWN.IDX"));
@@ -147,6 +151,7 @@ TEST(MappedFileTest, ThisProcessWritingTheFileInPlaceFindsTheBytesCopiedFirst) {
 
 TEST(MappedFileTest, DetachedBeforeAStopTheBytesNoLongerHoldTheFile) {
   TempDir dir;
+  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   const std::string bytes = Pattern(2 * 4096);
   dir.Write("C.IDX", bytes);
   dir.Write("D.IDX", bytes + "d");
@@ -219,6 +224,7 @@ TEST(MappedFileTest, APageTheFileLostReadsAsZerosAndTheRunGoesOn) {
   GTEST_SKIP() << "the sanitizer's allocator needs address space of its own";
 #endif
   TempDir dir;
+  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   const std::string bytes = Pattern(3 * 4096 + 100);
   dir.Write("LOST.IDX", bytes);
   const pid_t child = ::fork();

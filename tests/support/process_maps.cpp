@@ -1,5 +1,8 @@
 #include "support/process_maps.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,18 @@ std::int64_t AnonymousKb(const void* address) {
     }
   }
   return -1;
+}
+
+bool LeasesGiven(const std::filesystem::path& dir) {
+  const std::string probe = (dir / ".lease-probe").string();
+  { std::ofstream(probe) << "x"; }
+  const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool given = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+  if (given) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  if (fd >= 0) ::close(fd);
+  std::error_code ec;
+  std::filesystem::remove(probe, ec);
+  return given;
 }
 
 }  // namespace grimwell::testing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace grimwell::testing {
@@ -18,4 +19,17 @@ bool MapsFileAt(const void* address, const std::string& path);
 // the process's own rather than a file's); -1 when no mapping holds it.
 std::int64_t AnonymousKb(const void* address);
 
+// Whether the system gives this process a read lease on a file in dir (a
+// file system without leases, or leases turned off, gives none: the program
+// then loads an index by copying it, and the tests of the mapped load have
+// nothing to test there).
+bool LeasesGiven(const std::filesystem::path& dir);
+
 }  // namespace grimwell::testing
+
+// For a test of the mapped load: skipped, with the reason, where dir (a
+// TempDir) gives no leases.
+#define GRIMWELL_SKIP_WITHOUT_LEASES(dir)                                         \
+  if (!::grimwell::testing::LeasesGiven((dir).Path()))                            \
+  GTEST_SKIP() << "this file system gives no read leases (an index is loaded by " \
+                  "copying it there)"
