@@ -417,7 +417,8 @@ class GrepLookAhead {
         nodes_ = in_order + done;
         count_ = stretch;
         for (std::size_t k = 0; k < count_; ++k) {
-          if (k + kFetchFar < count_) Fetch(nodes_[k + kFetchFar]);
+          if (k + 2 * kFetchFar < count_) Fetch(nodes_[k + 2 * kFetchFar]);
+          if (k + kFetchFar < count_) FetchElement(nodes_[k + kFetchFar]);
           note(nodes_[k], k);
         }
       } else {
@@ -503,9 +504,10 @@ class GrepLookAhead {
   static constexpr std::uint8_t kTaggedAhead = 0xFE;  // kKeyword, and the tag set here
   static constexpr std::size_t kFetchAhead = 8;
   // How far ahead the nodes of the sort's array are fetched while only
-  // their text places are read: after a sort each lies on a page of its
-  // own, whose address takes the machine longer to find than the few
-  // instructions spent on a node.
+  // their text places are read (the nodes twice as far, then their
+  // elements from the pointers in them): after a sort each lies on a page
+  // of its own, whose address takes the machine longer to find than the
+  // few instructions spent on a node.
   static constexpr std::size_t kFetchFar = 48;
   // The keys are looked at every this many spells found ahead: a key
   // waiting ends the finding within a few microseconds, and the run, which
@@ -521,6 +523,13 @@ class GrepLookAhead {
     __builtin_prefetch(bytes);
     __builtin_prefetch(bytes + kLast / 2);
     __builtin_prefetch(bytes + kLast);
+  }
+  // Asks for the element of a node already in the cache, by the node's
+  // pointer to it (the lines Fetch asks for when the element follows the
+  // node).
+  static void FetchElement(const ListNode* node) {
+    __builtin_prefetch(node->element);
+    __builtin_prefetch(node->element + kSpellElementSize - 1);
   }
   // The nodes of the stretch in list order: the list's own array of them,
   // or own_ when it has none.
