@@ -230,7 +230,10 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
     const std::vector<std::string> tagged = Records(list);
 
     char line[512];
-    std::snprintf(line, sizeof line, command, ("'" + dir.File("LIVE.IDX") + "'").c_str());
+    std::string quoted = "'";  // appended: GCC 12 at -O3 takes "'" + a string for an overlap
+    quoted += dir.File("LIVE.IDX");
+    quoted += "'";
+    std::snprintf(line, sizeof line, command, quoted.c_str());
     // coreutils' truncate opens without waiting and is refused once, while
     // the lease is being let go.
     ASSERT_TRUE(std::system(line) == 0 || std::system(line) == 0) << line;
