@@ -112,6 +112,8 @@ class Writer {
 
 TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
   TempDir dir;
+  // Where the file system gives no leases, every load copies.
+  const bool leases = testing::LeasesGiven(dir.Path());
   std::mt19937 rng(1224);
   auto& memory = platform::TheMemory();
   const std::int64_t cost = NodeBudget(kSpellElementSize);
@@ -159,8 +161,7 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
     }
     // The records borrowed from the mapped file, or copied from it when
     // another writer has it open.
-    // (Copied always where the file system gives no leases.)
-    const bool mapped = rng() % 2 == 0 && testing::LeasesGiven(dir.Path());
+    const bool mapped = rng() % 2 == 0 && leases;
     const std::int64_t used_before = memory.Used();
     {
       SpellList list;
@@ -187,7 +188,10 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
     borrowed += mapped && !want.empty() ? 1 : 0;
   }
   EXPECT_GT(refused, 50);
-  EXPECT_GT(borrowed, 50);
+  // (Without leases, each round's IsBorrowed check has shown a copy.)
+  if (leases) {
+    EXPECT_GT(borrowed, 50);
+  }
 }
 
 // An index of n records, each different, with names of every length the
