@@ -195,9 +195,7 @@ class LinkedList {
   // A borrowed element's bytes at address are no longer used: the file they
   // lie in goes once none of its elements is.
   void ReturnLoan(const std::uint8_t* address);
-  void ForgetOrder() {
-    if (order_) order_.reset();
-  }
+  void ForgetOrder() { order_.reset(); }
   // Sorts the n nodes chained through next from first (prev links are
   // ignored and fixed afterwards by Sort); returns the new first node.
   ListNode* MergeSort(ListNode* first, std::int32_t n, std::uint16_t key, bool ascending);

@@ -144,13 +144,8 @@ void SpellList::CopyCurrent(void* destination) {
 }
 
 std::uint8_t* SpellList::CurrentData() {
-  ListNode* node = GetCursor();
-  if (node == nullptr) {
-    SetStatus(ListStatus::kNoCurrent);
-    return nullptr;
-  }
-  HoldNameLength(node);
-  return node->element + 1;
+  if (ListNode* node = GetCursor(); node != nullptr) HoldNameLength(node);
+  return TaggedList::CurrentData();
 }
 
 std::uint8_t* SpellList::CurrentText() {
@@ -158,10 +153,6 @@ std::uint8_t* SpellList::CurrentText() {
 }
 
 std::uint8_t* SpellList::CurrentRecord() {
-  if (GetCursor() == nullptr) {
-    SetStatus(ListStatus::kNoCurrent);
-    return nullptr;
-  }
   return CurrentData();
 }
 

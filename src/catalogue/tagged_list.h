@@ -22,9 +22,6 @@ class TaggedList : public LinkedList {
   void SetTag() override;
   void ClearTag() override;
 
-  // The tag byte of a node of any TaggedList.
-  static std::uint8_t TagOf(const ListNode* node) { return FirstByte(node); }
-
   // Deletes every element whose tag byte equals tag.
   void DeleteWhereTag(std::uint8_t tag);
 
