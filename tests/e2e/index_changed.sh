@@ -11,11 +11,6 @@ e2e_make_catalogue "$dir" 3000
 cp "$dir/SPELLS.IDX" "$E2E_TMP/loaded.idx"
 e2e_start "$dir" /bin/bash --norc --noprofile -i
 
-shell_line() {
-  e2e_tmux send-keys -t "$E2E_SESSION" -l "$1" || e2e_fail "cannot type"
-  e2e_send Enter
-}
-
 # Another process's command on the index; it must be done within 10 s
 # (the system would hold it for 45 s if the program did not let the file
 # go). coreutils' truncate opens without waiting and is refused once while
@@ -38,10 +33,10 @@ save_as() {
     e2e_fail "the catalogue saved as $1 is not the index loaded"
 }
 
-shell_line "PS1='shell\$ '"
+e2e_shell_line "PS1='shell\$ '"
 e2e_wait_for 'shell$'
-shell_line "clear"
-shell_line "$(printf '%q' "$GRIMWELL")"
+e2e_shell_line "clear"
+e2e_shell_line "$(printf '%q' "$GRIMWELL")"
 e2e_wait_main_menu
 e2e_load_index 3000
 index=$(printf '%q' "$dir/SPELLS.IDX")
@@ -70,7 +65,7 @@ e2e_wait_for "Stopped"
 e2e_wait_for 'shell$'
 timeout 5 bash -c "head -c 100000 /dev/zero | dd of=$index conv=notrunc status=none" ||
   e2e_fail "the writer waited for the stopped program"
-shell_line "fg"
+e2e_shell_line "fg"
 e2e_wait_main_menu
 save_as "SECOND"
 
@@ -87,12 +82,5 @@ cmp -s "$E2E_TMP/loaded.idx" "$dir/SPELLS.IDX" ||
   e2e_fail "the catalogue saved over its own file is not the index loaded"
 save_as "THIRD"
 
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_for 'shell$'
-shell_line "exit"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit_to_shell
 echo "PASS index_changed"

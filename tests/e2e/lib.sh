@@ -269,3 +269,23 @@ e2e_quit() {
   e2e_expect_exit 0
   e2e_expect_restored
 }
+
+# For a test that runs the program from an interactive shell in the pane
+# (e2e_start DIR /bin/bash ...): types a command line into the shell.
+e2e_shell_line() {
+  e2e_tmux send-keys -t "$E2E_SESSION" -l "$1" || e2e_fail "cannot type"
+  e2e_send Enter
+}
+
+# The same test's end: Bye and yes, back at the shell's prompt PS1='shell$ ',
+# the shell left, and the terminal as it was.
+e2e_quit_to_shell() {
+  e2e_type "B"
+  e2e_wait_for "Quit program?"
+  e2e_type "Y"
+  e2e_wait_for 'shell$'
+  e2e_shell_line "exit"
+  e2e_wait_exit 10
+  e2e_expect_exit 0
+  e2e_expect_restored
+}

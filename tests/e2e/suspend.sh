@@ -9,16 +9,11 @@ e2e_copy_demo "$demo"
 e2e_start "$demo" /bin/bash --norc --noprofile -i
 
 # A line for the shell, typed at once, then Enter.
-shell_line() {
-  e2e_tmux send-keys -t "$E2E_SESSION" -l "$1" || e2e_fail "cannot type"
-  e2e_send Enter
-}
-
-shell_line "PS1='shell\$ '"
+e2e_shell_line "PS1='shell\$ '"
 e2e_wait_for 'shell$'
-shell_line "stty -g > $(printf '%q' "$E2E_TMP/shell.modes")"
-shell_line "clear"
-shell_line "$(printf '%q' "$GRIMWELL")"
+e2e_shell_line "stty -g > $(printf '%q' "$E2E_TMP/shell.modes")"
+e2e_shell_line "clear"
+e2e_shell_line "$(printf '%q' "$GRIMWELL")"
 e2e_wait_main_menu
 
 # Something on the screen worth bringing back: the demo catalogue, a tag.
@@ -33,12 +28,12 @@ e2e_wait_for "Stopped"
 e2e_wait_for 'shell$'
 flags=$(e2e_tmux display -p -t "$E2E_SESSION" 'cursor=#{cursor_flag} alternate=#{alternate_on}')
 [ "$flags" = "cursor=1 alternate=0" ] || e2e_fail "while stopped the terminal is left as: $flags"
-shell_line "stty -g > $(printf '%q' "$E2E_TMP/stopped.modes")"
+e2e_shell_line "stty -g > $(printf '%q' "$E2E_TMP/stopped.modes")"
 sleep 0.3
 cmp -s "$E2E_TMP/shell.modes" "$E2E_TMP/stopped.modes" ||
   e2e_fail "while stopped the modes are not the shell's: $(cat "$E2E_TMP/stopped.modes")"
 
-shell_line "fg"
+e2e_shell_line "fg"
 e2e_wait_main_menu
 sleep 0.5
 after=$(e2e_screen)
@@ -51,12 +46,5 @@ $after"
 # Still at work: the tag toggles back.
 e2e_send Enter
 e2e_wait_gone "»Chill Cup"
-e2e_type "B"
-e2e_wait_for "Quit program?"
-e2e_type "Y"
-e2e_wait_for 'shell$'
-shell_line "exit"
-e2e_wait_exit 10
-e2e_expect_exit 0
-e2e_expect_restored
+e2e_quit_to_shell
 echo "PASS suspend"
