@@ -303,6 +303,56 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
     out("")
 
 
+# Write to a disk file of 100k tagged spells against cp of the file written,
+# CPU time: the figures measured on the program before its output was
+# gathered into large writes (one write(2) per field or line, each spell's
+# text file opened and read again), with the same script and corpus.
+WRITES = [("names", "N", 5.0), ("descriptions", "D", 10.0)]
+WRITES_BEFORE = {"names": 35.9, "descriptions": 59.3}
+
+
+def real_writes(binary, big, rounds, out, rows):
+    """Write / Disk of the 100k spells, all tagged, as names and as
+    descriptions, each beside cp of the file it wrote (run just before and
+    just after in the same round, the copy going to a fresh file)."""
+    cp_floor = statistics.median(real_binary.child_cpu(["cp", "/dev/null", "/dev/null"], subprocess.DEVNULL)[1]
+                                 for _ in range(5))
+    kinds = {name: {"ours": [], "cp": [], "ratio": [], "bytes": 0} for name, _, _ in WRITES}
+    for _ in range(rounds):
+        with real_binary.Session(binary, big) as s:
+            real_binary.load_index(s, "SPELLS")
+            real_binary.mark_all(s)
+            for name, key, _ in WRITES:
+                target = Path(s.dir, name.upper() + ".TXT")
+                step = real_binary.write_to_disk(s, key, target.name)
+                copy = Path(s.dir, "COPY")
+                peer = []
+                for _ in range(2):
+                    peer.append(max(real_binary.child_cpu(["cp", str(target), str(copy)],
+                                                          subprocess.DEVNULL)[1] - cp_floor, 1e-6))
+                    copy.unlink()
+                k = kinds[name]
+                k["bytes"] = target.stat().st_size
+                target.unlink()
+                k["ours"].append(step.cpu)
+                k["cp"] += peer
+                k["ratio"].append(step.cpu / statistics.mean(peer))
+    out("   Write / Disk of 100k tagged spells, CPU time beside cp of the file written:")
+    for name, _, goal in WRITES:
+        k = kinds[name]
+        ours, ours_min = median_min(k["ours"])
+        peer, peer_min = median_min(k["cp"])
+        ratio = statistics.median(k["ratio"])
+        before = WRITES_BEFORE[name]
+        rows.append({"what": "real Write %s of 100k spells to disk vs cp (CPU)" % name, "grimwell_s": ours,
+                     "peer": "cp", "peer_s": peer, "ratio": ratio, "goal": goal, "before": before,
+                     "grimwell_min_s": ours_min, "peer_min_s": peer_min, "bytes": k["bytes"]})
+        out("     %-12s grimwell %8s (%s)   cp %8s (%s) of %.1f MB   %5.2fx (before %.1fx)   goal <= %gx: %s" %
+            (name, fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), k["bytes"] / 1e6,
+             ratio, before, goal, verdict(ratio, goal)))
+    out("")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build-bench")
@@ -328,8 +378,9 @@ def main():
     lines = []
     out = lines.append
     try:
-        real_program(build, corpus, texts, args.real_rounds, out, rows, failures,
-                     Path(args.binary).resolve() if args.binary else None)
+        binary = Path(args.binary).resolve() if args.binary else None
+        real_program(build, corpus, texts, args.real_rounds, out, rows, failures, binary)
+        real_writes(binary or build / "grimwell", big, args.real_rounds, out, rows)
     except (RuntimeError, OSError) as e:
         failures.append("the real program: %s" % e)
     if args.real_only:

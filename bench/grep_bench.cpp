@@ -57,7 +57,7 @@ void RunGrep(benchmark::State& state, long long spells, const char* typed, bool 
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
     catalogue.ReadStatus();
     state.ResumeTiming();
-    const bool failed = !GrepSpells(catalogue, keywords);
+    const bool failed = GrepSpells(catalogue, keywords) == GrepEnd::kFailed;
     state.PauseTiming();
     tagged = 0;
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext())

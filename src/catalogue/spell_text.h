@@ -54,6 +54,19 @@ void UseSpellsDir(const BasicShortString<80>* dir);
 // directory; false when it cannot be opened (or the number names no file).
 bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
 
+// The spell text files of a run over many spells: each is opened the first
+// time a spell needs it and stays open to the end of the run, so spells that
+// follow one another in a file are read on from the same buffer.
+class SpellTextFiles {
+ public:
+  // The open file of the spell's text-file number; null when it cannot be
+  // opened (or the number names no file).
+  platform::TextReader* For(const SpellRecord& spell);
+
+ private:
+  std::array<platform::TextReader, kSpellTextFileCount> files_;
+};
+
 // FormatSpellText on a text file the caller already holds open (the spell's
 // own file, from OpenSpellText): the reading starts at the spell's byte and
 // the file stays open, so a caller walking many spells of one file opens it
