@@ -290,7 +290,7 @@ void BM_FormatSpellTextFrom(benchmark::State& state) {
     auto& file = files[r.text_file];
     if (!file) {
       file = std::make_unique<platform::TextReader>();
-      if (!OpenSpellText(r, *file)) {
+      if (!OpenSpellText(r.text_file, *file)) {
         state.SkipWithError("a spell text file of the corpus did not open");
         break;
       }

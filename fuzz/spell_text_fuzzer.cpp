@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // from one reader: the result does not depend on what was read before.
       if (!small_budget) {
         platform::TextReader file;
-        FUZZ_CHECK(OpenSpellText(spell, file));
+        FUZZ_CHECK(OpenSpellText(spell.text_file, file));
         for (int pass = 0; pass < 2; ++pass) {
           StringList again;
           FUZZ_CHECK(FormatSpellTextFrom(file, spell, again) == SpellTextEnd::kWhole);

@@ -57,17 +57,16 @@ bool GrepShortcut::SchoolsHit(SchoolSet set) {
   return hit == 1;
 }
 
-GrepShortcut::Answer GrepShortcut::For(const SpellRecord& spell, platform::TextReader& file) {
-  if (!on_) return Answer::kFormat;
-  const bool record_hit = RecordHit(spell);
-  if (!TextSeek(file, spell.text_position)) return Answer::kFormat;
+GrepShortcut::Answer GrepShortcut::ForText(platform::TextReader& file, std::uint32_t position,
+                                           bool reversible, bool record_hit) {
+  if (!TextSeek(file, position)) return Answer::kFormat;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   SpellTextSpan span;
   for (std::size_t want = kFirstLook;; want *= 2) {
     bool at_end = false;
     if (!file.Buffered(want, data, size, at_end)) return Answer::kFormat;
-    if (SpellTextExtent({data, size}, at_end, spell.IsReversible(), span)) break;
+    if (SpellTextExtent({data, size}, at_end, reversible, span)) break;
     if (at_end || size >= file.BufferSize()) return Answer::kFormat;  // longer than the buffer
   }
   const std::int64_t room = (span.lines + kRecordLines) * NodeBudget(kLineElement);

@@ -37,12 +37,24 @@ class GrepShortcut {
   // The matcher stays the caller's, and is used by For.
   explicit GrepShortcut(KeywordMatcher& matcher);
 
+  // False when no answer but kFormat is ever given (a keyword that could
+  // overlap the markup, or no room to search the bytes in).
+  bool On() const { return on_; }
+
   // The answer for a spell whose text file is open in file (its read
   // position moves).
-  Answer For(const SpellRecord& spell, platform::TextReader& file);
+  Answer For(const SpellRecord& spell, platform::TextReader& file) {
+    if (!on_) return Answer::kFormat;
+    return ForText(file, spell.text_position, spell.IsReversible(), RecordHit(spell));
+  }
+  // For, in two parts: whether a keyword lies in one of the lines that come
+  // from the record, and the answer from the bytes of the entry at position
+  // in file, given that. Only when On.
+  bool RecordHit(const SpellRecord& spell);
+  Answer ForText(platform::TextReader& file, std::uint32_t position, bool reversible,
+                 bool record_hit);
 
  private:
-  bool RecordHit(const SpellRecord& spell);
   bool SchoolsHit(SchoolSet set);
 
   KeywordMatcher& matcher_;

@@ -125,7 +125,9 @@ class Formatting {
   Formatting(StringList& lines, std::uint8_t level) : lines_(lines), level_(level) {}
   // The empty line after the lines of the record, and the level line when
   // the header lines could be read.
-  bool Heading(bool read) { return Append(lines_, "") && (!read || Append(lines_, LevelLine(level_))); }
+  bool Heading(bool read) {
+    return Append(lines_, "") && (!read || Append(lines_, LevelLine(level_)));
+  }
   bool Attribute(const ShortString& line) {
     return Append(lines_, line.empty() ? line : AttributeLine(line));
   }
@@ -187,18 +189,18 @@ void UseSpellsDir(const BasicShortString<80>* dir) {
   spells_directory = dir;
 }
 
-bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
-  if (spell.text_file >= kSpellTextFileCount) return false;
+bool OpenSpellText(std::uint8_t text_file, platform::TextReader& file) {
+  if (text_file >= kSpellTextFileCount) return false;
   const ShortString dir =
       spells_directory != nullptr ? ShortString(*spells_directory) : ShortString();
-  const ShortString path = dir + kSpellTextFile[spell.text_file];
+  const ShortString path = dir + kSpellTextFile[text_file];
   return file.Open(path.view());
 }
 
-platform::TextReader* SpellTextFiles::For(const SpellRecord& spell) {
-  if (spell.text_file >= kSpellTextFileCount) return nullptr;
-  platform::TextReader& file = files_[spell.text_file];
-  if (!file.IsOpen() && !OpenSpellText(spell, file)) return nullptr;
+platform::TextReader* SpellTextFiles::For(std::uint8_t text_file) {
+  if (text_file >= kSpellTextFileCount) return nullptr;
+  platform::TextReader& file = files_[text_file];
+  if (!file.IsOpen() && !OpenSpellText(text_file, file)) return nullptr;
   return &file;
 }
 
@@ -215,7 +217,7 @@ bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reve
 
 SpellTextEnd FormatSpellText(const SpellRecord& spell, StringList& lines) {
   platform::TextReader file;
-  if (!OpenSpellText(spell, file)) return SpellTextEnd::kUnreadable;
+  if (!OpenSpellText(spell.text_file, file)) return SpellTextEnd::kUnreadable;
   return FormatSpellTextFrom(file, spell, lines);
 }
 

@@ -52,7 +52,7 @@ void UseSpellsDir(const BasicShortString<80>* dir);
 
 // Opens the text file of the spell's text-file number in the spells
 // directory; false when it cannot be opened (or the number names no file).
-bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
+bool OpenSpellText(std::uint8_t text_file, platform::TextReader& file);
 
 // The spell text files of a run over many spells: each is opened the first
 // time a spell needs it and stays open to the end of the run, so spells that
@@ -61,7 +61,8 @@ class SpellTextFiles {
  public:
   // The open file of the spell's text-file number; null when it cannot be
   // opened (or the number names no file).
-  platform::TextReader* For(const SpellRecord& spell);
+  platform::TextReader* For(const SpellRecord& spell) { return For(spell.text_file); }
+  platform::TextReader* For(std::uint8_t text_file);
 
  private:
   std::array<platform::TextReader, kSpellTextFileCount> files_;

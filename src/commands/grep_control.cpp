@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/text_utils.h"
+#include "catalogue/grep_look_ahead.h"
 #include "catalogue/grep_shortcut.h"
 #include "catalogue/keyword_match.h"
 #include "catalogue/spell_text.h"
@@ -23,22 +24,30 @@ constexpr std::int64_t kRunMemory = 18;
 constexpr std::uint8_t kFirstKeyChar = 49;  // "1"
 constexpr std::uint8_t kLastKeyChar = 121;  // "y"
 
-// What a run holds from one spell to the next: the keywords, the shortcut,
-// the spell text files (each opened once) and the list of one description.
+// What a run holds from one spell to the next: the keywords, the shortcut
+// and its answers found ahead, the spell text files (each opened once) and
+// the list of one description.
 class GrepRun {
  public:
   explicit GrepRun(StringList& keywords) : matcher_(keywords), shortcut_(matcher_) {}
 
-  // Tags the spell under the catalogue's cursor when its description holds
-  // a keyword: kDone, or how the run ends at this spell.
-  GrepEnd Test(SpellList& catalogue) {
+  // The shortcut's answers for the catalogue, found ahead of the run.
+  void LookAhead(SpellList& catalogue) { ahead_.Find(catalogue, shortcut_, files_); }
+
+  // Tags the spell under the catalogue's cursor, at place k of it, when its
+  // description holds a keyword: kDone, or how the run ends at this spell.
+  GrepEnd Test(SpellList& catalogue, std::size_t k) {
     text_.GoFirst();
     text_.DeleteToEnd();
     text_.ReadStatus();
+    std::optional<GrepShortcut::Answer> answer = ahead_.At(k);
+    if (answer == GrepShortcut::Answer::kKeyword) catalogue.SetTag();
+    if (answer != std::nullopt && answer != GrepShortcut::Answer::kFormat) return GrepEnd::kDone;
     const SpellRecord spell = catalogue.CurrentSpell();
     platform::TextReader* file = files_.For(spell);
     if (file == nullptr) return GrepEnd::kUnreadable;
-    switch (shortcut_.For(spell, *file)) {
+    if (!answer) answer = shortcut_.For(spell, *file);
+    switch (*answer) {
       case GrepShortcut::Answer::kKeyword:
         catalogue.SetTag();
         return GrepEnd::kDone;
@@ -63,14 +72,17 @@ class GrepRun {
   KeywordMatcher matcher_;
   GrepShortcut shortcut_;
   SpellTextFiles files_;
+  GrepLookAhead ahead_;
   StringList text_;
 };
 
 // The run of GrepSpells, without its messages.
 GrepEnd RunGrep(SpellList& catalogue, StringList& keywords) {
   GrepRun run(keywords);
-  for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
-    const GrepEnd end = run.Test(catalogue);
+  run.LookAhead(catalogue);
+  std::size_t k = 0;
+  for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++k) {
+    const GrepEnd end = run.Test(catalogue, k);
     if (end != GrepEnd::kDone) return end;
     if (EscIsLastKeyWaiting()) return GrepEnd::kCancelled;
   }
