@@ -9,6 +9,7 @@
 #include "platform/run_time.h"
 #include "platform/window/key_map.h"
 #include "platform/window/mouse_map.h"
+#include "platform/window/sound_library.h"
 #include "platform/window/tone_synth.h"
 
 namespace grimwell::platform {
@@ -113,6 +114,7 @@ bool WindowBackend::Open(const Options& options) {
 }
 
 void WindowBackend::OpenAudio() {
+  QuietSoundLibrary();  // no sound card is no news for the terminal
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound, nothing else lost
   SDL_AudioSpec want{};
   want.freq = 44100;
