@@ -140,7 +140,7 @@ std::string Png(const Art& art, int size) {
   std::string header;
   PutBigEndian(header, static_cast<std::uint32_t>(size));
   PutBigEndian(header, static_cast<std::uint32_t>(size));
-  header += "\x08\x03";    // 8-bit palette indices
+  header += "\x08\x03";            // 8-bit palette indices
   header += std::string(3, '\0');  // deflate, adaptive filters, no interlace
   PutChunk(png, "IHDR", header);
   std::string palette;

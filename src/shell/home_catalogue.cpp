@@ -46,8 +46,7 @@ bool CopyInto(const fs::path& demo, const fs::path& target, std::string& error) 
     fs::remove_all(made, ec);
     // Another start made it meanwhile: that one is the catalogue.
     if (fs::is_directory(target)) return true;
-    error = "cannot copy " + demo.string() + " to " + target.string() + ": " +
-            copy_error.message();
+    error = "cannot copy " + demo.string() + " to " + target.string() + ": " + copy_error.message();
     return false;
   }
   return true;
@@ -78,8 +77,8 @@ bool EnterHomeCatalogue(const std::string& demo, std::string& error) {
     if (!CopyInto(demo, target, error)) return false;
   }
   if (chdir(target.c_str()) != 0) {
-    error = "cannot enter the catalogue directory '" + target.string() + "': " +
-            std::strerror(errno);
+    error =
+        "cannot enter the catalogue directory '" + target.string() + "': " + std::strerror(errno);
     return false;
   }
   return true;

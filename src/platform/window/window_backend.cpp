@@ -114,7 +114,7 @@ bool WindowBackend::Open(const Options& options) {
 }
 
 void WindowBackend::OpenAudio() {
-  QuietSoundLibrary();  // no sound card is no news for the terminal
+  QuietSoundLibrary();                                 // no sound card is no news for the terminal
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound, nothing else lost
   SDL_AudioSpec want{};
   want.freq = 44100;
