@@ -34,11 +34,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/terminal/terminal_backend.h"
+#include "pc/backend.h"
+#include "pc/display.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
+#include "terminal/terminal_backend.h"
 #include "shell/program.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "commands/grep_control.h"
 #include "config/settings.h"
 #include "fuzz_support.h"

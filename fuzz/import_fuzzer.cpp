@@ -13,7 +13,7 @@
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "catalogue_json/catalogue_writer.h"
 #include "catalogue_json/cp437_text.h"
 #include "fuzz_support.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window/window_backend.h"
+#include "window/window_backend.h"
 #include "shell/run_main.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_record.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "platform/dos_file.h"
 
 namespace grimwell {

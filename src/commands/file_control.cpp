@@ -8,7 +8,7 @@
 #include "commands/credits.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
-#include "platform/keys.h"
+#include "pc/keys.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 

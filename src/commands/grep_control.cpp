@@ -15,9 +15,9 @@
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
 #include "platform/dos_file.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "ui/boxes.h"
 
 namespace grimwell {

@@ -11,9 +11,9 @@
 #include "commands/catalogue_check.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 

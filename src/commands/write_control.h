@@ -14,7 +14,7 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "config/settings.h"
 #include "printing/printer_driver.h"
 #include "ui/menu_bar.h"

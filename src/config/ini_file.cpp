@@ -2,7 +2,7 @@
 
 #include "base/text_utils.h"
 #include "platform/dos_file.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 
 namespace grimwell {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "base/cp437.h"
 #include "platform/dos_file.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "platform/terminal_signals.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "pc/display.h"
 #include "platform/dos_file.h"
 #include "ui/screen.h"
 

@@ -21,7 +21,7 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
 #include "support/special_files.h"

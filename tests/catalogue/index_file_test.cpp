@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/dos_file.h"
-#include "platform/memory.h"
-#include "platform/virtual/file_faults.h"
+#include "pc/memory.h"
+#include "virtual/file_faults.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "commands/grep_control.h"
 
 namespace grimwell {

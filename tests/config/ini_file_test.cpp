@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {

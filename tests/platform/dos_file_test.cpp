@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/virtual/file_faults.h"
+#include "virtual/file_faults.h"
 #include "support/failing_read.h"
 #include "support/special_files.h"
 #include "support/virtual_machine.h"

@@ -18,7 +18,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/printer_port.h"
-#include "platform/virtual/file_faults.h"
+#include "virtual/file_faults.h"
 #include "printing/stand_in_programs.h"
 #include "support/scenario.h"
 #include "support/special_files.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/dos_file.h"
-#include "platform/virtual/file_faults.h"
+#include "virtual/file_faults.h"
 #include "support/scenario.h"
 
 namespace grimwell::testing {

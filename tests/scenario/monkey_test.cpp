@@ -28,8 +28,8 @@
 
 #include "catalogue/spell_list.h"
 #include "platform/gcc_warnings.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"

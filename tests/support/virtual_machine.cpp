@@ -8,8 +8,8 @@
 
 #include "base/cp437.h"
 #include "platform/dos_file.h"
-#include "platform/memory.h"
-#include "platform/virtual/file_faults.h"
+#include "pc/memory.h"
+#include "virtual/file_faults.h"
 #include "ui/event_loop.h"
 
 namespace grimwell::testing {

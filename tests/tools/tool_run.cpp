@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "platform/dos_file.h"
 
 namespace grimwell::testing {

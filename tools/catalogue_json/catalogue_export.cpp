@@ -6,7 +6,7 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "catalogue_json/ascii_text.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/text_layout.h"
