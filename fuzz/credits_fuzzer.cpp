@@ -15,7 +15,7 @@
 #include "commands/credits.h"
 #include "fuzz_support.h"
 #include "pc/display.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "virtual/virtual_backend.h"

@@ -17,7 +17,7 @@
 #include "catalogue_json/catalogue_writer.h"
 #include "catalogue_json/cp437_text.h"
 #include "fuzz_support.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 
 using namespace grimwell;
 using namespace grimwell::catalogue_json;

@@ -20,7 +20,6 @@
 #include "lists/string_list.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/dos_file.h"
 #include "pc/memory.h"
 #include "virtual/file_faults.h"
 #include "printing/printer_driver.h"

@@ -15,7 +15,7 @@
 #include "lists/string_list.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "pc/memory.h"
 
 using namespace grimwell;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/dos_file.h"
+#include "platform/record_file.h"
 #include "platform/mapped_file.h"
 
 namespace grimwell {

@@ -10,7 +10,7 @@
 #include "base/short_string.h"
 #include "catalogue/spell_record.h"
 #include "lists/string_list.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 
 namespace grimwell {
 

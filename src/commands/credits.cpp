@@ -3,7 +3,7 @@
 #include "config/settings.h"
 #include "pc/bios_font8x8.h"
 #include "pc/display.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "ui/event.h"

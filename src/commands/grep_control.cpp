@@ -14,7 +14,7 @@
 #include "base/text_utils.h"
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/memory.h"

@@ -10,7 +10,7 @@
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
 #include "config/settings.h"
-#include "platform/dos_file.h"
+#include "platform/dos_names.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/memory.h"

@@ -1,7 +1,7 @@
 #include "config/ini_file.h"
 
 #include "base/text_utils.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "pc/memory.h"
 
 namespace grimwell {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "platform/dos_file.h"
+#include "platform/dos_names.h"
 #include "pc/machine.h"
 #include "platform/terminal_signals.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "pc/display.h"
-#include "platform/dos_file.h"
+#include "platform/record_file.h"
 #include "ui/screen.h"
 
 namespace grimwell {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "platform/dos_file.h"
+#include "platform/file_writes.h"
 
 namespace grimwell::platform {
 namespace {

@@ -23,7 +23,7 @@
 #include "catalogue/spell_text.h"
 #include "lists/string_list.h"
 #include "config/settings.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "support/special_files.h"
 #include "support/virtual_machine.h"
 

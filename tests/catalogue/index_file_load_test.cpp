@@ -19,7 +19,7 @@
 
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
-#include "platform/dos_file.h"
+#include "platform/record_file.h"
 #include "pc/memory.h"
 #include "support/process_maps.h"
 #include "support/virtual_machine.h"

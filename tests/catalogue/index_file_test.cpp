@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
 #include "pc/memory.h"
 #include "virtual/file_faults.h"
 #include "support/virtual_machine.h"

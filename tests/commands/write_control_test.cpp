@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/dos_file.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
 #include "virtual/file_faults.h"

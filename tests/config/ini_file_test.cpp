@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "pc/memory.h"
 #include "support/virtual_machine.h"
 

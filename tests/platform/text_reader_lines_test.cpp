@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "platform/gcc_warnings.h"
 #include "support/virtual_machine.h"
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/dos_file.h"
 #include "virtual/file_faults.h"
 #include "printing/epson_sequences.h"
 #include "printing/stand_in_programs.h"

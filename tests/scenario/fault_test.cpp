@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 #include "platform/printer_port.h"
 #include "virtual/file_faults.h"
 #include "printing/stand_in_programs.h"

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "platform/dos_file.h"
 #include "virtual/file_faults.h"
 #include "support/scenario.h"
 

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "base/cp437.h"
-#include "platform/dos_file.h"
 #include "pc/memory.h"
 #include "virtual/file_faults.h"
 #include "ui/event_loop.h"

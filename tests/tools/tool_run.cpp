@@ -12,7 +12,7 @@
 
 #include "catalogue/spell_text.h"
 #include "lists/string_list.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 
 namespace grimwell::testing {
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args) {

@@ -10,7 +10,8 @@
 #include "catalogue_json/ascii_text.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/text_layout.h"
-#include "platform/dos_file.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
 
 namespace grimwell::catalogue_json {
 namespace {

@@ -1,4 +1,7 @@
-#include "platform/dos_file.h"
+#include "platform/dos_names.h"
+#include "platform/out_file.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
 
 #include "platform/pending_files.h"
 
