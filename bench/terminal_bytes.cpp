@@ -38,8 +38,8 @@
 #include "pc/display.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
-#include "terminal/terminal_backend.h"
 #include "shell/program.h"
+#include "terminal/terminal_backend.h"
 
 namespace {
 

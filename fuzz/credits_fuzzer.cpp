@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "lists/string_list.h"
 #include "commands/credits.h"
 #include "fuzz_support.h"
+#include "lists/string_list.h"
 #include "pc/display.h"
-#include "platform/text_reader.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "platform/text_reader.h"
 #include "virtual/virtual_backend.h"
 
 using namespace grimwell;

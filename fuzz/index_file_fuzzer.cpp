@@ -17,13 +17,13 @@
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "lists/string_list.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
+#include "lists/string_list.h"
 #include "pc/memory.h"
-#include "virtual/file_faults.h"
 #include "printing/printer_driver.h"
 #include "ui/markup.h"
+#include "virtual/file_faults.h"
 
 using namespace grimwell;
 using grimwell::fuzz::ReadScratchFile;

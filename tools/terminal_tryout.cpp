@@ -11,9 +11,9 @@
 
 #include "pc/break_keys.h"
 #include "pc/display.h"
-#include "platform/gcc_warnings.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
+#include "platform/gcc_warnings.h"
 #include "terminal/terminal_backend.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "base/short_string.h"
 #include "base/text_utils.h"
-#include "lists/tagged_list.h"
 #include "commands/catalogue_check.h"
+#include "lists/tagged_list.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
 #include "ui/boxes.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "catalogue/spell_text.h"
-#include "lists/string_list.h"
 #include "commands/catalogue_check.h"
+#include "lists/string_list.h"
 #include "pc/memory.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"

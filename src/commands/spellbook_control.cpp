@@ -5,9 +5,9 @@
 
 #include "base/random.h"
 #include "base/text_utils.h"
-#include "lists/string_list.h"
 #include "commands/catalogue_check.h"
 #include "config/settings.h"
+#include "lists/string_list.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
 #include "ui/boxes.h"

@@ -10,10 +10,10 @@
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
 #include "config/settings.h"
-#include "platform/dos_names.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "platform/dos_names.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 

@@ -140,7 +140,6 @@ int OpenRegularFile(std::string_view dos_name, std::int64_t& size) {
   return fd;
 }
 
-
 int OpenRegularFile(std::string_view dos_name) {
   std::int64_t size = 0;
   return OpenRegularFile(dos_name, size);

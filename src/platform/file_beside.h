@@ -32,7 +32,6 @@ int OpenBeside(const Target& target, std::string& temp_path, int& slot);
 // has become anything but a regular file is never replaced. Either way the
 // temporary file is no longer pending (temp_path emptied, slot forgotten).
 // True when the file took the target's place.
-bool PutInPlace(int fd, bool ok, std::string& temp_path, int& slot,
-                const std::string& target_path);
+bool PutInPlace(int fd, bool ok, std::string& temp_path, int& slot, const std::string& target_path);
 
 }  // namespace grimwell::platform

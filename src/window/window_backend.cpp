@@ -7,9 +7,9 @@
 #include "pc/break_keys.h"
 #include "platform/close_guard.h"
 #include "platform/run_time.h"
+#include "vga/tone_synth.h"
 #include "window/key_map.h"
 #include "window/mouse_map.h"
-#include "vga/tone_synth.h"
 
 namespace grimwell::platform {
 namespace {

@@ -21,8 +21,8 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "lists/string_list.h"
 #include "config/settings.h"
+#include "lists/string_list.h"
 #include "platform/text_reader.h"
 #include "support/special_files.h"
 #include "support/virtual_machine.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pc/memory.h"
-#include "virtual/file_faults.h"
 #include "support/virtual_machine.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell {
 namespace {

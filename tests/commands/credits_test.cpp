@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lists/string_list.h"
 #include "config/settings.h"
+#include "lists/string_list.h"
 #include "pc/bios_font8x8.h"
 #include "pc/display.h"
 #include "pc/keys.h"

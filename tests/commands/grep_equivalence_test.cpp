@@ -22,8 +22,8 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "lists/string_list.h"
 #include "commands/grep_control.h"
+#include "lists/string_list.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/memory.h"

@@ -11,11 +11,11 @@
 
 #include "base/random.h"
 #include "config/settings.h"
-#include "platform/gcc_warnings.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
-#include "virtual/random_sequence.h"
+#include "platform/gcc_warnings.h"
 #include "support/command_fixture.h"
+#include "virtual/random_sequence.h"
 
 namespace grimwell::testing {
 namespace {

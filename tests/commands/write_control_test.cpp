@@ -14,10 +14,10 @@
 #include "config/settings.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
-#include "virtual/file_faults.h"
 #include "printing/stand_in_programs.h"
 #include "support/command_fixture.h"
 #include "support/special_files.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::testing {
 namespace {

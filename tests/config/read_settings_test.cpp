@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lists/linked_list.h"
 #include "config/settings.h"
+#include "lists/linked_list.h"
 #include "pc/memory.h"
 #include "support/virtual_machine.h"
 

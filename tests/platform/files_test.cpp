@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "virtual/file_faults.h"
 #include "support/failing_read.h"
 #include "support/special_files.h"
 #include "support/virtual_machine.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::platform {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "virtual/file_faults.h"
 #include "support/scenario.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::testing {
 namespace {

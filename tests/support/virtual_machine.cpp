@@ -8,8 +8,8 @@
 
 #include "base/cp437.h"
 #include "pc/memory.h"
-#include "virtual/file_faults.h"
 #include "ui/event_loop.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::testing {
 

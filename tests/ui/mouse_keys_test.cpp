@@ -11,10 +11,10 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
-#include "lists/string_list.h"
-#include "lists/tagged_list.h"
 #include "commands/mark_control.h"
 #include "commands/read_control.h"
+#include "lists/string_list.h"
+#include "lists/tagged_list.h"
 #include "pc/keys.h"
 #include "shell/command_table.h"
 #include "support/virtual_machine.h"

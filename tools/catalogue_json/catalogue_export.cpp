@@ -6,10 +6,10 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "lists/string_list.h"
 #include "catalogue_json/ascii_text.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/text_layout.h"
+#include "lists/string_list.h"
 #include "platform/record_file.h"
 #include "platform/text_reader.h"
 
