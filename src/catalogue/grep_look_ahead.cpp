@@ -4,7 +4,7 @@
 #include <array>
 #include <new>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace grimwell {
 namespace {

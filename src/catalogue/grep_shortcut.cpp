@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "catalogue/linked_list.h"
 #include "catalogue/spell_text.h"
-#include "platform/memory.h"
+#include "lists/linked_list.h"
+#include "pc/memory.h"
 
 namespace grimwell {
 namespace {

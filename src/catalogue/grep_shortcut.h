@@ -21,7 +21,7 @@
 
 #include "catalogue/keyword_match.h"
 #include "catalogue/spell_record.h"
-#include "platform/dos_file.h"
+#include "platform/text_reader.h"
 
 namespace grimwell {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/short_string.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 
 namespace grimwell {
 

@@ -17,7 +17,7 @@ ShortString AttributeLine(const ShortString& line) {
   return on + line.Copy(1, before) + off + line.Copy(before + 1, ShortString::kMax);
 }
 
-// DOS text in memory, read by the rules of TextReader (dos_file.h) as far
+// DOS text in memory, read by the rules of TextReader (text_reader.h) as far
 // as the bytes go: the lines of a walk of an entry, each a run of bytes up
 // to its line end (not cut at 255: the walk asks only whether it is empty).
 // A step is false when the bytes run out before it can be answered and do

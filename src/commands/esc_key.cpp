@@ -1,7 +1,7 @@
 #include "commands/esc_key.h"
 
-#include "platform/keys.h"
-#include "platform/machine.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
 
 namespace grimwell {
 

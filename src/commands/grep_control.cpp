@@ -9,8 +9,9 @@
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
 #include "commands/esc_key.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
+#include "platform/text_reader.h"
 #include "ui/boxes.h"
 
 namespace grimwell {
