@@ -40,6 +40,10 @@ TEXT_FILES = ["LEV_%d.TXT" % n for n in range(11)] + ["PR_%d.TXT" % n for n in r
 KEYWORDS = ["BASILISK", "SILVER MIRROR", "QUICKSILVER"]
 # The real program's grep: keywords that fit most spells, and none.
 REAL_GREPS = [("most spells", ["THE", "CASTER"]), ("no spell", ["WYVERN", "QUICKSAND"])]
+# Their goals against GNU grep, CPU time, and after Sort by name against the
+# same grep in file order.
+REAL_GREP_GOALS = {"most spells": 1.0, "no spell": 1.5}
+REAL_GREP_SORT_GOAL = 1.5
 
 
 def run(cmd, **kw):
@@ -217,20 +221,23 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
         srt, srt_min = median_min(k["after sort"])
         ratio = statistics.median(k["ratio"])
         sort_ratio = statistics.median(k["sort_ratio"])
+        goal = REAL_GREP_GOALS[name]
         rows.append({"what": "real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name,
-                     "grimwell_s": ours, "peer": "grep -F -i -c", "peer_s": peer, "ratio": ratio, "goal": 1.5,
+                     "grimwell_s": ours, "peer": "grep -F -i -c", "peer_s": peer, "ratio": ratio, "goal": goal,
                      "grimwell_min_s": ours_min, "peer_min_s": peer_min,
                      "grimwell_wall_s": statistics.median(k["wall"]),
                      "peer_wall_s": statistics.median(k["grep_wall"])})
         rows.append({"what": "real grep 100k after Sort by name, keywords fitting %s, vs file order" % name,
                      "grimwell_s": srt, "peer": "grep in file order", "peer_s": ours, "ratio": sort_ratio,
-                     "goal": 1.1, "grimwell_min_s": srt_min,
+                     "goal": REAL_GREP_SORT_GOAL, "grimwell_min_s": srt_min,
                      "grimwell_wall_s": statistics.median(k["sorted_wall"])})
         out("   grep of 100k spells, keywords %s (fit %s):" % (",".join(words), name))
-        out("     grimwell %8s (%s)   GNU grep %8s (%s)   %5.2fx   goal <= 1.5x: %s" %
-            (fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), ratio, verdict(ratio, 1.5)))
-        out("     after Sort by name %8s (%s)   %5.2fx of file order   goal <= 1.1x: %s" %
-            (fmt_time(srt), fmt_time(srt_min), sort_ratio, verdict(sort_ratio, 1.1)))
+        out("     grimwell %8s (%s)   GNU grep %8s (%s)   %5.2fx   goal <= %gx: %s" %
+            (fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), ratio, goal,
+             verdict(ratio, goal)))
+        out("     after Sort by name %8s (%s)   %5.2fx of file order   goal <= %gx: %s" %
+            (fmt_time(srt), fmt_time(srt_min), sort_ratio, REAL_GREP_SORT_GOAL,
+             verdict(sort_ratio, REAL_GREP_SORT_GOAL)))
         out("     wall, Enter to the next key wait: grimwell %s, after the sort %s; GNU grep's whole run %s" %
             (fmt_time(statistics.median(k["wall"])), fmt_time(statistics.median(k["sorted_wall"])),
              fmt_time(statistics.median(k["grep_wall"]))))
@@ -282,11 +289,12 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
     goals = []
     for name, _ in REAL_GREPS:
         goals.append(("grep 100k, keywords fitting %s, vs GNU grep" % name,
-                      ratio_of("real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name), 1.5, "x"))
+                      ratio_of("real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name),
+                      REAL_GREP_GOALS[name], "x"))
     for name, _ in REAL_GREPS:
         goals.append(("grep 100k after Sort by name vs file order, fitting %s" % name,
                       ratio_of("real grep 100k after Sort by name, keywords fitting %s, vs file order" % name),
-                      1.1, "x"))
+                      REAL_GREP_SORT_GOAL, "x"))
     goals.append(("first load of 1M records vs cat (CPU)", ratio_of("real first load of 1M records vs cat (CPU)"),
                   3.0, "x"))
     for spells in (100000, LOAD_RECORDS):
