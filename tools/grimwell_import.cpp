@@ -25,7 +25,7 @@ using grimwell::catalogue_json::UsageError;
 constexpr const char* kProgram = "grimwell-import";
 
 constexpr const char* kUsage =
-    "usage: grimwell-import [--append] [--class NAME]... FILE.json DIR\n"
+    "usage: grimwell-import [--append] [--class=NAME]... FILE.json DIR\n"
     "\n"
     "Makes a grimwell catalogue in DIR (created if missing) from the JSON spell\n"
     "list FILE.json (\"-\" reads standard input): the spell texts LEV_0.TXT ..\n"
@@ -40,8 +40,8 @@ constexpr const char* kUsage =
     "                 catalogue that DIR holds already, whose bytes stay as they\n"
     "                 are; without it a DIR that holds an index or spell texts\n"
     "                 is refused\n"
-    "  --class NAME   import only the spells of the class NAME (its name or key\n"
-    "                 in the list, in any letter case); repeat it for more\n"
+    "  --class=NAME   import only the spells of that class, named as the list\n"
+    "                 names or keys it, in any letter case; repeat it for more\n"
     "                 classes\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"

@@ -657,7 +657,7 @@ TEST_F(ImportTest, CommandLineConventions) {
       {"grimwell-import",
        {"--help"},
        0,
-       "usage: grimwell-import [--append] [--class NAME]... FILE.json DIR",
+       "usage: grimwell-import [--append] [--class=NAME]... FILE.json DIR",
        ""},
       {"grimwell-import", {"--version"}, 0, "grimwell-import 1.0.0\n", ""},
       {"grimwell-import", {}, 2, "", "give a JSON spell list and a catalogue directory"},
