@@ -181,26 +181,22 @@ bool TextSeek(platform::TextReader& reader, std::uint32_t offset) {
   return reader.Seek(offset);
 }
 
-namespace {
-const BasicShortString<80>* spells_directory = nullptr;
-}  // namespace
-
-void UseSpellsDir(const BasicShortString<80>* dir) {
-  spells_directory = dir;
+bool SpellTexts::Open(std::uint8_t text_file, platform::TextReader& file) const {
+  if (text_file >= kSpellTextFileCount) return false;
+  const ShortString path = ShortString(dir_) + kSpellTextFile[text_file];
+  return file.Open(path.view());
 }
 
-bool OpenSpellText(std::uint8_t text_file, platform::TextReader& file) {
-  if (text_file >= kSpellTextFileCount) return false;
-  const ShortString dir =
-      spells_directory != nullptr ? ShortString(*spells_directory) : ShortString();
-  const ShortString path = dir + kSpellTextFile[text_file];
-  return file.Open(path.view());
+SpellTextEnd SpellTexts::Format(const SpellRecord& spell, StringList& lines) const {
+  platform::TextReader file;
+  if (!Open(spell, file)) return SpellTextEnd::kUnreadable;
+  return FormatSpellTextFrom(file, spell, lines);
 }
 
 platform::TextReader* SpellTextFiles::For(std::uint8_t text_file) {
   if (text_file >= kSpellTextFileCount) return nullptr;
   platform::TextReader& file = files_[text_file];
-  if (!file.IsOpen() && !OpenSpellText(text_file, file)) return nullptr;
+  if (!file.IsOpen() && !texts_.Open(text_file, file)) return nullptr;
   return &file;
 }
 
@@ -213,12 +209,6 @@ bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reve
   span.body = measure.BodyStart();
   span.lines = measure.Count();
   return true;
-}
-
-SpellTextEnd FormatSpellText(const SpellRecord& spell, StringList& lines) {
-  platform::TextReader file;
-  if (!OpenSpellText(spell.text_file, file)) return SpellTextEnd::kUnreadable;
-  return FormatSpellTextFrom(file, spell, lines);
 }
 
 SpellTextEnd FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell,

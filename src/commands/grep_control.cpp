@@ -30,7 +30,8 @@ constexpr std::uint8_t kLastKeyChar = 121;  // "y"
 // the list of one description.
 class GrepRun {
  public:
-  explicit GrepRun(StringList& keywords) : matcher_(keywords), shortcut_(matcher_) {}
+  GrepRun(StringList& keywords, const SpellTexts& texts)
+      : matcher_(keywords), shortcut_(matcher_), files_(texts) {}
 
   // The shortcut's answers for the catalogue, found ahead of the run.
   void LookAhead(SpellList& catalogue) { ahead_.Find(catalogue, shortcut_, files_); }
@@ -78,8 +79,8 @@ class GrepRun {
 };
 
 // The run of GrepSpells, without its messages.
-GrepEnd RunGrep(SpellList& catalogue, StringList& keywords) {
-  GrepRun run(keywords);
+GrepEnd RunGrep(SpellList& catalogue, StringList& keywords, const SpellTexts& texts) {
+  GrepRun run(keywords, texts);
   run.LookAhead(catalogue);
   std::size_t k = 0;
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++k) {
@@ -91,7 +92,7 @@ GrepEnd RunGrep(SpellList& catalogue, StringList& keywords) {
 }
 
 // The prompt, the keywords and the run of GrepControl; false when one fails.
-bool AskAndGrep(SpellList& catalogue) {
+bool AskAndGrep(SpellList& catalogue, const SpellTexts& texts) {
   const std::optional<PromptAnswer> answer =
       PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString());
   if (!answer) return false;
@@ -107,7 +108,7 @@ bool AskAndGrep(SpellList& catalogue) {
     MessageBox("No keys found.");
     return true;
   }
-  return GrepSpells(catalogue, keywords) != GrepEnd::kFailed;
+  return GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed;
 }
 
 }  // namespace
@@ -148,17 +149,17 @@ bool TextHasKeyword(StringList& lines, StringList& keywords) {
   return matcher.TextHasKeyword(lines);
 }
 
-GrepEnd GrepSpells(SpellList& catalogue, StringList& keywords) {
+GrepEnd GrepSpells(SpellList& catalogue, StringList& keywords, const SpellTexts& texts) {
   if (platform::TheMemory().LargestFreeBlock() < kRunMemory) return GrepEnd::kFailed;
-  const GrepEnd end = RunGrep(catalogue, keywords);
+  const GrepEnd end = RunGrep(catalogue, keywords, texts);
   if (end == GrepEnd::kUnreadable) MessageBox("Error reading spell file.");
   if (end == GrepEnd::kCancelled) MessageBox("Search canceled.");
   return end;
 }
 
-bool GrepControl(TagList& main_window, SpellList& catalogue) {
+bool GrepControl(TagList& main_window, SpellList& catalogue, const SpellTexts& texts) {
   if (!CatalogueHasSpells(catalogue)) return true;
-  const bool done = AskAndGrep(catalogue);
+  const bool done = AskAndGrep(catalogue, texts);
   main_window.Draw();
   return done;
 }

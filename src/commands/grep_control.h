@@ -8,6 +8,7 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
+#include "catalogue/spell_text.h"
 #include "lists/string_list.h"
 #include "ui/tag_list.h"
 
@@ -16,7 +17,7 @@ namespace grimwell {
 // The prompt, the keywords and the run; the main window is drawn again at
 // the end whatever happened. False when the prompt cannot be shown, memory
 // is short, a keyword cannot be kept or a description cannot be read.
-[[nodiscard]] bool GrepControl(TagList& main_window, SpellList& catalogue);
+[[nodiscard]] bool GrepControl(TagList& main_window, SpellList& catalogue, const SpellTexts& texts);
 
 // The first position p >= start (counted from 1) whose character lies
 // between "1" and "y" (codes 49 to 121); the length of text + 1 when there
@@ -40,12 +41,13 @@ enum class GrepEnd {
                 // description: nothing was shown
 };
 
-// Tags every spell of the catalogue whose formatted description holds one of
-// the keywords, in catalogue order. After each spell the keys waiting are
+// Tags every spell of the catalogue whose formatted description (from
+// texts) holds one of the keywords, in catalogue order. After each spell the keys waiting are
 // read, and the last of them being Esc ends the run; a spell whose text file
 // cannot be opened or read ends it at that spell. Tags set before a stop
 // stay.
-[[nodiscard]] GrepEnd GrepSpells(SpellList& catalogue, StringList& keywords);
+[[nodiscard]] GrepEnd GrepSpells(SpellList& catalogue, StringList& keywords,
+                                 const SpellTexts& texts);
 
 // True when one of the keywords occurs, as it stands, in one of the lines
 // with their letters a to z upper-cased. Both lists' cursors move.

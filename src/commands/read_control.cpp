@@ -31,7 +31,8 @@ bool MoveOn(SpellList& catalogue, ReadCommand command) {
 
 // Shows the spells from the cursor on in the reader until Back, the end of
 // the catalogue or a text file that cannot be opened; false when it failed.
-bool ReadSpells(TextViewer& reader, SpellList& catalogue, MenuBar& menu_bar) {
+bool ReadSpells(TextViewer& reader, Session& session) {
+  SpellList& catalogue = session.catalogue;
   StringList lines;
   while (!catalogue.AtEnd()) {
     lines.GoFirst();
@@ -39,14 +40,15 @@ bool ReadSpells(TextViewer& reader, SpellList& catalogue, MenuBar& menu_bar) {
     lines.ReadStatus();
     if (catalogue.CurrentRecord() == nullptr) return false;
     // A text the list took only in part is shown as far as it goes.
-    if (FormatSpellText(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable) {
+    if (session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable) {
       MessageBox("Error reading spell file.");
       return true;
     }
     reader.SetList(&lines);
     reader.TakeStatus();
     reader.Draw();
-    const ReadCommand command = RunMenu(reader, menu_bar, kReadMenu).value_or(ReadCommand::kBack);
+    const ReadCommand command =
+        RunMenu(reader, session.menu_bar, kReadMenu).value_or(ReadCommand::kBack);
     if (command == ReadCommand::kBack) return true;
     if (!MoveOn(catalogue, command)) return false;
   }
@@ -56,7 +58,10 @@ bool ReadSpells(TextViewer& reader, SpellList& catalogue, MenuBar& menu_bar) {
 
 }  // namespace
 
-bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+bool ReadControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
+  MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
   menu_bar.SetMenu(kReadMenu);
@@ -72,7 +77,7 @@ bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) 
   bool done = reader.TakeStatus() == ViewStatus::kOk;
   if (done) {
     main_window.SyncCursor();
-    done = ReadSpells(reader, catalogue, menu_bar);
+    done = ReadSpells(reader, session);
   }
   reader.Hide();
   return done;

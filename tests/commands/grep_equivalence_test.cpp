@@ -180,7 +180,7 @@ class GrepEquivalenceTest : public CommandTest {
     StringList& keywords = Keywords(round);
     for (const SpellRecord& rec : round.records) {
       StringList lines;
-      const SpellTextEnd end = FormatSpellText(rec, lines);
+      const SpellTextEnd end = session_->texts.Format(rec, lines);
       if (end != SpellTextEnd::kWhole) {
         plain_failed = end == SpellTextEnd::kListRefused;
         unreadable = end == SpellTextEnd::kUnreadable;
@@ -195,7 +195,7 @@ class GrepEquivalenceTest : public CommandTest {
   // (by level or name, either way); the round's records then follow the
   // catalogue's new order.
   void MakeCatalogue(Round& round, Random& r) {
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     for (const auto& rec : round.records) catalogue_->AddRecord(rec);
     catalogue_->ReadStatus();
     if (r.Chance(40)) {
@@ -235,7 +235,8 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
     memory.SetBudget(memory.Used() + room);
     bool plain_failed = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed);
-    const bool grep_failed = GrepSpells(*catalogue_, Keywords(round)) == GrepEnd::kFailed;
+    const bool grep_failed =
+        GrepSpells(*catalogue_, Keywords(round), session_->texts) == GrepEnd::kFailed;
     memory.SetBudget(budget);
 
     ASSERT_EQ(grep_failed, plain_failed);
@@ -294,7 +295,7 @@ TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
         read_at = index.at(catalogue_->GetCursor());
     };
     Vm().screens_at_reads.clear();
-    const bool done = GrepSpells(*catalogue_, Keywords(round)) != GrepEnd::kFailed;
+    const bool done = GrepSpells(*catalogue_, Keywords(round), session_->texts) != GrepEnd::kFailed;
     Vm().on_poll = nullptr;
     Vm().on_key_read = nullptr;
     ASSERT_TRUE(done);
@@ -355,7 +356,7 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
       std::swap(round.records[i - 1],
                 round.records[static_cast<std::size_t>(r.Below(static_cast<int>(i)))]);
     round.keywords = {r.Chance(50) ? "FIRE" : "NOWHERE"};
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     for (const auto& rec : round.records) catalogue_->AddRecord(rec);
     catalogue_->ReadStatus();
     bool plain_failed = false;
@@ -364,7 +365,8 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
     EXPECT_TRUE(unreadable);
     Vm().screens_at_reads.clear();
     Vm().Type(" ");  // the message
-    const bool grep_failed = GrepSpells(*catalogue_, Keywords(round)) == GrepEnd::kFailed;
+    const bool grep_failed =
+        GrepSpells(*catalogue_, Keywords(round), session_->texts) == GrepEnd::kFailed;
     ASSERT_EQ(grep_failed, plain_failed);
     EXPECT_TRUE(Showed("Error reading spell file.")) << "round " << n;
     ASSERT_EQ(Tags(), want) << "round " << n;
