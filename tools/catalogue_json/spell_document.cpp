@@ -153,8 +153,7 @@ void ReadSpell(const json& object, int position, Cp437Encoder& encoder, const Re
     return;
   }
   out.reversible = spell.Flag("reversible").value_or(false);
-  const std::optional<std::string> reverse = spell.Text("reverse");
-  if (out.reversible) out.reverse = encoder.Encode(reverse.value_or(""));
+  if (out.reversible) out.reverse = encoder.Encode(spell.Text("reverse").value_or(""));
   if (const json* attributes = spell.Take("attributes");
       attributes != nullptr && attributes->is_array()) {
     LineForLine(spell, *attributes, encoder, out);
