@@ -163,7 +163,7 @@ void ReadSpell(const json& object, int position, Cp437Encoder& encoder, const Re
     out.body = MarkdownBody(spell, encoder);
     if (unknown_casting_time) {
       document.warnings.push_back(shown + ": unknown casting time " +
-                                  object["casting_time"].dump() + ", written as it stands");
+                                  object.at("casting_time").dump() + ", written as it stands");
     }
   }
   for (std::string& field : spell.Untaken())
