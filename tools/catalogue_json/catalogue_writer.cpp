@@ -15,6 +15,7 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue_json/ascii_text.h"
+#include "platform/dos_names.h"
 #include "platform/file_beside.h"
 
 namespace grimwell::catalogue_json {
@@ -33,12 +34,10 @@ constexpr const char* kSettingsText =
 // The file of that name in the directory, found without regard to letter
 // case as grimwell finds it; empty when there is none.
 fs::path FindInDir(const fs::path& dir, std::string_view name) {
+  const std::string found = platform::ResolveExisting((dir / name).string());
   std::error_code ec;
-  if (fs::is_regular_file(dir / name, ec)) return dir / name;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (Upper(it->path().filename().string()) == name && it->is_regular_file(ec)) return it->path();
-  }
-  return {};
+  if (found.empty() || !fs::is_regular_file(found, ec)) return {};
+  return found;
 }
 
 bool ReadWhole(const fs::path& path, std::string& bytes) {
