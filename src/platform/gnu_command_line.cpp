@@ -39,6 +39,7 @@ CommandLine ReadCommandLine(int argc, char** argv, std::span<const LongOption> o
 
   CommandLine line;
   line.options.resize(options.size());
+  line.arguments.resize(options.size());
   opterr = 0;  // the messages are the program's own
   optind = 0;  // a fresh scan, also when called again
   for (;;) {
@@ -54,7 +55,9 @@ CommandLine ReadCommandLine(int argc, char** argv, std::span<const LongOption> o
       line.end = CommandLine::End::kVersion;
       return line;
     } else if (is_own(c)) {
-      line.options[static_cast<std::size_t>(c - kOwnOption)] = optarg != nullptr ? optarg : "";
+      const auto k = static_cast<std::size_t>(c - kOwnOption);
+      line.options[k] = optarg != nullptr ? optarg : "";
+      line.arguments[k].push_back(*line.options[k]);
     } else if (c == kMissingArgument && is_own(optopt)) {
       line.end = CommandLine::End::kMissingArgument;
       line.missing = static_cast<std::size_t>(optopt - kOwnOption);

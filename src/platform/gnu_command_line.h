@@ -36,6 +36,9 @@ struct CommandLine {
   // was given ("" for an option without one), the last one where it was
   // given twice; nullopt when it was not given.
   std::vector<std::optional<std::string>> options;
+  // For each of the program's options, every argument it was given, in
+  // order (an option given twice has two).
+  std::vector<std::vector<std::string>> arguments;
   std::vector<std::string> operands;
 };
 

@@ -55,6 +55,7 @@ TEST(GnuCommandLineTest, OptionsAndOperandsInAnyOrderUntilTheDoubleDash) {
       Read({"in.json", "--spells", "S1", "--list", "out", "--spells=S2", "--", "--list", "-x"});
   EXPECT_EQ(line.end, CommandLine::End::kRun);
   EXPECT_EQ(line.options[0], std::optional<std::string>("S2"));  // the last one given
+  EXPECT_EQ(line.arguments[0], (std::vector<std::string>{"S1", "S2"}));
   EXPECT_EQ(line.options[1], std::optional<std::string>(""));
   EXPECT_EQ(line.operands, (std::vector<std::string>{"in.json", "out", "--list", "-x"}));
   // A second reading starts afresh.

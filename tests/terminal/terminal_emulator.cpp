@@ -4,7 +4,6 @@
 
 #include "base/cp437.h"
 #include "base/utf8.h"
-#include "platform/gcc_warnings.h"
 
 namespace grimwell::testing {
 
@@ -87,11 +86,7 @@ void TerminalEmulator::Feed(std::string_view bytes) {
       continue;
     }
     if (b == 0x1B) {
-      // GCC 12 -O3 false positive: a copy of a one-character string seen as
-      // overlapping itself (-Wrestrict, GCC bug 105329).
-      GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
       pending_ = "\x1b";
-      GRIMWELL_GCC_IGNORE_END
     } else if (b >= 0xC0) {
       pending_ = std::string(1, byte);
     } else if (b == '\r') {

@@ -42,4 +42,10 @@ class Cp437Encoder {
   bool escape_tilde_ = false;
 };
 
+// A name as lists of any language may spell it, for comparing: trimmed,
+// ASCII letters in upper case, accented Latin letters as their base letters
+// in upper case ("Évocation" gives "EVOCATION"), "-" and "_" as blanks
+// ("wild-magic" gives "WILD MAGIC"); other characters as they are.
+std::string FoldedName(std::string_view utf8);
+
 }  // namespace grimwell::catalogue_json

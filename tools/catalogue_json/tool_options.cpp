@@ -16,6 +16,7 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
   platform::CommandLine read = platform::ReadCommandLine(argc, argv, long_options);
   ToolCommandLine line;
   line.options = std::move(read.options);
+  line.arguments = std::move(read.arguments);
   line.operands = std::move(read.operands);
   switch (read.end) {
     case platform::CommandLine::End::kRun:
