@@ -464,8 +464,8 @@ void KeyParser::StartByte(std::uint8_t byte) {
     return;
   }
   if (!utf8_) {
-    const int code = UnicodeToCp437(byte);
-    if (code >= 0x20) Push(CharKey(static_cast<std::uint8_t>(code)));
+    // Latin-1: A0h up are characters, 80h..9Fh the C1 controls.
+    if (byte >= 0xA0) Push(TypedCharacter(UnicodeToCp437(byte)));
     return;
   }
   // The first byte of a UTF-8 character; anything else is dropped.
@@ -485,9 +485,9 @@ void KeyParser::DecodePending() {
       return;
     case Utf8Decoded::Kind::kChar: {
       pending_.clear();
-      const int code = UnicodeToCp437(decoded.ch);
-      // A character whose code would read as a control key is not typed.
-      if (code >= 0x20) Push(CharKey(static_cast<std::uint8_t>(code)));
+      // A C1 control is no typed character.
+      if (decoded.ch >= 0x80 && decoded.ch < 0xA0) return;
+      Push(TypedCharacter(UnicodeToCp437(decoded.ch)));
       return;
     }
     case Utf8Decoded::Kind::kInvalid: {
@@ -592,8 +592,7 @@ void KeyParser::PushCharacterKey(int code, int bits) {
     }
     return;
   }
-  const int cp = UnicodeToCp437(static_cast<char32_t>(code));
-  if (cp >= 0x80) Push(CharKey(static_cast<std::uint8_t>(cp)));
+  if (code >= 0xA0) Push(TypedCharacter(UnicodeToCp437(static_cast<char32_t>(code))));
 }
 
 void KeyParser::DecodeEscape(std::string_view seq) {

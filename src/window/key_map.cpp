@@ -106,9 +106,9 @@ std::vector<PcKey> MapTextInput(const char* utf8) {
   std::size_t i = 0;
   while (i < text.size()) {
     const char32_t cp = NextUtf8(text, i);
-    if (cp < 0x20 || cp == 0x7F) continue;
-    const int code = UnicodeToCp437(cp);
-    if (code > 0) keys.push_back(CharKey(static_cast<std::uint8_t>(code)));
+    // Controls and broken sequences (U+FFFD) are no typed text.
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == U'\uFFFD') continue;
+    keys.push_back(TypedCharacter(UnicodeToCp437(cp)));
   }
   return keys;
 }
