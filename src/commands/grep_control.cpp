@@ -39,9 +39,7 @@ class GrepRun {
   // Tags the spell under the catalogue's cursor, at place k of it, when its
   // description holds a keyword: kDone, or how the run ends at this spell.
   GrepEnd Test(SpellList& catalogue, std::size_t k) {
-    text_.GoFirst();
-    text_.DeleteToEnd();
-    text_.ReadStatus();
+    text_.Clear();
     std::optional<GrepShortcut::Answer> answer = ahead_.At(k);
     if (answer == GrepShortcut::Answer::kKeyword) catalogue.SetTag();
     if (answer != std::nullopt && answer != GrepShortcut::Answer::kFormat) return GrepEnd::kDone;

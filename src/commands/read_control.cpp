@@ -35,9 +35,7 @@ bool ReadSpells(TextViewer& reader, Session& session) {
   SpellList& catalogue = session.catalogue;
   StringList lines;
   while (!catalogue.AtEnd()) {
-    lines.GoFirst();
-    lines.DeleteToEnd();
-    lines.ReadStatus();
+    lines.Clear();
     if (catalogue.CurrentRecord() == nullptr) return false;
     // A text the list took only in part is shown as far as it goes.
     if (session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable) {
