@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "platform/dos_file.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "platform/dos_names.h"
 #include "platform/process_signals.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "platform/process_signals.h"
 
 namespace grimwell::platform {

@@ -6,11 +6,12 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "catalogue_json/ascii_text.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/text_layout.h"
-#include "platform/dos_file.h"
+#include "lists/string_list.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
 
 namespace grimwell::catalogue_json {
 namespace {
@@ -46,20 +47,6 @@ std::string AttributeOfFormatted(std::string_view formatted) {
   if (before.size() >= 4 && before.substr(before.size() - 4) == kEmphasisOff)
     before.remove_suffix(4);
   return std::string(before) + std::string(s.substr(colon));
-}
-
-std::string SnakeCase(std::string_view name) {
-  std::string key;
-  for (const char c : name) {
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (alnum) {
-      key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    } else if (!key.empty() && key.back() != '_') {
-      key += '_';
-    }
-  }
-  while (!key.empty() && key.back() == '_') key.pop_back();
-  return key;
 }
 
 // The fields of the attribute lines: "Range: 60 feet" gives "range", the

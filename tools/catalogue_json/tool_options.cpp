@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "base/about.h"
+
 namespace grimwell::catalogue_json {
 namespace {
 
@@ -28,6 +30,7 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
 
   ToolCommandLine line;
   line.options.resize(options.size());
+  line.arguments.resize(options.size());
   opterr = 0;
   for (;;) {
     // In the order given, an operand too, so each code comes from argv[at].
@@ -41,11 +44,13 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
       line.status = 0;
       return line;
     } else if (c == 'V') {
-      std::printf("%s %s\n", info.program, GRIMWELL_VERSION);
+      std::printf("%s %s\n%s", info.program, GRIMWELL_VERSION, kLicenceNotice);
       line.status = 0;
       return line;
     } else if (c >= kOwnOption && c < kOwnOption + static_cast<int>(options.size())) {
-      line.options[static_cast<std::size_t>(c - kOwnOption)] = optarg != nullptr ? optarg : "";
+      const auto k = static_cast<std::size_t>(c - kOwnOption);
+      line.options[k] = optarg != nullptr ? optarg : "";
+      line.arguments[k].push_back(*line.options[k]);
     } else if (c == kMissingArgument && optopt >= kOwnOption &&
                optopt < kOwnOption + static_cast<int>(options.size())) {
       line.status =
