@@ -1,5 +1,6 @@
 #include "commands/write_control.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,8 +84,11 @@ WriteEnd SendRest(PrinterDriver& driver, WriteEnd end, const char* question) {
 }
 
 ShortString LevelField(const SpellRecord& spell) {
-  return PadRight(ShortString("Lv: ") + IntToStr(spell.level) + " Sc: " + SchoolLine(spell.schools),
-                  kLevelField);
+  ShortString field("Lv: ");
+  field += IntToStr(spell.level);
+  field += " Sc: ";
+  field += SchoolLine(spell.schools);
+  return PadRight(field, kLevelField);
 }
 
 // Closes the driver, then ends a run that wrote everything: "    Done.    "
@@ -177,8 +181,12 @@ bool PrinterPath(Session& session, bool epson, WriteContent content) {
 }  // namespace
 
 ShortString PadRight(const ShortString& s, std::size_t n) {
+  static constexpr std::string_view kSpaces =
+      "                                                                                ";
   ShortString out = s.Copy(1, n);
-  while (out.size() < n && out.size() < ShortString::kMax) out += ' ';
+  while (out.size() < n && out.size() < ShortString::kMax) {
+    out += kSpaces.substr(0, std::min(n - out.size(), kSpaces.size()));
+  }
   return out;
 }
 

@@ -144,7 +144,13 @@ void PrinterDriver::WriteLine(const ShortString& s) {
 
 void PrinterDriver::AddText(const ShortString& s) {
   starts_.push_back(static_cast<std::uint32_t>(block_.size()));
-  block_ += Translate(s).view();
+  // Every variant translates markup only, which begins with a tilde: a
+  // text without one goes out as it is.
+  if (s.view().find('~') == std::string_view::npos) {
+    block_ += s.view();
+  } else {
+    block_ += Translate(s).view();
+  }
 }
 
 void PrinterDriver::AddLine(const ShortString& s) {
@@ -227,6 +233,7 @@ bool EpsonPrinter::SendSetUp() {
 // ---- translation ----
 
 ShortString StripMarkup(const ShortString& text) {
+  if (text.view().find('~') == std::string_view::npos) return text;
   ShortString s = text;
   while (!s.empty()) {
     const auto tilde = s.view().find('~');
