@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(k == UpperAZ(k));
     words.push_back(k);
   }
-  keywords.ReadStatus();
+  keywords.TakeStatus();
   // Every keyword stands in the typed text (upper-cased) in the order typed.
   const std::string typed_up = UpperAZ(ShortString(typed).str());
   std::size_t from = 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kept.push_back(line.str());
     start = end + 1;
   }
-  lines.ReadStatus();
+  lines.TakeStatus();
 
   bool expected = false;
   for (const std::string& line : kept) {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(rec);
     catalogue.AddRecord(rec);
   }
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   std::vector<bool> want;
   for (const SpellRecord& rec : records) {
     StringList text;
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   catalogue.Sort(kSortByName, true);
   FUZZ_CHECK(catalogue.NodesInOrder() != nullptr || catalogue.GetCount() < 2);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
     StringList text;

@@ -66,7 +66,7 @@ class TextWalk {
 // Appends a line; false when the list reported a status.
 bool Append(StringList& lines, const ShortString& line) {
   lines.AddString(line);
-  return lines.ReadStatus() == ListStatus::kOk;
+  return lines.TakeStatus() == ListStatus::kOk;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class KeywordMatcher {
       const std::uint8_t* text = keywords.CurrentText();
       if (text != nullptr) keys_.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
     }
-    keywords.ReadStatus();
+    keywords.TakeStatus();
     // The lines can be searched as one text, joined by a byte that no
     // keyword holds: no keyword then fits across two lines.
     bool joinable = true;
@@ -570,7 +570,7 @@ bool ParseKeywords(const ShortString& text, StringList& keywords) {
       keyword.SetLength(keyword.size() - 1);
     position = static_cast<std::int16_t>(position + static_cast<std::int16_t>(keyword.size()));
     keywords.AddString(keyword);
-    if (keywords.ReadStatus() != ListStatus::kOk) return false;
+    if (keywords.TakeStatus() != ListStatus::kOk) return false;
   }
   return true;
 }

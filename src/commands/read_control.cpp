@@ -19,17 +19,56 @@ constexpr std::int64_t kReadMemory = 146;
 // The reader's text and frame: yellow on black.
 constexpr std::uint8_t kReaderColour = 0x0E;
 
+// How the reading of the catalogue's spells stands.
+enum class ReadEnd {
+  kReading,    // on to the current spell (or past the last one)
+  kBack,       // the user chose Back
+  kNotOpened,  // a spell's text could not be had; it was said
+  kFailed,     // the catalogue reported a status
+};
+
+// Moves to the next spell, or with tagged_only to the next tagged one.
+ReadEnd Advance(SpellList& catalogue, bool tagged_only) {
+  do {
+    catalogue.GoNext();
+    if (catalogue.TakeStatus() != ListStatus::kOk) return ReadEnd::kFailed;
+  } while (tagged_only && !catalogue.AtEnd() && !catalogue.IsTagged());
+  return ReadEnd::kReading;
+}
+
+// Shows the current spell's description in the reader and does what the
+// user chooses on the Read menu.
+ReadEnd ReadSpell(Session& session, TextViewer& reader, StringList& lines) {
+  SpellList& catalogue = session.catalogue;
+  lines.Clear();
+  if (catalogue.CurrentRecord() == nullptr) return ReadEnd::kFailed;
+  // A text the list took only in part is shown as far as it goes.
+  if (session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable) {
+    MessageBox("Error reading spell file.");
+    return ReadEnd::kNotOpened;
+  }
+  reader.SetList(&lines);
+  reader.TakeStatus();
+  reader.Draw();
+  switch (RunMenu(reader, session.menu_bar, kReadMenu).value_or(ReadCommand::kBack)) {
+    case ReadCommand::kNextSpell:
+      return Advance(catalogue, false);
+    case ReadCommand::kNextTaggedSpell:
+      return Advance(catalogue, true);
+    case ReadCommand::kBack:
+      break;
+  }
+  return ReadEnd::kBack;
+}
+
 }  // namespace
 
 bool ReadControl(Session& session) {
-  TagList& main_window = session.main_window;
   SpellList& catalogue = session.catalogue;
-  MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
-  bool failed = false;
-  menu_bar.SetMenu(kReadMenu);
-  menu_bar.Draw();
+  session.menu_bar.SetMenu(kReadMenu);
+  session.menu_bar.Draw();
 
   TextViewer reader(3, 3, 78, 22);
   StringList lines;
@@ -39,52 +78,16 @@ bool ReadControl(Session& session) {
   reader.SetFrameColour(kReaderColour);
   reader.SetMargin(2);
   reader.Show();
+  ReadEnd end = ReadEnd::kReading;
   if (reader.TakeStatus() != ViewStatus::kOk) {
-    failed = true;
+    end = ReadEnd::kFailed;
   } else {
-    main_window.SyncCursor();
-    bool back = false;
-    bool not_opened = false;
-    while (!catalogue.AtEnd() && !back && !failed && !not_opened) {
-      lines.Clear();
-      const std::uint8_t* record = catalogue.CurrentRecord();
-      if (record == nullptr) {
-        failed = true;
-        break;
-      }
-      // A text the list took only in part is shown as far as it goes.
-      not_opened =
-          session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable;
-      if (not_opened) {
-        MessageBox("Error reading spell file.");
-        break;
-      }
-      reader.SetList(&lines);
-      reader.TakeStatus();
-      reader.Draw();
-      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu);
-      switch (command.value_or(ReadCommand::kBack)) {
-        case ReadCommand::kNextSpell:
-          catalogue.GoNext();
-          if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
-          break;
-        case ReadCommand::kNextTaggedSpell:
-          catalogue.GoNext();
-          if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
-          while (!failed && !catalogue.AtEnd() && !catalogue.IsTagged()) {
-            catalogue.GoNext();
-            if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
-          }
-          break;
-        case ReadCommand::kBack:
-          back = true;
-          break;
-      }
-    }
+    session.main_window.SyncCursor();
+    while (end == ReadEnd::kReading && !catalogue.AtEnd()) end = ReadSpell(session, reader, lines);
     if (catalogue.AtEnd()) MessageBox(" No more spells ");
   }
   reader.Hide();
-  return !failed;
+  return end != ReadEnd::kFailed;
 }
 
 }  // namespace grimwell

@@ -5,7 +5,7 @@
 namespace grimwell {
 namespace {
 
-// The status a view takes from its list: the list's own number.
+// The status a view takes from its list.
 ViewStatus FromListStatus(ListStatus status) {
   switch (status) {
     case ListStatus::kOk:
@@ -45,7 +45,7 @@ void ListView::SetList(LinkedList* list) {
   if (list == nullptr) return;
   list->GoFirst();
   top_ = list->GetCursor();
-  status_ = FromListStatus(list->ReadStatus());
+  status_ = FromListStatus(list->TakeStatus());
 }
 
 LinkedList* ListView::GetList() {

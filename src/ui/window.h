@@ -23,11 +23,10 @@ enum class ViewStatus : std::int16_t {
   kNothingSaved = -3,  // Hide with nothing saved
   kNoMemory = -5,      // no memory to save the background
   kBadMargin = -7,     // SetMargin out of range
-  // A list view's status after SetList is its list's pending status, with
-  // the list's own number: these share theirs with kBadRect and
-  // kAlreadySaved.
-  kListNoMemory = -1,
-  kListNoCurrent = -2,
+  // A list view's status after SetList is its list's pending status, told
+  // apart from the view's own.
+  kListNoMemory = -11,   // the list refused memory
+  kListNoCurrent = -12,  // the list had no current element
 };
 
 class Window {

@@ -46,7 +46,7 @@ void Fill(SpellList& list, std::mt19937& rng, int n) {
     list.AddRecord(r);
     if (rng() % 4 == 0) list.SetTag();
   }
-  list.ReadStatus();
+  list.TakeStatus();
 }
 
 TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
@@ -91,7 +91,7 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
           ++count;
         }
         EXPECT_EQ(count, keyed.GetCount());
-        EXPECT_EQ(keyed.ReadStatus(), ListStatus::kOk);
+        EXPECT_EQ(keyed.TakeStatus(), ListStatus::kOk);
       }
     }
   }
@@ -114,7 +114,7 @@ TEST_F(SpellListSortTest, TheNodesInSortedOrderLastUntilTheListChanges) {
          l.GoNext();
          l.SetTag();
          l.ClearTag();
-         l.ReadStatus();
+         l.TakeStatus();
        },
        true},
       {"add after the cursor", [](SpellList& l) { l.AddRecord(SpellRecord()); }, false},
