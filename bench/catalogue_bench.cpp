@@ -269,7 +269,7 @@ void BM_FormatSpellText(benchmark::State& state) {
   std::size_t i = 0;
   long long line_count = 0;
   for (auto _ : state) {
-    if (texts.Format(records[i], lines) != SpellTextEnd::kWhole) {
+    if (FormatSpellText(texts, records[i], lines) != SpellTextEnd::kWhole) {
       state.SkipWithError("a spell of the corpus did not format");
       break;
     }

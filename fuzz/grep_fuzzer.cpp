@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<bool> want;
   for (const SpellRecord& rec : records) {
     StringList text;
-    FUZZ_CHECK(texts.Format(rec, text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(FormatSpellText(texts, rec, text) == SpellTextEnd::kWhole);
     want.push_back(TextHasKeyword(text, keywords));
   }
   FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
     StringList text;
-    FUZZ_CHECK(texts.Format(catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(FormatSpellText(texts, catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
     FUZZ_CHECK(catalogue.IsTagged() == TextHasKeyword(text, keywords));
   }
   return 0;

@@ -71,7 +71,7 @@ void FormatEach(SpellList& list, bool small_budget) {
     const SpellRecord spell = list.CurrentSpell();
     FUZZ_CHECK(list.CurrentText()[0] <= kSpellNameMax);
     StringList lines;
-    const SpellTextEnd end = SpellTexts().Format(spell, lines);
+    const SpellTextEnd end = FormatSpellText(SpellTexts(), spell, lines);
     const bool open_failed = end == SpellTextEnd::kUnreadable;
     const bool read_failed = end == SpellTextEnd::kListRefused;
     // Every number up to 18 names a text file that is there.

@@ -118,9 +118,9 @@ bool SpellTexts::Open(const SpellRecord& spell, platform::TextReader& file) cons
   return file.Open(path.view());
 }
 
-SpellTextEnd SpellTexts::Format(const SpellRecord& spell, StringList& lines) const {
+SpellTextEnd FormatSpellText(const SpellTexts& texts, const SpellRecord& spell, StringList& lines) {
   platform::TextReader file;
-  if (!Open(spell, file)) return SpellTextEnd::kUnreadable;
+  if (!texts.Open(spell, file)) return SpellTextEnd::kUnreadable;
   return FormatSpellTextFrom(file, spell, lines);
 }
 

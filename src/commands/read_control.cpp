@@ -43,7 +43,8 @@ ReadEnd ReadSpell(Session& session, TextViewer& reader, StringList& lines) {
   lines.Clear();
   if (catalogue.CurrentRecord() == nullptr) return ReadEnd::kFailed;
   // A text the list took only in part is shown as far as it goes.
-  if (session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable) {
+  if (FormatSpellText(session.texts, catalogue.CurrentSpell(), lines) ==
+      SpellTextEnd::kUnreadable) {
     MessageBox("Error reading spell file.");
     return ReadEnd::kNotOpened;
   }

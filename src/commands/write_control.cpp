@@ -211,7 +211,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
     lines.Clear();
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
-    const SpellTextEnd text = texts.Format(catalogue.CurrentSpell(), lines);
+    const SpellTextEnd text = FormatSpellText(texts, catalogue.CurrentSpell(), lines);
     if (text == SpellTextEnd::kListRefused) {
       end = WriteEnd::kFailed;
     } else if (text == SpellTextEnd::kUnreadable) {

@@ -5,15 +5,15 @@
 namespace grimwell {
 namespace {
 
-// The status a view takes from its list.
+// The status a view takes from its list: the list's own number.
 ViewStatus FromListStatus(ListStatus status) {
   switch (status) {
     case ListStatus::kOk:
       return ViewStatus::kOk;
     case ListStatus::kNoMemory:
-      return ViewStatus::kListNoMemory;
+      return ViewStatus::kBadRectOrListNoMemory;
     case ListStatus::kNoCurrent:
-      return ViewStatus::kListNoCurrent;
+      return ViewStatus::kAlreadySavedOrListNoCurrent;
   }
   return ViewStatus::kOk;
 }

@@ -180,7 +180,7 @@ class GrepEquivalenceTest : public CommandTest {
     StringList& keywords = Keywords(round);
     for (const SpellRecord& rec : round.records) {
       StringList lines;
-      const SpellTextEnd end = session_->texts.Format(rec, lines);
+      const SpellTextEnd end = FormatSpellText(session_->texts, rec, lines);
       if (end != SpellTextEnd::kWhole) {
         plain_failed = end == SpellTextEnd::kListRefused;
         unreadable = end == SpellTextEnd::kUnreadable;
