@@ -19,76 +19,67 @@ constexpr std::int64_t kReadMemory = 146;
 // The reader's text and frame: yellow on black.
 constexpr std::uint8_t kReaderColour = 0x0E;
 
-// How the reading of the catalogue's spells stands.
-enum class ReadEnd {
-  kReading,    // on to the current spell (or past the last one)
-  kBack,       // the user chose Back
-  kNotOpened,  // a spell's text could not be had; it was said
-  kFailed,     // the catalogue reported a status
-};
-
-// Moves to the next spell, or with tagged_only to the next tagged one.
-ReadEnd Advance(SpellList& catalogue, bool tagged_only) {
+// Moves the cursor to the next spell, or for kNextTaggedSpell to the next
+// tagged one; false when the list reported a status.
+bool MoveOn(SpellList& catalogue, ReadCommand command) {
   do {
     catalogue.GoNext();
-    if (catalogue.TakeStatus() != ListStatus::kOk) return ReadEnd::kFailed;
-  } while (tagged_only && !catalogue.AtEnd() && !catalogue.IsTagged());
-  return ReadEnd::kReading;
+    if (catalogue.TakeStatus() != ListStatus::kOk) return false;
+  } while (command == ReadCommand::kNextTaggedSpell && !catalogue.AtEnd() && !catalogue.IsTagged());
+  return true;
 }
 
-// Shows the current spell's description in the reader and does what the
-// user chooses on the Read menu.
-ReadEnd ReadSpell(Session& session, TextViewer& reader, StringList& lines) {
+// Shows the spells from the cursor on in the reader until Back, the end of
+// the catalogue or a text file that cannot be opened; false when it failed.
+bool ReadSpells(TextViewer& reader, Session& session) {
   SpellList& catalogue = session.catalogue;
-  lines.Clear();
-  if (catalogue.CurrentRecord() == nullptr) return ReadEnd::kFailed;
-  // A text the list took only in part is shown as far as it goes.
-  if (FormatSpellText(session.texts, catalogue.CurrentSpell(), lines) ==
-      SpellTextEnd::kUnreadable) {
-    MessageBox("Error reading spell file.");
-    return ReadEnd::kNotOpened;
+  StringList lines;
+  while (!catalogue.AtEnd()) {
+    lines.Clear();
+    if (catalogue.CurrentRecord() == nullptr) return false;
+    // A text the list took only in part is shown as far as it goes.
+    if (FormatSpellText(session.texts, catalogue.CurrentSpell(), lines) ==
+        SpellTextEnd::kUnreadable) {
+      MessageBox("Error reading spell file.");
+      return true;
+    }
+    reader.SetList(&lines);
+    reader.TakeStatus();
+    reader.Draw();
+    const ReadCommand command =
+        RunMenu(reader, session.menu_bar, kReadMenu).value_or(ReadCommand::kBack);
+    if (command == ReadCommand::kBack) return true;
+    if (!MoveOn(catalogue, command)) return false;
   }
-  reader.SetList(&lines);
-  reader.TakeStatus();
-  reader.Draw();
-  switch (RunMenu(reader, session.menu_bar, kReadMenu).value_or(ReadCommand::kBack)) {
-    case ReadCommand::kNextSpell:
-      return Advance(catalogue, false);
-    case ReadCommand::kNextTaggedSpell:
-      return Advance(catalogue, true);
-    case ReadCommand::kBack:
-      break;
-  }
-  return ReadEnd::kBack;
+  MessageBox(" No more spells ");
+  return true;
 }
 
 }  // namespace
 
 bool ReadControl(Session& session) {
+  TagList& main_window = session.main_window;
   SpellList& catalogue = session.catalogue;
+  MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
-  session.menu_bar.SetMenu(kReadMenu);
-  session.menu_bar.Draw();
+  menu_bar.SetMenu(kReadMenu);
+  menu_bar.Draw();
 
   TextViewer reader(3, 3, 78, 22);
-  StringList lines;
   reader.SetActive(1);
   reader.SetVisible(1);
   reader.SetTextColour(kReaderColour);
   reader.SetFrameColour(kReaderColour);
   reader.SetMargin(2);
   reader.Show();
-  ReadEnd end = ReadEnd::kReading;
-  if (reader.TakeStatus() != ViewStatus::kOk) {
-    end = ReadEnd::kFailed;
-  } else {
-    session.main_window.SyncCursor();
-    while (end == ReadEnd::kReading && !catalogue.AtEnd()) end = ReadSpell(session, reader, lines);
-    if (catalogue.AtEnd()) MessageBox(" No more spells ");
+  bool done = reader.TakeStatus() == ViewStatus::kOk;
+  if (done) {
+    main_window.SyncCursor();
+    done = ReadSpells(reader, session);
   }
   reader.Hide();
-  return end != ReadEnd::kFailed;
+  return done;
 }
 
 }  // namespace grimwell
