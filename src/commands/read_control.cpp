@@ -1,7 +1,5 @@
 #include "commands/read_control.h"
 
-#include <optional>
-
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
 #include "lists/string_list.h"
@@ -62,8 +60,7 @@ bool ReadControl(Session& session) {
       reader.SetList(&lines);
       reader.TakeStatus();
       reader.Draw();
-      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu);
-      switch (command.value_or(ReadCommand::kBack)) {
+      switch (RunMenu(reader, menu_bar, kReadMenu)) {
         case ReadCommand::kNextSpell:
           catalogue.GoNext();
           if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
