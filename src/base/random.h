@@ -12,7 +12,7 @@ void Randomize();
 // Seeds the generator with a fixed seed, so that its draws repeat.
 void SeedRandom(std::uint32_t seed);
 
-// A uniform integer from 0 to m - 1; 0 when m is 0 or less.
+// Returns a uniform integer from 0 to m - 1; 0 when m is 0 or less.
 int Random(int m);
 
 // Where Random's draws come from when it is not the generator. Draw is
