@@ -25,7 +25,7 @@ class RandomSource {
 // Random draws from source (not owned) from now on; nullptr puts the
 // generator back.
 void SetRandomSource(RandomSource* source);
-// A draw of the generator itself, whatever source is set (m of 1 or more).
+// Draws from the generator itself, whatever source is set (m of 1 or more).
 int GeneratorDraw(int m);
 
 }  // namespace grimwell
