@@ -12,23 +12,13 @@
 namespace grimwell {
 namespace {
 
-// Offsets inside an element: the tag byte, the record's 72 bytes, and the
-// name length as read (only in an element of the node's own).
-constexpr int kRecordAt = 1;
-constexpr int kNameLengthAt = kRecordAt + kRecordNameLengthAt;  // held at most 60, see NameLength
-constexpr int kNameCharsAt = kRecordAt + kRecordNameCharsAt;
-constexpr int kLevelAt = kRecordAt + kRecordLevelAt;
-constexpr int kTextFileAt = kRecordAt + kRecordTextFileAt;
-constexpr int kTextPositionAt = kRecordAt + kRecordTextPositionAt;
-constexpr int kRawLengthAt = kRecordAt + kSpellRecordSize;  // not in a borrowed element
-
-// The name length held at most 60: a borrowed record's may not be yet.
+// The name length held at most 60 in the record.
 std::uint8_t NameLength(const ListNode* node) {
-  return std::min<std::uint8_t>(node->element[kNameLengthAt], kSpellNameMax);
+  return node->element[kRecordNameLengthAt];
 }
 
 std::string_view NameOf(const ListNode* node) {
-  return std::string_view(reinterpret_cast<const char*>(node->element + kNameCharsAt),
+  return std::string_view(reinterpret_cast<const char*>(node->element + kRecordNameCharsAt),
                           NameLength(node));
 }
 
@@ -41,30 +31,42 @@ std::int16_t Sign(int c) {
 int CompareNames(const ListNode* a, const ListNode* b) {
   const std::uint8_t la = NameLength(a);
   const std::uint8_t lb = NameLength(b);
-  const int c = std::memcmp(a->element + kNameCharsAt, b->element + kNameCharsAt, std::min(la, lb));
+  const int c = std::memcmp(a->element + kRecordNameCharsAt, b->element + kRecordNameCharsAt,
+                            std::min(la, lb));
   return c != 0 ? c : int{la} - int{lb};
 }
 
 // Compare of two spells for keys 1 and 2, as a sign.
 int CompareKeys(const ListNode* a, const ListNode* b, std::uint16_t key) {
-  const int level = int{a->element[kLevelAt]} - int{b->element[kLevelAt]};
+  const int level = int{a->element[kRecordLevelAt]} - int{b->element[kRecordLevelAt]};
   if (key == kSortByLevel) return level != 0 ? level : CompareNames(a, b);
   const int name = CompareNames(a, b);
   return name != 0 ? name : level;
 }
 
+// A node's record as read: its name length is kept in the node as read and
+// held at most 60 in the record.
+void HoldNameLength(ListNode* node) {
+  std::uint8_t& length = node->element[kRecordNameLengthAt];
+  node->extra = length;
+  if (length > kSpellNameMax) length = kSpellNameMax;
+}
+
+// A record in file form copied to a node's record, as read.
+void PutRecord(ListNode* node, const std::uint8_t* record) {
+  std::memcpy(node->element, record, kSpellRecordSize);
+  HoldNameLength(node);
+}
+
 }  // namespace
 
-SpellList::SpellList() : TaggedList(kSpellElementSize - 1) {}
+SpellList::SpellList() : TaggedList(kSpellRecordSize, 1) {}
 
 void SpellList::Add(const void* source) {
-  // The payload is written straight into the new node.
-  std::uint8_t* payload = AddBlank();
-  if (payload == nullptr) return;
-  const auto* record = static_cast<const std::uint8_t*>(source);
-  std::memcpy(payload, record, kSpellRecordSize);
-  payload[kRawLengthAt - 1] = record[0];
-  payload[0] = std::min<std::uint8_t>(record[0], kSpellNameMax);
+  // The record is written straight into the new node's.
+  ListNode* node = AddBlank();
+  if (node == nullptr) return;
+  PutRecord(node, static_cast<const std::uint8_t*>(source));
 }
 
 void SpellList::AddRecords(const std::uint8_t* records, std::size_t count) {
@@ -73,23 +75,25 @@ void SpellList::AddRecords(const std::uint8_t* records, std::size_t count) {
   const auto paid = static_cast<std::size_t>(PrepayNodes(static_cast<std::int64_t>(count)));
   const std::size_t added = InsertBlankElements(
       paid,
-      [](std::uint8_t* element, std::size_t i, const void* context) {
-        const auto* record = static_cast<const std::uint8_t*>(context) + i * kSpellRecordSize;
-        element[0] = 0;  // untagged
-        std::memcpy(element + 1, record, kSpellRecordSize);
-        element[kRawLengthAt] = record[0];
-        element[kNameLengthAt] = std::min<std::uint8_t>(record[0], kSpellNameMax);
+      [](ListNode* node, std::size_t i, const void* context) {
+        PutRecord(node, static_cast<const std::uint8_t*>(context) + i * kSpellRecordSize);
       },
       records);
   if (added == paid && paid < count) SetStatus(ListStatus::kNoMemory);
   RefundNodes();
 }
 
-void SpellList::AddMappedRecords(std::unique_ptr<platform::MappedFile> file) {
-  const std::size_t count = file->Size() / kSpellRecordSize;
+std::size_t SpellList::SpellsThatFit(std::size_t count) const {
+  const std::int64_t room = FreeForNodes() / NodeBudget(kSpellElementSize);
+  return room < 0 ? 0 : std::min(count, static_cast<std::size_t>(room));
+}
+
+void SpellList::AddBlockRecords(platform::FileBlock block, std::size_t count) {
   const auto paid = static_cast<std::size_t>(PrepayNodes(static_cast<std::int64_t>(count)));
-  ReserveBorrowedNodes(paid);
-  const std::size_t added = InsertBorrowedElements(std::move(file), paid, kSpellRecordSize);
+  const std::size_t held = std::min(paid, block.Size() / kSpellRecordSize);
+  const std::size_t added = InsertBlockElements(
+      std::move(block), held, kSpellRecordSize,
+      [](ListNode* node, std::size_t, const void*) { HoldNameLength(node); }, nullptr);
   if (added == paid && paid < count) SetStatus(ListStatus::kNoMemory);
   RefundNodes();
 }
@@ -100,30 +104,17 @@ void SpellList::AddRecord(const SpellRecord& record) {
   Add(bytes);
 }
 
-std::uint8_t SpellList::NameLengthAsRead(const ListNode* node) {
-  if (!IsBorrowed(node)) return node->element[kRawLengthAt];
-  const std::uint8_t held = SpareByte(node);
-  return held != 0 ? held : node->element[kNameLengthAt];
-}
-
-void SpellList::HoldNameLength(ListNode* node) {
-  std::uint8_t& length = node->element[kNameLengthAt];
-  if (length <= kSpellNameMax || !IsBorrowed(node)) return;
-  SpareByte(node) = length;
-  length = kSpellNameMax;
-}
-
 void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
-  std::memcpy(out, node->element + kRecordAt, kSpellRecordSize);
-  out[0] = NameLengthAsRead(node);
+  std::memcpy(out, node->element, kSpellRecordSize);
+  out[kRecordNameLengthAt] = node->extra;
 }
 
 std::uint8_t SpellList::TextFileOf(const ListNode* node) {
-  return node->element[kTextFileAt];
+  return node->element[kRecordTextFileAt];
 }
 
 std::uint32_t SpellList::TextPositionOf(const ListNode* node) {
-  return GetRecordU32(node->element + kTextPositionAt);
+  return GetRecordU32(node->element + kRecordTextPositionAt);
 }
 
 SpellRecord SpellList::RecordOf(const ListNode* node) {
@@ -139,12 +130,11 @@ void SpellList::CopyCurrent(void* destination) {
     return;
   }
   auto* out = static_cast<std::uint8_t*>(destination);
-  out[0] = FirstByte(node);
+  out[0] = node->tag;
   RecordBytesOf(node, out + 1);
 }
 
 std::uint8_t* SpellList::CurrentData() {
-  if (ListNode* node = GetCursor(); node != nullptr) HoldNameLength(node);
   return TaggedList::CurrentData();
 }
 
@@ -170,7 +160,7 @@ std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint1
     SetStatus(ListStatus::kNoMemory);
     return 32767;
   }
-  const int level = Sign(int{a->element[kLevelAt]} - int{b->element[kLevelAt]});
+  const int level = Sign(int{a->element[kRecordLevelAt]} - int{b->element[kRecordLevelAt]});
   switch (key) {
     case kSortByLevel:
       return Sign(level != 0 ? level : CompareShortBytes(NameOf(a), NameOf(b)));

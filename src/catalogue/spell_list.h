@@ -2,31 +2,27 @@
 // record, with the two orderings of the catalogue (key 1: level then name;
 // key 2: name then level).
 //
-// Element layout (ElementSize 74):
-//   byte 0       the tag (0 untagged, 1 tagged)
-//   bytes 1..72  the 72 record bytes as read, except byte 1, the name length,
-//                which is held at most 60
-//   byte 73      the name length exactly as read
+// Each spell is a node (ListNode) and its record's 72 bytes:
+//   the node     the tag (0 untagged, 1 tagged) and the record's name length
+//                exactly as read (extra)
+//   the record   the 72 bytes as read, except the name length, which is held
+//                at most 60 there; in the block of an index file read whole
+//                (AddBlockRecords), or in memory of the list's own for a
+//                spell added by itself
 // A record whose name-length byte is above 60 thus shows, compares and is
 // searched as its first 60 characters, and CurrentText/CurrentData/
 // CurrentRecord always point at a ShortString of at most 60 characters that
-// lies inside the element; saving writes the 72 bytes back with the length
+// lies inside the record; saving writes the 72 bytes back with the length
 // byte as read, so every record leaves the list exactly as it came in.
-// Each spell takes NodeBudget(74) = 90 bytes of the memory budget.
-//
-// The spells of a mapped index file (AddMappedRecords) borrow bytes 1..72
-// from the file's mapping (BorrowedNode): the tag lies in the node, and
-// byte 1 is the name length as read until the list first hands out a
-// pointer to the record, which holds a length above 60 at 60 there (a write
-// to the private mapping) and keeps the one read in the node's spare byte.
-// Every other reader of a name holds its length at 60 itself.
+// ElementSize is 74 (the tag, the record, the name length as read), and
+// each spell takes NodeBudget(74) = 90 bytes of the memory budget.
 #pragma once
 
 #include <cstdint>
 
 #include "catalogue/spell_record.h"
 #include "catalogue/tagged_list.h"
-#include "platform/mapped_file.h"
+#include "platform/file_block.h"
 
 namespace grimwell {
 
@@ -57,9 +53,13 @@ class SpellList : public TaggedList {
   // the memory budget of their nodes taken at once: the list ends as count
   // calls of Add leave it (up to the first refused, and its status).
   void AddRecords(const std::uint8_t* records, std::size_t count);
-  // AddRecords of the whole records of a mapped index file (a short last
-  // one is left out), borrowed from the mapping, which the list then holds.
-  void AddMappedRecords(std::unique_ptr<platform::MappedFile> file);
+  // How many of count spells the memory budget has room for now.
+  std::size_t SpellsThatFit(std::size_t count) const;
+  // AddRecords of count records, of which the block holds the whole ones
+  // it has (a short last one is left out) and which stay there: the list
+  // takes the block over. Those it does not hold are refused as memory
+  // (status -1) when the budget has no room for them either.
+  void AddBlockRecords(platform::FileBlock block, std::size_t count);
   // Room for count more spells in one allocation (a hint).
   void Reserve(std::size_t count) { ReserveNodes(count); }
   // The current record as it was added (name length as read); a blank
@@ -87,13 +87,6 @@ class SpellList : public TaggedList {
   // and the list's own merge does the sort. The array is then kept as the
   // list's NodesInOrder.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
-
- private:
-  // The name length of a node's record as it was added.
-  static std::uint8_t NameLengthAsRead(const ListNode* node);
-  // Before a pointer to a borrowed record is handed out: its name length
-  // held at most 60 in the element.
-  static void HoldNameLength(ListNode* node);
 };
 
 }  // namespace grimwell

@@ -1,6 +1,5 @@
 #include "platform/terminal_signals.h"
 
-#include "platform/mapped_file.h"
 #include "platform/pending_files.h"
 
 #include <fcntl.h>
@@ -103,9 +102,6 @@ void OnFlowSignal(int sig) {
 }
 
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
-  // A page that a mapped file lost is mended and the run goes on.
-  if (sig == SIGBUS && info != nullptr && info->si_code > 0 && MendMappedFault(info->si_addr))
-    return;
   RestoreFromHandler();
   // Whatever was there before (the default, or a sanitizer's report) takes
   // over: a fault happens again on return, a sent signal is sent again.
@@ -223,8 +219,6 @@ int TakeEnd() {
 }
 
 void StopSelf() {
-  // Stopped, the process could not answer a lease break in time.
-  DetachMappedFiles();
   struct sigaction dfl = ActionWithFlags(0);
   struct sigaction ours;
   dfl.sa_handler = SIG_DFL;

@@ -22,7 +22,7 @@ std::vector<std::uint32_t> Order(const SpellList& list) {
   std::vector<std::uint32_t> out;
   for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     const SpellRecord r = SpellList::RecordOf(n);
-    out.push_back(r.text_position * 2 + n->element[0]);
+    out.push_back(r.text_position * 2 + n->tag);
   }
   return out;
 }
