@@ -210,18 +210,28 @@ void LinkedList::RewindIfEmpty() {
   elements_.Rewind();
 }
 
-bool LinkedList::RemakeNodes(ContentAt content, const void* context, std::size_t cursor) {
+void LinkedList::RemakeNodes(ContentAt content, const void* context, std::size_t cursor) {
   const auto n = static_cast<std::size_t>(count_);
-  NodePool fresh;
-  if (!fresh.Reserve(n, sizeof(ListNode))) return false;
-  // Every node goes: the content comes from elsewhere.
   ForgetOrder();
+  NodePool fresh;
+  if (!fresh.Reserve(n, sizeof(ListNode))) {
+    std::size_t k = 0;
+    cursor_ = nullptr;
+    for (ListNode* node = head_; node != nullptr; node = node->next, ++k) {
+      const NodeContent c = content(k, context);
+      node->element = c.element;
+      node->tag = c.tag;
+      node->extra = c.extra;
+      if (k == cursor) cursor_ = node;
+    }
+    return;
+  }
   nodes_.Swap(fresh);
   fresh.Release();
   ListNode* previous = nullptr;
   head_ = cursor_ = nullptr;
   for (std::size_t k = 0; k < n; ++k) {
-    // TakeFresh within the block just reserved: it cannot fail.
+    // Cut from the block just reserved: never refused.
     auto* node = new (nodes_.TakeFresh(sizeof(ListNode))) ListNode;
     const NodeContent c = content(k, context);
     node->element = c.element;
@@ -236,7 +246,6 @@ bool LinkedList::RemakeNodes(ContentAt content, const void* context, std::size_t
     if (k == cursor) cursor_ = node;
     previous = node;
   }
-  return true;
 }
 
 void LinkedList::DeleteCurrent() {

@@ -149,13 +149,13 @@ class LinkedList {
     std::uint8_t extra = 0;
   };
   // For SortByKeys: the list's count_ nodes made anew, one after another in
-  // fresh memory, the k-th holding content(k, context) and linked after the
-  // (k-1)-th; the cursor goes to the new node at position cursor (off the
-  // list for count_ or more), and the old nodes' memory is given back
-  // (every pointer to an old node is then invalid). False, with nothing
-  // changed, when the fresh memory cannot be had.
+  // a fresh block, the k-th holding content(k, context) and linked after
+  // the (k-1)-th; the old nodes' memory is given back first (every pointer
+  // to an old node is then invalid). Where the block cannot be had, the
+  // k-th node in list order takes the k-th content instead. The cursor
+  // goes to the node at position cursor (off the list for count_ or more).
   using ContentAt = NodeContent (*)(std::size_t k, const void* context);
-  bool RemakeNodes(ContentAt content, const void* context, std::size_t cursor);
+  void RemakeNodes(ContentAt content, const void* context, std::size_t cursor);
   // For SortByKeys, after SetHead: its array of the count nodes in their
   // new order, kept for NodesInOrder.
   void KeepOrder(std::unique_ptr<ListNode*[]> nodes) { order_ = std::move(nodes); }

@@ -77,7 +77,8 @@ void* NodePool::Carve(std::size_t size) {
 }
 
 bool NodePool::Reserve(std::size_t count, std::size_t bytes) {
-  if (!kPooled || bytes > kMaxPooled || count == 0) return true;
+  if (!kPooled || bytes > kMaxPooled) return false;
+  if (count == 0) return true;
   const std::size_t size = Rounded(bytes);
   if (count > (SIZE_MAX - kHeader) / size) return false;
   const std::size_t need = count * size;

@@ -72,7 +72,8 @@ class NodePool {
   // list about to grow by that many (a whole index file) takes at most one
   // allocation (a large block is mapped from the system, in small pages, taken as
   // they are first written).
-  // False, with nothing changed, when the memory cannot be had.
+  // False, with nothing changed, when the memory cannot be had, and where
+  // pieces of that size are not pooled.
   bool Reserve(std::size_t count, std::size_t bytes);
   // Exchanges every piece and block with the other pool.
   void Swap(NodePool& other);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <utility>
 
@@ -12,36 +10,14 @@
 namespace grimwell {
 namespace {
 
-// The name length held at most 60 in the record.
-std::uint8_t NameLength(const ListNode* node) {
-  return node->element[kRecordNameLengthAt];
-}
-
-std::string_view NameOf(const ListNode* node) {
-  return std::string_view(reinterpret_cast<const char*>(node->element + kRecordNameCharsAt),
-                          NameLength(node));
+// The name of a record in its 72-byte form (length held at most 60).
+std::string_view NameOf(const std::uint8_t* record) {
+  return std::string_view(reinterpret_cast<const char*>(record + kRecordNameCharsAt),
+                          record[kRecordNameLengthAt]);
 }
 
 std::int16_t Sign(int c) {
   return static_cast<std::int16_t>(c > 0 ? 1 : (c < 0 ? -1 : 0));
-}
-
-// CompareShortBytes on the names of two elements: unsigned bytes over the
-// common length, then the shorter first.
-int CompareNames(const ListNode* a, const ListNode* b) {
-  const std::uint8_t la = NameLength(a);
-  const std::uint8_t lb = NameLength(b);
-  const int c = std::memcmp(a->element + kRecordNameCharsAt, b->element + kRecordNameCharsAt,
-                            std::min(la, lb));
-  return c != 0 ? c : int{la} - int{lb};
-}
-
-// Compare of two spells for keys 1 and 2, as a sign.
-int CompareKeys(const ListNode* a, const ListNode* b, std::uint16_t key) {
-  const int level = int{a->element[kRecordLevelAt]} - int{b->element[kRecordLevelAt]};
-  if (key == kSortByLevel) return level != 0 ? level : CompareNames(a, b);
-  const int name = CompareNames(a, b);
-  return name != 0 ? name : level;
 }
 
 // A node's record as read: its name length is kept in the node as read and
@@ -155,12 +131,9 @@ SpellRecord SpellList::CurrentSpell() {
   return RecordOf(node);
 }
 
-std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint16_t key) {
-  if (GetCount() == 0) {
-    SetStatus(ListStatus::kNoMemory);
-    return 32767;
-  }
-  const int level = Sign(int{a->element[kRecordLevelAt]} - int{b->element[kRecordLevelAt]});
+std::int16_t SpellList::CompareRecords(const std::uint8_t* a, const std::uint8_t* b,
+                                       std::uint16_t key) {
+  const int level = int{a[kRecordLevelAt]} - int{b[kRecordLevelAt]};
   switch (key) {
     case kSortByLevel:
       return Sign(level != 0 ? level : CompareShortBytes(NameOf(a), NameOf(b)));
@@ -173,40 +146,12 @@ std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint1
   }
 }
 
-bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
-  if (key != kSortByLevel && key != kSortByName) return false;
-  const auto n = static_cast<std::size_t>(GetCount());
-  // The node pointers, and as many again for the buffer of the stable sort.
-  const auto bytes = static_cast<std::int64_t>(2 * n * sizeof(ListNode*));
-  auto& memory = platform::TheMemory();
-  if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return false;
-  std::unique_ptr<ListNode*[]> nodes(new (std::nothrow) ListNode*[n]);
-  if (!nodes) {
-    memory.Give(bytes);
-    return false;
+std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint16_t key) {
+  if (GetCount() == 0) {
+    SetStatus(ListStatus::kNoMemory);
+    return 32767;
   }
-  std::size_t i = 0;
-  for (ListNode* node = GetHead(); node != nullptr; node = node->next, ++i) nodes[i] = node;
-  if (ascending) {
-    std::stable_sort(nodes.get(), nodes.get() + n, [key](const ListNode* a, const ListNode* b) {
-      return CompareKeys(a, b, key) < 0;
-    });
-  } else {
-    std::stable_sort(nodes.get(), nodes.get() + n, [key](const ListNode* a, const ListNode* b) {
-      return CompareKeys(a, b, key) > 0;
-    });
-  }
-  ListNode* previous = nullptr;
-  for (i = 0; i < n; ++i) {
-    ListNode* node = nodes[i];
-    node->prev = previous;
-    node->next = i + 1 < n ? nodes[i + 1] : nullptr;
-    previous = node;
-  }
-  SetHead(nodes[0]);
-  KeepOrder(std::move(nodes));
-  memory.Give(bytes);
-  return true;
+  return CompareRecords(a->element, b->element, key);
 }
 
 void SpellList::FindEqual(const ListNode* node) {

@@ -42,6 +42,10 @@ class SpellList : public TaggedList {
   // Copies 73 bytes: the tag, then the 72 record bytes as they were added.
   void CopyCurrent(void* destination) override;
   std::int16_t Compare(const ListNode* a, const ListNode* b, std::uint16_t key) override;
+  // Compare of two records in their 72-byte form as the list holds them
+  // (name lengths at most 60), for keys 1 and 2; 32767 for any other.
+  static std::int16_t CompareRecords(const std::uint8_t* a, const std::uint8_t* b,
+                                     std::uint16_t key);
   // The address of the current record's bytes (name length held at most 60);
   // null and status -2 when the cursor is off the list.
   std::uint8_t* CurrentData() override;
@@ -80,12 +84,16 @@ class SpellList : public TaggedList {
   void FindEqual(const ListNode* node);
 
  protected:
-  // Keys 1 and 2: an array of the nodes is sorted stably by the same
-  // comparison and then relinks them; the elements never move. The array
-  // and the sort's buffer (a pointer each per spell) are taken from the
-  // memory budget for the time of the sort; when they do not fit, false,
-  // and the list's own merge does the sort. The array is then kept as the
-  // list's NodesInOrder.
+  // Keys 1 and 2 (spell_list_sort.cpp): an array of small entries, each
+  // holding the first bytes of a spell's key as the comparison sees them,
+  // is sorted by them, the entries of equal first bytes then by the whole
+  // key, stably, in the same order as the comparison; the records are then
+  // moved to the places the spells had in memory, in their new order, and
+  // the nodes are made anew in a fresh block in that order, so that a walk
+  // of the sorted list reads memory forward. The entries (24 bytes a
+  // spell) are taken from the memory budget for the time of the sort; when
+  // they do not fit, false, and the list's own merge does the sort. The new
+  // nodes in order are then kept as the list's NodesInOrder.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
 };
 

@@ -1,11 +1,16 @@
 // The catalogue's sort by copied keys against the list's own merge, which
-// it falls back on when the memory budget has no room for the keys.
+// it falls back on when the memory budget has no room for the keys, and
+// against std::stable_sort of the records; and the layout it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
 #include "platform/memory.h"
 #include "support/virtual_machine.h"
@@ -65,10 +70,12 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
         const auto used = memory.Used();
         keyed.GoFirst();
         keyed.GoNext();
-        const ListNode* cursor = keyed.GetCursor();
+        // The cursor stays on its spell (whose node the sort may make anew).
+        const std::uint32_t cursor = keyed.CurrentSpell().text_position;
         keyed.Sort(key, ascending);
         EXPECT_EQ(memory.Used(), used) << "the keys' memory went back to the budget";
-        EXPECT_EQ(keyed.GetCursor(), cursor);
+        ASSERT_FALSE(keyed.AtEnd());
+        EXPECT_EQ(keyed.CurrentSpell().text_position, cursor);
 
         memory.SetBudget(used + 64);  // room for no key array
         merged.Sort(key, ascending);
@@ -172,6 +179,108 @@ TEST_F(SpellListSortTest, TheNodesInSortedOrderLastUntilTheListChanges) {
       EXPECT_EQ(walk, std::vector<const ListNode*>(list.NodesInOrder(),
                                                    list.NodesInOrder() + walk.size()));
     }
+  }
+}
+
+// A record in file form: name bytes as given (its length byte may exceed
+// 60), level, and a text position that tells the spells apart.
+std::string RecordBytes(const std::string& name, std::uint8_t level, std::uint32_t id) {
+  std::string r(kSpellRecordSize, '\0');
+  r[kRecordNameLengthAt] = static_cast<char>(name.size() > 255 ? 255 : name.size());
+  for (std::size_t i = 0; i < name.size() && i < kSpellNameMax; ++i) r[1 + i] = name[i];
+  r[kRecordLevelAt] = static_cast<char>(level);
+  for (int b = 0; b < 4; ++b) r[kRecordTextPositionAt + b] = static_cast<char>(id >> (8 * b));
+  return r;
+}
+
+// The comparison of the catalogue, written from its rule: levels as
+// unsigned bytes; names (at most 60 characters) byte by byte as unsigned
+// values, a prefix before the longer name.
+int ReferenceKeyOrder(const std::string& a, const std::string& b, std::uint16_t key) {
+  const auto name = [](const std::string& r) {
+    return r.substr(1, std::min<std::size_t>(static_cast<std::uint8_t>(r[0]), kSpellNameMax));
+  };
+  const int level =
+      static_cast<std::uint8_t>(a[kRecordLevelAt]) - static_cast<std::uint8_t>(b[kRecordLevelAt]);
+  const int names = name(a).compare(name(b));
+  if (key == kSortByLevel) return level != 0 ? level : names;
+  return names != 0 ? names : level;
+}
+
+// Random catalogues whose names share long beginnings (across the bytes a
+// sort entry holds), hold 0 and 255 bytes, repeat, or run past 60: sorted
+// by keys they come out as std::stable_sort puts their records, every
+// spell with its own tag and bytes as read, and with their nodes and
+// records one after another in memory in list order, as after the load.
+TEST_F(SpellListSortTest, TheOrderIsStableSortsOfTheRecordsAndLiesForwardInMemory) {
+  const std::vector<std::string> stems = {"Greater Ward",
+                                          "Greater Warden",
+                                          "Greater Ward of Fire",
+                                          "Greater Ward\xFF",
+                                          "Greater Ward\0",
+                                          "Greater",
+                                          "G",
+                                          "Lesser Ward of Fire",
+                                          std::string(60, 'x'),
+                                          std::string(70, 'x'),
+                                          ""};
+  std::mt19937 rng(2301);
+  testing::TempDir dir;
+  for (int round = 0; round < 60; ++round) {
+    const int n = 1 + static_cast<int>(rng() % (round % 6 == 0 ? 3000 : 60));
+    std::vector<std::string> records;
+    std::string bytes;
+    for (int i = 0; i < n; ++i) {
+      std::string name = stems[rng() % stems.size()];
+      if (rng() % 3 == 0) name += static_cast<char>('a' + rng() % 3);
+      records.push_back(RecordBytes(name,
+                                    static_cast<std::uint8_t>(rng() % 3 == 0 ? 255 : rng() % 3),
+                                    static_cast<std::uint32_t>(i)));
+      bytes += records.back();
+    }
+    dir.Write("S.IDX", bytes);
+    const std::uint16_t key = rng() % 2 == 0 ? kSortByLevel : kSortByName;
+    const bool ascending = rng() % 2 == 0;
+    SCOPED_TRACE("round " + std::to_string(round) + " n=" + std::to_string(n) +
+                 " key=" + std::to_string(key) + " ascending=" + std::to_string(ascending));
+    std::vector<std::string> want = records;
+    std::stable_sort(want.begin(), want.end(), [&](const std::string& a, const std::string& b) {
+      const int c = ReferenceKeyOrder(a, b, key);
+      return ascending ? c < 0 : c > 0;
+    });
+    SpellList list;
+    ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("S.IDX")), list));
+    // Tags on some spells, which go with them.
+    std::map<std::uint32_t, std::uint8_t> tags;
+    for (list.GoFirst(); !list.AtEnd(); list.GoNext()) {
+      if (rng() % 3 == 0) list.SetTag();
+      tags[list.CurrentSpell().text_position] = list.IsTagged() ? 1 : 0;
+    }
+    const auto used = platform::TheMemory().Used();
+    list.Sort(key, ascending);
+    EXPECT_EQ(platform::TheMemory().Used(), used);
+    std::vector<std::string> got;
+    const ListNode* previous = nullptr;
+    for (list.GoFirst(); !list.AtEnd(); list.GoNext()) {
+      std::uint8_t copy[1 + kSpellRecordSize];
+      list.CopyCurrent(copy);
+      got.emplace_back(reinterpret_cast<const char*>(copy + 1), kSpellRecordSize);
+      ASSERT_EQ(copy[0], tags[list.CurrentSpell().text_position]);
+      ASSERT_EQ(list.CurrentText()[0], std::min<int>(copy[1], kSpellNameMax));
+      const ListNode* node = list.GetCursor();
+      if (previous != nullptr) {
+        ASSERT_GT(node, previous) << "a node before the one it follows";
+        ASSERT_EQ(node->element, previous->element + kSpellRecordSize)
+            << "a record that does not follow the one before";
+      }
+      previous = node;
+    }
+    ASSERT_EQ(got, want);
+    // Saved, the sorted catalogue's records are the bytes read.
+    ASSERT_TRUE(SaveIndexFile(ShortString(dir.File("OUT.IDX")), list));
+    std::string saved;
+    for (const std::string& r : want) saved += r;
+    ASSERT_EQ(dir.Read("OUT.IDX"), saved);
   }
 }
 

@@ -1,0 +1,175 @@
+// SpellList::SortByKeys: the catalogue's sort by level or by name.
+//
+// Most comparisons of a sort decide on the first bytes of the two keys, so
+// the sort compares those in an array of small entries and touches neither
+// a node nor a record for them: an entry holds ten bytes of the key as the
+// comparison sees them (key 1: the level, then the first nine bytes of the
+// name; key 2: the first ten bytes of the name; the bytes after a name's
+// last are 0), the spell's place in the list, its tag and its name length
+// as read. The first bytes never order two spells against their keys, so
+// sorting by them, then by place, puts every spell where the comparison
+// does, but among the spells whose first bytes are equal; those runs are
+// then sorted by the whole key (the records), stably. The order is exactly
+// the list's stable sort by Compare.
+//
+// The spells then take the places the list had in memory, in their new
+// order: the k-th spell's record moves to the k-th record's place (the
+// records trade places in cycles, one held aside at a time), and the nodes
+// are made anew in one fresh block, one after another; the old nodes' memory
+// is given back first. A list whose nodes and records lay forward in memory
+// (a load, a sort) thus lies forward again, and a walk of it reads memory
+// forward.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "catalogue/spell_list.h"
+#include "platform/memory.h"
+
+namespace grimwell {
+namespace {
+
+struct SortEntry {
+  std::uint64_t first = 0;  // key bytes 0 to 7, the first in the high byte
+  std::uint16_t more = 0;   // key bytes 8 and 9
+  std::uint8_t tag = 0;
+  std::uint8_t extra = 0;
+  std::uint32_t place = 0;  // in the list before the sort
+};
+static_assert(sizeof(SortEntry) == 16);
+
+constexpr int kKeyBytes = 10;
+constexpr std::uint32_t kMoved = 0xFFFFFFFF;
+
+// The first ten bytes of a record's key, big-endian, 0 after the name.
+void PutKeyBytes(const std::uint8_t* record, std::uint16_t key, SortEntry& entry) {
+  std::uint8_t bytes[kKeyBytes] = {};
+  const std::uint8_t length = record[kRecordNameLengthAt];
+  int at = 0;
+  if (key == kSortByLevel) bytes[at++] = record[kRecordLevelAt];
+  const int name = std::min(int{length}, kKeyBytes - at);
+  std::memcpy(bytes + at, record + kRecordNameCharsAt, static_cast<std::size_t>(name));
+  std::uint64_t first = 0;
+  for (int i = 0; i < 8; ++i) first = first << 8 | bytes[i];
+  entry.first = first;
+  entry.more = static_cast<std::uint16_t>(bytes[8] << 8 | bytes[9]);
+}
+
+bool SameKeyBytes(const SortEntry& a, const SortEntry& b) {
+  return a.first == b.first && a.more == b.more;
+}
+
+// Before in the new order by the first bytes, then by place.
+template <bool kAscending>
+bool BeforeByKeyBytes(const SortEntry& a, const SortEntry& b) {
+  if (a.first != b.first) return kAscending ? a.first < b.first : a.first > b.first;
+  if (a.more != b.more) return kAscending ? a.more < b.more : a.more > b.more;
+  return a.place < b.place;
+}
+
+// The runs of equal first bytes, each already in place order, sorted
+// stably by the whole key.
+void SortRuns(SortEntry* entries, std::size_t n, std::uint8_t* const* records, std::uint16_t key,
+              bool ascending) {
+  const auto before = [records, key, ascending](const SortEntry& a, const SortEntry& b) {
+    const std::int16_t c = SpellList::CompareRecords(records[a.place], records[b.place], key);
+    return ascending ? c < 0 : c > 0;
+  };
+  std::size_t start = 0;
+  while (start < n) {
+    std::size_t end = start + 1;
+    while (end < n && SameKeyBytes(entries[start], entries[end])) ++end;
+    if (end - start > 1) std::stable_sort(entries + start, entries + end, before);
+    start = end;
+  }
+}
+
+// Moves the record of the spell at place entries[k].place to records[k],
+// for every k: each cycle of places with one record held aside.
+void MoveRecords(SortEntry* entries, std::size_t n, std::uint8_t* const* records) {
+  std::uint8_t held[kSpellRecordSize];
+  for (std::size_t k = 0; k < n; ++k) {
+    if (entries[k].place == kMoved) continue;
+    if (entries[k].place == k) {
+      entries[k].place = kMoved;
+      continue;
+    }
+    std::memcpy(held, records[k], kSpellRecordSize);
+    std::size_t to = k;
+    for (;;) {
+      const std::size_t from = entries[to].place;
+      entries[to].place = kMoved;
+      if (from == k) {
+        std::memcpy(records[to], held, kSpellRecordSize);
+        break;
+      }
+      std::memcpy(records[to], records[from], kSpellRecordSize);
+      to = from;
+    }
+  }
+}
+
+struct Layout {
+  const SortEntry* entries;
+  std::uint8_t* const* records;
+};
+
+}  // namespace
+
+bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
+  if (key != kSortByLevel && key != kSortByName) return false;
+  const auto n = static_cast<std::size_t>(GetCount());
+  const auto bytes = static_cast<std::int64_t>(n * (sizeof(SortEntry) + sizeof(std::uint8_t*)));
+  auto& memory = platform::TheMemory();
+  if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return false;
+  std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[n]);
+  std::unique_ptr<std::uint8_t*[]> records(new (std::nothrow) std::uint8_t*[n]);
+  if (!entries || !records) {
+    memory.Give(bytes);
+    return false;
+  }
+  std::size_t cursor = n;
+  std::size_t i = 0;
+  for (const ListNode* node = GetHead(); node != nullptr; node = node->next, ++i) {
+    records[i] = node->element;
+    SortEntry& e = entries[i];
+    PutKeyBytes(node->element, key, e);
+    e.tag = node->tag;
+    e.extra = node->extra;
+    e.place = static_cast<std::uint32_t>(i);
+    if (node == GetCursor()) cursor = i;
+  }
+  if (ascending) {
+    std::sort(entries.get(), entries.get() + n, BeforeByKeyBytes<true>);
+  } else {
+    std::sort(entries.get(), entries.get() + n, BeforeByKeyBytes<false>);
+  }
+  SortRuns(entries.get(), n, records.get(), key, ascending);
+  std::size_t new_cursor = n;
+  for (std::size_t k = 0; k < n && cursor < n; ++k) {
+    if (entries[k].place == cursor) new_cursor = k;
+  }
+  // The k-th node points at the k-th record's place, which then receives
+  // the k-th spell's record.
+  const Layout layout{entries.get(), records.get()};
+  RemakeNodes(
+      [](std::size_t k, const void* context) {
+        const auto* l = static_cast<const Layout*>(context);
+        return NodeContent{l->records[k], l->entries[k].tag, l->entries[k].extra};
+      },
+      &layout, new_cursor);
+  MoveRecords(entries.get(), n, records.get());
+  entries.reset();
+  records.reset();
+  memory.Give(bytes);
+  std::unique_ptr<ListNode*[]> order(new (std::nothrow) ListNode*[n]);
+  if (order) {
+    i = 0;
+    for (ListNode* node = GetHead(); node != nullptr; node = node->next) order[i++] = node;
+    KeepOrder(std::move(order));
+  }
+  return true;
+}
+
+}  // namespace grimwell
