@@ -12,7 +12,9 @@ namespace {
 
 // Blocks start with their header; pieces follow it at this offset, so they
 // keep the alignment the allocator gives.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kHeader = (sizeof(NodePool::Block) + kAlign - 1) / kAlign * kAlign;
+static_assert(kHeader >= sizeof(NodePool::Block));
 
 // What Fetch read, written where the compiler cannot drop the reads.
 volatile std::uint8_t fetched = 0;

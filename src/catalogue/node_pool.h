@@ -102,12 +102,17 @@ class NodePool {
   struct FreePiece {
     FreePiece* next;
   };
-  // Blocks are chained from the first taken to the last.
+
+ public:
+  // The header of a block. Blocks are chained from the first taken to the
+  // last.
   struct Block {
     Block* next;
     std::size_t size;    // bytes, this header included
     std::size_t mapped;  // bytes of a mapped block; 0: from the allocator
   };
+
+ private:
   static constexpr std::size_t kMapAtLeast = std::size_t{2} << 20;
 
   static std::size_t Rounded(std::size_t bytes) {
