@@ -11,7 +11,7 @@
 #include "config/read_settings.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 
 using namespace grimwell;
 using grimwell::fuzz::WriteScratchFile;
@@ -78,9 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(platform::TheMemory().Used() == 0);
 
-  TheSettings() = Settings();
-  ReadSettings();
-  const Settings& s = TheSettings();
+  const Settings s = ReadSettings();
   FUZZ_CHECK(s.magic_rate >= 100 && s.magic_rate <= 1000);
   FUZZ_CHECK(DirectoryLike(s.index_dir));
   FUZZ_CHECK(DirectoryLike(s.spells_dir));

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/dos_file.h"
 #include "platform/file_block.h"
+#include "platform/record_file.h"
 
 namespace grimwell {
 

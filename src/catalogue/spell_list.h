@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "catalogue/spell_record.h"
-#include "catalogue/tagged_list.h"
+#include "lists/tagged_list.h"
 #include "platform/file_block.h"
 
 namespace grimwell {

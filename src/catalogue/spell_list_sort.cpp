@@ -25,7 +25,7 @@
 #include <new>
 
 #include "catalogue/spell_list.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 
 namespace grimwell {
 namespace {

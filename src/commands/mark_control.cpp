@@ -6,10 +6,10 @@
 
 #include "base/short_string.h"
 #include "base/text_utils.h"
-#include "catalogue/tagged_list.h"
 #include "commands/catalogue_check.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
+#include "lists/tagged_list.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
 #include "ui/boxes.h"
 #include "ui/choice_list.h"
 #include "ui/event.h"
@@ -107,7 +107,10 @@ template <typename Fits>
 
 }  // namespace
 
-bool MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+bool MarkControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
+  MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
   const MarkAction action =
       RunMenu(main_window, menu_bar, kMarkActionMenu).value_or(MarkAction::kBack);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos_file.h"
+#include "platform/dos_names.h"
 
 namespace grimwell::platform {
 

@@ -12,7 +12,7 @@
 
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {

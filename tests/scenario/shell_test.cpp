@@ -2,8 +2,8 @@
 // the two ends.
 #include <gtest/gtest.h>
 
-#include "platform/break_keys.h"
-#include "platform/memory.h"
+#include "pc/break_keys.h"
+#include "pc/memory.h"
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"
@@ -99,6 +99,29 @@ TEST_F(ShellTest, EveryCommandReturnsToTheMainMenu) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(after_read.At(5, 24).ch, 'F');
   EXPECT_EQ(after_read.At(15, 24).ch, 'M');
+}
+
+TEST_F(ShellTest, EachRunStartsWithoutASearchPattern) {
+  MakeCatalogue(kThreeSpells, "THREE.IDX");
+  // The first run searches for ICE; its Next match looks for ICE again.
+  LoadIndex("three");
+  Keys("STice");
+  Key(platform::kEnter);
+  Keys("N ");
+  Keys("BBY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Search string not found"));
+  EXPECT_FALSE(Showed("Undefined pattern."));
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
+
+  // The next run has no pattern until one is typed.
+  Vm().screens_at_reads.clear();
+  LoadIndex("three");
+  Keys("SN ");
+  Keys("BBY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Undefined pattern."));
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(ShellTest, BreakKeyBeepsAndTheMenuKeepsWaiting) {

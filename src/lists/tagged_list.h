@@ -1,0 +1,41 @@
+// TaggedList: fixed-size elements, each a tag byte (0 untagged, 1 tagged)
+// followed by the payload. The tag is kept in the element's node
+// (ListNode::tag), the payload at the node's element.
+#pragma once
+
+#include <cstdint>
+
+#include "lists/linked_list.h"
+
+namespace grimwell {
+
+class TaggedList : public LinkedList {
+ public:
+  explicit TaggedList(std::uint16_t payload_size);  // Init
+
+  // Copies payload_size bytes from source; the new element is untagged.
+  void Add(const void* source) override;
+  // The tag, then the payload.
+  void CopyCurrent(void* destination) override;
+  std::uint8_t* CurrentData() override;  // the current payload (element + 1)
+  std::uint8_t* CurrentText() override;  // the current payload (element + 1)
+  bool IsTagged() override;
+  void ToggleTag() override;
+  void SetTag() override;
+  void ClearTag() override;
+
+  // Deletes every element whose tag byte equals tag.
+  void DeleteWhereTag(std::uint8_t tag);
+
+ protected:
+  // For a descendant whose element is the tag, the payload and one byte
+  // more that the node holds (ListNode::extra), after the tag.
+  TaggedList(std::uint16_t payload_size, std::uint16_t extra_size);
+  // Add for a descendant that writes the payload itself: the checks of Add,
+  // then a new untagged element, current; its node, whose payload
+  // (at element) the caller fills at once, or null when memory is refused
+  // (status -1).
+  ListNode* AddBlank();
+};
+
+}  // namespace grimwell
