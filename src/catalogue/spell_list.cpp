@@ -21,11 +21,12 @@ std::int16_t Sign(int c) {
 }
 
 // A node's record as read: its name length is kept in the node as read and
-// held at most 60 in the record.
+// held at most 60 in the record, and its level is copied to the node.
 void HoldNameLength(ListNode* node) {
   std::uint8_t& length = node->element[kRecordNameLengthAt];
   node->extra = length;
   if (length > kSpellNameMax) length = kSpellNameMax;
+  node->key = node->element[kRecordLevelAt];
 }
 
 // A record in file form copied to a node's record, as read.
@@ -159,8 +160,39 @@ void SpellList::FindEqual(const ListNode* node) {
     SetStatus(ListStatus::kNoMemory);
     return;
   }
+  // Compare with key 1 is 0 exactly when the levels, the name lengths and
+  // the names' bytes are the same; the walk looks at them in that order,
+  // the level in the node, so that it reads the records of that level only.
+  const std::uint8_t* want = node->element;
+  const std::uint8_t level = want[kRecordLevelAt];
+  const std::uint8_t length = want[kRecordNameLengthAt];
   GoFirst();
-  while (!AtEnd() && Compare(GetCursor(), node, kSortByLevel) != 0) GoNext();
+  ListNode* at = GetCursor();
+  while (at != nullptr) {
+    if (at->key == level) {
+      const std::uint8_t* record = at->element;
+      if (record[kRecordNameLengthAt] == length &&
+          std::memcmp(record + kRecordNameCharsAt, want + kRecordNameCharsAt, length) == 0) {
+        break;
+      }
+    }
+    at = at->next;
+  }
+  SetCursor(at);
+}
+
+std::uint8_t SpellList::LevelOf(const ListNode* node) {
+  return node->key;
+}
+
+SchoolSet SpellList::SchoolsOf(const ListNode* node) {
+  return GetRecordU32(node->element + kRecordSchoolsAt);
+}
+
+void SpellList::AddCopy(const ListNode* node) {
+  std::uint8_t bytes[kSpellRecordSize];
+  RecordBytesOf(node, bytes);
+  Add(bytes);
 }
 
 }  // namespace grimwell

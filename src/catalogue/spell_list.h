@@ -3,8 +3,8 @@
 // key 2: name then level).
 //
 // Each spell is a node (ListNode) and its record's 72 bytes:
-//   the node     the tag (0 untagged, 1 tagged) and the record's name length
-//                exactly as read (extra)
+//   the node     the tag (0 untagged, 1 tagged), the record's name length
+//                exactly as read (extra) and a copy of its level (key)
 //   the record   the 72 bytes as read, except the name length, which is held
 //                at most 60 there; in the block of an index file read whole
 //                (AddBlockRecords), or in memory of the list's own for a
@@ -77,6 +77,11 @@ class SpellList : public TaggedList {
   // and text_position), read from the node without copying the record.
   static std::uint8_t TextFileOf(const ListNode* node);
   static std::uint32_t TextPositionOf(const ListNode* node);
+  // A node's record's level and schools, read from the node's record.
+  static std::uint8_t LevelOf(const ListNode* node);
+  static SchoolSet SchoolsOf(const ListNode* node);
+  // AddRecord of the record a node of any SpellList holds, as it was added.
+  void AddCopy(const ListNode* node);
 
   // Moves the cursor to the first element with the same level and name as
   // the record held by node (a node of any SpellList); off the list when

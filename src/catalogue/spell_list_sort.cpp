@@ -61,10 +61,10 @@ bool SameKeyBytes(const SortEntry& a, const SortEntry& b) {
 }
 
 // Before in the new order by the first bytes, then by place.
-template <bool kAscending>
+template <bool Ascending>
 bool BeforeByKeyBytes(const SortEntry& a, const SortEntry& b) {
-  if (a.first != b.first) return kAscending ? a.first < b.first : a.first > b.first;
-  if (a.more != b.more) return kAscending ? a.more < b.more : a.more > b.more;
+  if (a.first != b.first) return Ascending ? a.first < b.first : a.first > b.first;
+  if (a.more != b.more) return Ascending ? a.more < b.more : a.more > b.more;
   return a.place < b.place;
 }
 
@@ -160,6 +160,9 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
       },
       &layout, new_cursor);
   MoveRecords(entries.get(), n, records.get());
+  for (ListNode* node = GetHead(); node != nullptr; node = node->next) {
+    node->key = node->element[kRecordLevelAt];
+  }
   entries.reset();
   records.reset();
   memory.Give(bytes);

@@ -31,6 +31,10 @@ struct ListNode {
   std::uint8_t* element = nullptr;  // the element's bytes but those held here
   std::uint8_t tag = 0;             // a TaggedList's tag
   std::uint8_t extra = 0;           // a descendant's byte of the element
+  // A descendant's copy of a byte of the element's that a walk looks at
+  // before the element itself (SpellList: the level), in room the node has
+  // anyway.
+  std::uint8_t key = 0;
 };
 
 // Bytes of the memory budget one node of an element of the given size takes

@@ -267,6 +267,7 @@ TEST_F(SpellListSortTest, TheOrderIsStableSortsOfTheRecordsAndLiesForwardInMemor
       got.emplace_back(reinterpret_cast<const char*>(copy + 1), kSpellRecordSize);
       ASSERT_EQ(copy[0], tags[list.CurrentSpell().text_position]);
       ASSERT_EQ(list.CurrentText()[0], std::min<int>(copy[1], kSpellNameMax));
+      ASSERT_EQ(SpellList::LevelOf(list.GetCursor()), copy[1 + kRecordLevelAt]);
       const ListNode* node = list.GetCursor();
       if (previous != nullptr) {
         ASSERT_GT(node, previous) << "a node before the one it follows";
