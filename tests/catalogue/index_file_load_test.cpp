@@ -204,9 +204,7 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
     const std::vector<std::string> tagged = Records(list);
 
     char line[512];
-    std::string quoted = "'";  // appended: GCC 12 at -O3 takes "'" + a string for an overlap
-    quoted += dir.File("LIVE.IDX");
-    quoted += "'";
+    const std::string quoted = "'" + dir.File("LIVE.IDX") + "'";
     std::snprintf(line, sizeof line, command, quoted.c_str());
     ASSERT_EQ(std::system(line), 0) << line;
     ASSERT_NE(dir.Read("LIVE.IDX"), bytes) << "the file did not change";
