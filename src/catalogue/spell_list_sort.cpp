@@ -68,21 +68,90 @@ bool BeforeByKeyBytes(const SortEntry& a, const SortEntry& b) {
   return a.place < b.place;
 }
 
+// A spell's whole key for the runs: the name padded with 0 to 60 bytes,
+// then its length, then its level, and its entry.
+struct WholeKey {
+  std::uint8_t name[kSpellNameMax];
+  std::uint8_t length;
+  std::uint8_t level;
+  SortEntry entry;
+};
+
+// Compare's order on whole keys, as a sign: the padded names, the shorter
+// of two names alike but for the padding first, then the level (for key 1
+// the level is the same throughout a run: it is the first key byte).
+int CompareWholeKeys(const WholeKey& a, const WholeKey& b) {
+  const int name = std::memcmp(a.name, b.name, kSpellNameMax);
+  if (name != 0) return name;
+  if (a.length != b.length) return int{a.length} - int{b.length};
+  return int{a.level} - int{b.level};
+}
+
 // The runs of equal first bytes, each already in place order, sorted
-// stably by the whole key.
+// stably by the whole key. A run's keys are copied out of their records
+// once (the records read ahead of their use), and the run is sorted by the
+// copies; a run whose copies do not fit the memory budget is sorted by its
+// records.
 void SortRuns(SortEntry* entries, std::size_t n, std::uint8_t* const* records, std::uint16_t key,
               bool ascending) {
-  const auto before = [records, key, ascending](const SortEntry& a, const SortEntry& b) {
-    const std::int16_t c = SpellList::CompareRecords(records[a.place], records[b.place], key);
-    return ascending ? c < 0 : c > 0;
-  };
+  constexpr std::size_t kAhead = 8;
+  std::unique_ptr<WholeKey[]> keys;
+  std::size_t room = 0;
+  std::int64_t taken = 0;
+  auto& memory = platform::TheMemory();
   std::size_t start = 0;
   while (start < n) {
     std::size_t end = start + 1;
     while (end < n && SameKeyBytes(entries[start], entries[end])) ++end;
-    if (end - start > 1) std::stable_sort(entries + start, entries + end, before);
+    const std::size_t run = end - start;
+    if (run > 1 && run > room) {
+      const auto bytes = static_cast<std::int64_t>(run * sizeof(WholeKey));
+      memory.Give(taken);
+      taken = 0;
+      keys.reset();
+      room = 0;
+      if (memory.LargestFreeBlock() >= bytes && memory.Take(bytes)) {
+        keys.reset(new (std::nothrow) WholeKey[run]);
+        if (keys) {
+          room = run;
+          taken = bytes;
+        } else {
+          memory.Give(bytes);
+        }
+      }
+    }
+    if (run > 1 && run <= room) {
+      for (std::size_t i = 0; i < run; ++i) {
+        if (i + kAhead < run) __builtin_prefetch(records[entries[start + i + kAhead].place]);
+        const std::uint8_t* record = records[entries[start + i].place];
+        WholeKey& k = keys[i];
+        k.length = record[kRecordNameLengthAt];
+        std::memcpy(k.name, record + kRecordNameCharsAt, k.length);
+        std::memset(k.name + k.length, 0, kSpellNameMax - k.length);
+        k.level = record[kRecordLevelAt];
+        k.entry = entries[start + i];
+      }
+      if (ascending) {
+        std::stable_sort(keys.get(), keys.get() + run, [](const WholeKey& a, const WholeKey& b) {
+          return CompareWholeKeys(a, b) < 0;
+        });
+      } else {
+        std::stable_sort(keys.get(), keys.get() + run, [](const WholeKey& a, const WholeKey& b) {
+          return CompareWholeKeys(a, b) > 0;
+        });
+      }
+      for (std::size_t i = 0; i < run; ++i) entries[start + i] = keys[i].entry;
+    } else if (run > 1) {
+      std::stable_sort(entries + start, entries + end,
+                       [records, key, ascending](const SortEntry& a, const SortEntry& b) {
+                         const std::int16_t c =
+                             SpellList::CompareRecords(records[a.place], records[b.place], key);
+                         return ascending ? c < 0 : c > 0;
+                       });
+    }
     start = end;
   }
+  memory.Give(taken);
 }
 
 // Moves the record of the spell at place entries[k].place to records[k],
@@ -99,6 +168,7 @@ void MoveRecords(SortEntry* entries, std::size_t n, std::uint8_t* const* records
     std::size_t to = k;
     for (;;) {
       const std::size_t from = entries[to].place;
+      __builtin_prefetch(&entries[from]);
       entries[to].place = kMoved;
       if (from == k) {
         std::memcpy(records[to], held, kSpellRecordSize);

@@ -12,6 +12,7 @@
 
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
+#include "lists/node_pool.h"
 #include "pc/memory.h"
 #include "support/virtual_machine.h"
 
@@ -217,7 +218,7 @@ TEST_F(SpellListSortTest, TheOrderIsStableSortsOfTheRecordsAndLiesForwardInMemor
                                           "Greater Warden",
                                           "Greater Ward of Fire",
                                           "Greater Ward\xFF",
-                                          "Greater Ward\0",
+                                          std::string("Greater Ward\0", 13),
                                           "Greater",
                                           "G",
                                           "Lesser Ward of Fire",
@@ -226,6 +227,9 @@ TEST_F(SpellListSortTest, TheOrderIsStableSortsOfTheRecordsAndLiesForwardInMemor
                                           ""};
   std::mt19937 rng(2301);
   testing::TempDir dir;
+  // Where every node is an allocation of its own (AddressSanitizer's
+  // builds), the nodes lie where the allocator puts them.
+  const bool pooled = NodePool().Reserve(1, sizeof(ListNode));
   for (int round = 0; round < 60; ++round) {
     const int n = 1 + static_cast<int>(rng() % (round % 6 == 0 ? 3000 : 60));
     std::vector<std::string> records;
@@ -256,9 +260,15 @@ TEST_F(SpellListSortTest, TheOrderIsStableSortsOfTheRecordsAndLiesForwardInMemor
       if (rng() % 3 == 0) list.SetTag();
       tags[list.CurrentSpell().text_position] = list.IsTagged() ? 1 : 0;
     }
-    const auto used = platform::TheMemory().Used();
+    auto& memory = platform::TheMemory();
+    const auto used = memory.Used();
+    // Some rounds with room for the sort's entries (24 bytes a spell) but
+    // not for the copies of a run's whole keys, which are then compared in
+    // their records.
+    if (round % 3 == 1) memory.SetBudget(used + 24 * n + static_cast<std::int64_t>(rng() % 200));
     list.Sort(key, ascending);
-    EXPECT_EQ(platform::TheMemory().Used(), used);
+    memory.SetBudget(platform::Memory::kDefaultBudget);
+    EXPECT_EQ(memory.Used(), used);
     std::vector<std::string> got;
     const ListNode* previous = nullptr;
     for (list.GoFirst(); !list.AtEnd(); list.GoNext()) {
@@ -269,7 +279,7 @@ TEST_F(SpellListSortTest, TheOrderIsStableSortsOfTheRecordsAndLiesForwardInMemor
       ASSERT_EQ(list.CurrentText()[0], std::min<int>(copy[1], kSpellNameMax));
       ASSERT_EQ(SpellList::LevelOf(list.GetCursor()), copy[1 + kRecordLevelAt]);
       const ListNode* node = list.GetCursor();
-      if (previous != nullptr) {
+      if (previous != nullptr && pooled) {
         ASSERT_GT(node, previous) << "a node before the one it follows";
         ASSERT_EQ(node->element, previous->element + kSpellRecordSize)
             << "a record that does not follow the one before";
