@@ -68,6 +68,16 @@ bool BeforeByKeyBytes(const SortEntry& a, const SortEntry& b) {
   return a.place < b.place;
 }
 
+// Where the record of each place in the list lies: one after another from
+// base where they do (a loaded index, a sorted one), else as the array says.
+struct Places {
+  std::uint8_t* const* records;
+  std::uint8_t* base;  // null: the records lie apart
+  std::uint8_t* operator[](std::size_t place) const {
+    return base != nullptr ? base + place * kSpellRecordSize : records[place];
+  }
+};
+
 // A spell's whole key for the runs: the name padded with 0 to 60 bytes,
 // then its length, then its level, and its entry.
 struct WholeKey {
@@ -92,7 +102,7 @@ int CompareWholeKeys(const WholeKey& a, const WholeKey& b) {
 // once (the records read ahead of their use), and the run is sorted by the
 // copies; a run whose copies do not fit the memory budget is sorted by its
 // records.
-void SortRuns(SortEntry* entries, std::size_t n, std::uint8_t* const* records, std::uint16_t key,
+void SortRuns(SortEntry* entries, std::size_t n, const Places& records, std::uint16_t key,
               bool ascending) {
   constexpr std::size_t kAhead = 8;
   std::unique_ptr<WholeKey[]> keys;
@@ -143,7 +153,7 @@ void SortRuns(SortEntry* entries, std::size_t n, std::uint8_t* const* records, s
       for (std::size_t i = 0; i < run; ++i) entries[start + i] = keys[i].entry;
     } else if (run > 1) {
       std::stable_sort(entries + start, entries + end,
-                       [records, key, ascending](const SortEntry& a, const SortEntry& b) {
+                       [&records, key, ascending](const SortEntry& a, const SortEntry& b) {
                          const std::int16_t c =
                              SpellList::CompareRecords(records[a.place], records[b.place], key);
                          return ascending ? c < 0 : c > 0;
@@ -156,7 +166,7 @@ void SortRuns(SortEntry* entries, std::size_t n, std::uint8_t* const* records, s
 
 // Moves the record of the spell at place entries[k].place to records[k],
 // for every k: each cycle of places with one record held aside.
-void MoveRecords(SortEntry* entries, std::size_t n, std::uint8_t* const* records) {
+void MoveRecords(SortEntry* entries, std::size_t n, const Places& records) {
   std::uint8_t held[kSpellRecordSize];
   for (std::size_t k = 0; k < n; ++k) {
     if (entries[k].place == kMoved) continue;
@@ -200,9 +210,11 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
     return false;
   }
   std::size_t cursor = n;
+  bool apart = false;
   std::size_t i = 0;
   for (const ListNode* node = GetHead(); node != nullptr; node = node->next, ++i) {
     records[i] = node->element;
+    if (node->element != records[0] + i * kSpellRecordSize) apart = true;
     SortEntry& e = entries[i];
     PutKeyBytes(node->element, key, e);
     e.tag = node->tag;
@@ -215,7 +227,8 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
   } else {
     std::sort(entries.get(), entries.get() + n, BeforeByKeyBytes<false>);
   }
-  SortRuns(entries.get(), n, records.get(), key, ascending);
+  const Places places{records.get(), apart ? nullptr : records[0]};
+  SortRuns(entries.get(), n, places, key, ascending);
   std::size_t new_cursor = n;
   for (std::size_t k = 0; k < n && cursor < n; ++k) {
     if (entries[k].place == cursor) new_cursor = k;
@@ -229,7 +242,7 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
         return NodeContent{l->records[k], l->entries[k].tag, l->entries[k].extra};
       },
       &layout, new_cursor);
-  MoveRecords(entries.get(), n, records.get());
+  MoveRecords(entries.get(), n, places);
   for (ListNode* node = GetHead(); node != nullptr; node = node->next) {
     node->key = node->element[kRecordLevelAt];
   }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace grimwell::platform::process_signals {
 namespace {
 
