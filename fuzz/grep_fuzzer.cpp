@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(k == UpperAZ(k));
     words.push_back(k);
   }
-  keywords.ReadStatus();
+  keywords.TakeStatus();
   // Every keyword stands in the typed text (upper-cased) in the order typed.
   const std::string typed_up = UpperAZ(ShortString(typed).str());
   std::size_t from = 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kept.push_back(line.str());
     start = end + 1;
   }
-  lines.ReadStatus();
+  lines.TakeStatus();
 
   bool expected = false;
   for (const std::string& line : kept) {
@@ -114,28 +114,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(rec);
     catalogue.AddRecord(rec);
   }
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   std::vector<bool> want;
   for (const SpellRecord& rec : records) {
     StringList text;
-    FUZZ_CHECK(texts.Format(rec, text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(FormatSpellText(texts, rec, text) == SpellTextEnd::kWhole);
     want.push_back(TextHasKeyword(text, keywords));
   }
-  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
+  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed);
   i = 0;
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++i) {
     FUZZ_CHECK(catalogue.IsTagged() == want[i]);
   }
-  // Again once sorted by name, as the user sorts it: the grep then takes
-  // the nodes from the sort's array of them.
+  // Again once sorted by name, as the user sorts it: the spells then jump
+  // about their text file.
   catalogue.Sort(kSortByName, true);
-  FUZZ_CHECK(catalogue.NodesInOrder() != nullptr || catalogue.GetCount() < 2);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-  catalogue.ReadStatus();
-  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
+  catalogue.TakeStatus();
+  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
     StringList text;
-    FUZZ_CHECK(texts.Format(catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(FormatSpellText(texts, catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
     FUZZ_CHECK(catalogue.IsTagged() == TextHasKeyword(text, keywords));
   }
   return 0;

@@ -97,8 +97,7 @@ class SpellList : public TaggedList {
   // the nodes are made anew in a fresh block in that order, so that a walk
   // of the sorted list reads memory forward. The entries (24 bytes a
   // spell) are taken from the memory budget for the time of the sort; when
-  // they do not fit, false, and the list's own merge does the sort. The new
-  // nodes in order are then kept as the list's NodesInOrder.
+  // they do not fit, false, and the list's own merge does the sort.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
 };
 

@@ -249,12 +249,6 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
   entries.reset();
   records.reset();
   memory.Give(bytes);
-  std::unique_ptr<ListNode*[]> order(new (std::nothrow) ListNode*[n]);
-  if (order) {
-    i = 0;
-    for (ListNode* node = GetHead(); node != nullptr; node = node->next) order[i++] = node;
-    KeepOrder(std::move(order));
-  }
   return true;
 }
 

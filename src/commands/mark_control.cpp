@@ -56,7 +56,7 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
   bool made = true;
   for (const ShortString& entry : entries) {
     AddEntry(list, entry.view(), payload);
-    if (list.ReadStatus() != ListStatus::kOk) {
+    if (list.TakeStatus() != ListStatus::kOk) {
       made = false;
       break;
     }
@@ -75,7 +75,7 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
       if (list.IsTagged()) selection |= std::uint32_t{1} << n;
       list.GoNext();
     }
-    list.ReadStatus();
+    list.TakeStatus();
   }
   dialog.Hide();
   if (!made) return std::nullopt;
@@ -94,7 +94,7 @@ template <typename Fits>
   while (!catalogue.AtEnd()) {
     const std::uint8_t* bytes =
         fetch == Fetch::kName ? catalogue.CurrentText() : catalogue.CurrentRecord();
-    if (catalogue.ReadStatus() != ListStatus::kOk || bytes == nullptr) {
+    if (catalogue.TakeStatus() != ListStatus::kOk || bytes == nullptr) {
       MessageBox("Data corrupted!");
       return false;
     }
@@ -157,7 +157,7 @@ bool ActSpell(SpellList& catalogue, MarkAction action) {
       MessageBox("SYSTEM ERROR IN ACTSPELL");
       break;
   }
-  return catalogue.ReadStatus() == ListStatus::kOk;
+  return catalogue.TakeStatus() == ListStatus::kOk;
 }
 
 void MarkName(SpellList& catalogue, MarkAction action) {
@@ -214,14 +214,14 @@ bool MarkReversible(SpellList& catalogue, MarkAction action) {
       return false;
     }
     catalogue.GoNext();
-    if (catalogue.ReadStatus() != ListStatus::kOk) return false;
+    if (catalogue.TakeStatus() != ListStatus::kOk) return false;
   }
   return true;
 }
 
 bool SpMarkAll(SpellList& catalogue, MarkAction action) {
   catalogue.GoFirst();
-  if (catalogue.ReadStatus() != ListStatus::kOk) {
+  if (catalogue.TakeStatus() != ListStatus::kOk) {
     MessageBox("SYSTEM ERROR IN SPMARKALL");
     return false;
   }
@@ -258,7 +258,7 @@ std::optional<bool> AskReversible() {
   AddEntry(list, "                  Yes", kReversiblePayload);
   AddEntry(list, "                  No", kReversiblePayload);
   std::optional<bool> answer;
-  if (list.ReadStatus() == ListStatus::kOk) {
+  if (list.TakeStatus() == ListStatus::kOk) {
     dialog.SetList(&list);
     dialog.SetVisible(1);
     dialog.SetActive(1);

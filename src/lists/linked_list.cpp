@@ -46,7 +46,7 @@ void LinkedList::GoNext() {
   cursor_ = cursor_->next;
 }
 
-ListStatus LinkedList::ReadStatus() {
+ListStatus LinkedList::TakeStatus() {
   const ListStatus s = status_;
   status_ = ListStatus::kOk;
   return s;
@@ -104,7 +104,6 @@ ListNode* LinkedList::NewNode() {
 }
 
 void LinkedList::LinkAfterCursor(ListNode* node) {
-  ForgetOrder();
   if (count_ == 0) {
     node->prev = node->next = nullptr;
     head_ = node;
@@ -185,7 +184,6 @@ void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
 }
 
 void LinkedList::FreeNode(ListNode* node) {
-  ForgetOrder();
   const std::uint16_t size = NodeSize(node);
   FreeElement(node->element,
               static_cast<std::uint16_t>(size > node_bytes_ ? size - node_bytes_ : 0));
@@ -212,7 +210,6 @@ void LinkedList::RewindIfEmpty() {
 
 void LinkedList::RemakeNodes(ContentAt content, const void* context, std::size_t cursor) {
   const auto n = static_cast<std::size_t>(count_);
-  ForgetOrder();
   NodePool fresh;
   if (!fresh.Reserve(n, sizeof(ListNode))) {
     std::size_t k = 0;
@@ -294,7 +291,7 @@ void LinkedList::DeleteToEnd() {
 void LinkedList::Clear() {
   GoFirst();
   DeleteToEnd();
-  ReadStatus();
+  TakeStatus();
 }
 
 std::int16_t LinkedList::Compare(const ListNode*, const ListNode*, std::uint16_t) {
@@ -342,7 +339,6 @@ void LinkedList::Sort(std::uint16_t key, bool ascending) {
     return;
   }
   if (count_ == 1) return;
-  ForgetOrder();
   if (SortByKeys(key, ascending)) return;
   head_ = MergeSort(head_, count_, key, ascending);
   ListNode* prev = nullptr;

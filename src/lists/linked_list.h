@@ -67,7 +67,8 @@ class LinkedList {
   void SetCursor(ListNode* node) { cursor_ = node; }
   ListNode* GetHead() const { return head_; }
   std::uint16_t GetElementSize() const { return element_size_; }
-  ListStatus ReadStatus();
+  // Returns the pending status and clears it.
+  ListStatus TakeStatus();
   // Deletes every element and clears the status: the list is as new.
   void Clear();
   // Stable sort by the virtual comparison; never copies elements; the
@@ -75,16 +76,6 @@ class LinkedList {
   // first, and may lay the nodes out anew (the node pointers held before
   // are then no longer valid, the cursor's excepted).
   void Sort(std::uint16_t key, bool ascending);
-  // Reads the memory of the nodes once in address order (a hint for a walk
-  // of the whole list: the nodes are then in the cache, as far as it holds
-  // them).
-  void FetchNodes() const { nodes_.Fetch(); }
-  // The nodes in list order, as the last sort left them when it sorted an
-  // array of them (SortByKeys); null when it did not, and once a node has
-  // been added, deleted or relinked since. For a walk of the whole list
-  // after a sort. The array is not counted in the memory budget: it is the
-  // sort's own, whose budget the sort gives back, and it is only ever read.
-  ListNode* const* NodesInOrder() const { return order_.get(); }
 
   // The virtual operations, in the family's order (Done is the destructor).
   virtual void Add(const void* source) = 0;
@@ -144,10 +135,7 @@ class LinkedList {
     elements_.Reserve(count, StoredSize());
   }
   // For SortByKeys: the new first node, once every node is relinked.
-  void SetHead(ListNode* node) {
-    ForgetOrder();
-    head_ = node;
-  }
+  void SetHead(ListNode* node) { head_ = node; }
   // What a node holds but its links.
   struct NodeContent {
     std::uint8_t* element = nullptr;
@@ -162,9 +150,6 @@ class LinkedList {
   // goes to the node at position cursor (off the list for count_ or more).
   using ContentAt = NodeContent (*)(std::size_t k, const void* context);
   void RemakeNodes(ContentAt content, const void* context, std::size_t cursor);
-  // For SortByKeys, after SetHead: its array of the count nodes in their
-  // new order, kept for NodesInOrder.
-  void KeepOrder(std::unique_ptr<ListNode*[]> nodes) { order_ = std::move(nodes); }
   void SetStatus(ListStatus s) { status_ = s; }
   ListStatus PeekStatus() const { return status_; }
   void SetElementSize(std::uint16_t size) { element_size_ = size; }
@@ -199,7 +184,6 @@ class LinkedList {
   void FreeElement(std::uint8_t* element, std::uint16_t stored);
   // Once the list is empty: its pools are cut again from the start.
   void RewindIfEmpty();
-  void ForgetOrder() { order_.reset(); }
   // Sorts the n nodes chained through next from first (prev links are
   // ignored and fixed afterwards by Sort); returns the new first node.
   ListNode* MergeSort(ListNode* first, std::int32_t n, std::uint16_t key, bool ascending);
@@ -222,8 +206,7 @@ class LinkedList {
   std::uint16_t node_bytes_ = 0;
   ListStatus status_ = ListStatus::kOk;
   bool sized_by_length_byte_ = false;
-  std::int64_t prepaid_ = 0;            // nodes of element_size_ whose budget is taken
-  std::unique_ptr<ListNode*[]> order_;  // NodesInOrder, count_ of them; null: none
+  std::int64_t prepaid_ = 0;  // nodes of element_size_ whose budget is taken
 };
 
 }  // namespace grimwell

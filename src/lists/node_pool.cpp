@@ -16,9 +16,6 @@ constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kHeader = (sizeof(NodePool::Block) + kAlign - 1) / kAlign * kAlign;
 static_assert(kHeader >= sizeof(NodePool::Block));
 
-// What Fetch read, written where the compiler cannot drop the reads.
-volatile std::uint8_t fetched = 0;
-
 }  // namespace
 
 void NodePool::CutFrom(Block* block) {
@@ -109,18 +106,6 @@ void NodePool::Swap(NodePool& other) {
 void NodePool::Rewind() {
   free_.fill(nullptr);
   if (first_ != nullptr) CutFrom(first_);
-}
-
-void NodePool::Fetch() const {
-  constexpr std::size_t kLine = 64;
-  std::uint8_t seen = 0;
-  for (const Block* block = first_; block != nullptr; block = block->next) {
-    if (block->mapped == 0) continue;  // small blocks hold few pieces
-    const auto* p = reinterpret_cast<const std::uint8_t*>(block);
-    const std::uint8_t* end = block == current_ ? next_ : p + block->size;
-    for (; p < end; p += kLine) seen = static_cast<std::uint8_t>(seen + *p);
-  }
-  fetched = seen;  // so that the reads are made
 }
 
 void NodePool::Release() {

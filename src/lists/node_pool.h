@@ -80,9 +80,6 @@ class NodePool {
   // Only when no piece is in use: the free chains are dropped and the next
   // pieces are cut from the first block on again.
   void Rewind();
-  // Reads the pieces of the mapped blocks once, in the order they lie in
-  // memory, so that as many of them as the cache holds are in it.
-  void Fetch() const;
   // Returns every block to the allocator; only when no piece is in use.
   void Release();
 
