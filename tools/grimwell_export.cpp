@@ -53,7 +53,7 @@ constexpr grimwell::catalogue_json::ToolInfo kTool = {kProgram, kUsage};
 // from the index's directory, or that directory.
 std::string SpellsDirOf(const std::string& index) {
   const fs::path dir = fs::path(grimwell::platform::HostPath(index)).parent_path();
-  const std::string here = dir.empty() ? std::string(".") : dir.string();
+  std::string here = dir.empty() ? std::string(".") : dir.string();
   const std::string ini =
       grimwell::platform::ResolveExisting((fs::path(here) / "SPELL.INI").string());
   if (ini.empty()) return here;

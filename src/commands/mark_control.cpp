@@ -1,5 +1,6 @@
 #include "commands/mark_control.h"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -234,6 +235,7 @@ bool SpMarkAll(SpellList& catalogue, MarkAction action) {
 
 std::optional<SchoolSet> SelectSchools() {
   std::vector<ShortString> entries;
+  entries.reserve(std::size(kSchoolName));
   for (const char* name : kSchoolName) {
     entries.push_back(ShortString(" ") + ShortString(name).Copy(1, 20));
   }

@@ -88,8 +88,9 @@ class SpellbookTest : public CommandTest {
 
 // count spells of the level, named prefix + number, of the given schools.
 std::vector<SpellEntry> Spells(const std::string& prefix, int level, int count,
-                               std::vector<int> schools = {5}) {
+                               const std::vector<int>& schools = {5}) {
   std::vector<SpellEntry> out;
+  out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     out.push_back({.name = prefix + std::to_string(i), .level = level, .schools = schools});
   return out;
