@@ -97,71 +97,93 @@ int CompareWholeKeys(const WholeKey& a, const WholeKey& b) {
   return int{a.level} - int{b.level};
 }
 
+// Room for the whole keys of runs, taken from the memory budget and given
+// back as it grows and at the end.
+class WholeKeys {
+ public:
+  WholeKeys() = default;
+  WholeKeys(const WholeKeys&) = delete;
+  WholeKeys& operator=(const WholeKeys&) = delete;
+  ~WholeKeys() { platform::TheMemory().Give(taken_); }
+
+  // Room for count keys, or null when the budget or the allocator has none.
+  WholeKey* For(std::size_t count) {
+    if (count <= room_) return keys_.get();
+    auto& memory = platform::TheMemory();
+    memory.Give(taken_);
+    taken_ = 0;
+    room_ = 0;
+    keys_.reset();
+    const auto bytes = static_cast<std::int64_t>(count * sizeof(WholeKey));
+    if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return nullptr;
+    keys_.reset(new (std::nothrow) WholeKey[count]);
+    if (!keys_) {
+      memory.Give(bytes);
+      return nullptr;
+    }
+    room_ = count;
+    taken_ = bytes;
+    return keys_.get();
+  }
+
+ private:
+  std::unique_ptr<WholeKey[]> keys_;
+  std::size_t room_ = 0;
+  std::int64_t taken_ = 0;
+};
+
+// A run sorted by copies of its whole keys: each record is read once, the
+// ones further on asked for ahead.
+void SortRunByCopies(SortEntry* run, std::size_t count, const Places& records, WholeKey* keys,
+                     bool ascending) {
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(records[run[i + kAhead].place]);
+    const std::uint8_t* record = records[run[i].place];
+    WholeKey& k = keys[i];
+    k.length = record[kRecordNameLengthAt];
+    std::memcpy(k.name, record + kRecordNameCharsAt, k.length);
+    std::memset(k.name + k.length, 0, kSpellNameMax - k.length);
+    k.level = record[kRecordLevelAt];
+    k.entry = run[i];
+  }
+  std::stable_sort(keys, keys + count, [ascending](const WholeKey& a, const WholeKey& b) {
+    const int c = CompareWholeKeys(a, b);
+    return ascending ? c < 0 : c > 0;
+  });
+  for (std::size_t i = 0; i < count; ++i) run[i] = keys[i].entry;
+}
+
+// A run sorted by the records themselves.
+void SortRunByRecords(SortEntry* run, std::size_t count, const Places& records, std::uint16_t key,
+                      bool ascending) {
+  std::stable_sort(
+      run, run + count, [&records, key, ascending](const SortEntry& a, const SortEntry& b) {
+        const std::int16_t c = SpellList::CompareRecords(records[a.place], records[b.place], key);
+        return ascending ? c < 0 : c > 0;
+      });
+}
+
 // The runs of equal first bytes, each already in place order, sorted
-// stably by the whole key. A run's keys are copied out of their records
-// once (the records read ahead of their use), and the run is sorted by the
-// copies; a run whose copies do not fit the memory budget is sorted by its
-// records.
+// stably by the whole key: by copies of their keys, or by their records
+// where the copies do not fit the memory budget.
 void SortRuns(SortEntry* entries, std::size_t n, const Places& records, std::uint16_t key,
               bool ascending) {
-  constexpr std::size_t kAhead = 8;
-  std::unique_ptr<WholeKey[]> keys;
-  std::size_t room = 0;
-  std::int64_t taken = 0;
-  auto& memory = platform::TheMemory();
+  WholeKeys room;
   std::size_t start = 0;
   while (start < n) {
     std::size_t end = start + 1;
     while (end < n && SameKeyBytes(entries[start], entries[end])) ++end;
-    const std::size_t run = end - start;
-    if (run > 1 && run > room) {
-      const auto bytes = static_cast<std::int64_t>(run * sizeof(WholeKey));
-      memory.Give(taken);
-      taken = 0;
-      keys.reset();
-      room = 0;
-      if (memory.LargestFreeBlock() >= bytes && memory.Take(bytes)) {
-        keys.reset(new (std::nothrow) WholeKey[run]);
-        if (keys) {
-          room = run;
-          taken = bytes;
-        } else {
-          memory.Give(bytes);
-        }
-      }
-    }
-    if (run > 1 && run <= room) {
-      for (std::size_t i = 0; i < run; ++i) {
-        if (i + kAhead < run) __builtin_prefetch(records[entries[start + i + kAhead].place]);
-        const std::uint8_t* record = records[entries[start + i].place];
-        WholeKey& k = keys[i];
-        k.length = record[kRecordNameLengthAt];
-        std::memcpy(k.name, record + kRecordNameCharsAt, k.length);
-        std::memset(k.name + k.length, 0, kSpellNameMax - k.length);
-        k.level = record[kRecordLevelAt];
-        k.entry = entries[start + i];
-      }
-      if (ascending) {
-        std::stable_sort(keys.get(), keys.get() + run, [](const WholeKey& a, const WholeKey& b) {
-          return CompareWholeKeys(a, b) < 0;
-        });
+    const std::size_t count = end - start;
+    if (count > 1) {
+      if (WholeKey* keys = room.For(count)) {
+        SortRunByCopies(entries + start, count, records, keys, ascending);
       } else {
-        std::stable_sort(keys.get(), keys.get() + run, [](const WholeKey& a, const WholeKey& b) {
-          return CompareWholeKeys(a, b) > 0;
-        });
+        SortRunByRecords(entries + start, count, records, key, ascending);
       }
-      for (std::size_t i = 0; i < run; ++i) entries[start + i] = keys[i].entry;
-    } else if (run > 1) {
-      std::stable_sort(entries + start, entries + end,
-                       [&records, key, ascending](const SortEntry& a, const SortEntry& b) {
-                         const std::int16_t c =
-                             SpellList::CompareRecords(records[a.place], records[b.place], key);
-                         return ascending ? c < 0 : c > 0;
-                       });
     }
     start = end;
   }
-  memory.Give(taken);
 }
 
 // Moves the record of the spell at place entries[k].place to records[k],
