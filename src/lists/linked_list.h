@@ -50,13 +50,13 @@ inline constexpr std::int64_t kListObjectMemory = 18;
 
 class LinkedList {
  public:
-  // Init. Of each element of element_size bytes the node holds node_bytes
-  // itself (0, 1: the tag, or 2: the tag and extra), and the rest lie at
-  // the node's element, in memory of the list's own.
+  // Makes an empty list of elements of element_size bytes, of which the
+  // node holds node_bytes itself (0, 1: the tag, or 2: the tag and extra)
+  // and the rest lie at the node's element, in memory of the list's own.
   explicit LinkedList(std::uint16_t element_size, std::uint16_t node_bytes = 0);
   LinkedList(const LinkedList&) = delete;
   LinkedList& operator=(const LinkedList&) = delete;
-  // Done: releases every element.
+  // Releases every element.
   virtual ~LinkedList();
 
   void GoFirst();
@@ -77,7 +77,7 @@ class LinkedList {
   // are then no longer valid, the cursor's excepted).
   void Sort(std::uint16_t key, bool ascending);
 
-  // The virtual operations, in the family's order (Done is the destructor).
+  // The virtual functions, which the lists derived from LinkedList override.
   virtual void Add(const void* source) = 0;
   virtual void DeleteCurrent();
   virtual void CopyCurrent(void* destination);
