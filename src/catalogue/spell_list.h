@@ -38,7 +38,8 @@ inline constexpr std::uint16_t kSortByName = 2;   // name, then level
 
 class SpellList : public TaggedList {
  public:
-  SpellList();  // Init
+  // Makes an empty catalogue.
+  SpellList();
 
   // source holds the 72 bytes of a record in file form; the new element is
   // untagged and becomes current.

@@ -63,13 +63,10 @@ ReadEnd ReadSpells(TextViewer& reader, Session& session) {
 }  // namespace
 
 bool ReadControl(Session& session) {
-  TagList& main_window = session.main_window;
-  SpellList& catalogue = session.catalogue;
-  MenuBar& menu_bar = session.menu_bar;
-  if (!CatalogueHasSpells(catalogue)) return true;
+  if (!CatalogueHasSpells(session.catalogue)) return true;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
-  menu_bar.SetMenu(kReadMenu);
-  menu_bar.Draw();
+  session.menu_bar.SetMenu(kReadMenu);
+  session.menu_bar.Draw();
 
   TextViewer reader(3, 3, 78, 22);
   reader.SetActive(1);
@@ -80,7 +77,7 @@ bool ReadControl(Session& session) {
   reader.Show();
   bool done = reader.TakeStatus() == ViewStatus::kOk;
   if (done) {
-    main_window.SyncCursor();
+    session.main_window.SyncCursor();
     done = ReadSpells(reader, session) != ReadEnd::kFailed;
   }
   reader.Hide();

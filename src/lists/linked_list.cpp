@@ -20,7 +20,7 @@ LinkedList::LinkedList(std::uint16_t element_size) : element_size_(element_size)
 
 LinkedList::~LinkedList() {
   RefundNodes();
-  // Done: from the first element to the end. The virtual DeleteCurrent of a
+  // Frees the elements from the first to the end. The virtual DeleteCurrent of a
   // descendant is out of reach here, so each node is freed by its own size.
   ListNode* node = head_;
   while (node != nullptr) {

@@ -54,10 +54,11 @@ inline constexpr std::int64_t kListObjectMemory = 18;
 
 class LinkedList {
  public:
-  explicit LinkedList(std::uint16_t element_size);  // Init
+  // Makes an empty list of elements of element_size bytes.
+  explicit LinkedList(std::uint16_t element_size);
   LinkedList(const LinkedList&) = delete;
   LinkedList& operator=(const LinkedList&) = delete;
-  // Done: releases every element.
+  // Releases every element.
   virtual ~LinkedList();
 
   void GoFirst();
@@ -82,7 +83,7 @@ class LinkedList {
     return node->element != reinterpret_cast<const std::uint8_t*>(node + 1);
   }
 
-  // The virtual operations, in the family's order (Done is the destructor).
+  // The virtual functions, which the lists derived from LinkedList override.
   virtual void Add(const void* source) = 0;
   virtual void DeleteCurrent();
   virtual void CopyCurrent(void* destination);

@@ -11,7 +11,8 @@ namespace grimwell {
 
 class TaggedList : public LinkedList {
  public:
-  explicit TaggedList(std::uint16_t payload_size);  // Init
+  // Makes an empty list of elements of a tag byte and payload_size bytes.
+  explicit TaggedList(std::uint16_t payload_size);
 
   // Copies payload_size bytes from source; the new element is untagged.
   void Add(const void* source) override;
