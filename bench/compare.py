@@ -3,6 +3,7 @@
 their goals.
 
     python3 bench/compare.py [--build build-bench] [--repetitions 5] [--runs 11]
+        [--before OTHER_GRIMWELL] [--walks-only]
 
 The corpus (1k, 10k and 100k spells, and an index of 1M records) is written by
 make_corpus into BUILD/corpus the first time, and again whenever the generator
@@ -31,6 +32,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import real_binary  # noqa: E402
+import real_walks  # noqa: E402
 
 SEED = 1
 SIZES = [(1000, "1k"), (10000, "10k"), (100000, "100k")]
@@ -370,6 +372,10 @@ def main():
     ap.add_argument("--real-rounds", type=int, default=7, help="rounds of the real program and its peers")
     ap.add_argument("--real-only", action="store_true", help="only the real program beside its peers")
     ap.add_argument("--binary", help="the grimwell binary of the real program's figures (default BUILD/grimwell)")
+    ap.add_argument("--before", help="another grimwell binary whose walks, load and sort are measured in turn "
+                                     "with --binary's, for a before and now")
+    ap.add_argument("--walks-rounds", type=int, default=5, help="rounds of the real program's walks, load and sort")
+    ap.add_argument("--walks-only", action="store_true", help="only the real program's walks, load and sort")
     args = ap.parse_args()
     build = Path(args.build).resolve()
 
@@ -385,10 +391,21 @@ def main():
 
     lines = []
     out = lines.append
+    binaries = [("now", Path(args.binary).resolve() if args.binary else build / "grimwell")]
+    if args.before:
+        binaries.insert(0, ("before", Path(args.before).resolve()))
+    if args.walks_only:
+        try:
+            real_walks.measure(binaries, corpus, args.walks_rounds, out, rows)
+        except (RuntimeError, OSError) as e:
+            failures.append("the real program's walks: %s" % e)
+        print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
+        return 1 if failures else 0
     try:
         binary = Path(args.binary).resolve() if args.binary else None
         real_program(build, corpus, texts, args.real_rounds, out, rows, failures, binary)
         real_writes(binary or build / "grimwell", big, args.real_rounds, out, rows)
+        real_walks.measure(binaries, corpus, args.walks_rounds, out, rows)
     except (RuntimeError, OSError) as e:
         failures.append("the real program: %s" % e)
     if args.real_only:
