@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(k == UpperAZ(k));
     words.push_back(k);
   }
-  keywords.TakeStatus();
+  keywords.ReadStatus();
   // Every keyword stands in the typed text (upper-cased) in the order typed.
   const std::string typed_up = UpperAZ(ShortString(typed).str());
   std::size_t from = 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kept.push_back(line.str());
     start = end + 1;
   }
-  lines.TakeStatus();
+  lines.ReadStatus();
 
   bool expected = false;
   for (const std::string& line : kept) {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(rec);
     catalogue.AddRecord(rec);
   }
-  catalogue.TakeStatus();
+  catalogue.ReadStatus();
   std::vector<bool> want;
   for (const SpellRecord& rec : records) {
     StringList text;
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // about their text file.
   catalogue.Sort(kSortByName, true);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-  catalogue.TakeStatus();
+  catalogue.ReadStatus();
   FUZZ_CHECK(GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
     StringList text;

@@ -66,7 +66,7 @@ int TempFilesLeft() {
 void FormatEach(SpellList& list, bool small_budget) {
   int formatted = 0;
   list.GoFirst();
-  list.TakeStatus();
+  list.ReadStatus();
   while (!list.AtEnd() && formatted < kFormatLimit) {
     const SpellRecord spell = list.CurrentSpell();
     FUZZ_CHECK(list.CurrentText()[0] <= kSpellNameMax);
@@ -96,7 +96,7 @@ void FormatEach(SpellList& list, bool small_budget) {
     list.GoNext();
     ++formatted;
   }
-  list.TakeStatus();
+  list.ReadStatus();
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.GoFirst();
     ListNode* cursor = list.GetCursor();
     list.Sort(key, ascending);
-    list.TakeStatus();
+    list.ReadStatus();
     FUZZ_CHECK(list.GetCursor() == cursor);
     CheckLinks(list);
     std::vector<Record> sorted;
@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(saved == expected);
     }
     FUZZ_CHECK(TempFilesLeft() == 0);
-    list.TakeStatus();
+    list.ReadStatus();
   }
   // Every node gave its bytes back.
   FUZZ_CHECK(platform::TheMemory().Used() == 0);

@@ -25,7 +25,7 @@ namespace {
 std::vector<std::string> Lines(StringList& list) {
   std::vector<std::string> out;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext()) out.push_back(list.CurrentString().str());
-  list.TakeStatus();
+  list.ReadStatus();
   return out;
 }
 

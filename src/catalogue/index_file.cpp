@@ -25,7 +25,7 @@ bool LoadByRecords(const ShortString& file_name, SpellList& list) {
     failed = !file.ReadRecords(left, records, count);
     if (!failed) {
       list.AddRecords(records, count);
-      failed = list.TakeStatus() != ListStatus::kOk;
+      failed = list.ReadStatus() != ListStatus::kOk;
     }
   }
   file.Close();
@@ -47,14 +47,14 @@ bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
   const platform::FileBlock::ReadEnd end = file.Read(fit * kSpellRecordSize);
   if (end == platform::FileBlock::ReadEnd::kNoMemory) return LoadByRecords(file_name, list);
   list.AddBlockRecords(std::move(file), records);
-  if (list.TakeStatus() != ListStatus::kOk) return false;
+  if (list.ReadStatus() != ListStatus::kOk) return false;
   // A read that failed, or a short last record.
   return end == platform::FileBlock::ReadEnd::kRead && size % kSpellRecordSize == 0;
 }
 
 bool SaveIndexFile(const ShortString& file_name, SpellList& list) {
   list.GoFirst();
-  list.TakeStatus();  // an empty list leaves no status behind
+  list.ReadStatus();  // an empty list leaves no status behind
   platform::RecordFile file(kSpellRecordSize);
   if (!file.Create(file_name.view())) return false;
   bool failed = false;
@@ -64,7 +64,7 @@ bool SaveIndexFile(const ShortString& file_name, SpellList& list) {
     failed = !file.Write(record);
     if (!failed) {
       list.GoNext();
-      failed = list.TakeStatus() != ListStatus::kOk;
+      failed = list.ReadStatus() != ListStatus::kOk;
     }
   }
   // Only a complete save takes the old file's place.

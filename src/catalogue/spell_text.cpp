@@ -117,7 +117,7 @@ class Measuring {
 // Appends a line; false when the list reported a status.
 bool Append(StringList& lines, const ShortString& line) {
   lines.AddString(line);
-  return lines.TakeStatus() == ListStatus::kOk;
+  return lines.ReadStatus() == ListStatus::kOk;
 }
 
 // The formatter's part of a walk: the lines it appends for the file's

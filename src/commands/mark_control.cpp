@@ -57,7 +57,7 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
   bool made = true;
   for (const ShortString& entry : entries) {
     AddEntry(list, entry.view(), payload);
-    if (list.TakeStatus() != ListStatus::kOk) {
+    if (list.ReadStatus() != ListStatus::kOk) {
       made = false;
       break;
     }
@@ -76,7 +76,7 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
       if (list.IsTagged()) selection |= std::uint32_t{1} << n;
       list.GoNext();
     }
-    list.TakeStatus();
+    list.ReadStatus();
   }
   dialog.Hide();
   if (!made) return std::nullopt;
@@ -95,7 +95,7 @@ template <typename Fits>
   while (!catalogue.AtEnd()) {
     const std::uint8_t* bytes =
         fetch == Fetch::kName ? catalogue.CurrentText() : catalogue.CurrentRecord();
-    if (catalogue.TakeStatus() != ListStatus::kOk || bytes == nullptr) {
+    if (catalogue.ReadStatus() != ListStatus::kOk || bytes == nullptr) {
       MessageBox("Data corrupted!");
       return false;
     }
@@ -156,7 +156,7 @@ bool ActSpell(SpellList& catalogue, MarkAction action) {
       MessageBox("SYSTEM ERROR IN ACTSPELL");
       break;
   }
-  return catalogue.TakeStatus() == ListStatus::kOk;
+  return catalogue.ReadStatus() == ListStatus::kOk;
 }
 
 void MarkName(SpellList& catalogue, MarkAction action) {
@@ -213,14 +213,14 @@ bool MarkReversible(SpellList& catalogue, MarkAction action) {
       return false;
     }
     catalogue.GoNext();
-    if (catalogue.TakeStatus() != ListStatus::kOk) return false;
+    if (catalogue.ReadStatus() != ListStatus::kOk) return false;
   }
   return true;
 }
 
 bool SpMarkAll(SpellList& catalogue, MarkAction action) {
   catalogue.GoFirst();
-  if (catalogue.TakeStatus() != ListStatus::kOk) {
+  if (catalogue.ReadStatus() != ListStatus::kOk) {
     MessageBox("SYSTEM ERROR IN SPMARKALL");
     return false;
   }
@@ -258,7 +258,7 @@ std::optional<bool> AskReversible() {
   AddEntry(list, "                  Yes", kReversiblePayload);
   AddEntry(list, "                  No", kReversiblePayload);
   std::optional<bool> answer;
-  if (list.TakeStatus() == ListStatus::kOk) {
+  if (list.ReadStatus() == ListStatus::kOk) {
     dialog.SetList(&list);
     dialog.SetVisible(1);
     dialog.SetActive(1);

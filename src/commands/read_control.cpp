@@ -22,7 +22,7 @@ constexpr std::uint8_t kReaderColour = 0x0E;
 bool MoveOn(SpellList& catalogue, ReadCommand command) {
   do {
     catalogue.GoNext();
-    if (catalogue.TakeStatus() != ListStatus::kOk) return false;
+    if (catalogue.ReadStatus() != ListStatus::kOk) return false;
   } while (command == ReadCommand::kNextTaggedSpell && !catalogue.AtEnd() && !catalogue.IsTagged());
   return true;
 }

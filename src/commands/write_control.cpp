@@ -206,7 +206,7 @@ void SkipUntagged(SpellList& catalogue) {
 
 WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
   catalogue.GoFirst();
-  catalogue.TakeStatus();
+  catalogue.ReadStatus();
   EscWatch esc;
   bool started = false;
   WriteEnd end = WriteEnd::kFinished;
@@ -228,7 +228,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
       break;
     }
     catalogue.GoNext();
-    if (catalogue.TakeStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
+    if (catalogue.ReadStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
   }
   end = SendRest(driver, end, kNameRetry);
   if (end == WriteEnd::kCancelled) MessageBox("Option canceled!");
@@ -237,7 +237,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
 
 WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, PrinterDriver& driver) {
   catalogue.GoFirst();
-  catalogue.TakeStatus();
+  catalogue.ReadStatus();
   // Room for the line list object of a description run.
   if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return WriteEnd::kFailed;
   StringList lines;
@@ -261,7 +261,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
       end = WriteLines(lines, driver, esc, started);
       if (end == WriteEnd::kFinished) {
         catalogue.GoNext();
-        if (catalogue.TakeStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
+        if (catalogue.ReadStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
       }
     }
   }
@@ -283,7 +283,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
 
 WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started) {
   lines.GoFirst();
-  if (lines.TakeStatus() != ListStatus::kOk) return WriteEnd::kFailed;
+  if (lines.ReadStatus() != ListStatus::kOk) return WriteEnd::kFailed;
   while (!lines.AtEnd()) {
     if (started && esc.Cancelled()) return WriteEnd::kCancelled;
     started = true;

@@ -46,7 +46,7 @@ void LinkedList::GoNext() {
   cursor_ = cursor_->next;
 }
 
-ListStatus LinkedList::TakeStatus() {
+ListStatus LinkedList::ReadStatus() {
   const ListStatus s = status_;
   status_ = ListStatus::kOk;
   return s;
@@ -291,7 +291,7 @@ void LinkedList::DeleteToEnd() {
 void LinkedList::Clear() {
   GoFirst();
   DeleteToEnd();
-  TakeStatus();
+  ReadStatus();
 }
 
 std::int16_t LinkedList::Compare(const ListNode*, const ListNode*, std::uint16_t) {

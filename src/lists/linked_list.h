@@ -68,7 +68,7 @@ class LinkedList {
   ListNode* GetHead() const { return head_; }
   std::uint16_t GetElementSize() const { return element_size_; }
   // Returns the pending status and clears it.
-  ListStatus TakeStatus();
+  ListStatus ReadStatus();
   // Deletes every element and clears the status: the list is as new.
   void Clear();
   // Stable sort by the virtual comparison; never copies elements; the

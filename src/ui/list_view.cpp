@@ -45,7 +45,7 @@ void ListView::SetList(LinkedList* list) {
   if (list == nullptr) return;
   list->GoFirst();
   top_ = list->GetCursor();
-  status_ = FromListStatus(list->TakeStatus());
+  status_ = FromListStatus(list->ReadStatus());
 }
 
 LinkedList* ListView::GetList() {

@@ -66,7 +66,7 @@ void PlainLoad(const std::string& path, SpellList& list, bool& failed) {
     failed = !file.Read(record);
     if (!failed) {
       list.Add(record);
-      failed = list.TakeStatus() != ListStatus::kOk;
+      failed = list.ReadStatus() != ListStatus::kOk;
     }
   }
 }

@@ -46,7 +46,7 @@ void Fill(SpellList& list, std::mt19937& rng, int n) {
     list.AddRecord(r);
     if (rng() % 4 == 0) list.SetTag();
   }
-  list.TakeStatus();
+  list.ReadStatus();
 }
 
 TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
@@ -87,7 +87,7 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
           ++count;
         }
         EXPECT_EQ(count, keyed.GetCount());
-        EXPECT_EQ(keyed.TakeStatus(), ListStatus::kOk);
+        EXPECT_EQ(keyed.ReadStatus(), ListStatus::kOk);
       }
     }
   }

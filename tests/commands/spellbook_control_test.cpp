@@ -57,7 +57,7 @@ class SpellbookTest : public CommandTest {
     std::vector<bool> flags;
     for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
       flags.push_back(catalogue_->IsTagged());
-    catalogue_->TakeStatus();
+    catalogue_->ReadStatus();
     return flags;
   }
   // Tagged spells by spell level.
@@ -65,7 +65,7 @@ class SpellbookTest : public CommandTest {
     std::map<int, int> counts;
     for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
       if (catalogue_->IsTagged()) ++counts[catalogue_->CurrentSpell().level];
-    catalogue_->TakeStatus();
+    catalogue_->ReadStatus();
     return counts;
   }
   // Appends a spell of level 0 whose schools are the given bits (no text
@@ -76,7 +76,7 @@ class SpellbookTest : public CommandTest {
     r.schools = schools;
     catalogue_->SetCursor(nullptr);
     catalogue_->AddRecord(r);
-    catalogue_->TakeStatus();
+    catalogue_->ReadStatus();
     ASSERT_EQ(Names().back(), "Beyond");
   }
   // The specialist dialog's answer: the entry that many rows down, chosen.
