@@ -1,0 +1,32 @@
+// grimwell in the browser: the spell catalogue on the VGA screen of a web
+// page. The page starts it in a catalogue directory of the browser's own
+// storage, given on the command line as to the other programs.
+#include <memory>
+#include <string>
+
+#include "catalogue/spell_list.h"
+#include "platform/close_guard.h"
+#include "shell/run_main.h"
+#include "web/web_backend.h"
+
+int main(int argc, char** argv) {
+  using namespace grimwell;
+  static RunState state;
+  return RunMain(
+      argc, argv,
+      {"grimwell", GRIMWELL_VERSION, "The spell catalogue on the VGA screen of a web page."},
+      [](std::string&) -> std::unique_ptr<platform::Backend> {
+        auto backend = std::make_unique<platform::WebBackend>();
+        backend->SetStatusSource([] {
+          platform::PageStatus status;
+          if (state.catalogue != nullptr) {
+            status.loaded = state.catalogue->GetCount();
+            status.tagged = state.catalogue->CountTagged();
+          }
+          status.close_allowed = platform::CloseAllowed();
+          return status;
+        });
+        return backend;
+      },
+      &state);
+}
