@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/virtual/virtual_backend.h"
+#include "virtual/virtual_backend.h"
 
 namespace grimwell::bench {
 

@@ -8,8 +8,8 @@
 #include "bench_machine.h"
 #include "config/settings.h"
 #include "corpus.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 
 namespace grimwell::bench {
 namespace {

@@ -18,15 +18,15 @@
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "commands/read_control.h"
 #include "config/settings.h"
 #include "corpus.h"
-#include "platform/machine.h"
-#include "platform/virtual/virtual_backend.h"
+#include "lists/string_list.h"
+#include "pc/machine.h"
 #include "ui/event_loop.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
+#include "virtual/virtual_backend.h"
 
 namespace grimwell::bench {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "bench_machine.h"
 #include "catalogue/spell_list.h"
-#include "catalogue/string_list.h"
 #include "commands/grep_control.h"
 #include "config/settings.h"
 #include "corpus.h"
+#include "lists/string_list.h"
 
 namespace grimwell::bench {
 namespace {

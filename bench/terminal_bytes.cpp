@@ -34,12 +34,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/terminal/terminal_backend.h"
+#include "pc/backend.h"
+#include "pc/display.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
 #include "shell/program.h"
+#include "terminal/terminal_backend.h"
 
 namespace {
 

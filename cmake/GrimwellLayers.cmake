@@ -4,31 +4,17 @@
 # build tree, build/layers/NAME, holding links to the src/ folders of the
 # layer itself and of the layers it links, and to nothing else. An include of
 # a layer above (or beside) therefore does not find its header and the build
-# fails. The platform's own headers are linked one by one, so that the
-# backends' folders below src/platform/ stay out of the platform's view.
+# fails.
 
 # grimwell_layer_view(VIEW FOLDER...): makes build/layers/VIEW showing the
-# given src/ folders ("platform" is the platform's own headers only,
-# "platform/terminal" and "platform/window" its backends).
+# given src/ folders.
 function(grimwell_layer_view view)
   set(dir ${CMAKE_BINARY_DIR}/layers/${view})
   # rm does not follow the links, so src/ is never touched.
   execute_process(COMMAND rm -rf ${dir})
   file(MAKE_DIRECTORY ${dir})
   foreach(folder ${ARGN})
-    if(folder STREQUAL "platform")
-      file(MAKE_DIRECTORY ${dir}/platform)
-      file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.h)
-      foreach(header ${headers})
-        get_filename_component(name ${header} NAME)
-        file(CREATE_LINK ${header} ${dir}/platform/${name} SYMBOLIC)
-      endforeach()
-    else()
-      if(folder MATCHES "^platform/" AND NOT IS_DIRECTORY ${dir}/platform)
-        message(FATAL_ERROR "view ${view}: name platform before ${folder}")
-      endif()
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${dir}/${folder} SYMBOLIC)
-    endif()
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${dir}/${folder} SYMBOLIC)
   endforeach()
 endfunction()
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/string_list.h"
 #include "commands/credits.h"
 #include "fuzz_support.h"
-#include "platform/display.h"
-#include "platform/dos_file.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/virtual/virtual_backend.h"
+#include "lists/string_list.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "platform/text_reader.h"
+#include "virtual/virtual_backend.h"
 
 using namespace grimwell;
 using grimwell::fuzz::WriteScratchFile;

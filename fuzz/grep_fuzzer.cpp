@@ -18,10 +18,10 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "commands/grep_control.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
+#include "lists/string_list.h"
 
 using namespace grimwell;
 

@@ -13,11 +13,11 @@
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "catalogue_json/catalogue_writer.h"
 #include "catalogue_json/cp437_text.h"
 #include "fuzz_support.h"
-#include "platform/dos_file.h"
+#include "lists/string_list.h"
+#include "platform/text_reader.h"
 
 using namespace grimwell;
 using namespace grimwell::catalogue_json;

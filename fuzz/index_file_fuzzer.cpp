@@ -17,14 +17,13 @@
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/dos_file.h"
-#include "platform/memory.h"
-#include "platform/virtual/file_faults.h"
+#include "lists/string_list.h"
+#include "pc/memory.h"
 #include "printing/printer_driver.h"
 #include "ui/markup.h"
+#include "virtual/file_faults.h"
 
 using namespace grimwell;
 using grimwell::fuzz::ReadScratchFile;

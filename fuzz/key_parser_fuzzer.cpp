@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/terminal/key_parser.h"
+#include "terminal/key_parser.h"
 
 using grimwell::platform::Input;
 using grimwell::platform::KeyParser;

@@ -13,8 +13,8 @@
 
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 #include "printing/epson_sequences.h"
 #include "printing/printer_driver.h"
 #include "ui/markup.h"

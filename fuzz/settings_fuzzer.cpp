@@ -11,7 +11,7 @@
 #include "config/read_settings.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 
 using namespace grimwell;
 using grimwell::fuzz::WriteScratchFile;

@@ -12,11 +12,11 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "platform/dos_file.h"
-#include "platform/memory.h"
+#include "lists/string_list.h"
+#include "pc/memory.h"
+#include "platform/text_reader.h"
 
 using namespace grimwell;
 using grimwell::fuzz::WriteScratchFile;

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal/terminal_backend.h"
 #include "shell/run_main.h"
+#include "terminal/terminal_backend.h"
 
 int main(int argc, char** argv) {
   using namespace grimwell;

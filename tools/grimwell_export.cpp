@@ -16,7 +16,7 @@
 #include "catalogue_json/temp_file.h"
 #include "catalogue_json/tool_options.h"
 #include "config/ini_file.h"
-#include "platform/dos_file.h"
+#include "platform/dos_names.h"
 
 namespace {
 

@@ -22,7 +22,9 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue_json/ascii_text.h"
-#include "platform/dos_file.h"
+#include "platform/dos_names.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/break_keys.h"
-#include "platform/display.h"
+#include "pc/break_keys.h"
+#include "pc/display.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
 #include "platform/gcc_warnings.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/terminal/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 namespace {
 

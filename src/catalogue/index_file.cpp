@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/dos_file.h"
 #include "platform/mapped_file.h"
+#include "platform/record_file.h"
 
 namespace grimwell {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/memory.h"
+#include "pc/memory.h"
 
 namespace grimwell {
 namespace {

@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "catalogue/spell_record.h"
-#include "catalogue/tagged_list.h"
+#include "lists/tagged_list.h"
 #include "platform/mapped_file.h"
 
 namespace grimwell {

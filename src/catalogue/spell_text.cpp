@@ -16,7 +16,7 @@ ShortString AttributeLine(const ShortString& line) {
   return on + line.Copy(1, before) + off + line.Copy(before + 1, ShortString::kMax);
 }
 
-// DOS text in memory, walked by the rules of TextReader (dos_file.h): what
+// DOS text in memory, walked by the rules of TextReader (text_reader.h): what
 // SpellTextExtent needs of them. Each step is false when the bytes run out
 // before it can be answered.
 class TextWalk {

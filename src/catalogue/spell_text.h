@@ -9,8 +9,8 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_record.h"
-#include "catalogue/string_list.h"
-#include "platform/dos_file.h"
+#include "lists/string_list.h"
+#include "platform/text_reader.h"
 
 namespace grimwell {
 

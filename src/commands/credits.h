@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/short_string.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 
 namespace grimwell {
 

@@ -7,8 +7,8 @@
 #include "commands/catalogue_check.h"
 #include "commands/credits.h"
 #include "config/settings.h"
-#include "platform/dos_file.h"
-#include "platform/keys.h"
+#include "pc/keys.h"
+#include "platform/dos_names.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 

@@ -14,10 +14,10 @@
 #include "base/text_utils.h"
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
-#include "platform/dos_file.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "platform/text_reader.h"
 #include "ui/boxes.h"
 
 namespace grimwell {

@@ -8,7 +8,7 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "ui/tag_list.h"
 
 namespace grimwell {

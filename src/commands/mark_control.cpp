@@ -6,10 +6,10 @@
 
 #include "base/short_string.h"
 #include "base/text_utils.h"
-#include "catalogue/tagged_list.h"
 #include "commands/catalogue_check.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
+#include "lists/tagged_list.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
 #include "ui/boxes.h"
 #include "ui/choice_list.h"
 #include "ui/event.h"

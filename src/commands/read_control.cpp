@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "commands/catalogue_check.h"
-#include "platform/memory.h"
+#include "lists/string_list.h"
+#include "pc/memory.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 #include "ui/text_viewer.h"

@@ -5,7 +5,7 @@
 
 #include "base/text_utils.h"
 #include "commands/catalogue_check.h"
-#include "platform/keys.h"
+#include "pc/keys.h"
 #include "ui/boxes.h"
 #include "ui/event_loop.h"
 

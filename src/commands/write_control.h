@@ -14,8 +14,8 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
-#include "catalogue/string_list.h"
 #include "config/settings.h"
+#include "lists/string_list.h"
 #include "printing/printer_driver.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"

@@ -1,8 +1,8 @@
 #include "config/ini_file.h"
 
 #include "base/text_utils.h"
-#include "platform/dos_file.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
+#include "platform/text_reader.h"
 
 namespace grimwell {
 namespace {

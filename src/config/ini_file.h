@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/short_string.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 
 namespace grimwell {
 

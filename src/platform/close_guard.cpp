@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
+#include "pc/backend.h"
+#include "pc/machine.h"
 #include "platform/run_time.h"
 
 namespace grimwell::platform {

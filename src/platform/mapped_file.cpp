@@ -1,6 +1,6 @@
 #include "platform/mapped_file.h"
 
-#include "platform/dos_file.h"
+#include "platform/dos_names.h"
 
 #include <fcntl.h>
 #include <pthread.h>

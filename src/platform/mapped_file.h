@@ -34,7 +34,7 @@ namespace grimwell::platform {
 
 class MappedFile {
  public:
-  // The regular file the name finds (see dos_file.h), mapped whole and held
+  // The regular file the name finds (see dos_names.h), mapped whole and held
   // under a read lease; null when it cannot be had so: no such file, an
   // empty one, a lease refused (another process has the file open for
   // writing, the process may not take a lease on it, the file system has

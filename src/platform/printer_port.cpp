@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "platform/dos_file.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "platform/dos_names.h"
 #include "platform/terminal_signals.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace grimwell::platform {
 namespace {

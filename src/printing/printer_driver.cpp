@@ -5,7 +5,7 @@
 
 #include "base/text_utils.h"
 #include "config/settings.h"
-#include "platform/dos_file.h"
+#include "platform/out_file.h"
 #include "platform/printer_port.h"
 #include "printing/epson_sequences.h"
 

@@ -1,6 +1,6 @@
 #include "shell/break_hook.h"
 
-#include "platform/break_keys.h"
+#include "pc/break_keys.h"
 #include "platform/run_time.h"
 #include "ui/screen.h"
 

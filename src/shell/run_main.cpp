@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "platform/run_time.h"
 #include "shell/program.h"
 

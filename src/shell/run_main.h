@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
+#include "pc/backend.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 

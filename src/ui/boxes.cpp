@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/text_utils.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 #include "ui/window.h"

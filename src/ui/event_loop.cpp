@@ -3,8 +3,8 @@
 #include <deque>
 
 #include "base/text_utils.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
 #include "ui/mouse_keys.h"
 
 namespace grimwell {

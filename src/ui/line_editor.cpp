@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "base/text_utils.h"
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
+#include "pc/console.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
 
 namespace grimwell {
 

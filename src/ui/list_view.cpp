@@ -1,6 +1,6 @@
 #include "ui/list_view.h"
 
-#include "platform/keys.h"
+#include "pc/keys.h"
 
 namespace grimwell {
 namespace {

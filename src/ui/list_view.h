@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/short_string.h"
-#include "catalogue/linked_list.h"
+#include "lists/linked_list.h"
 #include "ui/window.h"
 
 namespace grimwell {

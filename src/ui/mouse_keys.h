@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/mouse.h"
+#include "pc/keys.h"
+#include "pc/mouse.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
 

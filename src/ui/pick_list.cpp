@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/keys.h"
+#include "pc/keys.h"
 #include "ui/screen.h"
 
 namespace grimwell {

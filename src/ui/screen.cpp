@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
+#include "pc/backend.h"
+#include "pc/machine.h"
 
 namespace grimwell {
 namespace {

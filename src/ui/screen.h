@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "base/short_string.h"
-#include "platform/display.h"
+#include "pc/display.h"
 
 namespace grimwell {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
-#include "platform/dos_file.h"
+#include "pc/display.h"
+#include "platform/record_file.h"
 #include "ui/screen.h"
 
 namespace grimwell {

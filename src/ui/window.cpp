@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "ui/screen.h"
 
 namespace grimwell {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/cp437.h"
-#include "platform/break_keys.h"
+#include "pc/break_keys.h"
 
 namespace grimwell::platform {
 namespace {

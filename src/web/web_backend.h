@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/window/vga_renderer.h"
+#include "pc/backend.h"
+#include "vga/vga_renderer.h"
 
 namespace grimwell::platform {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/virtual/random_sequence.h"
+#include "virtual/random_sequence.h"
 
 namespace grimwell {
 namespace {

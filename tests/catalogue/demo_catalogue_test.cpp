@@ -21,9 +21,9 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "config/settings.h"
-#include "platform/dos_file.h"
+#include "lists/string_list.h"
+#include "platform/text_reader.h"
 #include "support/special_files.h"
 #include "support/virtual_machine.h"
 

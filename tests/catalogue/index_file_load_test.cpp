@@ -19,8 +19,8 @@
 
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
-#include "platform/dos_file.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
+#include "platform/record_file.h"
 #include "support/process_maps.h"
 #include "support/virtual_machine.h"
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/memory.h"
-#include "platform/virtual/file_faults.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell {
 namespace {

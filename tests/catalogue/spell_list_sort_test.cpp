@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/spell_list.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {

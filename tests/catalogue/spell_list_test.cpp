@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "support/sanitizers.h"
 #include "support/virtual_machine.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "support/failing_read.h"
 #include "support/virtual_machine.h"
 

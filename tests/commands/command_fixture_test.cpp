@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
+#include "lists/string_list.h"
 #include "support/command_fixture.h"
 
 namespace grimwell::testing {

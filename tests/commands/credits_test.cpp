@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/string_list.h"
 #include "config/settings.h"
-#include "platform/bios_font8x8.h"
-#include "platform/display.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "lists/string_list.h"
+#include "pc/bios_font8x8.h"
+#include "pc/display.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/string_list.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
+#include "lists/string_list.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
 #include "support/command_fixture.h"
 #include "ui/screen.h"
 

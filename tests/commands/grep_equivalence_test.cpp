@@ -22,11 +22,11 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "commands/grep_control.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "lists/string_list.h"
+#include "pc/keys.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "support/command_fixture.h"
 #include "support/failing_read.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/string_list.h"
 #include "commands/grep_control.h"
+#include "lists/string_list.h"
 
 namespace grimwell {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "support/command_fixture.h"
 #include "ui/screen.h"
 

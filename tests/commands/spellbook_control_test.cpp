@@ -11,11 +11,11 @@
 
 #include "base/random.h"
 #include "config/settings.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
 #include "platform/gcc_warnings.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
-#include "platform/virtual/random_sequence.h"
 #include "support/command_fixture.h"
+#include "virtual/random_sequence.h"
 
 namespace grimwell::testing {
 namespace {

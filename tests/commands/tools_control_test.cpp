@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "pc/keys.h"
 #include "support/command_fixture.h"
 #include "ui/screen.h"
 

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/dos_file.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
-#include "platform/virtual/file_faults.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
 #include "printing/stand_in_programs.h"
 #include "support/command_fixture.h"
 #include "support/special_files.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
+#include "platform/text_reader.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/linked_list.h"
 #include "config/settings.h"
-#include "platform/memory.h"
+#include "lists/linked_list.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {

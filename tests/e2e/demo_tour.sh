@@ -10,7 +10,6 @@ rm -f "$demo/PRINTER.OUT"
 e2e_start "$demo" "$GRIMWELL"
 
 e2e_wait_main_menu
-e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")"
 
 # Load the demo index.
 e2e_load_index 64
@@ -21,11 +20,9 @@ e2e_send Down Down Enter
 e2e_wait_for "»Chill Cup"
 
 # Ctrl-C rings the bell and the program goes on.
-before=$(tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c)
+before=$(e2e_bells)
 e2e_send C-c
-sleep 0.5
-after=$(tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c)
-[ "$after" -gt "$before" ] || e2e_fail "Ctrl-C did not ring the bell"
+e2e_wait_bells "$before"
 e2e_wait_for "»Chill Cup"
 
 # Read the highlighted spell: its formatted title, centred, in the reader.

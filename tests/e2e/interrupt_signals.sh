@@ -9,27 +9,21 @@ demo="$E2E_TMP/demo"
 e2e_copy_demo "$demo"
 e2e_start "$demo" "$GRIMWELL"
 e2e_wait_main_menu
-e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")"
 
 pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
 
-bells() {
-  tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c
-}
-
 # Each break rings the bell once more; the program is still there.
 expect_break_rings() {
-  local how=$1 before after deadline
-  before=$(bells)
+  local how=$1 before
+  before=$(e2e_bells)
   if [ "$how" = key ]; then
     e2e_send C-c
   else
+    e2e_wait_idle
     kill -INT "$pid"
   fi
-  deadline=$((SECONDS + 5))
-  while after=$(bells) && [ "$after" -le "$before" ] && ((SECONDS <= deadline)); do sleep 0.1; done
-  [ "$after" -gt "$before" ] || e2e_fail "$how break did not ring the bell"
+  e2e_wait_bells "$before" 5
   kill -0 "$pid" 2>/dev/null || e2e_fail "the program ended on a $how break"
   [ ! -f "$E2E_TMP/exit.code" ] || e2e_fail "the program ended on a $how break"
 }

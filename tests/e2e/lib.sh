@@ -4,14 +4,26 @@
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init "$@"                  # $1 the grimwell binary, $2 the source dir
 #   e2e_start DIR PROGRAM [ARG...] # 80x25 unless E2E_COLS / E2E_ROWS say else
-#   e2e_send KEY...                # tmux key names (Up, Enter, Escape, C-c, F1)
-#   e2e_type TEXT                  # literal characters
+#   e2e_send KEY...                # tmux key names (Up, Enter, Escape, C-c, F1),
+#                                  # each once the program waits for a key,
+#                                  # and waited for until it waits again
+#   e2e_type TEXT                  # literal characters, each waited for so
+#   e2e_send_raw HEX...            # bytes as a terminal sends them, waited for so
+#   e2e_send_busy KEY...           # keys for a program at work (a long run):
+#                                  # sent without waiting for its key wait
+#   e2e_wait_idle                  # until the program waits for a key
 #   e2e_wait_for TEXT [SECONDS]    # until the screen shows TEXT (10 s)
 #   e2e_wait_gone TEXT [SECONDS]   # until it no longer does
+#   e2e_wait_screen TEXT [SECONDS] # until the screen is TEXT
+#   e2e_marker                     # Ctrl-C and its bell: once it rang, all
+#                                  # the program drew before is on the screen
+#   e2e_marked_screen              # the screen, after the marker
+#   e2e_bells                      # the bells the program has rung so far
+#   e2e_wait_bells N [SECONDS]     # until more than N bells have rung
 #   e2e_screen                     # the screen as text, one line per row
 #   e2e_row N                      # row N (1-based)
-#   e2e_expect_row N TEXT          # row N begins with TEXT
-#   e2e_resize COLS ROWS
+#   e2e_expect_row N TEXT          # until row N begins with TEXT (10 s)
+#   e2e_resize COLS ROWS           # and waits for the program to redraw
 #   e2e_wait_exit [SECONDS]        # until the program has ended
 #   e2e_expect_exit CODE
 #   e2e_expect_restored            # cursor shown, no alternate screen, modes
@@ -33,12 +45,33 @@
 # The server, its socket and the scratch directory go when the script ends.
 # Every helper fails the test (exit 1, with the screen) when it cannot do
 # what it says.
+#
+# Keys wait for the program, not for the clock. The program drops keys typed
+# ahead of its key wait, so each key is sent once the program is blocked in
+# that wait (ppoll with no time limit, as /proc/PID/syscall shows), and the
+# next one once it has run for this key and is back there, its CPU time
+# unchanged for a moment. Where /proc/PID/syscall cannot be read, blocked in
+# a poll is taken for the key wait, and a pause longer than the key parser's
+# Esc timeout follows Esc (a lone Esc is told from a sequence by that wait).
+# What the program drew then reaches tmux through the terminal, a little
+# later: checks of the screen wait until it shows what they look for, and a
+# check that something did not happen sends the marker first.
 
 E2E_COLS=${E2E_COLS:-80}
 E2E_ROWS=${E2E_ROWS:-25}
-E2E_KEY_PAUSE=${E2E_KEY_PAUSE:-0.05}
+# How long the program may take to come back to its key wait (a load of
+# 200,000 spells under the sanitizers on a busy machine).
+E2E_IDLE_SECONDS=${E2E_IDLE_SECONDS:-60}
 # Longer than the program's Esc timeout, so a key after Esc is not Alt-key.
 E2E_ESC_PAUSE=${E2E_ESC_PAUSE:-0.25}
+# no for a program that never blocks in a key wait (the terminal tryout
+# polls): its keys are waited for by what they show.
+E2E_KEY_WAIT=${E2E_KEY_WAIT:-yes}
+# ppoll's number, for reading /proc/PID/syscall.
+case $(uname -m) in
+  aarch64) E2E_PPOLL=73 ;;
+  *) E2E_PPOLL=271 ;;
+esac
 
 # Box drawing and the code page's other characters need a UTF-8 locale, in
 # tmux and in the program.
@@ -90,6 +123,16 @@ e2e_start() {
   program=$(realpath "$1")
   shift
   set -- "$program" "$@"
+  # The process the keys go to: this program, or grimwell started from the
+  # shell in the pane (as the kernel names it, 15 characters at most).
+  if [ "$(basename "$program")" = bash ]; then
+    E2E_PROGRAM_NAME=$(basename "$GRIMWELL")
+  else
+    E2E_PROGRAM_NAME=$(basename "$program")
+  fi
+  E2E_PROGRAM_NAME=${E2E_PROGRAM_NAME:0:15}
+  E2E_PID=
+  E2E_PANE_PID=
   local wrapper="$E2E_TMP/run.sh"
   {
     echo 'out=$1; shift'
@@ -106,26 +149,170 @@ e2e_start() {
   e2e_tmux new-session -d -x "$E2E_COLS" -y "$E2E_ROWS" -s "$E2E_SESSION" -c "$dir" "$cmd" ||
     e2e_fail "cannot start tmux"
   e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
+  # Everything the pane shows, as bytes: the bells are counted there.
+  e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")" ||
+    e2e_fail "cannot keep the pane's output"
+}
+
+# Sets E2E_PID to the program's process, or to nothing when it does not run
+# (not yet started from the shell, or ended).
+e2e_find_program() {
+  if [ -n "$E2E_PID" ]; then
+    local comm
+    { read -r comm < "/proc/$E2E_PID/comm"; } 2>/dev/null && [ "$comm" = "$E2E_PROGRAM_NAME" ] &&
+      return 0
+  fi
+  [ -n "$E2E_PANE_PID" ] || E2E_PANE_PID=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
+  # The pane's process leads a session of its own, the program's too.
+  E2E_PID=$(pgrep -s "$E2E_PANE_PID" -x "$E2E_PROGRAM_NAME" | head -1)
+}
+
+# Reads the program's state: E2E_GONE (1 when it has ended), E2E_AWAY (1
+# when it is stopped, or not the terminal's foreground: the keys go to the
+# shell), E2E_RUNS (its voluntary context switches: one more each time it
+# blocks), E2E_CPU (its user and system time) and E2E_IN_KEY_WAIT (1 when it
+# is blocked in its wait for a key).
+e2e_sample() {
+  local pid=$1 line key value
+  local -a f
+  E2E_GONE=1 E2E_AWAY=0 E2E_IN_KEY_WAIT=0 E2E_RUNS=0
+  { read -r line < "/proc/$pid/stat"; } 2>/dev/null || return 0
+  # The fields after the command name: state, ppid, pgrp, session, tty,
+  # the terminal's foreground group, ..., utime and stime.
+  read -r -a f <<< "${line##*) }"
+  case ${f[0]} in
+    Z | X) return 0 ;;
+    T | t) E2E_AWAY=1 ;;
+  esac
+  E2E_GONE=0
+  [ "${f[2]}" = "${f[5]}" ] || E2E_AWAY=1
+  E2E_CPU=$((f[11] + f[12]))
+  while read -r key value; do
+    if [ "$key" = voluntary_ctxt_switches: ]; then
+      E2E_RUNS=$value
+      break
+    fi
+  done < "/proc/$pid/status"
+  [ "${f[0]}" = S ] || return 0
+  if { read -r -a f < "/proc/$pid/syscall"; } 2>/dev/null; then
+    E2E_IDLE_BY=syscall
+    # ppoll(fds, nfds, timeout = NULL, ...)
+    [ "${f[0]}" = "$E2E_PPOLL" ] && [ "${f[3]}" = 0x0 ] && E2E_IN_KEY_WAIT=1
+  else
+    E2E_IDLE_BY=wchan
+    { read -r line < "/proc/$pid/wchan"; } 2>/dev/null && [[ $line == *poll* ]] && E2E_IN_KEY_WAIT=1
+  fi
+  return 0
+}
+
+# Waits until the program is in its key wait and stays there, its CPU time
+# unchanged, having run since its voluntary context switches were RUNS (0:
+# any). Returns at once when the program does not run or the keys go
+# elsewhere.
+e2e_wait_key_wait() {
+  local after=${1:-0} deadline=$((SECONDS + E2E_IDLE_SECONDS)) runs cpu
+  [ "$E2E_KEY_WAIT" = yes ] || return 0
+  e2e_find_program
+  [ -n "$E2E_PID" ] || return 0
+  while ((SECONDS <= deadline)); do
+    e2e_sample "$E2E_PID"
+    ((E2E_GONE || E2E_AWAY)) && return 0
+    if ((E2E_IN_KEY_WAIT && E2E_RUNS > after)); then
+      runs=$E2E_RUNS cpu=$E2E_CPU
+      sleep 0.01
+      e2e_sample "$E2E_PID"
+      ((E2E_GONE || E2E_AWAY)) && return 0
+      ((E2E_IN_KEY_WAIT && E2E_RUNS == runs && E2E_CPU == cpu)) && return 0
+    else
+      sleep 0.005
+    fi
+  done
+  e2e_fail "the program did not come back to its key wait within $E2E_IDLE_SECONDS s"
+}
+
+e2e_wait_idle() {
+  e2e_wait_key_wait 0
+}
+
+# Sends one key by the tmux command after the program's key wait, and waits
+# until the program has taken it and waits again: e2e_keyed send-keys ARG...
+e2e_keyed() {
+  e2e_wait_key_wait 0
+  local runs=0
+  [ -n "$E2E_PID" ] && ((!E2E_GONE && !E2E_AWAY)) && runs=$E2E_RUNS
+  e2e_tmux "$@" || e2e_fail "cannot send: ${*:2}"
+  if [ -n "$E2E_PID" ] && ((!E2E_GONE && !E2E_AWAY)); then
+    e2e_wait_key_wait "$runs"
+  fi
+}
+
+# After Esc, where the key wait cannot be told from the parser's wait for
+# the rest of a sequence.
+e2e_esc_pause() {
+  if [ "$1" = Escape ] || [ "$1" = Esc ]; then
+    [ "${E2E_IDLE_BY:-}" = syscall ] || sleep "$E2E_ESC_PAUSE"
+  fi
 }
 
 e2e_send() {
   local key
   for key in "$@"; do
-    e2e_tmux send-keys -t "$E2E_SESSION" "$key" || e2e_fail "cannot send $key"
-    if [ "$key" = Escape ] || [ "$key" = Esc ]; then
-      sleep "$E2E_ESC_PAUSE"
-    else
-      sleep "$E2E_KEY_PAUSE"
-    fi
+    e2e_keyed send-keys -t "$E2E_SESSION" "$key"
+    e2e_esc_pause "$key"
   done
 }
 
 e2e_type() {
   local text=$1 i
   for ((i = 0; i < ${#text}; i++)); do
-    e2e_tmux send-keys -t "$E2E_SESSION" -l "${text:i:1}" || e2e_fail "cannot type"
-    sleep "$E2E_KEY_PAUSE"
+    e2e_keyed send-keys -t "$E2E_SESSION" -l "${text:i:1}"
   done
+}
+
+# The bytes, in hex, in one write: e2e_send_raw 1b 5b 4d 20 26 38
+e2e_send_raw() {
+  e2e_keyed send-keys -t "$E2E_SESSION" -H "$@"
+}
+
+e2e_send_busy() {
+  local key
+  for key in "$@"; do
+    e2e_tmux send-keys -t "$E2E_SESSION" "$key" || e2e_fail "cannot send $key"
+    e2e_esc_pause "$key"
+  done
+}
+
+e2e_bells() {
+  if [ -f "$E2E_TMP/output.bin" ]; then
+    tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c
+  else
+    echo 0
+  fi
+}
+
+e2e_wait_bells() {
+  local before=$1 seconds=${2:-10}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS <= deadline)); do
+    (($(e2e_bells) > before)) && return 0
+    sleep 0.02
+  done
+  e2e_fail "the bell did not ring (rung $before times before)"
+}
+
+# Ctrl-C: a break, which rings the bell and changes nothing else wherever
+# the program is. The bell comes after all it drew before, in the one
+# stream of the terminal.
+e2e_marker() {
+  local before
+  before=$(e2e_bells)
+  e2e_send C-c
+  e2e_wait_bells "$before"
+}
+
+e2e_marked_screen() {
+  e2e_marker
+  e2e_screen
 }
 
 e2e_screen() {
@@ -141,7 +328,7 @@ e2e_wait_for() {
   local deadline=$((SECONDS + seconds))
   while ((SECONDS <= deadline)); do
     e2e_screen | grep -qF -- "$text" && return 0
-    sleep 0.1
+    sleep 0.05
   done
   e2e_fail "the screen never showed: $text"
 }
@@ -151,19 +338,56 @@ e2e_wait_gone() {
   local deadline=$((SECONDS + seconds))
   while ((SECONDS <= deadline)); do
     e2e_screen | grep -qF -- "$text" || return 0
-    sleep 0.1
+    sleep 0.05
   done
   e2e_fail "the screen still shows: $text"
 }
 
-e2e_expect_row() {
-  local row
-  row=$(e2e_row "$1")
-  [[ "$row" == "$2"* ]] || e2e_fail "row $1 is '$row', expected it to begin with '$2'"
+e2e_wait_screen() {
+  local want=$1 seconds=${2:-10} got
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS <= deadline)); do
+    got=$(e2e_screen)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "the screen differs:
+--- expected ---
+$want
+--- shown ---
+$got"
 }
 
+e2e_expect_row() {
+  local row deadline=$((SECONDS + 10))
+  while ((SECONDS <= deadline)); do
+    row=$(e2e_row "$1")
+    [[ "$row" == "$2"* ]] && return 0
+    sleep 0.05
+  done
+  e2e_fail "row $1 is '$row', expected it to begin with '$2'"
+}
+
+# The terminal's size as the program reads it: "ROWS COLS".
+e2e_tty_size() {
+  stty -F "$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_tty}')" size 2>/dev/null
+}
+
+# tmux gives the terminal its new size a little after the command: once it
+# has, the program has its SIGWINCH and is waited for until it waits again.
 e2e_resize() {
-  e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2" || e2e_fail "cannot resize"
+  local cols=$1 rows=$2 old deadline=$((SECONDS + 10)) runs=0
+  e2e_wait_key_wait 0
+  [ -n "$E2E_PID" ] && ((!E2E_GONE && !E2E_AWAY)) && runs=$E2E_RUNS
+  old=$(e2e_tty_size)
+  e2e_tmux resize-window -t "$E2E_SESSION" -x "$cols" -y "$rows" || e2e_fail "cannot resize"
+  until [ "$(e2e_tty_size)" = "$rows $cols" ]; do
+    ((SECONDS <= deadline)) || e2e_fail "the terminal never became ${cols}x$rows"
+    sleep 0.01
+  done
+  if [ "$old" != "$rows $cols" ] && [ -n "$E2E_PID" ] && ((!E2E_GONE && !E2E_AWAY)); then
+    e2e_wait_key_wait "$runs"
+  fi
 }
 
 e2e_wait_exit() {
@@ -171,7 +395,7 @@ e2e_wait_exit() {
   local deadline=$((SECONDS + seconds))
   while ((SECONDS <= deadline)); do
     [ -f "$E2E_TMP/exit.code" ] && return 0
-    sleep 0.1
+    sleep 0.02
   done
   e2e_fail "the program did not end within $seconds s"
 }
@@ -251,14 +475,15 @@ e2e_load_index() {
 }
 
 e2e_program_pid() {
-  local pane
-  pane=$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_pid}')
-  pgrep -P "$pane" -x "$(basename "$GRIMWELL")" | head -1
+  e2e_find_program
+  echo "$E2E_PID"
 }
 
 e2e_stop() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$E2E_TMP/exit.code" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
+  E2E_PID=
+  E2E_PANE_PID=
 }
 
 e2e_quit() {

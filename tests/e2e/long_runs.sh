@@ -33,23 +33,23 @@ start_write() {
   e2e_type "WD$content"
   e2e_wait_for "File name:"
   e2e_type "$file"
-  e2e_send Enter
+  e2e_send_busy Enter
   local deadline=$((SECONDS + 20))
   while [ -z "$(written "$file" | head -c 1)" ] && ((SECONDS <= deadline)); do sleep 0.02; done
   [ -n "$(written "$file" | head -c 1)" ] || e2e_fail "the Write run never began"
 }
 
-# The run is on its way and not over.
+# The run is on its way and not over: what the program, stopped, has written
+# so far lacks the last spell.
 expect_midway() {
   local file=$1
-  e2e_screen | grep -qF "Done." && e2e_fail "the run was over too soon to be caught"
   written "$file" | grep -qF "$last" && e2e_fail "the run was over too soon to be caught"
   return 0
 }
 
 # Esc: the run ends after the line being written, the program goes on.
 start_write D "ESC.TXT"
-e2e_send Escape
+e2e_send_busy Escape
 e2e_wait_for "Option canceled!" 10
 written ESC.TXT | grep -qF "$last" && e2e_fail "the run went on to its end after Esc"
 e2e_send Enter

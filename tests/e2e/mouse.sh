@@ -14,15 +14,10 @@ e2e_copy_demo "$demo"
 left=10
 top=2
 
-# Bytes given in hex, as the terminal would send them.
-raw_hex() {
-  # shellcheck disable=SC2068
-  e2e_tmux send-keys -t "$E2E_SESSION" -H $@ || e2e_fail "cannot send a report"
-  sleep "$E2E_KEY_PAUSE"
-}
+# Bytes as the terminal would send them.
 raw() {
   # shellcheck disable=SC2046
-  raw_hex $(printf '%s' "$1" | od -An -tx1)
+  e2e_send_raw $(printf '%s' "$1" | od -An -tx1)
 }
 # A click on a cell of the screen (1-based), as an SGR press and release.
 click() {
@@ -40,12 +35,12 @@ x10_hex() {
 }
 click_x10() {
   # shellcheck disable=SC2046
-  raw_hex $(x10_hex "$1" "$2")
+  e2e_send_raw $(x10_hex "$1" "$2")
 }
 # Two clicks in one write: a double click however busy the machine is.
 double_click_x10() {
   # shellcheck disable=SC2046
-  raw_hex $(x10_hex "$1" "$2") $(x10_hex "$1" "$2")
+  e2e_send_raw $(x10_hex "$1" "$2") $(x10_hex "$1" "$2")
 }
 wheel_down() {
   raw $'\e'"[<65;$(($1 + left));$(($2 + top))M"
@@ -63,8 +58,7 @@ flags=$(mouse_flags)
 # A click left of the screen, on the bar's row, does nothing; then File by
 # a click on the item, and Load index.
 raw $'\e'"[<0;5;$((24 + top))M"$'\e'"[<0;5;$((24 + top))m"
-sleep 0.3
-e2e_screen | grep -qF "Load index" && e2e_fail "a click off the screen chose File"
+e2e_marked_screen | grep -qF "Load index" && e2e_fail "a click off the screen chose File"
 click 6 24
 e2e_wait_for "Load index    Save index    Credits    Back"
 click 24 24
@@ -75,7 +69,7 @@ click_x10 40 13
 wheel_down 40 13
 e2e_type "spells"
 e2e_wait_for "SPELLS"
-e2e_screen | grep -qF "║ SPELLS▒" || e2e_fail "the prompt holds more than was typed"
+e2e_marked_screen | grep -qF "║ SPELLS▒" || e2e_fail "the prompt holds more than was typed"
 e2e_send Enter
 e2e_wait_for "64 spells loaded."
 e2e_send Enter
@@ -102,8 +96,7 @@ e2e_wait_main_menu
 click 75 24
 e2e_wait_for "Quit program?"
 click 40 12
-sleep 0.3
-e2e_screen | grep -qF "Quit program?" || e2e_fail "a click answered the question"
+e2e_marked_screen | grep -qF "Quit program?" || e2e_fail "a click answered the question"
 e2e_type "Y"
 e2e_wait_exit 10
 e2e_expect_exit 0
@@ -125,8 +118,7 @@ flags=$(mouse_flags)
 # column byte, 38 + 32).
 click 6 24
 click_x10 38 24
-sleep 0.3
-e2e_screen | grep -qE "Load index|ACTION" && e2e_fail "a report did something with MOUSE=NO"
+e2e_marked_screen | grep -qE "Load index|ACTION" && e2e_fail "a report did something with MOUSE=NO"
 e2e_type "F"
 e2e_wait_for "Load index    Save index    Credits    Back"
 e2e_type "B"

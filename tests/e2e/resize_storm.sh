@@ -12,31 +12,23 @@ e2e_wait_main_menu
 e2e_load_index 64
 e2e_send Down Down Enter
 e2e_wait_for "»Chill Cup"
-sleep 0.3
-before=$(e2e_screen)
+before=$(e2e_marked_screen)
 
 sizes=(100x30 60x20 120x40 81x26 40x10 80x25 132x50 79x24 90x28 20x5 200x60 80x25)
+# One resize after another, none waited for.
 for round in 1 2 3; do
   for size in "${sizes[@]}"; do
-    e2e_resize "${size%x*}" "${size#*x}"
-    sleep 0.02
+    e2e_tmux resize-window -t "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" || e2e_fail "cannot resize"
   done
 done
 
 # Back at 80x25: the screen exactly as before the storm.
 e2e_resize 80 25
-sleep 0.5
-after=$(e2e_screen)
-[ "$before" = "$after" ] || e2e_fail "after the storm the screen differs:
---- before ---
-$before
---- after ---
-$after"
+e2e_wait_screen "$before"
 
 # Larger: the same 25 rows, side by side, somewhere in the middle.
 e2e_resize 100 31
-sleep 0.5
-big=$(e2e_screen)
+big=$(e2e_marked_screen)
 first=$(printf '%s\n' "$before" | head -1)
 top=$(printf '%s\n' "$big" | grep -nF -- "$first" | head -1 | cut -d: -f1)
 [ -n "$top" ] || e2e_fail "at 100x31 the first row is nowhere"
@@ -49,7 +41,6 @@ done
 
 # Still at work: the tag toggles back; then quit.
 e2e_resize 80 25
-sleep 0.3
 e2e_send Enter
 e2e_wait_gone "»Chill Cup"
 e2e_quit

@@ -10,7 +10,7 @@ E2E_ROWS=24 e2e_start "$demo" "$GRIMWELL"
 
 e2e_wait_main_menu
 e2e_expect_row 24 "▒   File      Mark      Search    Read     Write     Purge     Tools     Bye"
-e2e_screen | grep -qF "smaller than" && e2e_fail "an 80x24 terminal shows the notice"
+e2e_marked_screen | grep -qF "smaller than" && e2e_fail "an 80x24 terminal shows the notice"
 
 # The submenus show on the same row.
 e2e_type "F"

@@ -1,5 +1,5 @@
 # A printer that stops taking bytes never hangs the program.
-#  - A spooler (a stand-in lp on PATH) that reads nothing and never ends:
+#  - A spooler (a stand-in lp on PATH) that takes its input and never ends:
 #    SIGTERM ends the program at once, terminal restored, and the job goes
 #    with it.
 #  - A FIFO printer whose reader takes nothing after the first 64 KiB: a
@@ -12,7 +12,10 @@ e2e_init "$@"
 # --- the spooler that never ends ---
 bin="$E2E_TMP/bin"
 mkdir -p "$bin"
-printf '#!/bin/sh\necho $$ > "%s/lp.pid"\nexec sleep 3600\n' "$E2E_TMP" > "$bin/lp"
+# It notes when it has read the whole job: the program, its input closed,
+# then waits for it to end.
+printf '#!/bin/sh\necho $$ > "%s/lp.pid"\ncat > "%s/lp.in"\n: > "%s/lp.read"\nexec sleep 3600\n' \
+  "$E2E_TMP" "$E2E_TMP" "$E2E_TMP" > "$bin/lp"
 chmod 755 "$bin/lp"
 demo="$E2E_TMP/demo"
 e2e_copy_demo "$demo"
@@ -21,12 +24,12 @@ PATH="$bin:$PATH" e2e_start "$demo" "$GRIMWELL"
 e2e_wait_main_menu
 e2e_load_index 64
 e2e_type "MTA"
-e2e_type "WPN"
+e2e_type "WP"
+e2e_send_busy N
 deadline=$((SECONDS + 10))
-while [ ! -s "$E2E_TMP/lp.pid" ] && ((SECONDS <= deadline)); do sleep 0.05; done
-[ -s "$E2E_TMP/lp.pid" ] || e2e_fail "the spooler never started"
+while [ ! -f "$E2E_TMP/lp.read" ] && ((SECONDS <= deadline)); do sleep 0.02; done
+[ -f "$E2E_TMP/lp.read" ] || e2e_fail "the spooler never had the whole job"
 lp_pid=$(cat "$E2E_TMP/lp.pid")
-sleep 0.5  # the names are in the pipe; the program waits for the job to end
 pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
 kill -TERM "$pid"
@@ -46,18 +49,22 @@ sed -i 's/^LPT1=.*/LPT1=PRINTER.FIF\r/' "$cat/SPELL.INI"
 exec 3<>"$cat/PRINTER.FIF"  # a reader that never reads
 e2e_start "$cat" "$GRIMWELL"
 e2e_wait_main_menu
-e2e_tmux pipe-pane -t "$E2E_SESSION" -o "cat >> $(printf '%q' "$E2E_TMP/output.bin")"
 e2e_load_index 2000
 e2e_type "MTA"
-e2e_type "WPN"
-sleep 1  # the FIFO is full: the program waits
+e2e_type "WP"
+e2e_send_busy N
+# The FIFO full (64 KiB, but for the last page perhaps): the program waits.
+fifo_bytes() {
+  perl -e 'open(my $f, "<&=", 3) or die; my $n = pack("L", 0);
+           ioctl($f, 0x541B, $n) or die; print unpack("L", $n)'  # FIONREAD
+}
+deadline=$((SECONDS + 10))
+while (($(fifo_bytes) < 61440)) && ((SECONDS <= deadline)); do sleep 0.02; done
+(($(fifo_bytes) >= 61440)) || e2e_fail "the FIFO never filled: $(fifo_bytes) bytes"
 pid=$(e2e_program_pid)
-bells() { tr -dc '\007' < "$E2E_TMP/output.bin" | wc -c; }
-before=$(bells)
+before=$(e2e_bells)
 kill -INT "$pid"
-deadline=$((SECONDS + 3))
-while [ "$(bells)" -le "$before" ] && ((SECONDS <= deadline)); do sleep 0.1; done
-[ "$(bells)" -gt "$before" ] || e2e_fail "a break while the printer stalls did not ring the bell"
+e2e_wait_bells "$before" 3
 e2e_wait_for "Device write error. Try again?" 25
 e2e_type "N"
 e2e_wait_gone "Device write error. Try again?"

@@ -20,28 +20,25 @@ e2e_wait_main_menu
 e2e_load_index 64
 e2e_send Down Down Enter
 e2e_wait_for "»Chill Cup"
-sleep 0.3
-before=$(e2e_screen)
+before=$(e2e_marked_screen)
 
 e2e_send C-z
 e2e_wait_for "Stopped"
 e2e_wait_for 'shell$'
 flags=$(e2e_tmux display -p -t "$E2E_SESSION" 'cursor=#{cursor_flag} alternate=#{alternate_on}')
 [ "$flags" = "cursor=1 alternate=0" ] || e2e_fail "while stopped the terminal is left as: $flags"
-e2e_shell_line "stty -g > $(printf '%q' "$E2E_TMP/stopped.modes")"
-sleep 0.3
+e2e_shell_line "stty -g > $(printf '%q' "$E2E_TMP/stopped.modes"); : > $(printf '%q' "$E2E_TMP/stopped.done")"
+deadline=$((SECONDS + 10))
+until [ -f "$E2E_TMP/stopped.done" ]; do
+  ((SECONDS <= deadline)) || e2e_fail "the shell never ran stty"
+  sleep 0.02
+done
 cmp -s "$E2E_TMP/shell.modes" "$E2E_TMP/stopped.modes" ||
   e2e_fail "while stopped the modes are not the shell's: $(cat "$E2E_TMP/stopped.modes")"
 
 e2e_shell_line "fg"
 e2e_wait_main_menu
-sleep 0.5
-after=$(e2e_screen)
-[ "$before" = "$after" ] || e2e_fail "fg did not bring the screen back:
---- before ---
-$before
---- after ---
-$after"
+e2e_wait_screen "$before"
 
 # Still at work: the tag toggles back.
 e2e_send Enter

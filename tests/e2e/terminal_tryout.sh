@@ -5,6 +5,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 tryout="$(dirname "$GRIMWELL")/terminal_tryout"
+# The tryout redraws every 50 ms, and so never blocks in a key wait: each
+# key is waited for by what it shows.
+E2E_KEY_WAIT=no
 e2e_start "$E2E_TMP" "$tryout"
 
 e2e_wait_for "Terminal tryout"

@@ -2,6 +2,8 @@
 # Every .cpp file of the tree is named in the CMake list of its folder: the
 # libraries, tests and tools are built from explicit lists, and a file left
 # out of them would be a link error at best and a test never run at worst.
+# The files are those of the tree as it stands (a checkout, a tarball, or
+# work not yet committed).
 #   every_source_listed.sh SOURCE_DIR
 set -u
 root=$1
@@ -30,5 +32,5 @@ while IFS= read -r file; do
     echo "not in any CMake list: $file"
     missing=1
   fi
-done < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp')
+done < <(find src tests tools fuzz bench -name '*.cpp' | sort)
 exit $missing

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
 #include "platform/gcc_warnings.h"
+#include "platform/text_reader.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell::platform {

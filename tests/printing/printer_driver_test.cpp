@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/dos_file.h"
-#include "platform/virtual/file_faults.h"
 #include "printing/epson_sequences.h"
 #include "printing/stand_in_programs.h"
 #include "support/special_files.h"
 #include "support/virtual_machine.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell {
 namespace {

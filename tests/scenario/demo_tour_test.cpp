@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/display.h"
+#include "pc/display.h"
 #include "support/scenario.h"
 
 namespace grimwell::testing {

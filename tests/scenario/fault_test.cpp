@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
 #include "platform/printer_port.h"
-#include "platform/virtual/file_faults.h"
+#include "platform/text_reader.h"
 #include "printing/stand_in_programs.h"
 #include "support/scenario.h"
 #include "support/special_files.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::testing {
 namespace {

@@ -4,9 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/dos_file.h"
-#include "platform/virtual/file_faults.h"
 #include "support/scenario.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::testing {
 namespace {

@@ -48,15 +48,20 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   EXPECT_EQ(rows[10], "Classes: Cleric, Wizard");
   EXPECT_EQ(rows[12], " A ward of pale light springs up around a creature you touch. Until the");
   EXPECT_EQ(rows[15], " afar...");
-  // The run-in heading is drawn emphasised, the rest of its line not.
-  EXPECT_EQ(rows[17], "Bright Edge. When a creature within 5 feet of the warded one hits it");
-  EXPECT_EQ(reading.At(4, 21).attr, 0x0F);
-  EXPECT_EQ(reading.At(20, 21).attr, 0x07);
-  // One line further down, its next line starts in the same column.
-  const auto scrolled = ReaderRows(shots_[12]);
+  // The run-in heading stands emphasised on a line of its own, in the
+  // column of the plain lines.
+  EXPECT_EQ(rows[17], " Bright Edge.");
+  EXPECT_EQ(reading.At(5, 21).attr, 0x0F);
+  // One line further down, its paragraph's text is drawn like every other
+  // paragraph's: in the body's colour and column.
+  const platform::Display& scrolled_screen = shots_[12];
+  const auto scrolled = ReaderRows(scrolled_screen);
   EXPECT_EQ(scrolled[16], rows[17]);
-  EXPECT_EQ(scrolled[17],
-            "with a melee attack, the ward flares and the attacker takes 1d6 radiant");
+  EXPECT_EQ(scrolled[17], " When a creature within 5 feet of the warded one hits it with a melee");
+  for (int x = 4; x < 4 + 72; ++x) {
+    EXPECT_EQ(scrolled_screen.At(x, 21).attr, 0x0E) << "column " << x;
+    EXPECT_EQ(scrolled_screen.At(x, 16).attr, 0x0E) << "column " << x;
+  }
 
   // The first grep tags Glimmer Ward; the second adds the Tempest.
   EXPECT_EQ(MarkedRows(shots_[23]), (std::vector<int>{6}));

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "catalogue/spell_list.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "platform/gcc_warnings.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"

@@ -2,8 +2,8 @@
 // the two ends.
 #include <gtest/gtest.h>
 
-#include "platform/break_keys.h"
-#include "platform/memory.h"
+#include "pc/break_keys.h"
+#include "pc/memory.h"
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"

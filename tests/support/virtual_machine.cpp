@@ -7,10 +7,9 @@
 #include <sstream>
 
 #include "base/cp437.h"
-#include "platform/dos_file.h"
-#include "platform/memory.h"
-#include "platform/virtual/file_faults.h"
+#include "pc/memory.h"
 #include "ui/event_loop.h"
+#include "virtual/file_faults.h"
 
 namespace grimwell::testing {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/virtual/virtual_backend.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "virtual/virtual_backend.h"
 
 namespace grimwell::testing {
 

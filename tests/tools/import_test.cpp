@@ -28,8 +28,10 @@ class ImportTest : public ::testing::Test {
   TempDir tmp_;
 };
 
-// What every imported entry keeps to: lines the reader shows whole, markup
-// only on lines that begin with a tilde, no control bytes, no "?" put in.
+// What every imported entry keeps to: lines the reader shows whole (a
+// markup line's text starts a column left of a plain line's: the blank after
+// its "~L~" stands there), markup only on lines that begin with a tilde, no
+// control bytes, no "?" put in.
 void ExpectReaderLines(const std::string& dir) {
   const auto records = ReadIndex(dir + "/SPELLS.IDX");
   ASSERT_FALSE(records.empty());
@@ -37,7 +39,7 @@ void ExpectReaderLines(const std::string& dir) {
     const Lines lines = Formatted(dir, r);
     ASSERT_FALSE(lines.empty()) << r.Name().str();
     for (const std::string& line : lines) {
-      EXPECT_LE(VisibleLength(line), 72) << line;
+      EXPECT_LE(VisibleLength(line), line.starts_with("~L~ ") ? 73 : 72) << line;
       if (line.find('~') != std::string::npos) {
         EXPECT_EQ(line[0], '~') << line;
       }
@@ -97,44 +99,46 @@ TEST_F(ImportTest, ParagraphShapeGivesTheseRecordsAndLines) {
       "outline glows faintly - enough to read by, not enough to see from",
       "afar...",
       "",
-      "~E+~Bright Edge.~E-~ When a creature within 5 feet of the warded one hits it",
-      "~L~with a melee attack, the ward flares and the attacker takes 1d6 radiant",
-      "~L~damage.",
+      "~L~ ~E+~Bright Edge.~E-~",
+      "~L~ When a creature within 5 feet of the warded one hits it with a melee",
+      "~L~ attack, the ward flares and the attacker takes 1d6 radiant damage.",
       "",
       "Roll on the table when the ward first flares:",
       "",
-      "~E+~d4   Colour  Effect~E-~",
-      "~L~1    Amber   The attacker is ~E+~dazzled~E-~",
-      "~L~2    Blue    Nothing more",
-      "~L~3-4  White   The ward hums",
+      "~L~ ~E+~d4   Colour  Effect~E-~",
+      "~L~ 1    Amber   The attacker is ~E+~dazzled~E-~",
+      "~L~ 2    Blue    Nothing more",
+      "~L~ 3-4  White   The ward hums",
       "",
-      "~E+~At Higher Levels.~E-~ When you cast this spell using a spell slot of 3rd",
-      "~L~level or higher, the damage increases by 1d6 for each slot level above",
-      "~L~2nd.",
+      "~L~ ~E+~At Higher Levels.~E-~",
+      "~L~ When you cast this spell using a spell slot of 3rd level or higher, the",
+      "~L~ damage increases by 1d6 for each slot level above 2nd.",
       "",
       "",
   };
   EXPECT_EQ(Formatted(Dir("cat"), records[0]), glimmer);
   const Lines market = Formatted(Dir("cat"), records[1]);
-  ASSERT_GE(market.size(), 18u);
-  EXPECT_EQ(
-      Lines(market.begin() + 13, market.begin() + 18),
-      (Lines{"~L~- ~E+~Prices.~E-~ You learn what bread, ale and a night's lodging cost there, to",
-             "~L~  the copper piece, and whether the prices rose in the last tenday.",
-             "~L~- ~E+~Rumours.~E-~ You hear the three rumours told most often, true or not.",
-             "~L~- ~E+~Names.~E-~ You learn the name of the one person everyone there seems to",
-             "~L~  owe money to, which is rarely the person you expected."}));
+  ASSERT_GE(market.size(), 21u);
+  EXPECT_EQ(Lines(market.begin() + 13, market.begin() + 21),
+            (Lines{"~L~ - ~E+~Prices.~E-~",
+                   "~L~   You learn what bread, ale and a night's lodging cost there, to the",
+                   "~L~   copper piece, and whether the prices rose in the last tenday.",
+                   "~L~ - ~E+~Rumours.~E-~",
+                   "~L~   You hear the three rumours told most often, true or not.",
+                   "~L~ - ~E+~Names.~E-~",
+                   "~L~   You learn the name of the one person everyone there seems to owe money",
+                   "~L~   to, which is rarely the person you expected."}));
   // A table too wide for the reader: one row a line, cells joined by " | ".
   // Every line of a paragraph with markup is a markup line, which the
   // reader draws from the same column.
   const Lines tempest = Formatted(Dir("cat"), records[2]);
   ASSERT_GE(tempest.size(), 18u);
   EXPECT_EQ(tempest[14],
-            "~E+~d6~E-~ | ~E+~Weather over the region~E-~ | "
+            "~L~ ~E+~d6~E-~ | ~E+~Weather over the region~E-~ | "
             "~E+~What creatures under it must do~E-~ | ~E+~Lasting~E-~");
-  EXPECT_EQ(tempest[15], "~L~  ~E+~effect after it ends~E-~");
-  EXPECT_EQ(tempest[16], "~L~1-2 | Rain of warm milk | Nothing, though most find it unpleasant |");
-  EXPECT_EQ(tempest[17], "~L~  Grass grows x2 as fast");
+  EXPECT_EQ(tempest[15], "~L~   ~E+~effect after it ends~E-~");
+  EXPECT_EQ(tempest[16], "~L~ 1-2 | Rain of warm milk | Nothing, though most find it unpleasant |");
+  EXPECT_EQ(tempest[17], "~L~   Grass grows x2 as fast");
   ExpectReaderLines(Dir("cat"));
   // Settings for running grimwell in the directory.
   EXPECT_EQ(ReadBytes(Dir("cat") + "/SPELL.INI"),
@@ -193,20 +197,21 @@ TEST_F(ImportTest, OpenFiveEShapes) {
       "You kindle a lantern of violet flame that only you can carry. It sheds",
       "dim light in a 20-foot radius.",
       "",
-      "~E+~Shadows~E-~",
+      "~L~ ~E+~Shadows~E-~",
       "",
-      "~L~While you hold it, ~E+~creatures of shadow~E-~ within the light have",
-      "~L~disadvantage on Stealth checks. The flame can be:",
+      "~L~ While you hold it, ~E+~creatures of shadow~E-~ within the light have",
+      "~L~ disadvantage on Stealth checks. The flame can be:",
       "",
       "- snuffed with a word, as a bonus action;",
       "- relit the same way, as long as the spell lasts.",
       "",
-      "~E+~Light      Radius~E-~",
-      "~L~Dim        20 feet",
-      "~L~None past  40 feet",
+      "~L~ ~E+~Light      Radius~E-~",
+      "~L~ Dim        20 feet",
+      "~L~ None past  40 feet",
       "",
-      "~E+~At Higher Levels.~E-~ When you cast this spell using a slot of 2nd level or",
-      "~L~higher, the radius grows by 10 feet for each slot level above 1st.",
+      "~L~ ~E+~At Higher Levels.~E-~",
+      "~L~ When you cast this spell using a slot of 2nd level or higher, the radius",
+      "~L~ grows by 10 feet for each slot level above 1st.",
       "",
       "",
   };

@@ -94,9 +94,8 @@ TEST_F(RoundTripTest, TheJsonHoldsTheFieldsOfEachSpell) {
   EXPECT_EQ(glimmer["classes"], json::parse(R"([{"name": "Cleric"}, {"name": "Wizard"}])"));
   ASSERT_GE(glimmer["desc"].size(), 5u);
   EXPECT_EQ(glimmer["desc"][1],
-            "**Bright Edge.** When a creature within 5 feet of the warded one hits it\n"
-            "with a melee attack, the ward flares and the attacker takes 1d6 radiant\n"
-            "damage.");
+            "**Bright Edge.**\nWhen a creature within 5 feet of the warded one hits it with a "
+            "melee\nattack, the ward flares and the attacker takes 1d6 radiant damage.");
   EXPECT_EQ(glimmer["desc"][3],
             "**d4   Colour  Effect**\n1    Amber   The attacker is **dazzled**\n"
             "2    Blue    Nothing more\n3-4  White   The ward hums");

@@ -115,7 +115,7 @@ TEST(SpellDocument, LineForLineBodyNeverEndsTheEntryEarly) {
   EXPECT_TRUE(spell.reversible);
   EXPECT_EQ(spell.reverse, "Undo");
   // One empty line may begin the body; runs of them become one; none ends it.
-  EXPECT_EQ(spell.body, (std::vector<std::string>{"", "a", "", "b", "", "~E+~c~E-~", "~L~d"}));
+  EXPECT_EQ(spell.body, (std::vector<std::string>{"", "a", "", "b", "", "~L~ ~E+~c~E-~", "~L~ d"}));
 }
 
 }  // namespace

@@ -54,21 +54,47 @@ TEST(TextLayout, ParagraphsWrapAtWordsToSeventyTwoAndKeepEveryWord) {
 }
 
 TEST(TextLayout, BoldAndRunInHeadingsBecomeEmphasisOnLinesThatBeginWithATilde) {
-  const Lines lines = Body({"***Run-in.*** Then plain, and **bold words** inside.",
-                            "Plain, then **a bold run that goes on long enough to be wrapped onto "
-                            "the next line of the reader** and plain again.",
-                            "A 5 * 3 sum and *italic* text and an unclosed **marker."});
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0], "~E+~Run-in.~E-~ Then plain, and ~E+~bold words~E-~ inside.");
-  // Emphasis is closed at the end of each line and opened again on the next;
-  // a line whose emphasis comes later begins with the left-align code, so
-  // that the reader draws it as markup.
-  EXPECT_EQ(lines[2],
-            "~L~Plain, then ~E+~a bold run that goes on long enough to be wrapped onto the~E-~");
-  EXPECT_EQ(lines[3], "~E+~next line of the reader~E-~ and plain again.");
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(lines[5], "A 5 * 3 sum and italic text and an unclosed **marker.");
-  for (const std::string& line : lines) EXPECT_LE(VisibleLength(line), 72) << line;
+  const Lines lines =
+      Body({"***Run-in.*** Then plain, and **bold words** inside.",
+            "Plain, then **a bold run that goes on long enough to be wrapped onto "
+            "the next line of the reader** and plain again.",
+            "A 5 * 3 sum and *italic* text and an unclosed **marker.",
+            "**Note**: the rest of the heading's word stays with it.", "**Bold all through.**"});
+  const Lines expected = {
+      // The run-in heading on a line of its own, its text below: the reader
+      // draws text after emphasis in the attribute values' colour.
+      "~L~ ~E+~Run-in.~E-~",
+      "~L~ Then plain, and ~E+~bold words~E-~ inside.",
+      "",
+      // Emphasis is closed at the end of each line and opened again on the
+      // next; every line of a paragraph with markup begins with "~L~ ", so
+      // that the reader draws it as markup, in the column of plain lines.
+      "~L~ Plain, then ~E+~a bold run that goes on long enough to be wrapped onto the~E-~",
+      "~L~ ~E+~next line of the reader~E-~ and plain again.",
+      "",
+      "A 5 * 3 sum and italic text and an unclosed **marker.",
+      "",
+      "~L~ ~E+~Note~E-~:",
+      "~L~ the rest of the heading's word stays with it.",
+      "",
+      "~L~ ~E+~Bold all through.~E-~",
+  };
+  EXPECT_EQ(lines, expected);
+  for (const std::string& line : lines) EXPECT_LE(VisibleLength(line), 73) << line;
+}
+
+TEST(TextLayout, ListItemsWithARunInHeadingKeepTheirHangingIndent) {
+  const Lines lines =
+      Body({"- **Prices.** You learn what bread, ale and a night's lodging cost "
+            "there, to the copper piece.",
+            "- **Rumours.**"});
+  const Lines expected = {
+      "~L~ - ~E+~Prices.~E-~",
+      "~L~   You learn what bread, ale and a night's lodging cost there, to the",
+      "~L~   copper piece.",
+      "~L~ - ~E+~Rumours.~E-~",
+  };
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(TextLayout, HeadingsListsAndTables) {
@@ -82,7 +108,7 @@ TEST(TextLayout, HeadingsListsAndTables) {
       "| wide | " + std::string(40, 'w') + " | " + std::string(30, 'v') + " |",
   });
   const Lines expected = {
-      "~E+~The Heading~E-~",
+      "~L~ ~E+~The Heading~E-~",
       "",
       "A first line softly broken.",
       "",
@@ -91,8 +117,8 @@ TEST(TextLayout, HeadingsListsAndTables) {
       "- two",
       "1. numbered",
       "",
-      "~E+~a    bb~E-~",
-      "~L~ccc  d",
+      "~L~ ~E+~a    bb~E-~",
+      "~L~ ccc  d",
       "",
       "Rows that go past the width:",
       "",
@@ -105,7 +131,7 @@ TEST(TextLayout, HeadingsListsAndTables) {
 TEST(TextLayout, TableRowsAcrossParagraphsAreOneTable) {
   const Lines lines =
       Body({"Roll:", "| d4 | Result |", "|---|---|", "| 1 | Good |", "| 2 | Bad |"});
-  const Lines expected = {"Roll:", "", "~E+~d4  Result~E-~", "~L~1   Good", "~L~2   Bad"};
+  const Lines expected = {"Roll:", "", "~L~ ~E+~d4  Result~E-~", "~L~ 1   Good", "~L~ 2   Bad"};
   EXPECT_EQ(lines, expected);
 }
 
@@ -151,7 +177,7 @@ TEST(Cp437Text, TransliteratesAndCountsWhatTheCodePageLacks) {
 
 TEST(Cp437Text, TildesOfMarkdownTextCannotStartAMarkupCode) {
   const Lines lines = Body({"About ~5 feet, **near** it."});
-  EXPECT_EQ(lines, Lines{"~L~About \xF7"
+  EXPECT_EQ(lines, Lines{"~L~ About \xF7"
                          "5 feet, ~E+~near~E-~ it."});
 }
 
@@ -159,18 +185,23 @@ TEST(LineForLine, EveryParagraphComesBackAsItWas) {
   const std::vector<Lines> cases = {
       {},
       {"plain text", "a * star, a \\ backslash and ** two stars"},
+      {"~L~ ~E+~Bold.~E-~", "~L~ and its next line"},
+      {"~L~ rest ~E+~bold~E-~", "~L~ ~E+~bold~E-~", "~L~ plain"},
+      // As earlier versions laid paragraphs out.
       {"~E+~Bold.~E-~ rest", "~L~and its next line"},
       {"~L~rest ~E+~bold~E-~", "~L~~E+~bold~E-~", "~L~plain"},
-      {"~L~plain only"},
+      {"~L~ plain only"},
+      {"~L~ "},
       {"~L~"},
-      {"~E+~Bold.~E-~ rest", "a plain line, drawn one column further"},
+      {"~L~ ~E+~Bold.~E-~ rest", "a plain line, drawn in the same column"},
+      {"~L~ ~E+~x~E-~", "~L~ "},
       {"text ~E+~not drawn as markup~E-~"},
-      {"~E-~~E+~out of turn"},
-      {"~E+~~E+~twice"},
-      {"~E+~open to the end", "~L~x"},
+      {"~L~ ~E-~~E+~out of turn"},
+      {"~L~ ~E+~~E+~twice"},
+      {"~L~ ~E+~open to the end", "~L~ x"},
       {"~C~centred ~E+~x~E-~"},
       {"~~E+~odd tildes~"},
-      {"~U+~underline~U-~ ~E+~and~E-~ \\*"},
+      {"~L~ ~U+~underline~U-~ ~E+~and~E-~ \\*"},
       {std::string(255, '*')},
   };
   for (const Lines& paragraph : cases) {
@@ -180,12 +211,15 @@ TEST(LineForLine, EveryParagraphComesBackAsItWas) {
         << "via " << ::testing::PrintToString(markdown);
   }
   // What other tools see: Markdown bold, and no codes of the reader's.
-  EXPECT_EQ(MarkdownFormOfParagraph({"~L~rest ~E+~bold~E-~ a*b", "~L~more"}),
+  EXPECT_EQ(MarkdownFormOfParagraph({"~L~ rest ~E+~bold~E-~ a*b", "~L~ more"}),
             (Lines{"rest **bold** a\\*b", "more"}));
-  EXPECT_EQ(MarkdownFormOfParagraph({"~E+~At Higher Levels.~E-~ More."}),
-            Lines{"**At Higher Levels.** More."});
+  EXPECT_EQ(MarkdownFormOfParagraph({"~L~ ~E+~At Higher Levels.~E-~", "~L~ More."}),
+            (Lines{"**At Higher Levels.**", "More."}));
   // A paragraph with a plain line keeps its codes as written.
-  EXPECT_EQ(MarkdownFormOfParagraph({"~E+~x~E-~", "plain"}), (Lines{"~E+~x~E-~", "plain"}));
+  EXPECT_EQ(MarkdownFormOfParagraph({"~L~ ~E+~x~E-~", "plain"}), (Lines{"~L~ ~E+~x~E-~", "plain"}));
+  // What the layout makes of Markdown comes back from its Markdown form.
+  const Lines laid_out = Body({"***At Higher Levels.*** The damage rises by **1d6**."});
+  EXPECT_EQ(MarkupLinesOfMarkdown(MarkdownFormOfParagraph(laid_out)), laid_out);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
-#include "platform/dos_file.h"
+#include "lists/string_list.h"
+#include "platform/text_reader.h"
 
 namespace grimwell::testing {
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/memory.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 #include "ui/recording_backend.h"
 #include "ui/window.h"

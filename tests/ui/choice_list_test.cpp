@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "catalogue/string_list.h"
-#include "platform/keys.h"
+#include "lists/string_list.h"
+#include "pc/keys.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 

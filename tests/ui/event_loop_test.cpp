@@ -9,7 +9,7 @@
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
 #include "commands/read_control.h"
-#include "platform/keys.h"
+#include "pc/keys.h"
 #include "shell/command_table.h"
 #include "support/spy_view.h"
 #include "support/virtual_machine.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keys.h"
+#include "pc/console.h"
+#include "pc/keys.h"
 #include "support/virtual_machine.h"
 #include "ui/recording_backend.h"
 

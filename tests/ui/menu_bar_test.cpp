@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/memory.h"
+#include "pc/keys.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 #include "ui/event_loop.h"
 

@@ -6,10 +6,10 @@
 #include <array>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/virtual/virtual_backend.h"
+#include "pc/backend.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "virtual/virtual_backend.h"
 
 namespace grimwell::testing {
 

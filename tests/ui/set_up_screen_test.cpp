@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "platform/display.h"
+#include "pc/display.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 

@@ -6,7 +6,7 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
-#include "platform/keys.h"
+#include "pc/keys.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 

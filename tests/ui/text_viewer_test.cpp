@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/string_list.h"
-#include "platform/keys.h"
+#include "lists/string_list.h"
+#include "pc/keys.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
 

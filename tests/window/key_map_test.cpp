@@ -1,5 +1,5 @@
 // SDL key events to whole PC keys.
-#include "platform/window/key_map.h"
+#include "window/key_map.h"
 
 #include <gtest/gtest.h>
 

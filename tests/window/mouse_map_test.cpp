@@ -1,5 +1,5 @@
 // SDL mouse events to mouse events in cells of the screen.
-#include "platform/window/mouse_map.h"
+#include "window/mouse_map.h"
 
 #include <gtest/gtest.h>
 

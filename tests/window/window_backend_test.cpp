@@ -1,6 +1,6 @@
 // The window backend on SDL's offscreen video and dummy audio: what it shows,
 // the keys it gives, the break keys, closing the window, the retrace clock.
-#include "platform/window/window_backend.h"
+#include "window/window_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/break_keys.h"
+#include "pc/break_keys.h"
 #include "platform/close_guard.h"
 #include "support/offscreen_sdl.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/string_list.h"
 #include "commands/credits.h"
-#include "platform/bios_font8x8.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/window/vga_renderer.h"
-#include "platform/window/window_backend.h"
+#include "lists/string_list.h"
+#include "pc/bios_font8x8.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 #include "support/offscreen_sdl.h"
 #include "support/virtual_machine.h"
+#include "vga/vga_renderer.h"
+#include "window/window_backend.h"
 
 namespace grimwell::testing {
 namespace {

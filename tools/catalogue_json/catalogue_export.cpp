@@ -6,11 +6,12 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "catalogue/string_list.h"
 #include "catalogue_json/ascii_text.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/text_layout.h"
-#include "platform/dos_file.h"
+#include "lists/string_list.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
 
 namespace grimwell::catalogue_json {
 namespace {

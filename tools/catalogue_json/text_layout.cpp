@@ -11,9 +11,11 @@ namespace {
 
 constexpr std::string_view kEmphasisOn = "~E+~";
 constexpr std::string_view kEmphasisOff = "~E-~";
-// Drawn as nothing; makes a line begin with a tilde, which is what sends it
-// to the reader's markup drawing.
-constexpr std::string_view kLeftAlign = "~L~";
+// What every line of a paragraph with markup begins with: the left-align
+// code, drawn as nothing, makes the line begin with a tilde, which sends it
+// to the reader's markup drawing, and the blank after it puts the text in
+// the column where the reader draws plain lines (one further right).
+constexpr std::string_view kMarkupLine = "~L~ ";
 
 // One visible character and whether it is emphasised.
 struct Cell {
@@ -92,7 +94,8 @@ Styled Inline(std::string_view text, Cp437Encoder& encoder) {
 
 // The markup line of styled cells: emphasis codes where emphasis changes,
 // closed at the end, trailing blanks dropped. A line that would not fit the
-// reader's 255 bytes with its codes goes without them.
+// reader's 255 bytes with its codes and the markup line's start goes
+// without them.
 std::string Render(const Styled& cells) {
   std::size_t end = cells.size();
   while (end > 0 && cells[end - 1].ch == ' ') --end;
@@ -106,8 +109,8 @@ std::string Render(const Styled& cells) {
     line += cells[i].ch;
   }
   if (on) line += kEmphasisOff;
-  if (line.size() != end && line[0] != '~') line.insert(0, kLeftAlign);
-  if (line.size() > static_cast<std::size_t>(kLineBytesMax)) {
+  if (line.size() != end &&
+      line.size() + kMarkupLine.size() > static_cast<std::size_t>(kLineBytesMax)) {
     line.clear();
     for (std::size_t i = 0; i < end; ++i) line += cells[i].ch;
     line.resize(std::min(line.size(), static_cast<std::size_t>(kLineBytesMax)));
@@ -178,6 +181,34 @@ std::vector<std::string> Wrap(const Styled& text, const Styled& first_prefix,
     line_has_words = true;
   }
   if (line_has_words || lines.empty()) flush();
+  return lines;
+}
+
+// Where the run-in heading that a text begins with ends: the emphasised
+// text it opens with and the rest of that word (a colon, say), when more
+// text follows; 0 when it has none.
+std::size_t RunInHeadingEnd(const Styled& text) {
+  std::size_t end = 0;
+  while (end < text.size() && text[end].emphasised) ++end;
+  if (end == 0) return 0;
+  while (end < text.size() && text[end].ch != ' ') ++end;
+  for (std::size_t i = end; i < text.size(); ++i)
+    if (text[i].ch != ' ') return end;
+  return 0;
+}
+
+// Wrap, with a run-in heading on a line of its own. The reader draws the
+// text after emphasis in the colour of the attribute values, not in the
+// body's: the text after the heading is wrapped on the lines below it, so
+// that it is drawn like the text of any other paragraph.
+std::vector<std::string> WrapRunIn(const Styled& text, const Styled& first_prefix,
+                                   const Styled& rest_prefix) {
+  const std::size_t end = RunInHeadingEnd(text);
+  if (end == 0) return Wrap(text, first_prefix, rest_prefix);
+  const auto split = text.begin() + static_cast<std::ptrdiff_t>(end);
+  std::vector<std::string> lines = Wrap(Styled(text.begin(), split), first_prefix, rest_prefix);
+  for (std::string& l : Wrap(Styled(split, text.end()), rest_prefix, rest_prefix))
+    lines.push_back(std::move(l));
   return lines;
 }
 
@@ -408,7 +439,7 @@ std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
     std::vector<std::string> block_lines;
     switch (block.kind) {
       case BlockKind::kText:
-        block_lines = Wrap(Inline(block.text, encoder), {}, {});
+        block_lines = WrapRunIn(Inline(block.text, encoder), {}, {});
         break;
       case BlockKind::kHeading: {
         Styled text = Inline(block.text, encoder);
@@ -419,7 +450,7 @@ std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
       case BlockKind::kListItem: {
         const Styled marker = Plain(block.marker + " ");
         block_lines =
-            Wrap(Inline(block.text, encoder), marker, Plain(std::string(marker.size(), ' ')));
+            WrapRunIn(Inline(block.text, encoder), marker, Plain(std::string(marker.size(), ' ')));
         break;
       }
       case BlockKind::kTable:
@@ -437,19 +468,18 @@ std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
     first = false;
   }
   encoder.SetEscapeTilde(false);
-  // The reader draws a plain line one column right of a markup line: in a
-  // paragraph with markup every line is made a markup line, so that the
-  // paragraph keeps one left edge.
+  // Every line of a paragraph with markup is a markup line, in the column
+  // of the plain lines: the paragraph keeps one left edge, on the screen
+  // and on paper, and stands where every other paragraph does.
   for (std::size_t start = 0; start < lines.size();) {
     std::size_t end = start;
     bool markup = false;
     for (; end < lines.size() && !lines[end].empty(); ++end)
       if (lines[end].find('~') != std::string::npos) markup = true;
     for (std::size_t i = start; markup && i < end; ++i) {
-      if (lines[i][0] == '~') continue;
-      lines[i].insert(0, kLeftAlign);
+      lines[i].insert(0, kMarkupLine);
       if (lines[i].size() > static_cast<std::size_t>(kLineBytesMax))
-        lines[i] = std::string(kLeftAlign) + VisibleText(lines[i]);
+        lines[i] = std::string(kMarkupLine) + VisibleText(lines[i]);
     }
     start = end + 1;
   }
@@ -491,15 +521,16 @@ std::vector<std::string> MarkupLinesOfMarkdown(const std::vector<std::string>& m
   }
   if (converted) {
     for (std::string& line : lines)
-      if (!line.empty() && line[0] != '~') line.insert(0, kLeftAlign);
+      if (!line.empty()) line.insert(0, kMarkupLine);
   }
   return lines;
 }
 
 std::vector<std::string> MarkdownFormOfParagraph(const std::vector<std::string>& lines) {
   // The emphasis codes become "**" only when in every line they go on, off,
-  // on... in turn, and every line begins with a tilde that
-  // MarkupLinesOfMarkdown puts back; otherwise they stay as written.
+  // on... in turn, and every line begins with the markup line's start and
+  // more, which MarkupLinesOfMarkdown puts back; otherwise they stay as
+  // written.
   bool convert = true;
   bool any = false;
   for (const std::string& line : lines) {
@@ -512,14 +543,13 @@ std::vector<std::string> MarkdownFormOfParagraph(const std::vector<std::string>&
       any = true;
       at += 3;
     }
-    if (line.empty() || line[0] != '~') convert = false;
+    if (line.size() <= kMarkupLine.size() || !line.starts_with(kMarkupLine)) convert = false;
   }
   convert = convert && any;
   std::vector<std::string> markdown;
   for (const std::string& line : lines) {
     std::string_view body = line;
-    if (convert && body.substr(0, 3) == kLeftAlign && body.size() > 3 && body[3] != '~')
-      body.remove_prefix(3);
+    if (convert) body.remove_prefix(kMarkupLine.size());
     std::string out;
     for (std::size_t i = 0; i < body.size(); ++i) {
       const char c = body[i];

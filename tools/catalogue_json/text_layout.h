@@ -22,8 +22,11 @@ inline constexpr int kLineWidth = 72;
 inline constexpr int kLineBytesMax = 255;
 
 // The body lines for Markdown paragraphs (UTF-8): one empty line between
-// blocks, none at the start or the end. The text comes out in code page 437
-// through the encoder, which counts what it changed.
+// blocks, none at the start or the end. A paragraph or list item that begins
+// with a run-in heading ("***At Higher Levels.*** ...") has the heading on a
+// line of its own, its text below; every line of a paragraph with markup
+// begins with "~L~ ". The text comes out in code page 437 through the
+// encoder, which counts what it changed.
 std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
                                     Cp437Encoder& encoder);
 
@@ -35,9 +38,10 @@ std::vector<std::string> LayOutAttribute(std::string_view name, std::string_view
 // The line-for-line form of a paragraph, the lines between empty lines:
 // "**" stands for the emphasis codes, on and off in turn, and "\*" and "\\"
 // for a literal asterisk and backslash. When a line of the paragraph holds
-// "**", every line of it that does not begin with a tilde gets "~L~" in
-// front, so that the reader draws them all as markup, from the same column;
-// MarkdownFormOfParagraph leaves out exactly those codes, and spells the
+// "**", every line of it gets "~L~ " in front, so that the reader draws them
+// all as markup, in the column of its plain lines, as LayOutBody lays out a
+// paragraph with markup; MarkdownFormOfParagraph leaves out exactly those
+// starts, and spells the
 // emphasis of a paragraph as "**" only when the way back gives the same
 // lines. The two are inverse: MarkupLinesOfMarkdown(MarkdownFormOfParagraph(
 // lines)) is the lines, for every paragraph. Both work on code page 437

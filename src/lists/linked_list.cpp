@@ -1,0 +1,324 @@
+#include "lists/linked_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "pc/memory.h"
+#include "platform/run_time.h"
+
+namespace grimwell {
+namespace {
+
+// Run-time error codes of operations a class does not define.
+constexpr int kNoCompare = 0;
+constexpr int kNotDefined = 149;
+
+}  // namespace
+
+LinkedList::LinkedList(std::uint16_t element_size) : element_size_(element_size) {}
+
+LinkedList::~LinkedList() {
+  RefundNodes();
+  // Done: from the first element to the end. The virtual DeleteCurrent of a
+  // descendant is out of reach here, so each node is freed by its own size.
+  ListNode* node = head_;
+  while (node != nullptr) {
+    ListNode* next = node->next;
+    FreeNode(node);
+    node = next;
+  }
+  head_ = cursor_ = nullptr;
+  count_ = 0;
+}
+
+void LinkedList::GoFirst() {
+  cursor_ = head_;
+  if (head_ == nullptr) status_ = ListStatus::kNoCurrent;
+}
+
+void LinkedList::GoNext() {
+  if (cursor_ == nullptr) {
+    status_ = ListStatus::kNoCurrent;
+    return;
+  }
+  cursor_ = cursor_->next;
+}
+
+ListStatus LinkedList::ReadStatus() {
+  const ListStatus s = status_;
+  status_ = ListStatus::kOk;
+  return s;
+}
+
+std::int64_t LinkedList::PrepayNodes(std::int64_t count) {
+  auto& memory = platform::TheMemory();
+  const std::int64_t cost = NodeBudget(element_size_);
+  const std::int64_t n = std::min(count, memory.LargestFreeBlock() / cost);
+  if (n <= 0 || !memory.Take(n * cost)) return 0;
+  prepaid_ += n;
+  return n;
+}
+
+void LinkedList::RefundNodes() {
+  platform::TheMemory().Give(prepaid_ * NodeBudget(element_size_));
+  prepaid_ = 0;
+}
+
+std::int64_t LinkedList::FreeForNodes() const {
+  return platform::TheMemory().LargestFreeBlock() + prepaid_ * NodeBudget(element_size_);
+}
+
+void* LinkedList::TakeNode(std::size_t bytes) {
+  auto& memory = platform::TheMemory();
+  const std::int64_t cost = NodeBudget(element_size_);
+  if (prepaid_ > 0) {
+    --prepaid_;
+  } else if (memory.LargestFreeBlock() < cost || !memory.Take(cost)) {
+    status_ = ListStatus::kNoMemory;
+    return nullptr;
+  }
+  void* block = pool_.Take(bytes);
+  if (block == nullptr) {
+    memory.Give(cost);
+    status_ = ListStatus::kNoMemory;
+  }
+  return block;
+}
+
+ListNode* LinkedList::NewNode() {
+  void* block = TakeNode(sizeof(ListNode) + element_size_);
+  if (block == nullptr) return nullptr;
+  auto* node = new (block) ListNode;
+  node->element = reinterpret_cast<std::uint8_t*>(node + 1);
+  return node;
+}
+
+void LinkedList::LinkAfterCursor(ListNode* node) {
+  ForgetOrder();
+  if (count_ == 0) {
+    node->prev = node->next = nullptr;
+    head_ = node;
+  } else {
+    ListNode* after = cursor_;
+    if (after == nullptr) {
+      after = head_;
+      while (after->next != nullptr) after = after->next;
+    }
+    node->prev = after;
+    node->next = after->next;
+    if (after->next != nullptr) after->next->prev = node;
+    after->next = node;
+  }
+  cursor_ = node;
+  ++count_;
+}
+
+void LinkedList::InsertElement(const void* source) {
+  ListNode* node = NewNode();
+  if (node == nullptr) return;
+  if (element_size_ != 0) std::memcpy(node->element, source, element_size_);
+  LinkAfterCursor(node);
+}
+
+std::uint8_t* LinkedList::InsertBlankElement() {
+  ListNode* node = NewNode();
+  if (node == nullptr) return nullptr;
+  LinkAfterCursor(node);
+  return node->element;
+}
+
+std::size_t LinkedList::InsertBlankElements(std::size_t count, FillElement fill,
+                                            const void* context) {
+  for (std::size_t i = 0; i < count; ++i) {
+    ListNode* node = NewNode();
+    if (node == nullptr) return i;
+    fill(node->element, i, context);
+    LinkAfterCursor(node);
+  }
+  return count;
+}
+
+std::size_t LinkedList::InsertBorrowedElements(std::unique_ptr<platform::MappedFile> file,
+                                               std::size_t count, std::size_t stride) {
+  if (count == 0) return 0;
+  try {
+    loans_.push_back(Loan{std::move(file), 0});
+  } catch (const std::bad_alloc&) {
+    status_ = ListStatus::kNoMemory;
+    return 0;
+  }
+  Loan& loan = loans_.back();
+  // One before the first borrowed byte: element + 1 is the first.
+  std::uint8_t* element = loan.file->Data() - 1;
+  std::size_t added = 0;
+  for (; added < count; ++added, element += stride) {
+    void* block = TakeNode(sizeof(BorrowedNode));
+    if (block == nullptr) break;
+    auto* node = new (block) BorrowedNode;
+    node->links.element = element;
+    LinkAfterCursor(&node->links);
+  }
+  loan.nodes = added;
+  if (added == 0) loans_.pop_back();
+  return added;
+}
+
+void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
+  ListNode* node = NewNode();
+  if (node == nullptr) return;
+  if (element_size_ != 0) {
+    node->element[0] = tag;
+    if (element_size_ > 1) std::memcpy(node->element + 1, payload, element_size_ - 1u);
+  }
+  LinkAfterCursor(node);
+}
+
+void LinkedList::FreeNode(ListNode* node) {
+  ForgetOrder();
+  const std::uint16_t size = NodeSize(node);
+  if (IsBorrowed(node)) {
+    const std::uint8_t* borrowed = node->element + 1;
+    auto* borrowing = reinterpret_cast<BorrowedNode*>(node);
+    borrowing->~BorrowedNode();
+    pool_.Give(borrowing, sizeof(BorrowedNode));
+    ReturnLoan(borrowed);
+  } else {
+    node->~ListNode();
+    pool_.Give(node, sizeof(ListNode) + size);
+  }
+  platform::TheMemory().Give(NodeBudget(size));
+}
+
+void LinkedList::ReturnLoan(const std::uint8_t* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  for (auto loan = loans_.begin(); loan != loans_.end(); ++loan) {
+    const auto start = reinterpret_cast<std::uintptr_t>(loan->file->Data());
+    if (at < start || at - start >= loan->file->Size()) continue;
+    if (--loan->nodes == 0) loans_.erase(loan);
+    return;
+  }
+}
+
+void LinkedList::DeleteCurrent() {
+  ListNode* node = cursor_;
+  if (node == nullptr) {
+    status_ = ListStatus::kNoCurrent;
+    return;
+  }
+  if (node->prev != nullptr) {
+    node->prev->next = node->next;
+  } else {
+    head_ = node->next;
+  }
+  if (node->next != nullptr) node->next->prev = node->prev;
+  cursor_ = node->next;
+  --count_;
+  FreeNode(node);
+}
+
+void LinkedList::CopyCurrent(void* destination) {
+  if (cursor_ == nullptr) {
+    status_ = ListStatus::kNoCurrent;
+    return;
+  }
+  // Never more than the node holds: after adding a longer string to a
+  // StringList, ElementSize exceeds the shorter elements.
+  const std::uint16_t held = NodeSize(cursor_);
+  const std::uint16_t n = element_size_ < held ? element_size_ : held;
+  if (n != 0) std::memcpy(destination, cursor_->element, n);
+}
+
+void LinkedList::DeleteToEnd() {
+  while (cursor_ != nullptr) DeleteCurrent();
+}
+
+std::int16_t LinkedList::Compare(const ListNode*, const ListNode*, std::uint16_t) {
+  platform::RunError(kNoCompare);
+}
+
+std::uint8_t* LinkedList::CurrentData() {
+  platform::RunError(kNotDefined);
+}
+
+bool LinkedList::IsTagged() {
+  platform::RunError(kNotDefined);
+}
+
+void LinkedList::ToggleTag() {
+  platform::RunError(kNotDefined);
+}
+
+void LinkedList::SetTag() {
+  platform::RunError(kNotDefined);
+}
+
+void LinkedList::ClearTag() {
+  platform::RunError(kNotDefined);
+}
+
+bool LinkedList::SortByKeys(std::uint16_t, bool) {
+  return false;
+}
+
+bool LinkedList::Precedes(const ListNode* a, const ListNode* b, std::uint16_t key, bool ascending) {
+  const std::int16_t c = Compare(a, b, key);
+  return ascending ? c == -1 : c == 1;
+}
+
+// The sort is a stable merge: a node of the right run is taken before one of
+// the left run only when it strictly precedes it, so equal and incomparable
+// elements never pass each other. For a comparison that orders consistently
+// (every comparison of the system does, and a key it does not define makes
+// every pair incomparable) this gives exactly the order of a stable
+// insertion sort, in n log n comparisons.
+void LinkedList::Sort(std::uint16_t key, bool ascending) {
+  if (count_ == 0) {
+    status_ = ListStatus::kNoCurrent;
+    return;
+  }
+  if (count_ == 1) return;
+  ForgetOrder();
+  if (SortByKeys(key, ascending)) return;
+  head_ = MergeSort(head_, count_, key, ascending);
+  ListNode* prev = nullptr;
+  for (ListNode* n = head_; n != nullptr; n = n->next) {
+    n->prev = prev;
+    prev = n;
+  }
+}
+
+ListNode* LinkedList::MergeSort(ListNode* first, std::int32_t n, std::uint16_t key,
+                                bool ascending) {
+  if (n <= 1) {
+    if (first != nullptr) first->next = nullptr;
+    return first;
+  }
+  const std::int32_t left_count = n / 2;
+  ListNode* last_left = first;
+  for (std::int32_t i = 1; i < left_count; ++i) last_left = last_left->next;
+  ListNode* right = last_left->next;
+  last_left->next = nullptr;
+  ListNode* left = MergeSort(first, left_count, key, ascending);
+  right = MergeSort(right, n - left_count, key, ascending);
+  return Merge(left, right, key, ascending);
+}
+
+ListNode* LinkedList::Merge(ListNode* left, ListNode* right, std::uint16_t key, bool ascending) {
+  ListNode head;
+  ListNode* tail = &head;
+  while (left != nullptr && right != nullptr) {
+    if (Precedes(right, left, key, ascending)) {
+      tail->next = right;
+      right = right->next;
+    } else {
+      tail->next = left;
+      left = left->next;
+    }
+    tail = tail->next;
+  }
+  tail->next = left != nullptr ? left : right;
+  return head.next;
+}
+
+}  // namespace grimwell

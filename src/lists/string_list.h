@@ -1,0 +1,24 @@
+// StringList: a list of ShortStrings, each node sized to its own string.
+#pragma once
+
+#include "base/short_string.h"
+#include "lists/linked_list.h"
+
+namespace grimwell {
+
+class StringList : public LinkedList {
+ public:
+  StringList();  // Init
+
+  // source is a stored ShortString: its length byte, then its characters.
+  void Add(const void* source) override;
+  void DeleteCurrent() override;
+  std::uint8_t* CurrentText() override;  // the current stored string
+
+  void AddString(const ShortString& s);
+  // The current string (empty when the cursor is off the list, which also
+  // sets the status as CurrentText does).
+  ShortString CurrentString();
+};
+
+}  // namespace grimwell

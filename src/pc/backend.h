@@ -1,0 +1,54 @@
+// A backend shows the Display and supplies keys, sound and time. The terminal
+// program uses the terminal backend; tests use the virtual one
+// (virtual/, which no shipped program links).
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "pc/display.h"
+#include "pc/keys.h"
+#include "pc/mouse.h"
+
+namespace grimwell::platform {
+
+struct Tone {
+  int hz = 0;  // 0 is silence
+  int ms = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the display as it is now (only what changed goes out).
+  virtual void Present(const Display& display) = 0;
+  // Whether a key is waiting; presents first.
+  virtual bool KeyWaiting(const Display& display) = 0;
+  // Waits for one whole key; presents first. Mouse events that come before
+  // it are dropped: where the program waits for a key, the mouse does
+  // nothing. KeyWaiting drops those it finds ahead of a key in the same way.
+  virtual PcKey ReadKey(const Display& display) = 0;
+  // Whether a key or a mouse event is waiting; presents first.
+  virtual bool InputWaiting(const Display& display) { return KeyWaiting(display); }
+  // Waits for a key or a mouse event, whichever comes first; presents first.
+  // A backend without a mouse gives keys only.
+  virtual Input ReadInput(const Display& display) { return Input::Key(ReadKey(display)); }
+  // Mouse reporting on or off; it is off until switched on. A backend
+  // without a mouse does nothing.
+  virtual void SetMouseReporting(bool on) { static_cast<void>(on); }
+  // A sequence of tones (Beep, ErrorBeep).
+  virtual void Sound(std::span<const Tone> tones) = 0;
+  // A timed wait that still presents the screen.
+  virtual void Delay(const Display& display, int ms) = 0;
+  // Returns at the next vertical retrace.
+  virtual void WaitRetrace(const Display& display) = 0;
+  // True where the palette (DAC registers) is honoured.
+  virtual bool IsVga() const = 0;
+  // True where the 320x200 palette mode can be shown.
+  virtual bool HasGraphicsMode() const = 0;
+  // Leaves the device as it was found (terminal modes, colours, cursor).
+  virtual void Restore() = 0;
+};
+
+}  // namespace grimwell::platform

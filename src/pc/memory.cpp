@@ -1,0 +1,10 @@
+#include "pc/memory.h"
+
+namespace grimwell::platform {
+
+Memory& TheMemory() {
+  static Memory memory;
+  return memory;
+}
+
+}  // namespace grimwell::platform

@@ -1,0 +1,77 @@
+// The presenter: the bytes that take a terminal from the last frame it was
+// sent to the next one. It is a pure function of the previous frame, the new
+// frame, the terminal's size, the colour mode and the terminal's strings, so
+// it is tested without a terminal.
+//
+// Only cells that look different are sent, with the shortest cursor move
+// and a colour sequence only where the colour changes. Characters are code
+// page 437 in the cells and become UTF-8 only here. The 80x25 screen is
+// centred in a larger terminal; a smaller one shows the top left part that
+// fits and a notice on its last row saying so (a terminal one row short
+// needs none while the row it lacks is plain background).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "pc/display.h"
+#include "terminal/colour_map.h"
+#include "terminal/terminal_caps.h"
+
+namespace grimwell::platform {
+
+enum class CursorStyle : std::uint8_t { kUnderline, kBlock };
+
+// What one present shows: the cells, the 16 text colours and the cursor.
+struct TerminalFrame {
+  std::array<Cell, Display::kCells> cells{};
+  std::array<Rgb6, 16> palette{};
+  bool cursor_visible = false;
+  int cursor_col = 1;  // 1-based, as the display keeps it
+  int cursor_row = 1;
+  CursorStyle cursor_style = CursorStyle::kUnderline;
+
+  static TerminalFrame Of(const Display& display);
+  // Whether Of(display) would equal this frame, without making it.
+  bool Shows(const Display& display) const;
+  friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
+};
+
+// The shape the cursor's scan lines make: 4 lines or more are a block.
+CursorStyle StyleOfScanLines(int start, int end);
+
+struct Geometry {
+  int cols = Display::kCols;
+  int rows = Display::kRows;
+  friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
+// Where the screen goes in a terminal of a given size (0-based terminal
+// coordinates).
+struct Layout {
+  int left = 0;         // terminal column of screen column 1
+  int top = 0;          // terminal row of screen row 1
+  int cols = 0;         // screen columns shown
+  int rows = 0;         // screen rows shown
+  int notice_row = -1;  // terminal row of the "too small" notice, -1 if none
+};
+// A terminal of 80 columns or more that is one row short (24 rows, the
+// size most terminals open at) shows rows 1 to 24 with no notice when
+// last_row_plain says the 25th row is one cell repeated: the background
+// below the menu bar, whose loss hides nothing.
+Layout LayoutFor(Geometry geometry, bool last_row_plain = false);
+
+// Whether the frame's 25th row is one cell repeated across the screen.
+bool LastRowPlain(const TerminalFrame& frame);
+
+// The notice a terminal smaller than 80x25 shows on its last row.
+std::string SmallTerminalNotice(Geometry geometry);
+
+// The bytes that turn a terminal showing `previous` into one showing `next`.
+// previous == nullptr (start, resize, resume) repaints the whole terminal.
+// Between frames the terminal is left with its default colours, and with the
+// cursor where the frame shows it (visible or hidden).
+std::string RenderTerminalFrame(const TerminalFrame* previous, const TerminalFrame& next,
+                                Geometry geometry, ColourMode mode, const TerminalCaps& caps);
+
+}  // namespace grimwell::platform

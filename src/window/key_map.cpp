@@ -1,0 +1,137 @@
+#include "window/key_map.h"
+
+#include "base/cp437.h"
+
+namespace grimwell::platform {
+namespace {
+
+KeyDownResult Key(PcKey key) {
+  return {KeyDownResult::Kind::kKey, key};
+}
+
+// One UTF-8 sequence from s; advances s. Malformed bytes give U+FFFD.
+char32_t NextCodePoint(const unsigned char*& s) {
+  const unsigned char lead = *s++;
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t cp = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07;
+  } else {
+    return 0xFFFD;
+  }
+  for (int i = 0; i < extra; ++i) {
+    if ((*s & 0xC0) != 0x80) return 0xFFFD;  // a cut sequence; the next byte starts anew
+    cp = (cp << 6) | (*s++ & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace
+
+KeyDownResult MapKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const bool num_lock = (mod & KMOD_NUM) != 0;
+
+  if (ctrl && (scancode == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE || sym == SDLK_CANCEL)) {
+    return {KeyDownResult::Kind::kBreak, {}};
+  }
+  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
+    if (sym == SDLK_c) return {KeyDownResult::Kind::kBreak, {}};
+    return Key(CharKey(static_cast<std::uint8_t>(sym - SDLK_a + 1)));
+  }
+
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key(kEnter);
+    case SDLK_ESCAPE:
+      return Key(kEsc);
+    case SDLK_BACKSPACE:
+      return Key(kBackspace);
+    case SDLK_TAB:
+      return Key(shift ? ExtKey(0x0F) : CharKey(kKeyTab));
+    case SDLK_UP:
+      return Key(kUp);
+    case SDLK_DOWN:
+      return Key(kDown);
+    case SDLK_LEFT:
+      return Key(kLeft);
+    case SDLK_RIGHT:
+      return Key(kRight);
+    case SDLK_PAGEUP:
+      return Key(kPgUp);
+    case SDLK_PAGEDOWN:
+      return Key(kPgDn);
+    case SDLK_HOME:
+      return Key(kHome);
+    case SDLK_END:
+      return Key(kEnd);
+    case SDLK_INSERT:
+      return Key(kIns);
+    case SDLK_DELETE:
+      return Key(kDel);
+    case SDLK_F11:
+      return Key(ExtKey(0x85));
+    case SDLK_F12:
+      return Key(ExtKey(0x86));
+    default:
+      break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+    return Key(ExtKey(static_cast<std::uint8_t>(kScanF1 + (sym - SDLK_F1))));
+  }
+  // The keypad's second meanings, with Num Lock off (with it on, its digits
+  // arrive as text).
+  if (!num_lock) {
+    switch (sym) {
+      case SDLK_KP_8:
+        return Key(kUp);
+      case SDLK_KP_2:
+        return Key(kDown);
+      case SDLK_KP_4:
+        return Key(kLeft);
+      case SDLK_KP_6:
+        return Key(kRight);
+      case SDLK_KP_9:
+        return Key(kPgUp);
+      case SDLK_KP_3:
+        return Key(kPgDn);
+      case SDLK_KP_7:
+        return Key(kHome);
+      case SDLK_KP_1:
+        return Key(kEnd);
+      case SDLK_KP_0:
+        return Key(kIns);
+      case SDLK_KP_PERIOD:
+        return Key(kDel);
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+std::vector<PcKey> MapTextInput(const char* utf8) {
+  std::vector<PcKey> keys;
+  if (utf8 == nullptr) return keys;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s != 0) {
+    const char32_t cp = NextCodePoint(s);
+    if (cp < 0x20 || cp == 0x7F) continue;
+    const int code = UnicodeToCp437(cp);
+    if (code > 0) keys.push_back(CharKey(static_cast<std::uint8_t>(code)));
+  }
+  return keys;
+}
+
+}  // namespace grimwell::platform

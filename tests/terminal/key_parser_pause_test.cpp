@@ -1,0 +1,61 @@
+// Inputs the key parser's fuzz target found: what a pause must settle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/key_parser.h"
+
+namespace grimwell::platform {
+namespace {
+
+constexpr int kTimeout = 50;
+
+std::vector<PcKey> TakeAll(KeyParser& p) {
+  std::vector<PcKey> out;
+  while (p.HasKey()) out.push_back(p.TakeKey());
+  return out;
+}
+
+// A sequence too long to be a key (longer than any terminal sends) is
+// dropped up to its final byte; when a pause cuts it off instead, the keys
+// typed after the pause are typed keys again.
+TEST(KeyParserPauseTest, PauseEndsASequenceTooLongToBeAKey) {
+  const std::string overlong = "\x1b[" + std::string(40, '9');
+  struct Case {
+    const char* what;
+    bool pause;
+    std::string after;
+    std::vector<PcKey> keys;
+  };
+  const std::vector<Case> cases = {
+      {"final byte ends it, no pause", false, "~ab", {CharKey('a'), CharKey('b')}},
+      {"more parameters, then a pause", true, "ab", {CharKey('a'), CharKey('b')}},
+      {"a digit after the pause", true, "7", {CharKey('7')}},
+      {"a final-byte letter after the pause", true, "x~", {CharKey('x'), CharKey('~')}},
+      {"Esc after the pause", true, "\x1b[A", {kUp}},
+  };
+  for (const Case& c : cases) {
+    KeyParser p(kTimeout);
+    p.Feed(overlong);
+    EXPECT_TRUE(TakeAll(p).empty()) << c.what;
+    if (c.pause) p.Tick(kTimeout);
+    EXPECT_EQ(p.State(), KeyParser::Status::kIdle) << c.what;
+    p.Feed(c.after);
+    p.Tick(kTimeout);
+    EXPECT_EQ(TakeAll(p), c.keys) << c.what;
+  }
+}
+
+// A pause shorter than the timeout does not end it.
+TEST(KeyParserPauseTest, ShortPauseKeepsSkippingTheSequence) {
+  KeyParser p(kTimeout);
+  p.Feed("\x1b[" + std::string(40, '9'));
+  p.Tick(kTimeout - 1);
+  p.Feed("99~a");
+  p.Tick(kTimeout);
+  EXPECT_EQ(TakeAll(p), (std::vector<PcKey>{CharKey('a')}));
+}
+
+}  // namespace
+}  // namespace grimwell::platform
