@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/cp437.h"
 #include "pc/break_keys.h"
@@ -47,6 +48,17 @@ EM_JS(void, PagePresent, (const void* rgba, const char* text, int text_size, int
 });
 EM_JS(void, PageSound, (const int* tones, int count), {
   Module.grimwellPage.sound(tones, count);
+});
+EM_JS(char*, PageTakeToolRequest, (), {
+  const request = Module.grimwellPage.takeToolRequest();
+  if (request === null) return 0;
+  const size = lengthBytesUTF8(request) + 1;
+  const text = _malloc(size);
+  stringToUTF8(request, text, size);
+  return text;
+});
+EM_JS(void, PageToolDone, (const char* answer), {
+  Module.grimwellPage.toolDone(UTF8ToString(answer));
 });
 EM_JS(void, PageStatusChanged, (int loaded, int tagged, int close_allowed), {
   Module.grimwellPage.status(loaded, tagged, close_allowed !== 0);
@@ -145,6 +157,17 @@ void WebBackend::SendStatus() {
   status_sent_ = true;
 }
 
+void WebBackend::RunPageTools() {
+  for (;;) {
+    char* request = PageTakeToolRequest();
+    if (request == nullptr) return;
+    const std::string text(request);
+    std::free(request);
+    const std::string answer = tool_runner_ ? tool_runner_(text) : std::string("1\n");
+    PageToolDone(answer.c_str());
+  }
+}
+
 void WebBackend::YieldIfDue() {
   const double now = NowMs();
   if (now - last_yield_ms_ < kPollYieldMs) return;
@@ -161,6 +184,7 @@ void WebBackend::WaitInput(const Display& display) {
   const double next_blink = (std::floor(now / kCursorBlinkHalfMs) + 1) * kCursorBlinkHalfMs;
   PageWaitInput(next_blink - now);
   last_yield_ms_ = NowMs();
+  RunPageTools();
 }
 
 void WebBackend::DropMouseAhead() {

@@ -34,6 +34,9 @@ struct PageStatus {
 class WebBackend final : public Backend {
  public:
   using StatusSource = std::function<PageStatus()>;
+  // Runs a request of the page's panel (an import, an export) and gives its
+  // answer; requests are fields separated by newlines, the first its name.
+  using ToolRunner = std::function<std::string(const std::string& request)>;
 
   WebBackend() = default;
   WebBackend(const WebBackend&) = delete;
@@ -42,6 +45,9 @@ class WebBackend final : public Backend {
   // Where the panel's counts come from; asked before each wait for input
   // and at each turn given to the browser.
   void SetStatusSource(StatusSource source) { status_source_ = std::move(source); }
+  // Who answers the panel's requests. The page asks while the program waits
+  // for input; they run there, in the program's own flow.
+  void SetToolRunner(ToolRunner runner) { tool_runner_ = std::move(runner); }
 
   // Backend
   void Present(const Display& display) override;
@@ -68,6 +74,7 @@ class WebBackend final : public Backend {
   // Waits until input comes or the cursor's next blink, whichever is first.
   void WaitInput(const Display& display);
   void SendStatus();
+  void RunPageTools();
   void DropMouseAhead();
 
   std::deque<Input> inputs_;
@@ -81,6 +88,7 @@ class WebBackend final : public Backend {
   double last_yield_ms_ = 0;
   double epoch_ms_ = -1;
   StatusSource status_source_;
+  ToolRunner tool_runner_;
   PageStatus sent_status_;
   bool status_sent_ = false;
 };

@@ -352,13 +352,178 @@ const GrimwellPage = (() => {
       s.className = 'size';
       s.textContent = `${size} bytes`;
       li.append(a, s);
+      if (/\.idx$/i.test(name)) {
+        const json = document.createElement('button');
+        json.type = 'button';
+        json.className = 'export';
+        json.textContent = 'JSON';
+        json.title = `Export ${name} as a JSON spell list`;
+        json.addEventListener('click', () => exportIndex(dir + '/' + name, name));
+        li.append(json);
+      }
       list.append(li);
+    }
+    const select = $('catalogues');
+    select.textContent = '';
+    for (const name of catalogues(fs).sort()) {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      option.selected = name === current;
+      select.append(option);
     }
     if (navigator.storage && navigator.storage.estimate) {
       navigator.storage.estimate().then((q) => {
         $('quota').textContent = `Storage: ${formatBytes(q.usage)} of ${formatBytes(q.quota)} used`;
       }, () => {});
     }
+  }
+
+  // ---- catalogues of the user's own ----
+
+  function word(text) {
+    $('panel-word').textContent = text;
+  }
+
+  // A name for a new catalogue directory: letters, digits, "_" and "-", at
+  // most eight, as a DOS directory name; empty when none is left.
+  function catalogueName(wanted) {
+    return String(wanted || '').toUpperCase().replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
+  }
+
+  function newCatalogue(wanted) {
+    const fs = module.FS;
+    const name = catalogueName($('new-name').value || wanted) || 'MINE';
+    let chosen = name;
+    for (let i = 2; catalogues(fs).some((c) => c.toUpperCase() === chosen); ++i) {
+      chosen = name.slice(0, 8 - String(i).length) + i;
+    }
+    fs.mkdir(kRoot + '/' + chosen);
+    return chosen;
+  }
+
+  // A file name as the program takes it: its last component, the dots that
+  // end it dropped ("NEWNAME." names NEWNAME).
+  function fileName(name) {
+    return name.replace(/^.*[\\/]/, '').replace(/\.+$/, '');
+  }
+
+  async function openOwnFiles(files, folder) {
+    if (files.length === 0) return;
+    const fs = module.FS;
+    let wanted = 'MINE';
+    if (folder && files[0].webkitRelativePath) wanted = files[0].webkitRelativePath.split('/')[0];
+    const name = newCatalogue(wanted);
+    const dir = kRoot + '/' + name;
+    let count = 0;
+    for (const file of files) {
+      // A folder's files keep their places below it; its own name goes.
+      const parts = (folder && file.webkitRelativePath ? file.webkitRelativePath : file.name)
+        .split('/').slice(folder ? 1 : 0).map(fileName).filter((p) => p && p !== '..');
+      if (parts.length === 0) continue;
+      let at = dir;
+      for (const part of parts.slice(0, -1)) {
+        at += '/' + part;
+        if (!isDir(fs, at)) fs.mkdir(at);
+      }
+      fs.writeFile(at + '/' + parts[parts.length - 1], new Uint8Array(await file.arrayBuffer()));
+      ++count;
+    }
+    changed = true;
+    await persist();
+    word(`${count} file${count === 1 ? '' : 's'} put in the catalogue ${name}.`);
+    switchTo(name);
+  }
+
+  async function importJson(file) {
+    const fs = module.FS;
+    const text = new Uint8Array(await file.arrayBuffer());
+    const path = '/tmp/import.json';
+    fs.writeFile(path, text);
+    const name = newCatalogue(file.name.replace(/\.json$/i, ''));
+    const answer = await runTool(['import', path, file.name, kRoot + '/' + name, 'new']);
+    fs.unlink(path);
+    const [status, ...lines] = answer.split('\n');
+    $('tool-messages').textContent = lines.join('\n').trim();
+    if (status !== '0') {
+      removeTree(fs, kRoot + '/' + name);
+      updatePanel();
+      return;
+    }
+    changed = true;
+    await persist();
+    switchTo(name);
+  }
+
+  async function exportIndex(path, name) {
+    const out = '/tmp/export.json';
+    const answer = await runTool(['export', path, out]);
+    const [status, ...lines] = answer.split('\n');
+    $('tool-messages').textContent = lines.join('\n').trim();
+    if (status !== '0') return;
+    offerDownload(name.replace(/\.idx$/i, '') + '.json', module.FS.readFile(out));
+    module.FS.unlink(out);
+  }
+
+  // The program runs the panel's requests (page_tools.h) at its next wait
+  // for input.
+  const toolRequests = [];
+  const toolAnswers = [];
+  function runTool(fields) {
+    if (ended) return Promise.resolve('1\ngrimwell has ended: start it again first.');
+    return new Promise((resolve) => {
+      toolRequests.push(fields.join('\n'));
+      toolAnswers.push(resolve);
+      if (wake) {
+        const w = wake;
+        wake = null;
+        w();
+      }
+    });
+  }
+  function takeToolRequest() {
+    return toolRequests.length ? toolRequests.shift() : null;
+  }
+  function toolDone(answer) {
+    toolAnswers.shift()(answer);
+  }
+
+  function removeTree(fs, path) {
+    for (const name of fs.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      const p = path + '/' + name;
+      if (isDir(fs, p)) removeTree(fs, p);
+      else fs.unlink(p);
+    }
+    fs.rmdir(path);
+  }
+
+  // Starts the program again in another catalogue; refused while closing
+  // the run would lose the catalogue loaded.
+  function switchTo(name) {
+    if (!ended && !lastStatus.closeAllowed) {
+      word(`grimwell has spells loaded: end it with Bye (which asks first), then switch to ${name}.`);
+      updatePanel();
+      return false;
+    }
+    localStorage.setItem('grimwell.catalogue', name);
+    // What the panel said stays for the page that comes.
+    sessionStorage.setItem('grimwell.word', $('panel-word').textContent);
+    sessionStorage.setItem('grimwell.messages', $('tool-messages').textContent);
+    location.reload();
+    return true;
+  }
+
+  async function deleteCatalogue(name) {
+    if (name === current && !ended) {
+      word(`${name} is the catalogue grimwell runs in: switch to another first.`);
+      return;
+    }
+    if (!confirm(`Delete the catalogue ${name} and every file in it?`)) return;
+    removeTree(module.FS, kRoot + '/' + name);
+    changed = true;
+    await persist();
+    word(`The catalogue ${name} is deleted.`);
   }
 
   // Hands bytes to the browser as a download of that name.
@@ -441,6 +606,13 @@ const GrimwellPage = (() => {
       });
     }
     $('restart').addEventListener('click', () => location.reload());
+    $('switch').addEventListener('click', () => switchTo($('catalogues').value));
+    $('delete').addEventListener('click', () => deleteCatalogue($('catalogues').value));
+    $('open-files').addEventListener('change', (e) => openOwnFiles(Array.from(e.target.files), false));
+    $('open-folder').addEventListener('change', (e) => openOwnFiles(Array.from(e.target.files), true));
+    $('import-json').addEventListener('change', (e) => {
+      if (e.target.files[0]) importJson(e.target.files[0]);
+    });
     window.addEventListener('resize', fitScreen);
     fitScreen();
     canvas.focus({preventScroll: true});
@@ -448,7 +620,8 @@ const GrimwellPage = (() => {
 
   async function start() {
     setUp();
-    const page = {present, takeInput, waitInput, yieldTurn, persist, sound, status};
+    const page = {present, takeInput, waitInput, yieldTurn, persist, sound, status, takeToolRequest,
+      toolDone};
     module = await createGrimwell({
       grimwellPage: page,
       noInitialRun: true,
@@ -475,6 +648,10 @@ const GrimwellPage = (() => {
     const wanted = localStorage.getItem('grimwell.catalogue');
     if (wanted && catalogues(fs).includes(wanted)) current = wanted;
     watchChanges(fs);
+    word(sessionStorage.getItem('grimwell.word') || '');
+    $('tool-messages').textContent = sessionStorage.getItem('grimwell.messages') || '';
+    sessionStorage.removeItem('grimwell.word');
+    sessionStorage.removeItem('grimwell.messages');
     updatePanel();
     module.callMain([kRoot + '/' + current]);
   }
