@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "bench_machine.h"
-#include "config/settings.h"
 #include "corpus.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
     std::fputs("usage: grimwell_bench --corpus=DIR [benchmark flags]\n", stderr);
     return 2;
   }
-  TheSettings() = Settings();
   platform::TheMemory() = platform::Memory();
   bench::machine.record_screens = false;
   platform::InstallBackend(&bench::machine);

@@ -19,6 +19,7 @@
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
 #include "commands/read_control.h"
+#include "commands/session.h"
 #include "config/settings.h"
 #include "corpus.h"
 #include "lists/string_list.h"
@@ -37,6 +38,13 @@ constexpr std::uint64_t kShuffleSeed = 7;
 
 std::string SpellsDir() {
   return CatalogueDir(Root(), kCatalogueSpells);
+}
+
+// The spell texts of the 100k catalogue.
+SpellTexts CorpusTexts() {
+  BasicShortString<80> dir;
+  dir.Assign(SpellsDir());
+  return SpellTexts(dir);
 }
 
 // ---- index load ----
@@ -258,12 +266,12 @@ const std::vector<SpellRecord>& FileOrder() {
 // opened, the entry read from its byte, the list filled and emptied again.
 void BM_FormatSpellText(benchmark::State& state) {
   const auto& records = FileOrder();
-  TheSettings().spells_dir.Assign(SpellsDir());
+  const SpellTexts texts = CorpusTexts();
   StringList lines;
   std::size_t i = 0;
   long long line_count = 0;
   for (auto _ : state) {
-    if (FormatSpellText(records[i], lines) != SpellTextEnd::kWhole) {
+    if (texts.Format(records[i], lines) != SpellTextEnd::kWhole) {
       state.SkipWithError("a spell of the corpus did not format");
       break;
     }
@@ -281,7 +289,7 @@ BENCHMARK(BM_FormatSpellText)->Unit(benchmark::kMicrosecond);
 // The same from a text file held open, as a walk over many spells does.
 void BM_FormatSpellTextFrom(benchmark::State& state) {
   const auto& records = FileOrder();
-  TheSettings().spells_dir.Assign(SpellsDir());
+  const SpellTexts texts = CorpusTexts();
   std::vector<std::unique_ptr<platform::TextReader>> files(kSpellTextFileCount);
   StringList lines;
   std::size_t i = 0;
@@ -290,7 +298,7 @@ void BM_FormatSpellTextFrom(benchmark::State& state) {
     auto& file = files[r.text_file];
     if (!file) {
       file = std::make_unique<platform::TextReader>();
-      if (!OpenSpellText(r, *file)) {
+      if (!texts.Open(r, *file)) {
         state.SkipWithError("a spell text file of the corpus did not open");
         break;
       }
@@ -314,7 +322,8 @@ BENCHMARK(BM_FormatSpellTextFrom)->Unit(benchmark::kMicrosecond);
 // reader window and the menu bar; the time is given per N.
 void BM_ReadNextSpell(benchmark::State& state) {
   constexpr int kSteps = 1000;
-  TheSettings().spells_dir.Assign(SpellsDir());
+  Settings settings;
+  settings.spells_dir.Assign(SpellsDir());
   platform::TheDisplay() = platform::Display();
   SpellList catalogue;
   for (const auto& r : FileOrder()) catalogue.AddRecord(r);
@@ -326,13 +335,14 @@ void BM_ReadNextSpell(benchmark::State& state) {
   main_window.SetList(&catalogue);
   main_window.TakeStatus();
   ActivateView(main_window);
+  Session session(catalogue, main_window, menu_bar, settings);
   auto& vm = Machine();
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < kSteps; ++i) vm.Type("N");
     vm.Type("B");
     state.ResumeTiming();
-    const bool done = ReadControl(main_window, catalogue, menu_bar);
+    const bool done = ReadControl(session);
     if (!done || vm.KeysLeft() != 0) {
       state.SkipWithError("Read did not take every Next spell");
       break;

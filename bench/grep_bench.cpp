@@ -10,7 +10,6 @@
 #include "bench_machine.h"
 #include "catalogue/spell_list.h"
 #include "commands/grep_control.h"
-#include "config/settings.h"
 #include "corpus.h"
 #include "lists/string_list.h"
 
@@ -37,7 +36,9 @@ void BM_GrepKinds(benchmark::State& state) {
 
 void RunGrep(benchmark::State& state, long long spells, const char* typed, bool sorted) {
   const std::string dir = CatalogueDir(Root(), spells);
-  TheSettings().spells_dir.Assign(dir);
+  BasicShortString<80> spells_dir;
+  spells_dir.Assign(dir);
+  const SpellTexts texts(spells_dir);
   SpellList catalogue;
   for (const auto& r : ReadRecords(dir + "SPELLS.IDX")) catalogue.AddRecord(r);
   catalogue.ReadStatus();
@@ -57,7 +58,7 @@ void RunGrep(benchmark::State& state, long long spells, const char* typed, bool 
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
     catalogue.ReadStatus();
     state.ResumeTiming();
-    const bool failed = !GrepSpells(catalogue, keywords);
+    const bool failed = !GrepSpells(catalogue, keywords, texts);
     state.PauseTiming();
     tagged = 0;
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext())

@@ -19,7 +19,6 @@
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
 #include "commands/grep_control.h"
-#include "config/settings.h"
 #include "fuzz_support.h"
 #include "lists/string_list.h"
 
@@ -92,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (words.empty()) return 0;
   fuzz::InScratchDirectory in_scratch;
   fuzz::WriteScratchFile("LEV_0.TXT", rest);
-  TheSettings() = Settings();
-  TheSettings().spells_dir.Assign(fuzz::ScratchDirectory());
+  BasicShortString<80> spells_dir;
+  spells_dir.Assign(fuzz::ScratchDirectory());
+  const SpellTexts texts(spells_dir);
   std::vector<std::uint32_t> starts = {0, static_cast<std::uint32_t>(rest.size() / 2),
                                        static_cast<std::uint32_t>(rest.size())};
   for (std::size_t at = 0; at < rest.size() && starts.size() < 12; ++at) {
@@ -118,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<bool> want;
   for (const SpellRecord& rec : records) {
     StringList text;
-    FUZZ_CHECK(FormatSpellText(rec, text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(texts.Format(rec, text) == SpellTextEnd::kWhole);
     want.push_back(TextHasKeyword(text, keywords));
   }
-  FUZZ_CHECK(GrepSpells(catalogue, keywords));
+  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
   i = 0;
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++i) {
     FUZZ_CHECK(catalogue.IsTagged() == want[i]);
@@ -132,12 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(catalogue.NodesInOrder() != nullptr || catalogue.GetCount() < 2);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
   catalogue.ReadStatus();
-  FUZZ_CHECK(GrepSpells(catalogue, keywords));
+  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
     StringList text;
-    FUZZ_CHECK(FormatSpellText(catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(texts.Format(catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
     FUZZ_CHECK(catalogue.IsTagged() == TextHasKeyword(text, keywords));
   }
-  TheSettings() = Settings();
   return 0;
 }

@@ -17,7 +17,6 @@
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_text.h"
-#include "config/settings.h"
 #include "fuzz_support.h"
 #include "lists/string_list.h"
 #include "pc/memory.h"
@@ -72,7 +71,7 @@ void FormatEach(SpellList& list, bool small_budget) {
     const SpellRecord spell = list.CurrentSpell();
     FUZZ_CHECK(list.CurrentText()[0] <= kSpellNameMax);
     StringList lines;
-    const SpellTextEnd end = FormatSpellText(spell, lines);
+    const SpellTextEnd end = SpellTexts().Format(spell, lines);
     const bool open_failed = end == SpellTextEnd::kUnreadable;
     const bool read_failed = end == SpellTextEnd::kListRefused;
     // Every number up to 18 names a text file that is there.
@@ -123,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = in.ConsumeBytesAsString(text_size);
   const std::string index = in.ConsumeRemainingBytesAsString();
 
-  TheSettings() = Settings();
   platform::TheMemory() = platform::Memory();
   platform::ClearFileFaults();
   // A quarter of the inputs run on a budget of a few spells.

@@ -78,9 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(platform::TheMemory().Used() == 0);
 
-  TheSettings() = Settings();
-  ReadSettings();
-  const Settings& s = TheSettings();
+  const Settings s = ReadSettings();
   FUZZ_CHECK(s.magic_rate >= 100 && s.magic_rate <= 1000);
   FUZZ_CHECK(DirectoryLike(s.index_dir));
   FUZZ_CHECK(DirectoryLike(s.spells_dir));

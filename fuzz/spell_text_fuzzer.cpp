@@ -12,7 +12,6 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "config/settings.h"
 #include "fuzz_support.h"
 #include "lists/string_list.h"
 #include "pc/memory.h"
@@ -90,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t span = static_cast<std::uint32_t>(text.size()) + 2;
   spell.text_position = (raw_offset & 1) ? raw_offset : (raw_offset >> 1) % span;
 
-  TheSettings() = Settings();
   platform::TheMemory() = platform::Memory();
   if (spell.text_file < kSpellTextFileCount)
     WriteScratchFile(kSpellTextFile[spell.text_file], text);
@@ -103,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (small_budget) platform::TheMemory().SetBudget(budget % 4096);
   {
     StringList lines;
-    const SpellTextEnd end = FormatSpellText(spell, lines);
+    const SpellTextEnd end = SpellTexts().Format(spell, lines);
     const bool open_failed = end == SpellTextEnd::kUnreadable;
     const bool read_failed = end == SpellTextEnd::kListRefused;
     FUZZ_CHECK(open_failed == (spell.text_file >= kSpellTextFileCount));
@@ -130,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // from one reader: the result does not depend on what was read before.
       if (!small_budget) {
         platform::TextReader file;
-        FUZZ_CHECK(OpenSpellText(spell, file));
+        FUZZ_CHECK(SpellTexts().Open(spell, file));
         for (int pass = 0; pass < 2; ++pass) {
           StringList again;
           FUZZ_CHECK(FormatSpellTextFrom(file, spell, again) == SpellTextEnd::kWhole);

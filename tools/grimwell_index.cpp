@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/about.h"
 #include "base/short_string.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
@@ -303,7 +304,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
       case 'V':
-        std::printf("grimwell-index %s\n", GRIMWELL_VERSION);
+        std::printf("grimwell-index %s\n%s", GRIMWELL_VERSION, grimwell::kLicenceNotice);
         return 0;
       case 'l':
         list = true;

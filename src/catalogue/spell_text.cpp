@@ -112,20 +112,16 @@ bool TextSeek(platform::TextReader& reader, std::uint32_t offset) {
   return reader.Seek(offset);
 }
 
-namespace {
-const BasicShortString<80>* spells_directory = nullptr;
-}  // namespace
-
-void UseSpellsDir(const BasicShortString<80>* dir) {
-  spells_directory = dir;
+bool SpellTexts::Open(const SpellRecord& spell, platform::TextReader& file) const {
+  if (spell.text_file >= kSpellTextFileCount) return false;
+  const ShortString path = ShortString(dir_) + kSpellTextFile[spell.text_file];
+  return file.Open(path.view());
 }
 
-bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file) {
-  if (spell.text_file >= kSpellTextFileCount) return false;
-  const ShortString dir =
-      spells_directory != nullptr ? ShortString(*spells_directory) : ShortString();
-  const ShortString path = dir + kSpellTextFile[spell.text_file];
-  return file.Open(path.view());
+SpellTextEnd SpellTexts::Format(const SpellRecord& spell, StringList& lines) const {
+  platform::TextReader file;
+  if (!Open(spell, file)) return SpellTextEnd::kUnreadable;
+  return FormatSpellTextFrom(file, spell, lines);
 }
 
 bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reversible,
@@ -159,12 +155,6 @@ bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reve
   span.body = body;
   span.lines = lines;
   return true;
-}
-
-SpellTextEnd FormatSpellText(const SpellRecord& spell, StringList& lines) {
-  platform::TextReader file;
-  if (!OpenSpellText(spell, file)) return SpellTextEnd::kUnreadable;
-  return FormatSpellTextFrom(file, spell, lines);
 }
 
 SpellTextEnd FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell,

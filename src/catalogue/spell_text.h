@@ -20,17 +20,6 @@ inline constexpr int kSpellTextFileCount = 19;
 // directory: LEV_0.TXT .. LEV_10.TXT, then PR_1.TXT .. PR_8.TXT.
 extern const std::array<const char*, kSpellTextFileCount> kSpellTextFile;
 
-// Appends the formatted description of spell to lines (callers pass an
-// empty list):
-//   "~E+~~C~** <name> **~E-~~L~"
-//   "~E+~~C~<school line>~E-~~L~"
-//   "~I+~* Reversible *~I-~"            (reversible spells only)
-//   ""
-//   "~E+~Level~E-~: <level>"
-//   the attribute lines, "~E+~<name>~E-~:<value>", and the empty line after them
-//   the body lines as read, up to and with two empty lines, or to the end
-// The file is spells_dir followed by the name of the record's text-file
-// number; a number outside the table names no file.
 // How a spell's text came out.
 enum class SpellTextEnd {
   kWhole,        // every line of it appended
@@ -40,22 +29,39 @@ enum class SpellTextEnd {
   kListRefused,  // the list refused a line
 };
 
-// Nothing is appended when the file cannot be opened; the lines appended
-// before any other failure stay.
-[[nodiscard]] SpellTextEnd FormatSpellText(const SpellRecord& spell, StringList& lines);
+// The spell text files of one spells directory.
+class SpellTexts {
+ public:
+  // The files of the current directory.
+  SpellTexts() = default;
+  // The files of the spells directory dir: the text their names are
+  // prefixed with ("" for the current directory, else ending in a
+  // separator, as SPELL.INI's SPELLS gives it).
+  explicit SpellTexts(const BasicShortString<80>& dir) : dir_(dir) {}
 
-// The spells directory: the text the names of the spell text files are
-// prefixed with, held by the settings' owner, which names it here when the
-// settings come up (the catalogue reads no settings of its own). Until then
-// the files are looked for in the current directory.
-void UseSpellsDir(const BasicShortString<80>* dir);
+  // Opens the text file of the spell's text-file number; false when it
+  // cannot be opened (or the number names no file).
+  bool Open(const SpellRecord& spell, platform::TextReader& file) const;
 
-// Opens the text file of the spell's text-file number in the spells
-// directory; false when it cannot be opened (or the number names no file).
-bool OpenSpellText(const SpellRecord& spell, platform::TextReader& file);
+  // Appends the formatted description of spell to lines (callers pass an
+  // empty list):
+  //   "~E+~~C~** <name> **~E-~~L~"
+  //   "~E+~~C~<school line>~E-~~L~"
+  //   "~I+~* Reversible *~I-~"            (reversible spells only)
+  //   ""
+  //   "~E+~Level~E-~: <level>"
+  //   the attribute lines, "~E+~<name>~E-~:<value>", and the empty line after them
+  //   the body lines as read, up to and with two empty lines, or to the end
+  // The file is the one Open opens. Nothing is appended when it cannot be
+  // opened; the lines appended before any other failure stay.
+  [[nodiscard]] SpellTextEnd Format(const SpellRecord& spell, StringList& lines) const;
 
-// FormatSpellText on a text file the caller already holds open (the spell's
-// own file, from OpenSpellText): the reading starts at the spell's byte and
+ private:
+  BasicShortString<80> dir_;
+};
+
+// SpellTexts::Format on a text file the caller already holds open (the
+// spell's own file, from SpellTexts::Open): the reading starts at the spell's byte and
 // the file stays open, so a caller walking many spells of one file opens it
 // once.
 [[nodiscard]] SpellTextEnd FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell,

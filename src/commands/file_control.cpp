@@ -96,9 +96,11 @@ void SaveIndexControl(SpellList& catalogue, std::string_view index_dir) {
   if (!SaveIndexFile(name, catalogue)) MessageBox("File writting error");
 }
 
-void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                 const Settings& settings) {
-  switch (RunMenu(main_window, menu_bar, kFileMenu).value_or(FileCommand::kBack)) {
+void FileControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
+  const Settings& settings = session.settings;
+  switch (RunMenu(main_window, session.menu_bar, kFileMenu).value_or(FileCommand::kBack)) {
     case FileCommand::kLoadIndex:
       LoadIndexControl(main_window, catalogue, settings.index_dir.view());
       break;

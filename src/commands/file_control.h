@@ -6,6 +6,7 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
+#include "commands/session.h"
 #include "config/settings.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
@@ -29,8 +30,7 @@ inline constexpr Menu<FileCommand, 4> kFileMenu{
 // with the settings' font. None of them fails: a box that cannot be shown
 // ends Load or Save without a word, and a file that cannot be read or
 // written is said.
-void FileControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                 const Settings& settings);
+void FileControl(Session& session);
 void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_view index_dir);
 void SaveIndexControl(SpellList& catalogue, std::string_view index_dir);
 

@@ -344,16 +344,19 @@ void SortKeys(std::uint64_t* first, std::uint64_t* last, int shift, int low,
 // another in a file are read on from the same buffer.
 class SpellTextFiles {
  public:
+  explicit SpellTextFiles(const SpellTexts& texts) : texts_(texts) {}
+
   // The open file of the spell's text-file number; null when it cannot be
   // opened.
   platform::TextReader* For(const SpellRecord& spell) {
     if (spell.text_file >= kSpellTextFileCount) return nullptr;
     platform::TextReader& file = files_[spell.text_file];
-    if (!file.IsOpen() && !OpenSpellText(spell, file)) return nullptr;
+    if (!file.IsOpen() && !texts_.Open(spell, file)) return nullptr;
     return &file;
   }
 
  private:
+  const SpellTexts& texts_;
   std::array<platform::TextReader, kSpellTextFileCount> files_;
 };
 
@@ -577,7 +580,7 @@ bool TextHasKeyword(StringList& lines, StringList& keywords) {
   return matcher.TextHasKeyword(lines);
 }
 
-bool GrepSpells(SpellList& catalogue, StringList& keywords) {
+bool GrepSpells(SpellList& catalogue, StringList& keywords, const SpellTexts& texts) {
   if (platform::TheMemory().LargestFreeBlock() < kRunMemory) return false;
   bool cancelled = false;
   bool missing_file = false;
@@ -586,7 +589,7 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
     StringList text;
     KeywordMatcher matcher(keywords);
     GrepShortcut shortcut(matcher);
-    SpellTextFiles files;
+    SpellTextFiles files(texts);
     GrepLookAhead ahead;
     std::size_t in_stretch = GrepLookAhead::kStretch;
     std::size_t done = 0;  // spells of the run so far
@@ -651,7 +654,7 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords) {
 namespace {
 
 // The prompt, the keywords and the run of GrepControl; false when one fails.
-bool AskAndGrep(SpellList& catalogue) {
+bool AskAndGrep(SpellList& catalogue, const SpellTexts& texts) {
   const std::optional<PromptAnswer> answer =
       PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString());
   if (!answer) return false;
@@ -667,14 +670,14 @@ bool AskAndGrep(SpellList& catalogue) {
     MessageBox("No keys found.");
     return true;
   }
-  return GrepSpells(catalogue, keywords);
+  return GrepSpells(catalogue, keywords, texts);
 }
 
 }  // namespace
 
-bool GrepControl(TagList& main_window, SpellList& catalogue) {
+bool GrepControl(TagList& main_window, SpellList& catalogue, const SpellTexts& texts) {
   if (!CatalogueHasSpells(catalogue)) return true;
-  const bool done = AskAndGrep(catalogue);
+  const bool done = AskAndGrep(catalogue, texts);
   main_window.Draw();
   return done;
 }

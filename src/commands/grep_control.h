@@ -8,15 +8,16 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
+#include "catalogue/spell_text.h"
 #include "lists/string_list.h"
 #include "ui/tag_list.h"
 
 namespace grimwell {
 
-// The prompt, the keywords and the run; the main window is drawn again at
-// the end whatever happened. False when the prompt cannot be shown, memory
+// Runs the prompt, the keywords and the run over the spell texts; the main
+// window is drawn again at the end whatever happened. False when the prompt cannot be shown, memory
 // is short, a keyword cannot be kept or a description cannot be read.
-[[nodiscard]] bool GrepControl(TagList& main_window, SpellList& catalogue);
+[[nodiscard]] bool GrepControl(TagList& main_window, SpellList& catalogue, const SpellTexts& texts);
 
 // The first position p >= start (counted from 1) whose character lies
 // between "1" and "y" (codes 49 to 121); the length of text + 1 when there
@@ -30,13 +31,13 @@ std::int16_t KeywordStart(const ShortString& text, std::int16_t start);
 // refuses a keyword.
 [[nodiscard]] bool ParseKeywords(const ShortString& text, StringList& keywords);
 
-// Tags every spell of the catalogue whose formatted description holds one of
-// the keywords. After each spell the keys waiting are read, and the last of
+// Tags every spell of the catalogue whose formatted description (from
+// texts) holds one of the keywords. After each spell the keys waiting are read, and the last of
 // them being Esc ends the run with "Search canceled."; a spell whose text
 // file cannot be opened ends it with "Error reading spell file.". Tags set
 // before a stop stay. False when memory is short or a description cannot be
 // read.
-[[nodiscard]] bool GrepSpells(SpellList& catalogue, StringList& keywords);
+[[nodiscard]] bool GrepSpells(SpellList& catalogue, StringList& keywords, const SpellTexts& texts);
 
 // True when one of the keywords occurs, as it stands, in one of the lines
 // with their letters a to z upper-cased. Both lists' cursors move.

@@ -107,7 +107,10 @@ template <typename Fits>
 
 }  // namespace
 
-bool MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+bool MarkControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
+  MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
   const MarkAction action =
       RunMenu(main_window, menu_bar, kMarkActionMenu).value_or(MarkAction::kBack);

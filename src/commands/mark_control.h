@@ -9,6 +9,7 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
+#include "commands/session.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 
@@ -56,7 +57,7 @@ inline constexpr std::int64_t kMarkDialogMemory = 146;
 // The action menu, then the subject menu, then the subject's walk over the
 // catalogue; the main window is redrawn after every walk, failed or not.
 // False only for an unrecoverable state.
-[[nodiscard]] bool MarkControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
+[[nodiscard]] bool MarkControl(Session& session);
 
 // Applies the action to the spell under the list's cursor: false when the
 // list has a status afterwards (which is read and so cleared).

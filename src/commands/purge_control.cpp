@@ -6,7 +6,9 @@
 
 namespace grimwell {
 
-bool PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& /*menu_bar*/) {
+bool PurgeControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
   if (!CatalogueHasSpells(catalogue)) return true;
   const Reply reply = ConfirmBox("You will lose some spells! Sure?");
   if (reply != Reply::kYes) return reply == Reply::kNo;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/spell_list.h"
+#include "commands/session.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 
@@ -14,6 +15,6 @@ namespace grimwell {
 // taken off the screen and "You erase the whole list!" tells so afterwards.
 // The menu bar is not used. False when the question cannot be shown or the
 // list reports a status.
-[[nodiscard]] bool PurgeControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
+[[nodiscard]] bool PurgeControl(Session& session);
 
 }  // namespace grimwell

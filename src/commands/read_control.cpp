@@ -21,7 +21,10 @@ constexpr std::uint8_t kReaderColour = 0x0E;
 
 }  // namespace
 
-bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+bool ReadControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
+  MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
   bool failed = false;
@@ -52,7 +55,8 @@ bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) 
         break;
       }
       // A text the list took only in part is shown as far as it goes.
-      not_opened = FormatSpellText(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable;
+      not_opened =
+          session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable;
       if (not_opened) {
         MessageBox("Error reading spell file.");
         break;

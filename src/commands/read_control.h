@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue/spell_list.h"
+#include "commands/session.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 
@@ -22,6 +23,6 @@ inline constexpr Menu<ReadCommand, 3> kReadMenu{
 // Shows the spells from the highlighted one on, one at a time, until "~Back"
 // or the end; false when memory is short, the reader cannot be shown or the
 // catalogue reports a status.
-[[nodiscard]] bool ReadControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
+[[nodiscard]] bool ReadControl(Session& session);
 
 }  // namespace grimwell

@@ -14,31 +14,21 @@ namespace {
 
 constexpr std::int16_t kPatternWidth = 70;
 
-SearchText& ThePattern() {
-  static SearchText pattern;
-  return pattern;
-}
-
 }  // namespace
 
-SearchText& SearchPattern() {
-  return ThePattern();
-}
-
-void ResetSearchPattern() {
-  ThePattern() = SearchText();
-}
-
-bool SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
+bool SearchControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
   if (!CatalogueHasSpells(catalogue)) return true;
   for (;;) {
-    const std::optional<SearchCommand> command = RunMenu(main_window, menu_bar, kSearchMenu);
+    const std::optional<SearchCommand> command =
+        RunMenu(main_window, session.menu_bar, kSearchMenu);
     switch (command.value_or(SearchCommand::kBack)) {
       case SearchCommand::kTypeNewName:
-        if (!AskPattern(main_window, catalogue, SearchPattern())) return false;
+        if (!AskPattern(main_window, catalogue, session.pattern)) return false;
         break;
       case SearchCommand::kNextMatch:
-        if (!FindNext(main_window, catalogue, SearchPattern())) return false;
+        if (!FindNext(main_window, catalogue, session.pattern)) return false;
         break;
       case SearchCommand::kBack:
         return true;

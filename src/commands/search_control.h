@@ -6,6 +6,7 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
+#include "commands/session.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
 
@@ -22,17 +23,10 @@ inline constexpr Menu<SearchCommand, 3> kSearchMenu{
     }},
 };
 
-// The search text: at most 70 characters.
-using SearchText = BasicShortString<70>;
-
-// The search text of the run. It starts empty and changes only through the
-// pattern prompt.
-SearchText& SearchPattern();
-// Empties the search text; the shell calls it at start-up.
-void ResetSearchPattern();
-
-// The submenu, run until "~Back" is chosen (true) or a step fails (false).
-[[nodiscard]] bool SearchControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
+// Runs the submenu until "~Back" is chosen (true) or a step fails (false).
+// The session's search text stays in force for the whole run; it changes
+// only through the pattern prompt.
+[[nodiscard]] bool SearchControl(Session& session);
 
 // Prompts for a new search text (what is typed is upper-cased; Esc keeps the
 // old one) and, on Enter, looks for it with FindNext. False when the prompt

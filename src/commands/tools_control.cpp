@@ -7,18 +7,19 @@
 
 namespace grimwell {
 
-bool ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings) {
+bool ToolsControl(Session& session) {
+  TagList& main_window = session.main_window;
+  SpellList& catalogue = session.catalogue;
   bool done = true;
-  switch (RunMenu(main_window, menu_bar, kToolsMenu).value_or(ToolsCommand::kBack)) {
+  switch (RunMenu(main_window, session.menu_bar, kToolsMenu).value_or(ToolsCommand::kBack)) {
     case ToolsCommand::kGrep:
-      done = GrepControl(main_window, catalogue);
+      done = GrepControl(main_window, catalogue, session.texts);
       break;
     case ToolsCommand::kWriteBook:
-      done = WriteBookControl(catalogue, settings.magic_rate);
+      done = WriteBookControl(catalogue, session.settings.magic_rate);
       break;
     case ToolsCommand::kSort:
-      SortControl(main_window, catalogue, menu_bar);
+      SortControl(main_window, catalogue, session.menu_bar);
       break;
     case ToolsCommand::kBack:
       break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/spell_list.h"
+#include "commands/session.h"
 #include "config/settings.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
@@ -22,7 +23,6 @@ inline constexpr Menu<ToolsCommand, 4> kToolsMenu{
 
 // Puts the Tools submenu on the bar, runs the chosen tool once ("~Back" runs
 // none) and draws the main window again; false when the tool failed.
-[[nodiscard]] bool ToolsControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                                const Settings& settings);
+[[nodiscard]] bool ToolsControl(Session& session);
 
 }  // namespace grimwell

@@ -73,16 +73,17 @@ void EndRun(PrinterDriver& driver, WriteEnd end) {
 }
 
 // The run of the content chosen, ended; false when it failed.
-bool WriteChosenContent(SpellList& catalogue, PrinterDriver& driver, WriteContent content) {
-  const WriteEnd end = content == WriteContent::kNames ? WriteNames(catalogue, driver)
-                                                       : WriteDescriptions(catalogue, driver);
+bool WriteChosenContent(Session& session, PrinterDriver& driver, WriteContent content) {
+  const WriteEnd end = content == WriteContent::kNames
+                           ? WriteNames(session.catalogue, driver)
+                           : WriteDescriptions(session.catalogue, session.texts, driver);
   EndRun(driver, end);
   return end != WriteEnd::kFailed;
 }
 
 // The run to a file, from its name on; false when it failed (a box that
 // cannot be shown among them).
-bool DiskPath(SpellList& catalogue, WriteContent content) {
+bool DiskPath(Session& session, WriteContent content) {
   const std::optional<PromptAnswer> answer = PromptBox("File name:", kFileNameWidth, ShortString());
   if (!answer) return false;
   const ShortString& name = answer->text;
@@ -101,11 +102,12 @@ bool DiskPath(SpellList& catalogue, WriteContent content) {
     MessageBox("Imposible to create the file.");
     return true;
   }
-  return WriteChosenContent(catalogue, *driver, content);
+  return WriteChosenContent(session, *driver, content);
 }
 
 // The run to the printer, from the wait for it on; false as DiskPath.
-bool PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, WriteContent content) {
+bool PrinterPath(Session& session, bool epson, WriteContent content) {
+  const Settings& settings = session.settings;
   while (!PrinterReady(kPrinterPort, settings)) {
     const Reply reply = ConfirmBox("Printer isn't on line... try again?");
     if (reply == Reply::kNotShown) return false;
@@ -138,7 +140,7 @@ bool PrinterPath(SpellList& catalogue, const Settings& settings, bool epson, Wri
       return true;
     }
   }
-  return WriteChosenContent(catalogue, *driver, content);
+  return WriteChosenContent(session, *driver, content);
 }
 
 }  // namespace
@@ -196,7 +198,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
   return end;
 }
 
-WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver) {
+WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, PrinterDriver& driver) {
   catalogue.GoFirst();
   catalogue.ReadStatus();
   // Room for the line list object of a description run.
@@ -211,7 +213,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver) {
     lines.ReadStatus();
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
-    const SpellTextEnd text = FormatSpellText(catalogue.CurrentSpell(), lines);
+    const SpellTextEnd text = texts.Format(catalogue.CurrentSpell(), lines);
     if (text == SpellTextEnd::kListRefused) {
       end = WriteEnd::kFailed;
     } else if (text == SpellTextEnd::kUnreadable) {
@@ -262,9 +264,10 @@ LineEnd WriteLineRetry(PrinterDriver& driver, const ShortString& line) {
   }
 }
 
-bool WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                  const Settings& settings) {
-  if (!CatalogueHasSpells(catalogue)) return true;
+bool WriteControl(Session& session) {
+  if (!CatalogueHasSpells(session.catalogue)) return true;
+  TagList& main_window = session.main_window;
+  MenuBar& menu_bar = session.menu_bar;
 
   const WriteDestination destination =
       RunMenu(main_window, menu_bar, kWriteDestinationMenu).value_or(WriteDestination::kBack);
@@ -274,11 +277,11 @@ bool WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
       RunMenu(main_window, menu_bar, kWriteContentMenu).value_or(WriteContent::kBack);
   if (content == WriteContent::kBack) return true;
 
-  if (destination == WriteDestination::kDisk) return DiskPath(catalogue, content);
-  const ShortString printer(settings.printer_name);
-  if (printer == "EPSON") return PrinterPath(catalogue, settings, true, content);
+  if (destination == WriteDestination::kDisk) return DiskPath(session, content);
+  const ShortString printer(session.settings.printer_name);
+  if (printer == "EPSON") return PrinterPath(session, true, content);
   if (printer == "STANDARD" || printer.empty()) {
-    return PrinterPath(catalogue, settings, false, content);
+    return PrinterPath(session, false, content);
   }
   MessageBox("Printer driver not found.");
   return true;

@@ -14,6 +14,7 @@
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
+#include "commands/session.h"
 #include "config/settings.h"
 #include "lists/string_list.h"
 #include "printing/printer_driver.h"
@@ -45,8 +46,7 @@ inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
 
 // The destination menu, the content menu, then the run; false when it
 // failed.
-[[nodiscard]] bool WriteControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                                const Settings& settings);
+[[nodiscard]] bool WriteControl(Session& session);
 
 // Esc typed during a run ends it after the line being written, with
 // "Option canceled!". Every key waiting is read and the last one decides, as
@@ -85,10 +85,12 @@ enum class LineEnd {
 // has been closed without loss.
 [[nodiscard]] WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver);
 
-// The descriptions of the tagged spells, in catalogue order. Shows "Error
-// reading description." when a text file cannot be opened or the user gives
-// up a retry, "Option canceled!" when Esc ended the run.
-[[nodiscard]] WriteEnd WriteDescriptions(SpellList& catalogue, PrinterDriver& driver);
+// Writes the descriptions of the tagged spells, in catalogue order, from
+// their text files (texts). Shows "Error reading description." when a text
+// file cannot be opened or the user gives up a retry, "Option canceled!" when
+// Esc ended the run.
+[[nodiscard]] WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts,
+                                         PrinterDriver& driver);
 
 // Every line of the list through WriteLineRetry: kFinished when all are
 // written. Before each line but the run's first (started tells, and is set

@@ -51,10 +51,10 @@ std::int16_t MagicRateValue(const ShortString& value) {
 
 }  // namespace
 
-void ReadSettings() {
+Settings ReadSettings() {
+  Settings s;
   IniFile ini("SPELL.INI");
-  if (!ini.Ok()) return;
-  Settings& s = TheSettings();
+  if (!ini.Ok()) return s;
   s.index_dir = DirectoryValue(ini.GetValue("INDEX"));
   s.spells_dir = DirectoryValue(ini.GetValue("SPELLS"));
   s.printer_name = ini.GetValue("PRINTER");
@@ -63,6 +63,7 @@ void ReadSettings() {
   if (ini.GetValue("MOUSE") == "NO") s.mouse = false;
   s.lpt1_given = ini.HasKey("LPT1");
   if (s.lpt1_given) s.lpt1 = ini.GetValue("LPT1");
+  return s;
 }
 
 }  // namespace grimwell

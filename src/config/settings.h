@@ -18,7 +18,4 @@ struct Settings {
   bool mouse = true;                  // MOUSE: NO leaves the mouse off
 };
 
-// The settings of the run.
-Settings& TheSettings();
-
 }  // namespace grimwell

@@ -11,43 +11,29 @@
 namespace grimwell {
 
 CommandProc MainMenuCommand(MainCommand command) {
-  // The commands that need none of the settings leave them aside; File
-  // never fails.
   switch (command) {
     case MainCommand::kFile:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                const Settings& settings) {
-        FileControl(main_window, catalogue, menu_bar, settings);
+      // File never fails.
+      return [](Session& session) {
+        FileControl(session);
         return true;
       };
     case MainCommand::kMark:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
-        return MarkControl(main_window, catalogue, menu_bar);
-      };
+      return &MarkControl;
     case MainCommand::kSearch:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
-        return SearchControl(main_window, catalogue, menu_bar);
-      };
+      return &SearchControl;
     case MainCommand::kRead:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
-        return ReadControl(main_window, catalogue, menu_bar);
-      };
+      return &ReadControl;
     case MainCommand::kWrite:
       return &WriteControl;
     case MainCommand::kPurge:
-      return [](TagList& main_window, SpellList& catalogue, MenuBar& menu_bar, const Settings&) {
-        return PurgeControl(main_window, catalogue, menu_bar);
-      };
+      return &PurgeControl;
     case MainCommand::kTools:
       return &ToolsControl;
     case MainCommand::kBye:
       break;
   }
   return nullptr;
-}
-
-void ResetRunState() {
-  ResetSearchPattern();
 }
 
 }  // namespace grimwell

@@ -1,10 +1,8 @@
-// The commands of the main menu and the run-long state they keep.
+// The commands of the main menu.
 #pragma once
 
-#include "catalogue/spell_list.h"
-#include "config/settings.h"
+#include "commands/session.h"
 #include "ui/menu_bar.h"
-#include "ui/tag_list.h"
 
 namespace grimwell {
 
@@ -26,19 +24,13 @@ inline constexpr Menu<MainCommand, 8> kMainMenu{
     }},
 };
 
-// Every command of the main menu but Bye: main window, catalogue, menu bar
-// and the run's settings (read once at start by the program). True when the
-// command is done, whatever the user chose; false for a failure that ends
-// the run abnormally.
-using CommandProc = bool (*)(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar,
-                             const Settings& settings);
+// Every command of the main menu but Bye, on the run's session. True when
+// the command is done, whatever the user chose; false for a failure that
+// ends the run abnormally.
+using CommandProc = bool (*)(Session& session);
 
 // The procedure of a main menu command (File, Mark, Search, Read, Write,
 // Purge, Tools); nullptr for Bye, which takes other arguments.
 CommandProc MainMenuCommand(MainCommand command);
-
-// Empties the state that commands keep for the length of a run (the search
-// text), so every run starts fresh.
-void ResetRunState();
 
 }  // namespace grimwell

@@ -64,15 +64,11 @@ int RunGrimwell(RunState* state) {
     }
   } run_end{shown};
 
-  // A fresh run: defaults everywhere, the run-long state empty.
-  TheSettings() = Settings();
-  ResetRunState();
-
   Randomize();
   StartBreakHook();
-  ReadSettings();
+  const Settings settings = ReadSettings();
   ForgetMouse();
-  platform::SetMouseReporting(TheSettings().mouse);
+  platform::SetMouseReporting(settings.mouse);
 
   bool failed = false;
   std::unique_ptr<SpellList> catalogue;
@@ -81,7 +77,7 @@ int RunGrimwell(RunState* state) {
   if (platform::TheMemory().TotalFree() < kStartUpMemory) {
     failed = true;
   } else {
-    SetUpScreen(TheSettings().gothic_font);
+    SetUpScreen(settings.gothic_font);
     catalogue = std::make_unique<SpellList>();
     main_window = std::make_unique<TagList>(18, 5, 62, 22);
     menu_bar = std::make_unique<MenuBar>(24);
@@ -97,6 +93,7 @@ int RunGrimwell(RunState* state) {
     return kAbnormalExitCode;
   }
 
+  Session session(*catalogue, *main_window, *menu_bar, settings);
   shown.catalogue = catalogue.get();
   shown.main_window = main_window.get();
   // Closing the program's window loses nothing while the catalogue is empty.
@@ -117,8 +114,7 @@ int RunGrimwell(RunState* state) {
       failed = bye == Reply::kNotShown;
       quit = bye == Reply::kYes;
     } else {
-      const CommandProc proc = MainMenuCommand(*command);
-      failed = !proc(*main_window, *catalogue, *menu_bar, TheSettings());
+      failed = !MainMenuCommand(*command)(session);
     }
   }
 

@@ -10,6 +10,7 @@
 #include "vga/tone_synth.h"
 #include "window/key_map.h"
 #include "window/mouse_map.h"
+#include "window/sound_library.h"
 
 namespace grimwell::platform {
 namespace {
@@ -97,6 +98,8 @@ bool WindowBackend::Open(const Options& options) {
 }
 
 void WindowBackend::OpenAudio() {
+  // A machine without a sound card is no news for the terminal.
+  QuietSoundLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound, nothing else lost
   SDL_AudioSpec want{};
   want.freq = 44100;

@@ -21,7 +21,6 @@
 
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
-#include "config/settings.h"
 #include "lists/string_list.h"
 #include "platform/text_reader.h"
 #include "support/special_files.h"
@@ -141,16 +140,12 @@ class DemoFormatTest : public testing::VirtualMachineTest {
     VirtualMachineTest::SetUp();
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(kDemoDir);
-    saved_dir_ = TheSettings().spells_dir;
-    TheSettings().spells_dir = "";
   }
   void TearDown() override {
-    TheSettings().spells_dir = saved_dir_;
     std::filesystem::current_path(old_cwd_);
     VirtualMachineTest::TearDown();
   }
   std::filesystem::path old_cwd_;
-  BasicShortString<80> saved_dir_;
 };
 
 TEST_F(DemoFormatTest, EveryEntryFormatsIntoExactlyItsOwnLines) {
@@ -173,7 +168,7 @@ TEST_F(DemoFormatTest, EveryEntryFormatsIntoExactlyItsOwnLines) {
     }
 
     StringList list;
-    ASSERT_EQ(FormatSpellText(r, list), SpellTextEnd::kWhole);
+    ASSERT_EQ(SpellTexts().Format(r, list), SpellTextEnd::kWhole);
     std::vector<std::string> lines;
     for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "pc/memory.h"
 #include "support/failing_read.h"
 #include "support/virtual_machine.h"
@@ -17,23 +16,20 @@ namespace {
 using testing::TempDir;
 using testing::VirtualMachineTest;
 
-// A spells directory of its own for each test, named by spells_dir.
+// A spells directory of its own for each test, whose texts are texts_.
 class SpellTextTest : public VirtualMachineTest {
  protected:
-  void SetUp() override {
-    VirtualMachineTest::SetUp();
-    saved_ = TheSettings().spells_dir;
-    TheSettings().spells_dir = dir_.Path().string() + "/";
-  }
-  void TearDown() override {
-    TheSettings().spells_dir = saved_;
-    VirtualMachineTest::TearDown();
+  // The spell texts of the directory dir.
+  static SpellTexts TextsOf(const std::string& dir) {
+    BasicShortString<80> name;
+    name.Assign(dir);
+    return SpellTexts(name);
   }
 
   // Formats the spell and returns its lines.
   std::vector<std::string> Format(const SpellRecord& spell) {
     StringList list;
-    const SpellTextEnd end = FormatSpellText(spell, list);
+    const SpellTextEnd end = texts_.Format(spell, list);
     open_failed_ = end == SpellTextEnd::kUnreadable;
     read_failed_ = end == SpellTextEnd::kListRefused;
     std::vector<std::string> out;
@@ -42,7 +38,7 @@ class SpellTextTest : public VirtualMachineTest {
   }
 
   TempDir dir_;
-  BasicShortString<80> saved_;
+  SpellTexts texts_ = TextsOf(dir_.Path().string() + "/");
   bool open_failed_ = false;
   bool read_failed_ = false;
 };
@@ -213,10 +209,10 @@ TEST_F(SpellTextTest, FilesThatCannotBeOpened) {
   };
   for (const Case& c : {Case{"missing file", 7}, Case{"number 19", 19}, Case{"number 255", 255}}) {
     StringList list;
-    EXPECT_EQ(FormatSpellText(Spell("S", 1, c.file, 0), list), SpellTextEnd::kUnreadable) << c.name;
+    EXPECT_EQ(texts_.Format(Spell("S", 1, c.file, 0), list), SpellTextEnd::kUnreadable) << c.name;
     EXPECT_EQ(list.GetCount(), 0) << c.name;
   }
-  TheSettings().spells_dir = dir_.Path().string() + "/NOSUCHDIR/";
+  texts_ = TextsOf(dir_.Path().string() + "/NOSUCHDIR/");
   EXPECT_TRUE(Format(Spell("S", 6, 6, 0)).empty());
   EXPECT_TRUE(open_failed_);
 }
@@ -231,7 +227,7 @@ TEST_F(SpellTextTest, FileNamesAndHowThePathIsFound) {
 
   // A DOS-style directory with "\" finds a lower-case file.
   dir_.Write("spells/lev_10.txt", "H\r\n\r\nBody\r\n");
-  TheSettings().spells_dir = dir_.Path().string() + "\\SPELLS\\";
+  texts_ = TextsOf(dir_.Path().string() + "\\SPELLS\\");
   const auto lines = Format(Spell("Wish", 10, 10, 0));
   EXPECT_FALSE(open_failed_);
   EXPECT_EQ(lines.back(), "Body");
@@ -240,11 +236,8 @@ TEST_F(SpellTextTest, FileNamesAndHowThePathIsFound) {
 TEST(SpellTextDirTest, EmptySpellsDirMeansTheCurrentDirectory) {
   TempDir here(true);
   here.Write("PR_8.TXT", "H\r\nRange: 0\r\n");
-  const auto saved = TheSettings().spells_dir;
-  TheSettings().spells_dir = "";
   StringList list;
-  const SpellTextEnd end = FormatSpellText(Spell("S", 7, 18, 0), list);
-  TheSettings().spells_dir = saved;
+  const SpellTextEnd end = SpellTexts().Format(Spell("S", 7, 18, 0), list);
   EXPECT_EQ(end, SpellTextEnd::kWhole);
   list.GoFirst();
   for (int i = 0; i < 4; ++i) list.GoNext();

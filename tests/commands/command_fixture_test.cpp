@@ -19,7 +19,7 @@ TEST_F(CommandFixtureTest, EntriesFormatFromTheirRecords) {
   catalogue_->GoFirst();
   catalogue_->GoNext();
   StringList lines;
-  ASSERT_EQ(FormatSpellText(catalogue_->CurrentSpell(), lines), SpellTextEnd::kWhole);
+  ASSERT_EQ(session_->texts.Format(catalogue_->CurrentSpell(), lines), SpellTextEnd::kWhole);
   lines.GoFirst();
   EXPECT_EQ(lines.CurrentString(), "~E+~~C~** Wall of Fire **~E-~~L~");
   lines.GoNext();

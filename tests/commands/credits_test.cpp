@@ -117,7 +117,7 @@ class CreditsTest : public VirtualMachineTest {
   // Runs the show with every retrace recorded.
   void RunShow() {
     platform::InstallBackend(&recorder_);
-    ShowCredits(TheSettings().gothic_font);
+    ShowCredits(Settings().gothic_font);
     platform::InstallBackend(&backend_);
   }
   std::string Centred(const std::string& s) { return CentreCredit(ShortString(s)).str(); }

@@ -133,16 +133,16 @@ TEST(TextHasKeywordTest, OnlyTheLettersAToZAreUpperCasedWhereverTheyStand) {
 class GrepControlTest : public CommandTest {
  protected:
   void Run() {
-    failed_ = !GrepControl(*main_window_, *catalogue_);
+    failed_ = !GrepControl(*main_window_, *catalogue_, session_->texts);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void Grep(const std::vector<std::string>& keys) {
     StringList keywords;
     Fill(keywords, keys);
-    failed_ = !GrepSpells(*catalogue_, keywords);
+    failed_ = !GrepSpells(*catalogue_, keywords, session_->texts);
   }
   void NewCatalogue(const std::vector<SpellEntry>& spells) {
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue(spells);
     ShowMainWindow();
   }

@@ -180,7 +180,7 @@ class GrepEquivalenceTest : public CommandTest {
     StringList& keywords = Keywords(round);
     for (const SpellRecord& rec : round.records) {
       StringList lines;
-      const SpellTextEnd end = FormatSpellText(rec, lines);
+      const SpellTextEnd end = session_->texts.Format(rec, lines);
       if (end != SpellTextEnd::kWhole) {
         plain_failed = end == SpellTextEnd::kListRefused;
         unreadable = end == SpellTextEnd::kUnreadable;
@@ -195,7 +195,7 @@ class GrepEquivalenceTest : public CommandTest {
   // (by level or name, either way: the sort keeps its array of the
   // nodes); the round's records then follow the catalogue's new order.
   void MakeCatalogue(Round& round, Random& r) {
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     for (const auto& rec : round.records) catalogue_->AddRecord(rec);
     catalogue_->ReadStatus();
     if (r.Chance(40)) {
@@ -235,7 +235,7 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
     memory.SetBudget(memory.Used() + room);
     bool plain_failed = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed);
-    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round));
+    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round), session_->texts);
     memory.SetBudget(budget);
 
     ASSERT_EQ(grep_failed, plain_failed);
@@ -295,7 +295,7 @@ TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
         read_at = index.at(catalogue_->GetCursor());
     };
     Vm().screens_at_reads.clear();
-    const bool done = GrepSpells(*catalogue_, Keywords(round));
+    const bool done = GrepSpells(*catalogue_, Keywords(round), session_->texts);
     Vm().on_poll = nullptr;
     Vm().on_key_read = nullptr;
     ASSERT_TRUE(done);
@@ -356,7 +356,7 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
       std::swap(round.records[i - 1],
                 round.records[static_cast<std::size_t>(r.Below(static_cast<int>(i)))]);
     round.keywords = {r.Chance(50) ? "FIRE" : "NOWHERE"};
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     for (const auto& rec : round.records) catalogue_->AddRecord(rec);
     catalogue_->ReadStatus();
     bool plain_failed = false;
@@ -365,7 +365,7 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
     EXPECT_TRUE(unreadable);
     Vm().screens_at_reads.clear();
     Vm().Type(" ");  // the message
-    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round));
+    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round), session_->texts);
     ASSERT_EQ(grep_failed, plain_failed);
     EXPECT_TRUE(Showed("Error reading spell file.")) << "round " << n;
     ASSERT_EQ(Tags(), want) << "round " << n;

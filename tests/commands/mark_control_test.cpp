@@ -28,7 +28,7 @@ class MarkControlTest : public CommandTest {
     for (int i = 0; i < n; ++i) Vm().Type(kDown);
   }
   void Run() {
-    failed_ = !MarkControl(*main_window_, *catalogue_, *menu_bar_);
+    failed_ = !MarkControl(*session_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // A character inside the main window that only a redraw removes.
@@ -67,7 +67,7 @@ TEST_F(MarkControlTest, BackOnEitherMenuChangesNothingAndDoesNotRedraw) {
     if (script.size() == 2) {
       EXPECT_TRUE(Showed("SUBJECT :     Name    School"));
     }
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(MarkControlTest, NameFragmentFitsAnywhereInAnyCase) {
   long_name.schools = 0x51515151;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({{.name = "FIREBALL"},
                    {.name = "Ice Storm"},
                    {.name = "Wall of Fire"},
@@ -129,7 +129,7 @@ TEST_F(MarkControlTest, NamePromptAndTheRedrawnMarks) {
 TEST_F(MarkControlTest, NamePromptEscOrEmptyTextCancels) {
   const std::vector<std::vector<platform::PcKey>> endings = {{kEsc}, {kEnter}};
   for (const auto& ending : endings) {
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({{.name = "Light"}, {.name = "Sleep"}});
     ShowMainWindow();
     Keys("t", "n");
@@ -207,7 +207,7 @@ TEST_F(MarkControlTest, DialogsStandInTheirFramesInBrightWhite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subject);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({{.name = "Light"}});
     ShowMainWindow();
     std::array<platform::Cell, platform::Display::kCells> seen{};
@@ -304,7 +304,7 @@ TEST_F(MarkControlTest, ReversibleAnswerFitsItsByteOnly) {
   };
   for (const Case& c : {Case{false, {"Sleep", "Light"}}, Case{true, {"Cure", "Bless"}}}) {
     SCOPED_TRACE(c.yes);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({{.name = "Sleep"},
                    {.name = "Cure", .reversible = true},
                    {.name = "Light"},
@@ -342,7 +342,7 @@ TEST_F(MarkControlTest, DialogsThatCannotBeBuiltFailTheCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subject + " " + std::to_string(c.room));
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({{.name = "Light", .level = 0}, {.name = "Sleep", .level = 1}});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
@@ -380,7 +380,7 @@ TEST_F(MarkControlTest, ACatalogueReportingAStatusStopsTheWalk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys[1]);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({{.name = "Light", .level = 0, .schools = {0}},
                    {.name = "Sleep", .level = 0, .schools = {0}}});
     ShowMainWindow();

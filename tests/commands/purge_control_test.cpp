@@ -16,7 +16,7 @@ using NameList = std::vector<std::string>;
 class PurgeControlTest : public CommandTest {
  protected:
   void Run() {
-    failed_ = !PurgeControl(*main_window_, *catalogue_, *menu_bar_);
+    failed_ = !PurgeControl(*session_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // A patterned screen, so that what the main window hides can be seen again.

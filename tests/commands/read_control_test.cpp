@@ -23,7 +23,7 @@ class ReadControlTest : public CommandTest {
     menu_bar_->SetMenuText("   ~File      ~Mark");
     menu_bar_->Draw();
   }
-  void Run() { failed_ = !ReadControl(*main_window_, *catalogue_, *menu_bar_); }
+  void Run() { failed_ = !ReadControl(*session_); }
   // Leaves this many bytes free in the memory budget.
   static void LeaveFree(std::int64_t bytes) {
     auto& memory = platform::TheMemory();

@@ -18,20 +18,12 @@ using platform::kEsc;
 
 class SearchControlTest : public CommandTest {
  protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    ResetSearchPattern();
-  }
-  void TearDown() override {
-    ResetSearchPattern();
-    CommandTest::TearDown();
-  }
   template <typename... K>
   void Keys(K... keys) {
     (Vm().Type(keys), ...);
   }
   void Run() {
-    failed_ = !SearchControl(*main_window_, *catalogue_, *menu_bar_);
+    failed_ = !SearchControl(*session_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   std::string Highlighted() {
@@ -62,7 +54,7 @@ TEST_F(SearchControlTest, TheHighlightedSpellIsNotExamined) {
   Run();
   EXPECT_TRUE(Showed("Search pattern?"));
   EXPECT_TRUE(Showed("Search string not found"));
-  EXPECT_EQ(SearchPattern(), "UNIQUE");
+  EXPECT_EQ(session_->pattern, "UNIQUE");
   EXPECT_EQ(TopName(), "Unique Ward");
   EXPECT_FALSE(failed_);
 }
@@ -71,7 +63,7 @@ TEST_F(SearchControlTest, TypedIceFindsIceStormAndSliceOfLife) {
   MakeNamed({"Light", "Ice Storm", "Fireball", "Slice of Life", "Sleep"});
   Keys("t", "ice", kEnter, "n", "b");
   Run();
-  EXPECT_EQ(SearchPattern(), "ICE");
+  EXPECT_EQ(session_->pattern, "ICE");
   ExpectHitOnTop("Slice of Life");
   EXPECT_FALSE(Showed("Search string not found"));
   EXPECT_FALSE(failed_);
@@ -92,16 +84,16 @@ TEST_F(SearchControlTest, ANameLongerThanSixtyIsSearchedAsItsFirstSixty) {
   Tag({"Sleep"});
   const std::vector<std::string> names_before = Names();
 
-  SearchPattern() = "QQ";
+  session_->pattern = "QQ";
   Vm().Type(" ");
-  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
+  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, session_->pattern));
   EXPECT_EQ(TopName(), "Light") << "QQ lies past the name";
-  SearchPattern() = "QU";
-  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
+  session_->pattern = "QU";
+  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, session_->pattern));
   ExpectHitOnTop("Quake");
   main_window_->SetList(catalogue_.get());
-  SearchPattern() = "XLONG";
-  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
+  session_->pattern = "XLONG";
+  ASSERT_TRUE(FindNext(*main_window_, *catalogue_, session_->pattern));
   EXPECT_EQ(SpellList::RecordOf(main_window_->GetTop()).name_length, 70);
   // Searching changes no tag and no order.
   EXPECT_EQ(Names(), names_before);
@@ -112,14 +104,14 @@ TEST_F(SearchControlTest, ANameLongerThanSixtyIsSearchedAsItsFirstSixty) {
 
 TEST_F(SearchControlTest, NextMatchWalksEveryMatchInTurn) {
   MakeNamed({"Light", "Ice Storm", "Fireball", "Slice of Life", "Gust", "Price of Ice", "Sleep"});
-  SearchPattern() = "ICE";
+  session_->pattern = "ICE";
   for (const char* hit : {"Ice Storm", "Slice of Life", "Price of Ice"}) {
     SCOPED_TRACE(hit);
-    ASSERT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
+    ASSERT_TRUE(FindNext(*main_window_, *catalogue_, session_->pattern));
     ExpectHitOnTop(hit);
   }
   Vm().Type(" ");
-  EXPECT_TRUE(FindNext(*main_window_, *catalogue_, SearchPattern()));
+  EXPECT_TRUE(FindNext(*main_window_, *catalogue_, session_->pattern));
   EXPECT_TRUE(Showed("Search string not found"));
   ExpectHitOnTop("Price of Ice");  // the window and its highlight stay
   EXPECT_EQ(Vm().KeysLeft(), 0u);
@@ -131,7 +123,7 @@ TEST_F(SearchControlTest, EmptyPatternIsUndefined) {
       {platform::CharKey('t'), kEnter}};  // Enter on an empty prompt
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     Vm().screens_at_reads.clear();
     MakeNamed({"Light", "Sleep"});
     for (const auto& k : script) Vm().Type(k);
@@ -151,7 +143,7 @@ TEST_F(SearchControlTest, EscKeepsThePreviousPattern) {
   Keys("b");
   Run();
   EXPECT_TRUE(Showed("Option canceled"));
-  EXPECT_EQ(SearchPattern(), "ICE");
+  EXPECT_EQ(session_->pattern, "ICE");
   ExpectHitOnTop("Slice of Life");
   EXPECT_FALSE(failed_);
 }
@@ -186,10 +178,10 @@ TEST_F(SearchControlTest, AStatusOrAPromptThatCannotBeShownEndsTheCommand) {
   enum class Fault { kPromptMemory, kListStatus, kWindowStatus };
   for (Fault fault : {Fault::kPromptMemory, Fault::kListStatus, Fault::kWindowStatus}) {
     SCOPED_TRACE(static_cast<int>(fault));
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     Vm().screens_at_reads.clear();
     MakeNamed({"Light", "Ice Storm"});
-    SearchPattern() = "ICE";
+    session_->pattern = "ICE";
     auto& memory = platform::TheMemory();
     switch (fault) {
       case Fault::kPromptMemory:
@@ -212,14 +204,8 @@ TEST_F(SearchControlTest, AStatusOrAPromptThatCannotBeShownEndsTheCommand) {
     memory.SetBudget(platform::Memory::kDefaultBudget);
     EXPECT_TRUE(failed_);
     EXPECT_EQ(TopName(), "Light");
-    EXPECT_EQ(SearchPattern(), "ICE");
+    EXPECT_EQ(session_->pattern, "ICE");
   }
-}
-
-TEST_F(SearchControlTest, ResetEmptiesThePattern) {
-  SearchPattern() = "ICE";
-  ResetSearchPattern();
-  EXPECT_TRUE(SearchPattern().empty());
 }
 
 }  // namespace

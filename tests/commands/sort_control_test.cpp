@@ -63,7 +63,7 @@ TEST_F(SortControlTest, BothKeysInBothSensesStableWithTheirTags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field + c.sense);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeMixed();
     main_window_->LineDown();
     main_window_->LineDown();
@@ -84,7 +84,7 @@ TEST_F(SortControlTest, BackOnEitherMenuLeavesOrderAndView) {
   const std::vector<std::vector<std::string>> scripts = {{"b"}, {"l", "b"}, {"n", "B"}};
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeMixed();
     const Entries before = Order();
     main_window_->LineDown();

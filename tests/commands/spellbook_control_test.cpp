@@ -42,12 +42,12 @@ class SpellbookTest : public CommandTest {
     CommandTest::TearDown();
   }
   void NewCatalogue(const std::vector<SpellEntry>& spells) {
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue(spells);
     ShowMainWindow();
   }
   void Run() {
-    failed_ = !WriteBookControl(*catalogue_, TheSettings().magic_rate);
+    failed_ = !WriteBookControl(*catalogue_, settings_.magic_rate);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Every draw gives 0: factor 100 percent of magic_rate, and each pick takes
@@ -114,7 +114,7 @@ TEST_F(SpellbookTest, LevelOneIntelligenceNineCasterWithFixedDraws) {
                 {.name = "Shield", .level = 1},
                 {.name = "Jump", .level = 1},
                 {.name = "Web", .level = 2}});
-  TheSettings().magic_rate = 100;
+  settings_.magic_rate = 100;
   ZeroDraws();
   // Yes to the warning; the proposed 1 and 9; not a specialist.
   Vm().Type("y");

@@ -17,7 +17,7 @@ using platform::kEsc;
 class ToolsControlTest : public CommandTest {
  protected:
   void Run() {
-    failed_ = !ToolsControl(*main_window_, *catalogue_, *menu_bar_, TheSettings());
+    failed_ = !ToolsControl(*session_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   void Scribble() { WriteAt(40, 20, 0x07, "#"); }
@@ -41,7 +41,7 @@ TEST_F(ToolsControlTest, EachItemRunsItsToolAndTheMainWindowIsDrawnAfter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({{.name = "Light"}, {.name = "Sleep"}});
     ShowMainWindow();
     Tag({"Sleep"});

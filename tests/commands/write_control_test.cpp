@@ -61,7 +61,7 @@ std::set<std::string> Entries(const TempDir& dir) {
 class WriteControlTest : public CommandTest {
  protected:
   void Run() {
-    failed_ = !WriteControl(*main_window_, *catalogue_, *menu_bar_, TheSettings());
+    failed_ = !WriteControl(*session_);
     EXPECT_EQ(Vm().KeysLeft(), 0u) << "the command ended before every key was used";
   }
   // Disk, the content's hot letter, the typed file name and Enter.
@@ -74,9 +74,9 @@ class WriteControlTest : public CommandTest {
   std::string File(const std::string& name) const { return dir_->Read(name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_->File(name)); }
   void SetPrinter(const std::string& printer_name, const std::string& lpt1) {
-    TheSettings().printer_name = printer_name;
-    TheSettings().lpt1 = lpt1;
-    TheSettings().lpt1_given = true;
+    settings_.printer_name = printer_name;
+    settings_.lpt1 = lpt1;
+    settings_.lpt1_given = true;
   }
   // How many key reads happened with the text on screen.
   int ScreensWith(const std::string& text) const {
@@ -201,7 +201,7 @@ TEST_F(WriteControlTest, EscDuringTheRunEndsItAfterTheCurrentLine) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(i);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
@@ -229,7 +229,7 @@ TEST_F(WriteControlTest, EscOverAnOldFileLeavesItWhole) {
   const std::string old = "the old file, kept\n\r";
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
@@ -251,7 +251,7 @@ TEST_F(WriteControlTest, EscOverAnOldFileLeavesItWhole) {
 TEST_F(WriteControlTest, NoTaggedSpellWritesAnEmptyFileAndSaysDone) {
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({kFireball, kSleep});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
@@ -281,7 +281,7 @@ TEST_F(WriteControlTest, OnlyHotLettersChooseAndBackReturnsFromEitherMenu) {
   };
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
@@ -310,7 +310,7 @@ TEST_F(WriteControlTest, CancelledFileNameOrRefusedOverwriteWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
@@ -374,7 +374,7 @@ TEST_F(WriteControlTest, PrinterNameChoosesTheDriver) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printer);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
@@ -473,7 +473,7 @@ TEST_F(WriteControlTest, PortThatCannotBeOpenedOrSetUp) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printer + " " + c.lpt1);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeCatalogue({kFireball});
     ShowMainWindow();
     Tag({"FIREBALL"});
@@ -508,7 +508,7 @@ TEST_F(WriteControlTest, NameWriteFailureAsksAgainForEitherHalf) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
@@ -547,7 +547,7 @@ TEST_F(WriteControlTest, DescriptionWriteFailureAsksAgainForTheLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
@@ -597,7 +597,7 @@ TEST_F(WriteControlTest, AShortWriteIsTakenBackBeforeTheRetry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({kFireball, kSleep});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
@@ -641,7 +641,7 @@ TEST_F(WriteControlTest, AnOldFileStaysWholeUnlessTheRunEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({kSleep, kFireball});
     ShowMainWindow();
     if (c.remove_text_file) std::filesystem::remove(spells_dir_ + "LEV_3.TXT");
@@ -697,7 +697,7 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
   const std::string old(100, 'o');
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged(spells);
     ShowMainWindow();
     Vm().on_key_read = nullptr;
@@ -754,7 +754,7 @@ TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun
   }
   for (const std::string content : {"n", "d"}) {
     SCOPED_TRACE(content);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged(spells);
     ShowMainWindow();
     Vm().on_key_read = nullptr;
@@ -836,7 +836,7 @@ TEST_F(WriteControlTest, SpoolerJobsAreTextForTheStandardPrinterAndRawForEpson) 
     StandInPrograms programs;
     programs.AddRecorder("lp");
     programs.Add("lpstat", "echo \"$2 accepting requests since Jan 01 00:00\"");
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({fleche, kFireball});
     ShowMainWindow();
     SetPrinter(c.printer, c.lpt1);
@@ -857,7 +857,7 @@ TEST_F(WriteControlTest, DeviceGetsCodePageBytesFromEitherDriver) {
                           .schools = {5}};
   for (const char* printer : {"STANDARD", "EPSON"}) {
     SCOPED_TRACE(printer);
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     MakeTagged({fleche});
     ShowMainWindow();
     SetPrinter(printer, dir_->File("lpt1.prn"));
@@ -907,7 +907,7 @@ TEST_F(WriteControlTest, SpoolerThatGoesAwayMidRunLeadsToTheRetryQuestions) {
     SCOPED_TRACE(c.content);
     std::filesystem::remove(input + ".1");
     std::filesystem::remove(input + ".2");
-    catalogue_ = std::make_unique<SpellList>();
+    ResetCatalogue();
     std::vector<SpellEntry> spells;
     std::string expected;
     std::vector<std::size_t> piece_starts;  // where each write of the run begins

@@ -18,20 +18,10 @@ using grimwell::testing::TempDir;
 
 class ReadSettingsTest : public grimwell::testing::VirtualMachineTest {
  protected:
-  void SetUp() override {
-    VirtualMachineTest::SetUp();
-    TheSettings() = Settings();
-  }
-  void TearDown() override {
-    TheSettings() = Settings();
-    VirtualMachineTest::TearDown();
-  }
   // Reads settings from a fresh SPELL.INI of the given text.
-  const Settings& ReadFrom(const std::string& ini) {
-    TheSettings() = Settings();
+  Settings ReadFrom(const std::string& ini) {
     dir_.Write("SPELL.INI", ini);
-    ReadSettings();
-    return TheSettings();
+    return ReadSettings();
   }
 
   TempDir dir_{true};  // the current directory while the test runs
@@ -49,8 +39,7 @@ void ExpectDefaults(const Settings& s) {
 }
 
 TEST_F(ReadSettingsTest, NoSettingsFileKeepsEveryDefault) {
-  ReadSettings();
-  ExpectDefaults(TheSettings());
+  ExpectDefaults(ReadSettings());
 }
 
 TEST_F(ReadSettingsTest, EverySettingIsRead) {
@@ -72,8 +61,7 @@ TEST_F(ReadSettingsTest, EverySettingIsRead) {
 
 TEST_F(ReadSettingsTest, SettingsFileIsFoundWithoutRegardToCase) {
   dir_.Write("spell.ini", "PRINTER=STANDARD\r\n");
-  ReadSettings();
-  EXPECT_EQ(TheSettings().printer_name.str(), "STANDARD");
+  EXPECT_EQ(ReadSettings().printer_name.str(), "STANDARD");
 }
 
 TEST_F(ReadSettingsTest, DirectoriesEndInABackslash) {
@@ -180,14 +168,12 @@ TEST_F(ReadSettingsTest, FileThatCannotBeReadWholeKeepsEveryDefault) {
   // the keys that were read take no effect.
   dir_.Write("SPELL.INI", "INDEX=C:\\IDX\r\nMAGICRATE=500\r\nGOTHIC=NO\r\nPRINTER=EPSON\r\n");
   platform::TheMemory().SetBudget(2 * NodeBudget(20) + 10);
-  ReadSettings();
-  ExpectDefaults(TheSettings());
+  ExpectDefaults(ReadSettings());
 }
 
 TEST_F(ReadSettingsTest, DirectoryNamedSpellIniKeepsEveryDefault) {
   std::filesystem::create_directory(dir_.Path() / "SPELL.INI");
-  ReadSettings();
-  ExpectDefaults(TheSettings());
+  ExpectDefaults(ReadSettings());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "config/read_settings.h"
 #include "pc/display.h"
 #include "support/scenario.h"
 
@@ -27,9 +27,11 @@ TEST_F(DemoTourTest, LoadsTheDemoIndexAndReadsItsSpells) {
   EXPECT_EQ(Run(), 0);
 
   EXPECT_TRUE(Showed("64 spells loaded."));
-  EXPECT_EQ(TheSettings().printer_name, "STANDARD");
-  EXPECT_EQ(TheSettings().magic_rate, 150);
-  EXPECT_EQ(TheSettings().lpt1, "PRINTER.OUT");
+  // The settings the run read, from the demo's SPELL.INI.
+  const Settings settings = ReadSettings();
+  EXPECT_EQ(settings.printer_name, "STANDARD");
+  EXPECT_EQ(settings.magic_rate, 150);
+  EXPECT_EQ(settings.lpt1, "PRINTER.OUT");
 
   // F, L, the six letters of the name, Enter and the key that closes the count.
   const std::size_t loaded = 10;

@@ -101,6 +101,29 @@ TEST_F(ShellTest, EveryCommandReturnsToTheMainMenu) {
   EXPECT_EQ(after_read.At(15, 24).ch, 'M');
 }
 
+TEST_F(ShellTest, EachRunStartsWithoutASearchPattern) {
+  MakeCatalogue(kThreeSpells, "THREE.IDX");
+  // The first run searches for ICE; its Next match looks for ICE again.
+  LoadIndex("three");
+  Keys("STice");
+  Key(platform::kEnter);
+  Keys("N ");
+  Keys("BBY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Search string not found"));
+  EXPECT_FALSE(Showed("Undefined pattern."));
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
+
+  // The next run has no pattern until one is typed.
+  Vm().screens_at_reads.clear();
+  LoadIndex("three");
+  Keys("SN ");
+  Keys("BBY");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Showed("Undefined pattern."));
+  EXPECT_EQ(Vm().KeysLeft(), 0u);
+}
+
 TEST_F(ShellTest, BreakKeyBeepsAndTheMenuKeepsWaiting) {
   Vm().on_key_read = [](const platform::Display&, int reads) {
     if (reads == 0) platform::CallBreakHandler();

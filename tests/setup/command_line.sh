@@ -32,9 +32,9 @@ expect_run() {
   fi
 }
 
-# Every program: help and version on standard output with status 0; an
-# unknown option, short or long, a message naming it and the usage on
-# standard error with status 2.
+# Every program: help and version (with the licence) on standard output
+# with status 0; an unknown option, short or long, a message naming it and
+# the usage on standard error with status 2.
 for program in "$@"; do
   name=$(basename "$program")
   for option in -h --help; do
@@ -47,6 +47,7 @@ for program in "$@"; do
     expect_run "$name $option" 0 out
     [ "$(head -n 1 <<< "$out")" = "$name $version" ] ||
       check_fail "$name $option: '$(head -n 1 <<< "$out")', expected '$name $version'"
+    grep -q "^License MIT" <<< "$out" || check_fail "$name $option: the licence is not named: $out"
   done
   for option in --no-such-option -Z -Zq; do
     run "$program" "$option"
@@ -80,6 +81,17 @@ for program in "$@"; do
   run "$program" "$E2E_TMP/catalogue" "$E2E_TMP/catalogue"
   expect_run "$name two DIRs" 2 err
   grep -qi "^usage: $name " <<< "$err" || check_fail "$name two DIRs: no usage: $err"
+  run "$program" --home-catalogue "$E2E_TMP/catalogue"
+  expect_run "$name --home-catalogue DIR" 2 err
+  grep -qF -- "--home-catalogue takes no DIR" <<< "$err" || check_fail "$name --home-catalogue DIR: $err"
+  # The build tree has no installed demo beside it to copy: said, nothing
+  # made in the home directory, status 1.
+  mkdir -p "$E2E_TMP/home"
+  HOME="$E2E_TMP/home" run "$program" --home-catalogue
+  expect_run "$name --home-catalogue without a demo" 1 err
+  grep -qF "no demo catalogue at '$(dirname "$(dirname "$(realpath "$program")")")/share/grimwell/demo'" <<< "$err" ||
+    check_fail "$name --home-catalogue without a demo: $err"
+  [ -z "$(ls -A "$E2E_TMP/home")" ] || check_fail "$name --home-catalogue left: $(ls -A "$E2E_TMP/home")"
 done
 
 # In a terminal: the missing DIR's message is all that shows, and the

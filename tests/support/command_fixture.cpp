@@ -69,25 +69,31 @@ void WriteIndexFile(const std::string& path, const std::vector<SpellRecord>& rec
 
 void CommandTest::SetUp() {
   VirtualMachineTest::SetUp();
-  TheSettings() = Settings();
   dir_ = std::make_unique<TempDir>(true);
   spells_dir_ = dir_->Path().string() + "/SPELLS/";
   std::filesystem::create_directories(spells_dir_);
-  TheSettings().spells_dir.Assign(spells_dir_);
+  settings_.spells_dir.Assign(spells_dir_);
   catalogue_ = std::make_unique<SpellList>();
   main_window_ = std::make_unique<TagList>(18, 5, 62, 22);
   menu_bar_ = std::make_unique<MenuBar>(24);
   menu_bar_->SetVisible(1);
   menu_bar_->SetActive(1);
+  session_ = std::make_unique<Session>(*catalogue_, *main_window_, *menu_bar_, settings_);
 }
 
 void CommandTest::TearDown() {
+  session_.reset();
   main_window_.reset();
   catalogue_.reset();
   menu_bar_.reset();
   dir_.reset();
-  TheSettings() = Settings();
   VirtualMachineTest::TearDown();
+}
+
+void CommandTest::ResetCatalogue() {
+  session_.reset();
+  catalogue_ = std::make_unique<SpellList>();
+  session_ = std::make_unique<Session>(*catalogue_, *main_window_, *menu_bar_, settings_);
 }
 
 void CommandTest::MakeCatalogue(const std::vector<SpellEntry>& spells) {

@@ -10,6 +10,8 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
+#include "commands/session.h"
+#include "config/settings.h"
 #include "support/virtual_machine.h"
 #include "ui/menu_bar.h"
 #include "ui/tag_list.h"
@@ -44,11 +46,13 @@ class CommandTest : public VirtualMachineTest {
 
   // Writes the entries of the spells into their text files (CR LF line ends,
   // in the order given) and adds their records to the catalogue in that
-  // order. Settings: spells_dir is the spells directory.
+  // order. The session's spell texts are those of the spells directory.
   void MakeCatalogue(const std::vector<SpellEntry>& spells);
   // As a successful load leaves it: the catalogue on the main window, shown
   // and active.
   void ShowMainWindow();
+  // Puts an empty catalogue in place of catalogue_, in a new session.
+  void ResetCatalogue();
   // A catalogue of spells with these names (the other fields as SpellEntry
   // has them), shown on the main window.
   void MakeNamed(const std::vector<std::string>& names);
@@ -68,6 +72,11 @@ class CommandTest : public VirtualMachineTest {
   std::unique_ptr<SpellList> catalogue_;
   std::unique_ptr<TagList> main_window_;
   std::unique_ptr<MenuBar> menu_bar_;
+  // The settings of the session: the defaults, spells_dir the spells
+  // directory. A test may change them before its command runs.
+  Settings settings_;
+  // The session of catalogue_, main_window_, menu_bar_ and settings_.
+  std::unique_ptr<Session> session_;
   bool failed_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "config/settings.h"
 #include "shell/program.h"
 
 namespace grimwell::testing {
@@ -14,7 +13,6 @@ void ScenarioTest::SetUp() {
 
 void ScenarioTest::TearDown() {
   dir_.reset();
-  TheSettings() = Settings();
   VirtualMachineTest::TearDown();
 }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "config/settings.h"
 #include "pc/display.h"
 #include "support/virtual_machine.h"
 #include "ui/screen.h"
@@ -27,15 +26,10 @@ class SetUpScreenTest : public grimwell::testing::VirtualMachineTest {
  protected:
   void SetUp() override {
     VirtualMachineTest::SetUp();
-    TheSettings() = Settings();
     // Start from a screen that shows none of what the set-up brings.
     GetDisplay().SetMode(platform::VideoMode::kGraphics320x200);
     GetDisplay().SetCursorVisible(true);
     GetDisplay().SetTextAttr(0x4E);
-  }
-  void TearDown() override {
-    TheSettings() = Settings();
-    VirtualMachineTest::TearDown();
   }
 
   bool FontIs(const std::string& bytes) const {
@@ -60,7 +54,7 @@ class SetUpScreenTest : public grimwell::testing::VirtualMachineTest {
 TEST_F(SetUpScreenTest, LoadsTheFirst4096BytesOfALongerFont) {
   const std::string bytes = FontBytes(5000);
   dir_.Write("gothic.fnt", bytes);
-  SetUpScreen(TheSettings().gothic_font);
+  SetUpScreen(true);
   EXPECT_TRUE(GetDisplay().FontLoaded());
   EXPECT_TRUE(FontIs(bytes));
   for (int i = 0; i < 16; ++i) {
@@ -75,7 +69,7 @@ TEST_F(SetUpScreenTest, LoadsTheFirst4096BytesOfALongerFont) {
 TEST_F(SetUpScreenTest, FontOfExactly4096BytesLoadsAndItsNameIgnoresCase) {
   const std::string bytes = FontBytes(4096);
   dir_.Write("GOTHIC.FNT", bytes);
-  SetUpScreen(TheSettings().gothic_font);
+  SetUpScreen(true);
   EXPECT_TRUE(FontIs(bytes));
 }
 
@@ -95,10 +89,9 @@ TEST_F(SetUpScreenTest, BuiltInFontStaysWhenTheFontCannotBeLoaded) {
   for (const auto& c : cases) {
     std::filesystem::remove(dir_.File("gothic.fnt"));
     if (c.write_file) dir_.Write("gothic.fnt", FontBytes(c.size));
-    TheSettings().gothic_font = c.gothic;
     Vm().vga = c.vga;
     GetDisplay().SetMode(platform::VideoMode::kGraphics320x200);
-    SetUpScreen(TheSettings().gothic_font);
+    SetUpScreen(c.gothic);
     EXPECT_FALSE(GetDisplay().FontLoaded()) << c.name;
     ExpectShadedScreen();
   }
@@ -107,10 +100,10 @@ TEST_F(SetUpScreenTest, BuiltInFontStaysWhenTheFontCannotBeLoaded) {
 TEST_F(SetUpScreenTest, RunningAgainAfterGraphicsModeRestoresTheTextScreen) {
   const std::string bytes = FontBytes(4096);
   dir_.Write("gothic.fnt", bytes);
-  SetUpScreen(TheSettings().gothic_font);
+  SetUpScreen(true);
   SetVideoMode(platform::VideoMode::kGraphics320x200);  // as the credits do
   ASSERT_FALSE(GetDisplay().FontLoaded());
-  SetUpScreen(TheSettings().gothic_font);
+  SetUpScreen(true);
   EXPECT_TRUE(FontIs(bytes));
   EXPECT_EQ(GetDisplay().Dac()[1],
             (platform::Rgb6{kTextPalette[1].red, kTextPalette[1].green, kTextPalette[1].blue}));

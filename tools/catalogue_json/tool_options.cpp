@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "base/about.h"
+
 namespace grimwell::catalogue_json {
 namespace {
 
@@ -41,7 +43,7 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
       line.status = 0;
       return line;
     } else if (c == 'V') {
-      std::printf("%s %s\n", info.program, GRIMWELL_VERSION);
+      std::printf("%s %s\n%s", info.program, GRIMWELL_VERSION, kLicenceNotice);
       line.status = 0;
       return line;
     } else if (c >= kOwnOption && c < kOwnOption + static_cast<int>(options.size())) {
