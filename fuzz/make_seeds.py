@@ -229,9 +229,10 @@ def grep_seeds():
 
 
 def import_seeds():
-    """The test fixtures of the three shapes, and a few small documents."""
+    """The test fixtures of each shape, and a few small documents."""
     fixtures = os.path.join(os.path.dirname(ROOT), "..", "tests", "tools", "fixtures")
-    for name in ("paragraphs", "open5e_fixtures", "open5e_page"):
+    for name in ("paragraphs", "open5e_fixtures", "open5e_page", "open5e_v2_fixtures",
+                 "open5e_v2_page", "open5e_v2_spell", "srd_translated"):
         with open(os.path.join(fixtures, name + ".json"), "rb") as f:
             write("import", name, f.read())
     write("import", "line_for_line", b'[{"name": "Ember Dart", "level": 2, '

@@ -66,7 +66,10 @@ grimwell-index --order l|level
 grimwell-index |catalogue spells
 grimwell-index --order name |catalogue spells
 grimwell-index catalogue |SPELLS.IDX catalogue old.idx spells
-grimwell-import --|--append --help --version
+grimwell-import --|--append --class --help --version
+grimwell-import --class |
+grimwell-import --class wizard |LIST.JSON catalogue list.json spells
+grimwell-import --class wizard list.json |catalogue spells
 grimwell-import |LIST.JSON catalogue list.json spells
 grimwell-import --append |LIST.JSON catalogue list.json spells
 grimwell-import list.json |catalogue spells

@@ -225,6 +225,266 @@ TEST_F(ImportTest, OpenFiveEShapes) {
   EXPECT_EQ(stone_lines[9], "~E+~Classes~E-~: Druid, Wizard");
 }
 
+// The level line, the attribute lines and the first paragraph of the body
+// of a formatted description.
+Lines AttributesAndFirstParagraph(const Lines& formatted) {
+  Lines lines;
+  std::size_t at = 3;  // the level line, after the title lines and the empty one
+  while (at < formatted.size() && !formatted[at].empty()) lines.push_back(formatted[at++]);
+  lines.push_back("");
+  for (++at; at < formatted.size() && !formatted[at].empty(); ++at) lines.push_back(formatted[at]);
+  return lines;
+}
+
+TEST_F(ImportTest, TodaysOpenFiveETranslatedListsAndSingleSpells) {
+  struct Spell {
+    std::string name;
+    int level;
+    int school;
+    Lines lines;  // AttributesAndFirstParagraph
+  };
+  struct Case {
+    const char* fixture;
+    const char* summary;
+    std::vector<std::string> warnings;  // whole lines of standard error
+    std::vector<Spell> spells;          // every spell imported, in order
+  };
+  const Case cases[] = {
+      {"open5e_v2_fixtures.json",
+       "4 spells imported, 3 skipped, from Open5e v2 data fixtures",
+       {"warning: spell 4 (\"Slow Tide\"): unknown casting time \"fortnight\", written as it "
+        "stands",
+        "warning: spell 5 (\"Time Knot\"): unknown school \"chronurgy\"; skipped",
+        "warning: spell 6 (\"Star Fall\"): level 12 is outside 0 to 10; skipped",
+        "warning: spell 7: has no name; skipped",
+        "ignored: damage_roll, document, saving_throw_ability, shape_size, shape_size_unit, "
+        "shape_type, target_count, target_type"},
+       {{"Quiet Ward",
+         2,
+         6,
+         {"~E+~Level~E-~: 2", "~E+~Range~E-~: Self (10-foot radius)",
+          "~E+~Duration~E-~: 10 minutes", "~E+~Casting Time~E-~: 1 action",
+          "~E+~Components~E-~: V, S, M (a wisp of wool)", "~E+~Ritual~E-~: Yes",
+          "~E+~Concentration~E-~: Yes", "~E+~Classes~E-~: Cleric, Wizard", "",
+          "You raise a hush around yourself. Until the spell ends, sounds made more",
+          "than 10 feet away from you cannot reach the creatures inside the ward."}},
+        {"Turn the Blade",
+         1,
+         6,
+         {"~E+~Level~E-~: 1", "~E+~Range~E-~: 60 feet", "~E+~Duration~E-~: instantaneous",
+          "~E+~Casting Time~E-~: 1 reaction, which you take when a creature you can see",
+          "~E+~~E-~  hits you with a melee attack", "~E+~Components~E-~: S",
+          "~E+~Classes~E-~: Paladin", "",
+          "The weapon bends aside at the last moment: the attack misses you."}},
+        {"Long Vigil",
+         3,
+         10,
+         {"~E+~Level~E-~: 3", "~E+~Range~E-~: 1 mile", "~E+~Duration~E-~: 24 hours",
+          "~E+~Casting Time~E-~: 8 hours", "~E+~Components~E-~: V",
+          "~E+~Classes~E-~: Ranger, Blood Hunter", "", "You keep watch without sleep."}},
+        {"Slow Tide",
+         4,
+         12,
+         {"~E+~Level~E-~: 4", "~E+~Duration~E-~: 1 hour", "~E+~Casting Time~E-~: fortnight",
+          "~E+~Components~E-~: V", "~E+~Classes~E-~: Druid", "", "The tide waits for you."}}}},
+      {"open5e_v2_page.json",
+       "2 spells imported, 3 skipped, from an Open5e v2 API page",
+       {"warning: spell 3 (\"Odd School\"): unknown school \"Chronurgy\"; skipped",
+        "warning: spell 4 (\"Too Deep\"): level -2 is outside 0 to 10; skipped",
+        "warning: spell 5 (\"\"): has no name; skipped",
+        "ignored: casting_options, damage_roll, damage_types, document, saving_throw_ability, "
+        "target_count, target_type"},
+       {{"Ember Speech",
+         0,
+         5,
+         {"~E+~Level~E-~: 0", "~E+~Range~E-~: 30 feet", "~E+~Duration~E-~: instantaneous",
+          "~E+~Casting Time~E-~: 1 bonus action", "~E+~Components~E-~: V",
+          "~E+~Classes~E-~: Sorcerer, Warlock", "",
+          "Your words come out as sparks. Each creature of your choice within range",
+          "that can hear you takes 1d8 fire damage, or half as much on a successful",
+          "Dexterity saving throw."}},
+        {"Hourglass Rest",
+         5,
+         12,
+         {"~E+~Level~E-~: 5", "~E+~Range~E-~: Touch", "~E+~Duration~E-~: 1 hour",
+          "~E+~Casting Time~E-~: 1 minute", "~E+~Components~E-~: V, S, M (an hourglass)",
+          "~E+~Classes~E-~: Bard", "", "An hour of rest passes for you in a minute."}}}},
+      {"open5e_v2_spell.json",
+       "1 spell imported, 0 skipped, from a single Open5e v2 spell",
+       {"ignored: document, shape_size, shape_type, target_type"},
+       {{"Moth Lantern",
+         1,
+         9,
+         {"~E+~Level~E-~: 1", "~E+~Range~E-~: 60 feet", "~E+~Duration~E-~: 1 hour",
+          "~E+~Casting Time~E-~: 1 minute", "~E+~Components~E-~: V, S, M (a moth's wing)",
+          "~E+~Concentration~E-~: Yes", "~E+~Classes~E-~: Druid, Ranger", "",
+          "A cloud of pale moths gathers around a point you choose and glows like a",
+          "lantern, shedding bright light in a 15-foot radius."}}}},
+      {"srd_translated.json",
+       "3 spells imported, 3 skipped, from an array of spells with paragraphs",
+       {"warning: spell 4 (\"Heure fig\xC3\xA9"
+        "e\"): unknown school \"Chronurgie\"; skipped",
+        "warning: spell 5 (\"Trop haut\"): level 11 is outside 0 to 10; skipped",
+        "warning: spell 6: has no name; skipped"},
+       {{"Flamme sage",
+         1,
+         5,
+         {"~E+~Level~E-~: 1", "~E+~Range~E-~: 9 m\x8Atres", "~E+~Duration~E-~: 10 minutes",
+          "~E+~Casting Time~E-~: 1 action", "~E+~Components~E-~: V, S",
+          "~E+~Classes~E-~: Magicien, Ensorceleur", "",
+          "Une petite flamme docile appara\x8Ct au creux de votre main. Elle \x82"
+          "claire",
+          "dans un rayon de 3 m\x8Atres et ne br\x96le rien que vous ne vouliez."}},
+        {"Voix douce",
+         2,
+         1,
+         {"~E+~Level~E-~: 2", "~E+~Range~E-~: 18 m\x8Atres", "~E+~Duration~E-~: 1 minute",
+          "~E+~Casting Time~E-~: 1 action", "~E+~Components~E-~: V",
+          "~E+~Classes~E-~: Barde, Clerc", "",
+          "Votre voix apaise une cr\x82"
+          "ature que vous voyez."}},
+        {"Ombre lente",
+         3,
+         11,
+         {"~E+~Level~E-~: 3", "~E+~Range~E-~: Personnelle", "~E+~Duration~E-~: 1 heure",
+          "~E+~Casting Time~E-~: 1 action", "~E+~Components~E-~: S, M (une plume noire)",
+          "~E+~Classes~E-~: Magicien", "", "Votre ombre s'attarde l\x85 o\x97 vous \x82tiez."}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string dir = Dir(c.fixture);
+    const ToolRun run = Import({Fixture(c.fixture), dir});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+    for (const std::string& w : c.warnings)
+      EXPECT_NE(run.err.find("grimwell-import: " + w + "\n"), std::string::npos) << run.err;
+    const auto records = ReadIndex(dir + "/SPELLS.IDX");
+    ASSERT_EQ(records.size(), c.spells.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const Spell& spell = c.spells[i];
+      SCOPED_TRACE(spell.name);
+      EXPECT_EQ(records[i].Name().str(), spell.name);
+      EXPECT_EQ(records[i].level, spell.level);
+      EXPECT_EQ(records[i].schools, 1u << spell.school);
+      EXPECT_EQ(AttributesAndFirstParagraph(Formatted(dir, records[i])), spell.lines);
+    }
+    ExpectReaderLines(dir);
+  }
+}
+
+TEST_F(ImportTest, ASingleSpellOfEachShapeIsAListOfOne) {
+  const std::pair<const char*, std::string> singles[] = {
+      {"a single spell",
+       R"({"name": "Lone Star", "level": 1, "school": {"index": "evocation", "name": "Evocation"},
+           "desc": ["A star shines."], "range": "Self", "classes": [{"name": "Wizard"}]})"},
+      {"one Open5e data fixture",
+       R"({"model": "api.spell", "pk": "lone-star", "fields": {"name": "Lone Star",
+           "desc": "A star shines.", "range": "Self", "level_int": 1, "school": "Evocation",
+           "dnd_class": "Wizard"}})"},
+      {"a single Open5e v2 spell",
+       R"({"key": "our_lone-star", "name": "Lone Star", "desc": "A star shines.", "level": 1,
+           "school": {"name": "Evocation", "key": "evocation"}, "range_text": "Self",
+           "classes": [{"name": "Wizard", "key": "our_wizard"}]})"},
+  };
+  for (const auto& [shape, json] : singles) {
+    SCOPED_TRACE(shape);
+    const std::string dir = Dir(shape);
+    tmp_.Write("one.json", json);
+    const ToolRun run = Import({tmp_.File("one.json"), dir});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("1 spell imported, 0 skipped, from ") + shape),
+              std::string::npos)
+        << run.out;
+    const auto records = ReadIndex(dir + "/SPELLS.IDX");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(AttributesAndFirstParagraph(Formatted(dir, records[0])),
+              (Lines{"~E+~Level~E-~: 1", "~E+~Range~E-~: Self", "~E+~Classes~E-~: Wizard", "",
+                     "A star shines."}));
+  }
+  // --append adds one spell to a catalogue.
+  ASSERT_EQ(Import({Fixture("paragraphs.json"), Dir("cat")}).status, 0);
+  const ToolRun added = Import({"--append", Fixture("open5e_v2_spell.json"), Dir("cat")});
+  ASSERT_EQ(added.status, 0) << added.err;
+  const auto records = ReadIndex(Dir("cat") + "/SPELLS.IDX");
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[3].Name().str(), "Moth Lantern");
+  EXPECT_EQ(
+      Formatted(Dir("cat"), records[3]), Formatted(Dir("open5e_v2_spell.json"), [&] {
+        EXPECT_EQ(Import({Fixture("open5e_v2_spell.json"), Dir("open5e_v2_spell.json")}).status, 0);
+        return ReadIndex(Dir("open5e_v2_spell.json") + "/SPELLS.IDX").at(0);
+      }()));
+  // An object that is no spell is still refused.
+  tmp_.Write("not.json", R"({"name": "Lone Star"})");
+  const ToolRun refused = Import({tmp_.File("not.json"), Dir("not")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("unknown shape"), std::string::npos) << refused.err;
+}
+
+TEST_F(ImportTest, ACatalogueForOneCaster) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* summary;
+    std::vector<std::string> names;  // the spells imported, in order
+    const char* class_shown;         // every spell's Classes line names it
+  };
+  const Case cases[] = {
+      {{"--class", "Wizard", Fixture("paragraphs.json")},
+       "1 spell imported, 3 skipped, 2 of other classes left out,",
+       {"Glimmer Ward"},
+       "Wizard"},
+      {{"--class", "cleric", "--class", "DRUID", Fixture("paragraphs.json")},
+       "2 spells imported, 3 skipped, 1 of other classes left out,",
+       {"Glimmer Ward", "Tempest of Unlikely Weather Over the Whole Kingdom and Its N"},
+       ""},
+      // A translated list: by the class's key or by its name there.
+      {{"--class", "wizard", Fixture("srd_translated.json")},
+       "2 spells imported, 3 skipped, 1 of other classes left out,",
+       {"Flamme sage", "Ombre lente"},
+       "Magicien"},
+      {{"--class", "Magicien", Fixture("srd_translated.json")},
+       "2 spells imported, 3 skipped, 1 of other classes left out,",
+       {"Flamme sage", "Ombre lente"},
+       "Magicien"},
+      // Open5e: the key with or without its document's prefix.
+      {{"--class", "srd-2024_cleric", "--class", "paladin", Fixture("open5e_v2_fixtures.json")},
+       "2 spells imported, 3 skipped, 2 of other classes left out,",
+       {"Quiet Ward", "Turn the Blade"},
+       ""},
+      {{"--class", "bard", Fixture("open5e_fixtures.json")},
+       "1 spell imported, 3 skipped, 1 of other classes left out,",
+       {"Lantern of Dusk"},
+       "Bard"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const std::string dir = Dir("caster" + std::to_string(++n));
+    std::vector<std::string> args = c.args;
+    args.push_back(dir);
+    const ToolRun run = Import(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+    const auto records = ReadIndex(dir + "/SPELLS.IDX");
+    ASSERT_EQ(records.size(), c.names.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].Name().str(), c.names[i]);
+      if (*c.class_shown == '\0') continue;
+      bool listed = false;
+      for (const std::string& line : Formatted(dir, records[i]))
+        if (line.starts_with("~E+~Classes~E-~:") && line.find(c.class_shown) != std::string::npos)
+          listed = true;
+      EXPECT_TRUE(listed) << c.names[i];
+    }
+  }
+  // No spell of the class: nothing written, and why.
+  const ToolRun none = Import({"--class", "Artificer", Fixture("paragraphs.json"), Dir("none")});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no spell to import (3 skipped, 3 of other classes); nothing written"),
+            std::string::npos)
+      << none.err;
+  EXPECT_FALSE(fs::exists(Dir("none")));
+}
+
 TEST_F(ImportTest, BadInputWritesNothing) {
   struct Case {
     const char* name;
@@ -246,6 +506,15 @@ TEST_F(ImportTest, BadInputWritesNothing) {
        "[{\"name\": \"X\", \"level\": 11, \"school\": {\"name\": \"Evocation\"}, "
        "\"desc\": []}]",
        "no spell to import"},
+      // A single spell that cannot be imported: what is wrong with it, and
+      // where.
+      {"single, level", R"({"name": "X", "level": 11, "school": "evocation"})",
+       "spell 1 (\"X\"): level 11 is outside 0 to 10; skipped"},
+      {"single, school key", R"({"name": "X", "level": 1, "school": {"key": "chronurgy"}})",
+       "spell 1 (\"X\"): unknown school \"chronurgy\"; skipped"},
+      {"single fixture, no name",
+       R"({"model": "api_v2.spell", "pk": "x", "fields": {"level": 1, "school": "evocation"}})",
+       "spell 1: has no name; skipped"},
   };
   fs::create_directory(Dir("existing"));
   for (const Case& c : cases) {
@@ -385,7 +654,11 @@ TEST_F(ImportTest, CommandLineConventions) {
     const char* err;  // expected in standard error
   };
   const Case cases[] = {
-      {"grimwell-import", {"--help"}, 0, "usage: grimwell-import [--append] FILE.json DIR", ""},
+      {"grimwell-import",
+       {"--help"},
+       0,
+       "usage: grimwell-import [--append] [--class=NAME]... FILE.json DIR",
+       ""},
       {"grimwell-import", {"--version"}, 0, "grimwell-import 1.0.0\n", ""},
       {"grimwell-import", {}, 2, "", "give a JSON spell list and a catalogue directory"},
       {"grimwell-import", {"a.json"}, 2, "", "give a JSON spell list"},
@@ -393,6 +666,7 @@ TEST_F(ImportTest, CommandLineConventions) {
       {"grimwell-import", {"--force", "a", "b"}, 2, "", "unknown option --force"},
       // Options and operands in any order; "--" ends the options.
       {"grimwell-import", {"a", "b", "--force"}, 2, "", "unknown option --force"},
+      {"grimwell-import", {"a", "b", "--class"}, 2, "", "--class needs a class name"},
       {"grimwell-import", {"missing.json", "--append", "out"}, 1, "", "missing.json: No such file"},
       {"grimwell-import", {"--", "-a.json", "out"}, 1, "", "-a.json: No such file"},
       {"grimwell-import", {"missing.json", "out"}, 1, "", "missing.json: No such file"},

@@ -63,7 +63,9 @@ TEST_F(RoundTripTest, DemoCatalogue) {
 }
 
 TEST_F(RoundTripTest, ImportedCatalogues) {
-  for (const char* fixture : {"paragraphs.json", "open5e_fixtures.json", "open5e_page.json"}) {
+  for (const char* fixture :
+       {"paragraphs.json", "open5e_fixtures.json", "open5e_page.json", "open5e_v2_fixtures.json",
+        "open5e_v2_page.json", "open5e_v2_spell.json", "srd_translated.json"}) {
     SCOPED_TRACE(fixture);
     const std::string first = std::string("first-") + fixture;
     ASSERT_EQ(RunTool("grimwell-import", {Fixture(fixture), tmp_.File(first)}).status, 0);

@@ -23,4 +23,21 @@ inline std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A name as a JSON field's: "Casting Time" gives "casting_time", "Area of
+// Effect" "area_of_effect"; letters and digits kept, runs of anything else
+// made one "_", none at the ends.
+inline std::string SnakeCase(std::string_view name) {
+  std::string key;
+  for (const char c : name) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum) {
+      key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    } else if (!key.empty() && key.back() != '_') {
+      key += '_';
+    }
+  }
+  while (!key.empty() && key.back() == '_') key.pop_back();
+  return key;
+}
+
 }  // namespace grimwell::catalogue_json

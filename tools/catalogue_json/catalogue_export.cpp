@@ -51,20 +51,6 @@ std::string AttributeOfFormatted(std::string_view formatted) {
   return std::string(before) + std::string(s.substr(colon));
 }
 
-std::string SnakeCase(std::string_view name) {
-  std::string key;
-  for (const char c : name) {
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (alnum) {
-      key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    } else if (!key.empty() && key.back() != '_') {
-      key += '_';
-    }
-  }
-  while (!key.empty() && key.back() == '_') key.pop_back();
-  return key;
-}
-
 // The fields of the attribute lines: "Range: 60 feet" gives "range", the
 // continuation lines (beginning with a blank) belong to the line before.
 void AttributeFields(const std::vector<std::string>& attributes, ordered_json& spell) {

@@ -269,16 +269,19 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
 }
 
 ImportOutcome ImportSpellList(std::string_view json_text, const std::string& dir, bool append,
-                              Cp437Encoder& encoder) {
+                              Cp437Encoder& encoder, const ReadOptions& options) {
   ImportOutcome outcome;
-  outcome.document = ReadSpellDocument(json_text, encoder);
+  outcome.document = ReadSpellDocument(json_text, encoder, options);
   if (!outcome.document.error.empty()) {
     outcome.error = outcome.document.error;
     return outcome;
   }
   if (outcome.document.spells.empty()) {
-    outcome.error = "no spell to import (" + std::to_string(outcome.document.skipped) +
-                    " skipped); nothing written";
+    outcome.error = "no spell to import (" + std::to_string(outcome.document.skipped) + " skipped" +
+                    (options.classes.empty()
+                         ? std::string()
+                         : ", " + std::to_string(outcome.document.left_out) + " of other classes") +
+                    "); nothing written";
     return outcome;
   }
   outcome.written = WriteCatalogue(dir, outcome.document.spells, append);

@@ -37,8 +37,9 @@ struct ImportOutcome {
   SpellDocument document;
   WriteOutcome written;
 };
+// With options.classes, only the spells of those classes.
 ImportOutcome ImportSpellList(std::string_view json_text, const std::string& dir, bool append,
-                              Cp437Encoder& encoder);
+                              Cp437Encoder& encoder, const ReadOptions& options = {});
 
 // The lines of a spell's entry, without line ends: header, reverse line,
 // attribute lines, the empty line, body lines and the two empty lines.

@@ -70,6 +70,30 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
   return ch;
 }
 
+std::string FoldedName(std::string_view utf8) {
+  std::string folded;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t start = i;
+    char32_t ch = NextUtf8(utf8, i);
+    if (ch >= 0xC0 && ch <= 0xFF && ch != 0xD7 && ch != 0xF7) {
+      ch = static_cast<unsigned char>(kLatin1Base[ch - 0xC0]);
+    } else if (ch >= 0x100 && ch <= 0x17F) {
+      ch = static_cast<unsigned char>(kLatinExtendedBase[ch - 0x100]);
+    }
+    if (ch == U'-' || ch == U'_') ch = U' ';
+    if (ch >= U'a' && ch <= U'z') ch = ch - U'a' + U'A';
+    if (ch < 0x80) {
+      folded += static_cast<char>(ch);
+    } else {
+      folded.append(utf8.substr(start, i - start));
+    }
+  }
+  const std::size_t first = folded.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return folded.substr(first, folded.find_last_not_of(' ') - first + 1);
+}
+
 void Cp437Encoder::Append(std::string& out, char32_t ch) {
   if (ch == U'~' && escape_tilde_) {
     ++transliterated_[ch];

@@ -1,10 +1,11 @@
 #include "catalogue_json/spell_document.h"
 
-#include <cmath>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "catalogue_json/ascii_text.h"
+#include "catalogue_json/spell_fields.h"
 #include "catalogue_json/text_layout.h"
 
 namespace grimwell::catalogue_json {
@@ -12,166 +13,28 @@ namespace {
 
 using nlohmann::json;
 
-const json* Field(const json& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::optional<std::string> Text(const json& object, const char* key) {
-  const json* f = Field(object, key);
-  if (f == nullptr || !f->is_string()) return std::nullopt;
-  return f->get<std::string>();
-}
-
-// A boolean, or a "yes"/"no" text.
-std::optional<bool> Flag(const json& object, const char* key) {
-  const json* f = Field(object, key);
-  if (f == nullptr) return std::nullopt;
-  if (f->is_boolean()) return f->get<bool>();
-  if (f->is_string()) {
-    const std::string v = Upper(Trim(f->get_ref<const std::string&>()));
-    if (v == "YES" || v == "TRUE") return true;
-    if (v == "NO" || v == "FALSE") return false;
-  }
-  return std::nullopt;
-}
-
-// A text or an array of texts, as paragraphs.
-std::vector<std::string> Paragraphs(const json& object, const char* key) {
-  std::vector<std::string> paragraphs;
-  const json* f = Field(object, key);
-  if (f == nullptr) return paragraphs;
-  if (f->is_string()) paragraphs.push_back(f->get<std::string>());
-  if (f->is_array()) {
-    for (const json& p : *f)
-      if (p.is_string()) paragraphs.push_back(p.get<std::string>());
-  }
-  return paragraphs;
-}
-
-// A name: a text, or an object with a "name" text.
-std::optional<std::string> NameOf(const json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_object()) {
-    const auto name = Text(value, "name");
-    if (name) return name;
-  }
-  return std::nullopt;
-}
-
-std::string Join(const std::vector<std::string>& items, std::string_view separator) {
-  std::string s;
-  for (const std::string& item : items) {
-    if (item.empty()) continue;
-    if (!s.empty()) s += separator;
-    s += item;
-  }
-  return s;
-}
-
-// Why a spell is left out, or nothing.
-using Refusal = std::optional<std::string>;
-
-Refusal ReadLevel(const json& spell, int& level) {
-  const json* f = nullptr;
-  for (const char* key : {"spell_level", "level_int", "level"}) {
-    f = Field(spell, key);
-    if (f != nullptr) break;
-  }
-  if (f == nullptr) return "has no level";
-  double value = -1;
-  if (f->is_number_unsigned()) {
-    const auto v = f->get<std::uint64_t>();
-    value = v > 1000 ? 1000.0 : static_cast<double>(v);
-  } else if (f->is_number_integer()) {
-    const auto v = f->get<std::int64_t>();
-    value = v < -1000 ? -1000.0 : v > 1000 ? 1000.0 : static_cast<double>(v);
-  } else if (f->is_number_float()) {
-    value = f->get<double>();
-  } else {
-    return "level " + f->dump() + " is not a number from 0 to 10";
-  }
-  if (!(value >= 0 && value <= 10) || std::floor(value) != value)
-    return "level " + f->dump() + " is outside 0 to 10";
-  level = static_cast<int>(value);
-  return std::nullopt;
-}
-
-Refusal ReadSchools(const json& spell, SchoolSet& schools) {
-  schools = 0;
-  auto include = [&](const std::string& name) -> Refusal {
-    const int bit = SchoolBit(Trim(name));
-    if (bit < 0) return "unknown school " + json(name).dump();
-    SchoolSetInclude(schools, static_cast<std::uint8_t>(bit));
-    return std::nullopt;
-  };
-  if (const json* list = Field(spell, "schools"); list != nullptr && list->is_array()) {
-    for (const json& item : *list) {
-      const auto name = NameOf(item);
-      if (!name) return "a school that is not a name in \"schools\"";
-      if (auto refusal = include(*name)) return refusal;
-    }
-    return std::nullopt;
-  }
-  const json* school = Field(spell, "school");
-  if (school == nullptr) return "has no school";
-  const auto name = NameOf(*school);
-  if (!name) return "has no school name";
-  return include(*name);
-}
-
-std::string ComponentsLine(const json& spell) {
-  std::string components;
-  if (const json* f = Field(spell, "components"); f != nullptr) {
-    if (f->is_string()) components = std::string(Trim(f->get_ref<const std::string&>()));
-    if (f->is_array()) {
-      std::vector<std::string> items;
-      for (const json& c : *f)
-        if (c.is_string()) items.push_back(c.get<std::string>());
-      components = Join(items, ", ");
-    }
-  } else {
-    std::vector<std::string> items;
-    if (Flag(spell, "requires_verbal_components").value_or(false)) items.emplace_back("V");
-    if (Flag(spell, "requires_somatic_components").value_or(false)) items.emplace_back("S");
-    if (Flag(spell, "requires_material_components").value_or(false)) items.emplace_back("M");
-    components = Join(items, ", ");
-  }
-  const auto material = Text(spell, "material");
-  if (!components.empty() && material && !Trim(*material).empty())
-    components += " (" + std::string(Trim(*material)) + ")";
-  return components;
-}
-
-std::string ClassesLine(const json& spell) {
-  if (const json* f = Field(spell, "classes"); f != nullptr && f->is_array()) {
-    std::vector<std::string> names;
-    for (const json& c : *f)
-      if (const auto name = NameOf(c)) names.push_back(*name);
-    return Join(names, ", ");
-  }
-  for (const char* key : {"dnd_class", "classes"})
-    if (const auto text = Text(spell, key)) return std::string(Trim(*text));
-  return {};
-}
-
-std::vector<std::string> MarkdownAttributes(const json& spell, Cp437Encoder& encoder) {
+std::vector<std::string> MarkdownAttributes(SpellFields& spell, Cp437Encoder& encoder,
+                                            const std::vector<SpellClass>& classes,
+                                            bool& unknown_casting_time) {
   std::vector<std::string> lines;
   auto add = [&](std::string_view name, const std::string& value) {
     if (Trim(value).empty()) return;
     for (std::string& l : LayOutAttribute(name, value, encoder)) lines.push_back(std::move(l));
   };
-  add("Range", Text(spell, "range").value_or(""));
-  add("Duration", Text(spell, "duration").value_or(""));
-  add("Casting Time", Text(spell, "casting_time").value_or(""));
-  add("Components", ComponentsLine(spell));
-  const bool ritual =
-      Flag(spell, "ritual").value_or(false) || Flag(spell, "can_be_cast_as_ritual").value_or(false);
-  if (ritual) add("Ritual", "Yes");
-  const bool concentration = Flag(spell, "concentration").value_or(false) ||
-                             Flag(spell, "requires_concentration").value_or(false);
-  if (concentration) add("Concentration", "Yes");
-  add("Classes", ClassesLine(spell));
+  add("Range", Range(spell));
+  add("Duration", spell.Text("duration").value_or(""));
+  add("Casting Time", CastingTime(spell, unknown_casting_time));
+  add("Components", Components(spell));
+  // Both spellings are read, so that both count as taken.
+  const bool ritual = spell.Flag("ritual").value_or(false);
+  const bool ritual_v1 = spell.Flag("can_be_cast_as_ritual").value_or(false);
+  if (ritual || ritual_v1) add("Ritual", "Yes");
+  const bool concentration = spell.Flag("concentration").value_or(false);
+  const bool concentration_v1 = spell.Flag("requires_concentration").value_or(false);
+  if (concentration || concentration_v1) add("Concentration", "Yes");
+  std::string names;
+  for (const SpellClass& c : classes) names += (names.empty() ? "" : ", ") + c.name;
+  add("Classes", names);
   return lines;
 }
 
@@ -179,9 +42,9 @@ bool StartsWithNoCase(std::string_view s, std::string_view head) {
   return s.size() >= head.size() && Upper(s.substr(0, head.size())) == Upper(head);
 }
 
-std::vector<std::string> MarkdownBody(const json& spell, Cp437Encoder& encoder) {
-  std::vector<std::string> paragraphs = Paragraphs(spell, "desc");
-  std::vector<std::string> higher = Paragraphs(spell, "higher_level");
+std::vector<std::string> MarkdownBody(SpellFields& spell, Cp437Encoder& encoder) {
+  std::vector<std::string> paragraphs = spell.Paragraphs("desc");
+  std::vector<std::string> higher = spell.Paragraphs("higher_level");
   std::erase_if(higher, [](const std::string& p) { return Trim(p).empty(); });
   if (!higher.empty()) {
     // The higher-level text begins with its run-in heading, unless it has
@@ -204,7 +67,7 @@ std::vector<std::string> MarkdownBody(const json& spell, Cp437Encoder& encoder) 
 }
 
 // The line-for-line form of grimwell-export.
-void LineForLine(const json& spell, const json& attributes, Cp437Encoder& encoder,
+void LineForLine(SpellFields& spell, const json& attributes, Cp437Encoder& encoder,
                  ImportedSpell& out) {
   auto cut = [](std::string line) {
     if (line.size() > static_cast<std::size_t>(kLineBytesMax)) line.resize(kLineBytesMax);
@@ -212,12 +75,18 @@ void LineForLine(const json& spell, const json& attributes, Cp437Encoder& encode
   };
   for (const json& a : attributes) {
     if (!a.is_string()) continue;
-    std::string line = cut(encoder.Encode(a.get<std::string>()));
+    // The fields grimwell-export writes beside the lines say what they say.
+    const std::string& text = a.get_ref<const std::string&>();
+    if (const std::size_t colon = text.find(':'); colon != std::string::npos)
+      spell.Mark(SnakeCase(text.substr(0, colon)));
+    std::string line = cut(encoder.Encode(text));
     // An empty line would end the attributes.
     if (!line.empty()) out.attributes.push_back(std::move(line));
   }
-  std::vector<std::string> paragraphs = Paragraphs(spell, "desc");
-  for (const std::string& p : Paragraphs(spell, "higher_level")) paragraphs.push_back(p);
+  for (const char* key : {"components", "material", "ritual", "concentration", "classes"})
+    spell.Mark(key);
+  std::vector<std::string> paragraphs = spell.Paragraphs("desc");
+  for (const std::string& p : spell.Paragraphs("higher_level")) paragraphs.push_back(p);
   bool first = true;
   for (const std::string& p : paragraphs) {
     if (!first) out.body.emplace_back();
@@ -244,16 +113,26 @@ void LineForLine(const json& spell, const json& attributes, Cp437Encoder& encode
   out.body = std::move(body);
 }
 
-void ReadSpell(const json& spell, int position, Cp437Encoder& encoder, SpellDocument& document) {
+// Whether the spell is of one of the classes asked for.
+bool OfClasses(const std::vector<SpellClass>& classes, const std::vector<std::string>& asked) {
+  for (const SpellClass& c : classes)
+    for (const std::string& a : asked)
+      if (IsClass(c, a)) return true;
+  return false;
+}
+
+void ReadSpell(const json& object, int position, Cp437Encoder& encoder, const ReadOptions& options,
+               SpellDocument& document) {
   std::string shown = "spell " + std::to_string(position);
   auto skip = [&](const std::string& why) {
     document.warnings.push_back(shown + ": " + why + "; skipped");
     ++document.skipped;
   };
-  if (!spell.is_object()) return skip("is not an object");
+  if (!object.is_object()) return skip("is not an object");
+  SpellFields spell(object);
   ImportedSpell out;
   out.position = position;
-  const auto name = Text(spell, "name");
+  const auto name = spell.Text("name");
   if (name) {
     shown += " (" + json(*name).dump() + ")";
     // The name stands in the title line, a markup line: no tilde of its own.
@@ -268,20 +147,45 @@ void ReadSpell(const json& spell, int position, Cp437Encoder& encoder, SpellDocu
   }
   if (auto refusal = ReadLevel(spell, out.level)) return skip(*refusal);
   if (auto refusal = ReadSchools(spell, out.schools)) return skip(*refusal);
-  out.reversible = Flag(spell, "reversible").value_or(false);
-  if (out.reversible) out.reverse = encoder.Encode(Text(spell, "reverse").value_or(""));
-  if (const json* attributes = Field(spell, "attributes");
+  const std::vector<SpellClass> classes = Classes(spell);
+  if (!options.classes.empty() && !OfClasses(classes, options.classes)) {
+    ++document.left_out;
+    return;
+  }
+  out.reversible = spell.Flag("reversible").value_or(false);
+  const std::optional<std::string> reverse = spell.Text("reverse");
+  if (out.reversible) out.reverse = encoder.Encode(reverse.value_or(""));
+  if (const json* attributes = spell.Take("attributes");
       attributes != nullptr && attributes->is_array()) {
     LineForLine(spell, *attributes, encoder, out);
   } else {
-    out.attributes = MarkdownAttributes(spell, encoder);
+    bool unknown_casting_time = false;
+    out.attributes = MarkdownAttributes(spell, encoder, classes, unknown_casting_time);
     out.body = MarkdownBody(spell, encoder);
+    if (unknown_casting_time) {
+      document.warnings.push_back(shown + ": unknown casting time " +
+                                  object["casting_time"].dump() + ", written as it stands");
+    }
   }
+  for (std::string& field : spell.Untaken())
+    if (std::find(document.ignored.begin(), document.ignored.end(), field) ==
+        document.ignored.end())
+      document.ignored.push_back(std::move(field));
   document.spells.push_back(std::move(out));
 }
 
 bool Has(const json& object, const char* key) {
-  return Field(object, key) != nullptr;
+  const auto it = object.find(key);
+  return it != object.end() && !it->is_null();
+}
+
+// Whether a spell object is of Open5e's present shape (its API's second
+// version), from the fields only that shape has.
+bool IsCurrentOpen5e(const json& spell) {
+  for (const char* key : {"range_text", "range_unit", "verbal", "somatic", "material_specified",
+                          "reaction_condition", "target_type", "casting_options"})
+    if (Has(spell, key)) return true;
+  return false;
 }
 
 // Which spell list an array of spell objects is, from the first object that
@@ -289,16 +193,27 @@ bool Has(const json& object, const char* key) {
 std::string ArrayShape(const json& items) {
   for (const json& item : items) {
     if (!item.is_object()) continue;
-    const json* desc = Field(item, "desc");
-    const json* school = Field(item, "school");
-    if ((desc != nullptr && desc->is_array()) || (school != nullptr && school->is_object()) ||
-        Has(item, "schools") || Has(item, "attributes"))
+    const auto desc = item.find("desc");
+    const auto school = item.find("school");
+    const bool desc_array = desc != item.end() && desc->is_array();
+    const bool desc_text = desc != item.end() && desc->is_string();
+    const bool school_object = school != item.end() && school->is_object();
+    const bool school_text = school != item.end() && school->is_string();
+    if (IsCurrentOpen5e(item)) return "an array of Open5e v2 spells";
+    if (desc_array || school_object || Has(item, "schools") || Has(item, "attributes"))
       return "an array of spells with paragraphs";
-    if ((desc != nullptr && desc->is_string()) || (school != nullptr && school->is_string()) ||
-        Has(item, "dnd_class") || Has(item, "spell_level") || Has(item, "level_int"))
+    if (desc_text || school_text || Has(item, "dnd_class") || Has(item, "spell_level") ||
+        Has(item, "level_int"))
       return "an array of Open5e spells";
   }
   return {};
+}
+
+// Whether an object is one spell: a name, and a level or a school.
+bool IsSpellObject(const json& object) {
+  return Has(object, "name") &&
+         (Has(object, "level") || Has(object, "level_int") || Has(object, "spell_level") ||
+          Has(object, "school") || Has(object, "schools"));
 }
 
 // The parser's message without its "[json.exception...] " tag. A syntax
@@ -332,14 +247,8 @@ std::string ParserMessage(const json::exception& e, std::string_view json_text) 
 
 }  // namespace
 
-int SchoolBit(std::string_view name) {
-  const std::string upper = Upper(name);
-  for (int k = 0; k < kSchoolCount; ++k)
-    if (upper == kSchoolName[static_cast<std::size_t>(k)]) return k;
-  return -1;
-}
-
-SpellDocument ReadSpellDocument(std::string_view json_text, Cp437Encoder& encoder) {
+SpellDocument ReadSpellDocument(std::string_view json_text, Cp437Encoder& encoder,
+                                const ReadOptions& options) {
   SpellDocument document;
   json doc;
   try {
@@ -349,15 +258,38 @@ SpellDocument ReadSpellDocument(std::string_view json_text, Cp437Encoder& encode
     return document;
   }
   std::vector<const json*> spells;
+  // A fixture's spell is its "fields".
+  auto add_fixture = [&](const json& item) {
+    const json* fields = nullptr;
+    if (item.is_object()) {
+      const auto it = item.find("fields");
+      if (it != item.end() && it->is_object()) fields = &*it;
+    }
+    spells.push_back(fields != nullptr ? fields : &item);
+  };
+  auto model_is_v2 = [](const json& item) {
+    const auto model = item.find("model");
+    return model != item.end() && model->is_string() &&
+           model->get_ref<const std::string&>().starts_with("api_v2.");
+  };
   if (doc.is_object()) {
-    const json* results = Field(doc, "results");
-    if (results == nullptr || !results->is_array()) {
+    const json* results = Has(doc, "results") ? &doc["results"] : nullptr;
+    if (results != nullptr && results->is_array()) {
+      const bool v2 = !results->empty() && IsCurrentOpen5e(results->front());
+      document.shape = v2 ? "an Open5e v2 API page" : "an Open5e API page";
+      for (const json& item : *results) spells.push_back(&item);
+    } else if (Has(doc, "fields") && doc["fields"].is_object()) {
+      document.shape = model_is_v2(doc) ? "one Open5e v2 data fixture" : "one Open5e data fixture";
+      add_fixture(doc);
+    } else if (IsSpellObject(doc)) {
+      document.shape = IsCurrentOpen5e(doc) ? "a single Open5e v2 spell" : "a single spell";
+      spells.push_back(&doc);
+    } else {
       document.error =
-          "unknown shape: an object without \"results\", the spells of an Open5e API page";
+          "unknown shape: an object that is neither a spell (no \"name\" with a level or a "
+          "school) nor an Open5e API page (no \"results\")";
       return document;
     }
-    document.shape = "an Open5e API page";
-    for (const json& item : *results) spells.push_back(&item);
   } else if (doc.is_array()) {
     const json* first = nullptr;
     for (const json& item : doc) {
@@ -367,11 +299,8 @@ SpellDocument ReadSpellDocument(std::string_view json_text, Cp437Encoder& encode
       }
     }
     if (first != nullptr && Has(*first, "fields")) {
-      document.shape = "Open5e data fixtures";
-      for (const json& item : doc) {
-        const json* fields = item.is_object() ? Field(item, "fields") : nullptr;
-        spells.push_back(fields != nullptr ? fields : &item);
-      }
+      document.shape = model_is_v2(*first) ? "Open5e v2 data fixtures" : "Open5e data fixtures";
+      for (const json& item : doc) add_fixture(item);
     } else {
       document.shape = ArrayShape(doc);
       for (const json& item : doc) spells.push_back(&item);
@@ -383,20 +312,21 @@ SpellDocument ReadSpellDocument(std::string_view json_text, Cp437Encoder& encode
       return document;
     }
   } else {
-    document.error = "unknown shape: neither an array of spells nor an Open5e API page";
+    document.error = "unknown shape: neither an array of spells, a spell nor an Open5e API page";
     return document;
   }
   int position = 0;
   for (const json* spell : spells) {
     ++position;
     try {
-      ReadSpell(*spell, position, encoder, document);
+      ReadSpell(*spell, position, encoder, options, document);
     } catch (const json::exception& e) {
       document.warnings.push_back("spell " + std::to_string(position) + ": " + e.what() +
                                   "; skipped");
       ++document.skipped;
     }
   }
+  std::sort(document.ignored.begin(), document.ignored.end());
   return document;
 }
 

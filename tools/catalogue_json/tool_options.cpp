@@ -30,6 +30,7 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
 
   ToolCommandLine line;
   line.options.resize(options.size());
+  line.arguments.resize(options.size());
   opterr = 0;
   for (;;) {
     // In the order given, an operand too, so each code comes from argv[at].
@@ -47,7 +48,9 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
       line.status = 0;
       return line;
     } else if (c >= kOwnOption && c < kOwnOption + static_cast<int>(options.size())) {
-      line.options[static_cast<std::size_t>(c - kOwnOption)] = optarg != nullptr ? optarg : "";
+      const auto k = static_cast<std::size_t>(c - kOwnOption);
+      line.options[k] = optarg != nullptr ? optarg : "";
+      line.arguments[k].push_back(*line.options[k]);
     } else if (c == kMissingArgument && optopt >= kOwnOption &&
                optopt < kOwnOption + static_cast<int>(options.size())) {
       line.status =

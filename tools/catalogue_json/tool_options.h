@@ -35,6 +35,9 @@ struct ToolCommandLine {
   // given ("" for an option without one), the last one where it was given
   // twice; nullopt when it was not given.
   std::vector<std::optional<std::string>> options;
+  // For each of the tool's options, every argument it was given, in order
+  // (an option that may be repeated, such as --class).
+  std::vector<std::vector<std::string>> arguments;
   std::vector<std::string> operands;
 };
 
