@@ -17,12 +17,16 @@ all: build
 # $(call shell_quote,TEXT): TEXT as one single-quoted word of the shell.
 shell_quote = '$(subst ','\'',$(1))'
 
+# Warnings are errors in every build made here (a plain cmake leaves them
+# warnings).
+WERROR := -DGRIMWELL_WERROR=ON
+
 # configure DIR FLAGS: configures DIR afresh when it has not been, or was
 # with other flags (CMAKE_FLAGS changed); and again when a package that
 # was not found there is wanted now that install-deps has put it in
 # (FIND_AGAIN: SDL2 for the window, GTest for the tests).
 define configure
-@flags=$(call shell_quote,$(GEN) $(2)); \
+@flags=$(call shell_quote,$(GEN) $(WERROR) $(2)); \
 	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$(cat $(1)/make-flags 2>/dev/null)" != "$$flags" ]; then \
 	  rm -f $(1)/CMakeCache.txt; \
 	  eval "cmake -S . -B $(1) $$flags" && echo "$$flags" > $(1)/make-flags; \
@@ -108,12 +112,12 @@ bench: deps-test
 	cmake --build build-bench -j $(JOBS)
 	python3 bench/compare.py --build build-bench
 
-# Every fuzz target for FUZZ_SECONDS each (60 by default), from its seeds in
-# fuzz/corpus/; built with clang++ and libFuzzer into build-fuzz (the main
+# Every fuzz target at once for FUZZ_SECONDS (60 by default), from its seeds
+# in fuzz/corpus/; built with clang++ and libFuzzer into build-fuzz (the main
 # project with GRIMWELL_FUZZ on).
 FUZZ_SECONDS ?= 60
 fuzz: deps-test
-	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GEN) \
+	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GEN) $(WERROR) \
 	  -DGRIMWELL_FUZZ=ON -DGRIMWELL_TESTS=OFF -DGRIMWELL_VGA=OFF
 	cmake --build build-fuzz -j $(JOBS) --target grimwell_fuzzers
 	fuzz/run_fuzzers.sh $(FUZZ_SECONDS)

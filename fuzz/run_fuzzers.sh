@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of build-fuzz for a while, from its committed seeds.
-#   fuzz/run_fuzzers.sh [seconds per target] [target ...]
+# Runs every fuzz target of build-fuzz for a while, from its committed seeds,
+# all of them at once (each is one process).
+#   fuzz/run_fuzzers.sh [seconds] [target ...]
 # New inputs go to build-fuzz/corpus/<target> (the committed seeds in
 # fuzz/corpus/<target> are only read); a crash is kept in
 # build-fuzz/artifacts/<target>/ and makes the script fail.
@@ -20,20 +21,27 @@ if ((${#targets[@]} == 0)); then
   exit 1
 fi
 
-failed=()
+echo "== ${targets[*]}: ${seconds}s each, at once"
+declare -A runs
 for t in "${targets[@]}"; do
   work="$build/corpus/$t"
   artifacts="$build/artifacts/$t"
-  seeds="$root/fuzz/corpus/$t"
   mkdir -p "$work" "$artifacts"
-  echo "== fuzz_$t for ${seconds}s"
-  log="$build/fuzz_$t.log"
   "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" "$seeds" >"$log" 2>&1
+    -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" "$root/fuzz/corpus/$t" \
+    >"$build/fuzz_$t.log" 2>&1 &
+  runs[$t]=$!
+done
+
+failed=()
+for t in "${targets[@]}"; do
+  wait "${runs[$t]}"
   rc=$?
+  log="$build/fuzz_$t.log"
+  echo "== fuzz_$t"
   grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" | sed 's/^/   /'
   if ((rc != 0)); then
-    echo "   fuzz_$t FAILED (exit $rc); input kept in $artifacts/, log in $log"
+    echo "   fuzz_$t FAILED (exit $rc); input kept in $build/artifacts/$t/, log in $log"
     grep -m 3 -E 'broken promise|ERROR: |SUMMARY' "$log" | sed 's/^/   /'
     failed+=("$t")
   fi

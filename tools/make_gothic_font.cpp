@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gcc_warnings.h"
-
 namespace {
 
 constexpr int kRows = 16;
@@ -322,13 +320,8 @@ bool DrawArt(Font& font) {
 
 void Set(Glyph& g, int x, int y) {
   if (x >= 0 && x < 8 && y >= 0 && y < kRows) {
-    // GCC 12 -O3 false positive: the vectorised loops that call this are
-    // taken to write four bytes past a row the test above keeps in the glyph
-    // (-Wstringop-overflow).
-    GRIMWELL_GCC_IGNORE_BEGIN("-Wstringop-overflow")
     g[static_cast<std::size_t>(y)] =
         static_cast<std::uint8_t>(g[static_cast<std::size_t>(y)] | (0x80u >> x));
-    GRIMWELL_GCC_IGNORE_END
   }
 }
 

@@ -13,7 +13,6 @@
 #include "pc/display.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
-#include "platform/gcc_warnings.h"
 #include "terminal/terminal_backend.h"
 
 namespace {
@@ -80,11 +79,7 @@ std::string KeyName(const PcKey& k) {
         return "Esc";
       default:
         if (k.code < 32) return "Ctrl-" + std::string(1, static_cast<char>('@' + k.code));
-        // GCC 12 -O3 false positive: a copy of a one-character string seen as
-        // overlapping itself (-Wrestrict, GCC bug 105329).
-        GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
         return "'" + std::string(1, static_cast<char>(k.code)) + "'";
-        GRIMWELL_GCC_IGNORE_END
     }
   }
   switch (k.scan) {
@@ -109,11 +104,7 @@ std::string KeyName(const PcKey& k) {
     case 0x53:
       return "Del";
     default:
-      // GCC 12 -O3 false positive: a copy of a one-character string seen as
-      // overlapping itself (-Wrestrict, GCC bug 105329).
-      GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
       if (k.scan >= 0x3B && k.scan <= 0x44) return "F" + std::to_string(k.scan - 0x3A);
-      GRIMWELL_GCC_IGNORE_END
       return "two-code";
   }
 }
@@ -187,19 +178,11 @@ void DrawStatic() {
   Put(2, 14, 0x07, " Backgrounds ");
   for (int i = 0; i < 16; ++i) {
     const auto attr = static_cast<std::uint8_t>((i << 4) | (i == 15 ? 0 : 15));
-    // GCC 12 -O3 false positive: a copy of a one-character string seen as
-    // overlapping itself (-Wrestrict, GCC bug 105329).
-    GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
     Put(15 + i * 4, 14, attr, " " + Hex(i).substr(1) + "  ");
-    GRIMWELL_GCC_IGNORE_END
   }
   Put(2, 15, 0x07, " Foregrounds ");
   for (int i = 0; i < 16; ++i) {
-    // GCC 12 -O3 false positive: a copy of a one-character string seen as
-    // overlapping itself (-Wrestrict, GCC bug 105329).
-    GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
     Put(15 + i * 4, 15, static_cast<std::uint8_t>(i), "\xDB" + Hex(i).substr(1) + "\xDB ");
-    GRIMWELL_GCC_IGNORE_END
   }
   Box(2, 17, 79, 23, kSingle, "Keys", 0x1F);
   Put(1, 25, 0x30, std::string(80, ' '));

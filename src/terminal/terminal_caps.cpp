@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gcc_warnings.h"
-
 // ncurses defines these as macros over the current terminal's entry.
 #undef lines
 #undef columns
@@ -74,10 +72,6 @@ TerminalCaps TerminalCaps::Ansi() {
   c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
   c.ss = "\x1b[%p1%d q";
   c.cuf1 = "\x1b[C";
-  // GCC 12 -O3 false positive: a copy of a one-character string seen as
-  // overlapping itself (-Wrestrict, GCC bug 105329); which of these
-  // assignments it hits depends on inlining, so the pragma spans them all.
-  GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
   c.cub1 = "\b";
   c.cud1 = "\n";
   c.cuu1 = "\x1b[A";
@@ -92,7 +86,6 @@ TerminalCaps TerminalCaps::Ansi() {
   c.smcup = "\x1b[?1049h";
   c.rmcup = "\x1b[?1049l";
   c.bel = "\a";
-  GRIMWELL_GCC_IGNORE_END
   c.am = true;
   c.xenl = true;
   c.bce = true;

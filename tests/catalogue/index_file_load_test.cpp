@@ -234,9 +234,7 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
     const std::vector<std::string> tagged = Records(list);
 
     char line[512];
-    std::string quoted = "'";  // appended: GCC 12 at -O3 takes "'" + a string for an overlap
-    quoted += dir.File("LIVE.IDX");
-    quoted += "'";
+    const std::string quoted = "'" + dir.File("LIVE.IDX") + "'";
     std::snprintf(line, sizeof line, command, quoted.c_str());
     // coreutils' truncate opens without waiting and is refused once, while
     // the lease is being let go.

@@ -13,7 +13,6 @@
 #include "config/settings.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
-#include "platform/gcc_warnings.h"
 #include "support/command_fixture.h"
 #include "virtual/random_sequence.h"
 
@@ -145,12 +144,8 @@ TEST_F(SpellbookTest, LevelOneCasterDrawsAtMostFourAndThreeWhateverTheDraws) {
 
 TEST_F(SpellbookTest, CasterLevelDecidesTheLastSpellLevel) {
   std::vector<std::vector<SpellEntry>> parts;
-  // GCC 12 -O3 false positive: a copy of a one-character string seen as
-  // overlapping itself (-Wrestrict, GCC bug 105329).
-  GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
   for (int level = 0; level <= 10; ++level)
     parts.push_back(Spells("L" + std::to_string(level) + "-", level, 3));
-  GRIMWELL_GCC_IGNORE_END
   NewCatalogue(Join(parts));
   const std::vector<std::pair<int, int>> cases = {{1, 1},  {3, 2},   {11, 5}, {12, 6},
                                                   {21, 9}, {22, 10}, {32, 10}};
@@ -217,12 +212,8 @@ TEST_F(SpellbookTest, EmptyCatalogueAsksNothing) {
 
 TEST_F(SpellbookTest, LevelPromptAsksAgainWithOneProposedUntilInRange) {
   std::vector<std::vector<SpellEntry>> parts;
-  // GCC 12 -O3 false positive: a copy of a one-character string seen as
-  // overlapping itself (-Wrestrict, GCC bug 105329).
-  GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
   for (int level = 0; level <= 7; ++level)
     parts.push_back(Spells("L" + std::to_string(level) + "-", level, 2));
-  GRIMWELL_GCC_IGNORE_END
   NewCatalogue(Join(parts));
   Vm().Type("y");
   for (const char* answer : {"0", "33", "abc", "12abc"}) {
@@ -263,12 +254,8 @@ TEST_F(SpellbookTest, LevelPromptAsksAgainWithOneProposedUntilInRange) {
 
 TEST_F(SpellbookTest, IntelligenceTwentyFourAndTwentyFiveGiveTheSameBook) {
   std::vector<std::vector<SpellEntry>> parts;
-  // GCC 12 -O3 false positive: a copy of a one-character string seen as
-  // overlapping itself (-Wrestrict, GCC bug 105329).
-  GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
   for (int level = 0; level <= 10; ++level)
     parts.push_back(Spells("L" + std::to_string(level) + "-", level, 12));
-  GRIMWELL_GCC_IGNORE_END
   NewCatalogue(Join(parts));
   auto book = [&](int intelligence) {
     ZeroDraws();

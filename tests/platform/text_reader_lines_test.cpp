@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gcc_warnings.h"
 #include "platform/text_reader.h"
 #include "support/virtual_machine.h"
 
@@ -53,12 +52,8 @@ TEST(TextReaderLinesTest, AgreeWithTheLineRulesOnRandomText) {
       bytes += ends[rng() % 5];
     }
     if (round % 3 == 0) bytes += std::string("after the end mark\x1a", 19) + "more";
-    // GCC 12 -O3 false positive: a copy of a one-character string seen as
-    // overlapping itself (-Wrestrict, GCC bug 105329).
-    GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
     const std::string name = dir.File("T" + std::to_string(round) + ".TXT");
     dir.Write("T" + std::to_string(round) + ".TXT", bytes);
-    GRIMWELL_GCC_IGNORE_END
 
     TextReader reader;
     ASSERT_TRUE(reader.Open(name));

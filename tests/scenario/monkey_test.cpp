@@ -29,7 +29,6 @@
 #include "catalogue/spell_list.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "platform/gcc_warnings.h"
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"
@@ -92,11 +91,7 @@ class WatchedBackend final : public platform::Backend {
       } else if (k.code == 27) {
         s += "<Esc>";
       } else if (k.code < 32 || k.code > 126) {
-        // GCC 12 -O3 false positive: a copy of a one-character string seen as
-        // overlapping itself (-Wrestrict, GCC bug 105329).
-        GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
         s += "<" + std::to_string(k.code) + ">";
-        GRIMWELL_GCC_IGNORE_END
       } else {
         s += static_cast<char>(k.code);
       }

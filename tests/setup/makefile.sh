@@ -2,7 +2,8 @@
 # tools/install-deps as fakes that note what they are asked, in a directory
 # of the test's own: install-deps runs first with the right group and stops
 # everything when it fails; the build directory is configured afresh exactly
-# when CMAKE_FLAGS change; make run copies the demo once and starts there.
+# when CMAKE_FLAGS change, always with warnings as errors; make run copies
+# the demo once and starts there.
 #   bash makefile.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$(realpath "${1:?the source directory}")
@@ -82,7 +83,7 @@ $2"
 
 step run
 expect "make run, first" "install-deps run
-configure build afresh
+configure build afresh [-DGRIMWELL_WERROR=ON]
 build build
 grimwell build/demo in tree"
 [ "$status" = 0 ] || fail "make run: status $status: $(cat "$tmp/make.out")"
@@ -101,22 +102,22 @@ grimwell build/demo in tree"
 # CMAKE_FLAGS: new flags configure afresh (the cache goes), the same flags
 # do not, and going back to none configures afresh again.
 step build CMAKE_FLAGS=-DGRIMWELL_VGA=OFF
-expect "new flags" "configure build afresh [-DGRIMWELL_VGA=OFF]
+expect "new flags" "configure build afresh [-DGRIMWELL_WERROR=ON] [-DGRIMWELL_VGA=OFF]
 build build"
 step build CMAKE_FLAGS=-DGRIMWELL_VGA=OFF
 expect "same flags" "build build"
 step build
-expect "flags taken away" "configure build afresh
+expect "flags taken away" "configure build afresh [-DGRIMWELL_WERROR=ON]
 build build"
 # A value quoted as the shell quotes it, single quotes included, reaches
 # cmake as one argument, and the same flags again configure nothing.
 step build "CMAKE_FLAGS=-DCMAKE_CXX_FLAGS='-O2 -g' -DX=\"it's\""
-expect "quoted flags" "configure build afresh [-DCMAKE_CXX_FLAGS=-O2 -g] [-DX=it's]
+expect "quoted flags" "configure build afresh [-DGRIMWELL_WERROR=ON] [-DCMAKE_CXX_FLAGS=-O2 -g] [-DX=it's]
 build build"
 step build "CMAKE_FLAGS=-DCMAKE_CXX_FLAGS='-O2 -g' -DX=\"it's\""
 expect "the same quoted flags" "build build"
 step build
-expect "quoted flags taken away" "configure build afresh
+expect "quoted flags taken away" "configure build afresh [-DGRIMWELL_WERROR=ON]
 build build"
 
 # make test: the test group first; a cache in which SDL2 or GoogleTest was

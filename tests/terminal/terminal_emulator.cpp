@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/cp437.h"
-#include "platform/gcc_warnings.h"
 
 namespace grimwell::testing {
 
@@ -86,11 +85,7 @@ void TerminalEmulator::Feed(std::string_view bytes) {
       continue;
     }
     if (b == 0x1B) {
-      // GCC 12 -O3 false positive: a copy of a one-character string seen as
-      // overlapping itself (-Wrestrict, GCC bug 105329).
-      GRIMWELL_GCC_IGNORE_BEGIN("-Wrestrict")
       pending_ = "\x1b";
-      GRIMWELL_GCC_IGNORE_END
     } else if (b >= 0xC0) {
       pending_ = std::string(1, byte);
     } else if (b == '\r') {
