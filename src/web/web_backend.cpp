@@ -60,6 +60,9 @@ EM_JS(char*, PageTakeToolRequest, (), {
 EM_JS(void, PageToolDone, (const char* answer), {
   Module.grimwellPage.toolDone(UTF8ToString(answer));
 });
+EM_JS(void, PageCodePage, (const std::uint32_t* table, int count), {
+  Module.grimwellPage.setCodePage(table, count);
+});
 EM_JS(void, PageStatusChanged, (int loaded, int tagged, int close_allowed), {
   Module.grimwellPage.status(loaded, tagged, close_allowed !== 0);
 });
@@ -121,7 +124,16 @@ void WebBackend::TakePageInput() {
   }
 }
 
+void WebBackend::SendCodePage() {
+  std::uint32_t table[256];
+  for (int code = 0; code < 256; ++code) {
+    table[code] = static_cast<std::uint32_t>(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  }
+  PageCodePage(table, 256);
+}
+
 void WebBackend::Show(const Display& display) {
+  if (!have_shown_) SendCodePage();
   const bool phase = CursorPhase(NowMs());
   const bool blinking = display.Mode() == VideoMode::kText80x25 && display.CursorVisible();
   if (have_shown_ && (phase == shown_phase_ || !blinking) && SameVgaPicture(display, shown_))

@@ -75,6 +75,8 @@ class WebBackend final : public Backend {
   void WaitInput(const Display& display);
   void SendStatus();
   void RunPageTools();
+  // The page's table of code page 437, for the text it prints.
+  void SendCodePage();
   void DropMouseAhead();
 
   std::deque<Input> inputs_;

@@ -268,6 +268,132 @@ const GrimwellPage = (() => {
     }
   }
 
+  // The printer: a file the program closes that SPELL.INI names as LPT1,
+  // or the page's own printer device, /dev/lp0, where no LPT1 is set.
+  function watchPrinter(fs) {
+    const close = fs.close;
+    fs.close = function (stream, ...rest) {
+      const written = stream && stream.path && (stream.flags & 3) !== 0;
+      const result = close.call(this, stream, ...rest);
+      if (written && printerPath && stream.path.toLowerCase() === printerPath.toLowerCase()) {
+        printed(stream.path.replace(/^.*\//, ''), fs.readFile(stream.path));
+      }
+      return result;
+    };
+    let bytes = [];
+    const device = fs.makedev(64, 0);
+    fs.registerDevice(device, {
+      open: () => {
+        bytes = [];
+      },
+      write: (stream, buffer, offset, length) => {
+        bytes.push(buffer.slice(offset, offset + length));
+        return length;
+      },
+      close: () => {
+        const all = new Uint8Array(bytes.reduce((n, b) => n + b.length, 0));
+        let at = 0;
+        for (const b of bytes) {
+          all.set(b, at);
+          at += b.length;
+        }
+        bytes = [];
+        if (all.length === 0) return;
+        fs.writeFile(kRoot + '/' + current + '/LPT1.PRN', all);
+        changed = true;
+        printed('LPT1.PRN', all);
+      },
+    });
+    fs.mkdev('/dev/lp0', 0o666, device);
+  }
+
+  // SPELL.INI's LPT1 and PRINTER, read as the program reads them: the
+  // first line of each name, its value as it stands.
+  let printerPath = null;
+  let standardPrinter = true;
+  function readPrinterSettings(fs) {
+    const dir = kRoot + '/' + current;
+    const ini = fs.readdir(dir).find((n) => n.toUpperCase() === 'SPELL.INI');
+    printerPath = null;
+    standardPrinter = true;
+    if (!ini) return;
+    const text = new TextDecoder('latin1').decode(fs.readFile(dir + '/' + ini));
+    const value = (name) => {
+      const m = text.match(new RegExp(`^\\s*${name}\\s*=([^\\r\\n]*)`, 'im'));
+      return m ? m[1].trim() : null;
+    };
+    const lpt1 = value('LPT1');
+    if (lpt1 && !/^lp(:|$)/.test(lpt1)) {
+      const name = lpt1.replace(/\\/g, '/').replace(/\.+$/, '');
+      const path = name.startsWith('/') ? name : dir + '/' + name;
+      // Found without regard to letter case, as the program finds it.
+      const parent = path.replace(/\/[^/]*$/, '');
+      const last = path.replace(/^.*\//, '');
+      let found = null;
+      try {
+        found = fs.readdir(parent).find((n) => n.toUpperCase() === last.toUpperCase());
+      } catch (err) {
+        found = null;
+      }
+      printerPath = parent + '/' + (found || last);
+    }
+    const printer = value('PRINTER');
+    standardPrinter = !printer || printer.toUpperCase() === 'STANDARD';
+  }
+
+  // What a Write to the printer gave: a download of the bytes, and for the
+  // standard printer a printable view of the text.
+  let printedUrl = null;
+  function printed(name, bytes) {
+    if (printedUrl) URL.revokeObjectURL(printedUrl);
+    printedUrl = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    const link = $('printed-download');
+    link.href = printedUrl;
+    link.download = name;
+    $('printed-print').hidden = !standardPrinter;
+    $('printed-print').onclick = () => printView(bytes);
+    $('printed').hidden = false;
+    $('printed').dataset.bytes = String(bytes.length);
+  }
+
+  // Code page 437 as Unicode for the codes from 80h up; the ASCII codes,
+  // control codes among them, stay as they are (web_backend.cpp sends it).
+  let codePage = [];
+  function setCodePage(table, count) {
+    codePage = Array.from(module.HEAPU32.subarray(table >> 2, (table >> 2) + count),
+      (c) => String.fromCodePoint(c));
+  }
+  function textOf(bytes) {
+    let out = '';
+    for (const b of bytes) out += b < 0x80 ? String.fromCharCode(b) : codePage[b];
+    return out;
+  }
+
+  // The printed text in a window of its own, a form feed starting a page.
+  function printView(bytes) {
+    const pages = textOf(bytes).replace(/\r/g, '').split('\f');
+    const view = window.open('', '_blank');
+    if (!view) {
+      word('The browser refused the window of the printable view.');
+      return;
+    }
+    const doc = view.document;
+    doc.title = 'grimwell: printed';
+    const style = doc.createElement('style');
+    style.textContent = 'body{margin:0;font:11pt/1.25 monospace} pre{margin:0 0 1em;' +
+      'white-space:pre} pre+pre{break-before:page} @media screen{pre{border-bottom:1px dashed #999}}';
+    doc.head.append(style);
+    for (const page of pages) {
+      if (page.length === 0 && pages.length > 1) continue;
+      const pre = doc.createElement('pre');
+      pre.className = 'printed-page';
+      pre.textContent = page;
+      doc.body.append(pre);
+    }
+    view.focus();
+    view.print();
+  }
+
   function syncStorage(populate) {
     return new Promise((resolve) => module.FS.syncfs(populate, (err) => resolve(err || null)));
   }
@@ -570,6 +696,7 @@ const GrimwellPage = (() => {
     $('ended-error').textContent = errorText.trim();
     $('screen-text').dataset.ended = String(code);
     updatePanel();
+    if (releaseTab) releaseTab();
   }
 
   // ---- start ----
@@ -606,6 +733,16 @@ const GrimwellPage = (() => {
       });
     }
     $('restart').addEventListener('click', () => location.reload());
+    // The program's end unwinds its stack with an ExitStatus, which comes up
+    // through the page's callbacks once the program ends: it is the end
+    // (onExit has it), no error.
+    const isEnd = (what) => what && what.name === 'ExitStatus';
+    window.addEventListener('unhandledrejection', (e) => {
+      if (isEnd(e.reason)) e.preventDefault();
+    });
+    window.addEventListener('error', (e) => {
+      if (isEnd(e.error)) e.preventDefault();
+    });
     $('switch').addEventListener('click', () => switchTo($('catalogues').value));
     $('delete').addEventListener('click', () => deleteCatalogue($('catalogues').value));
     $('open-files').addEventListener('change', (e) => openOwnFiles(Array.from(e.target.files), false));
@@ -618,10 +755,34 @@ const GrimwellPage = (() => {
     canvas.focus({preventScroll: true});
   }
 
+  // One tab at a time: a second tab of the page waits for the first to
+  // close (or its grimwell to end), so the two never write over each other.
+  let releaseTab = null;
+  function oneTab() {
+    if (!navigator.locks) return Promise.resolve();
+    const hold = (resolve) => () => {
+      showNotice('');
+      resolve();
+      return new Promise((release) => {
+        releaseTab = release;
+      });
+    };
+    return new Promise((resolve) => {
+      navigator.locks.request('grimwell', {ifAvailable: true}, (lock) => {
+        if (lock) return hold(resolve)();
+        showNotice('grimwell is open in another tab of this browser. This tab waits, and takes ' +
+                   'over when that one is closed.');
+        navigator.locks.request('grimwell', hold(resolve));
+        return undefined;
+      });
+    });
+  }
+
   async function start() {
     setUp();
+    await oneTab();
     const page = {present, takeInput, waitInput, yieldTurn, persist, sound, status, takeToolRequest,
-      toolDone};
+      toolDone, setCodePage};
     module = await createGrimwell({
       grimwellPage: page,
       noInitialRun: true,
@@ -648,6 +809,8 @@ const GrimwellPage = (() => {
     const wanted = localStorage.getItem('grimwell.catalogue');
     if (wanted && catalogues(fs).includes(wanted)) current = wanted;
     watchChanges(fs);
+    readPrinterSettings(fs);
+    watchPrinter(fs);
     word(sessionStorage.getItem('grimwell.word') || '');
     $('tool-messages').textContent = sessionStorage.getItem('grimwell.messages') || '';
     sessionStorage.removeItem('grimwell.word');
