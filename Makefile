@@ -76,7 +76,7 @@ run-vga: deps-vga build build/demo
 # folder that any static web server can host (build-wasm holds the
 # compiler's work). Its JavaScript optimiser finds Debian's acorn only
 # through NODE_PATH.
-web run-web test-plain test-asan: export NODE_PATH := $(shell dpkg -L node-acorn 2>/dev/null | \
+web run-web bench test-plain test-asan: export NODE_PATH := $(shell dpkg -L node-acorn 2>/dev/null | \
 	sed -n 's|/acorn/package.json$$||p' | head -n 1)
 web: deps-web
 	@test -f build-wasm/CMakeCache.txt || emcmake cmake -S . -B build-wasm $(GEN) \
@@ -106,8 +106,9 @@ install: deps-run build
 package: deps-package build
 	cd build && cpack -G DEB
 
-# Benchmarks in Release beside their peers (GNU grep, cat, std::stable_sort).
-bench: deps-test
+# Benchmarks in Release beside their peers (GNU grep, cat, std::stable_sort),
+# and the page in headless chromium beside the native program.
+bench: deps-test web
 	$(call configure,build-bench,-DCMAKE_BUILD_TYPE=Release -DGRIMWELL_BENCH=ON -DGRIMWELL_TESTS=OFF $(CMAKE_FLAGS))
 	cmake --build build-bench -j $(JOBS)
 	python3 bench/compare.py --build build-bench

@@ -31,6 +31,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import real_binary  # noqa: E402
+import web_page  # noqa: E402
 
 SEED = 1
 SIZES = [(1000, "1k"), (10000, "10k"), (100000, "100k")]
@@ -312,6 +313,8 @@ def main():
     ap.add_argument("--real-rounds", type=int, default=7, help="rounds of the real program and its peers")
     ap.add_argument("--real-only", action="store_true", help="only the real program beside its peers")
     ap.add_argument("--binary", help="the grimwell binary of the real program's figures (default BUILD/grimwell)")
+    ap.add_argument("--web-rounds", type=int, default=3, help="rounds of the page and the native program")
+    ap.add_argument("--web-only", action="store_true", help="only the page beside the native program")
     args = ap.parse_args()
     build = Path(args.build).resolve()
 
@@ -327,6 +330,14 @@ def main():
 
     lines = []
     out = lines.append
+    binary = Path(args.binary).resolve() if args.binary else build / "grimwell"
+    try:
+        web_page.web_page(build, corpus, args.web_rounds, out, rows, failures, binary)
+    except (RuntimeError, OSError, ValueError, subprocess.SubprocessError) as e:
+        failures.append("the page: %s" % e)
+    if args.web_only:
+        print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
+        return 1 if failures else 0
     try:
         real_program(build, corpus, texts, args.real_rounds, out, rows, failures,
                      Path(args.binary).resolve() if args.binary else None)

@@ -187,6 +187,7 @@ const GrimwellPage = (() => {
       else line.removeAttribute('aria-current');
     }
     box.dataset.frames = String(Number(box.dataset.frames || 0) + 1);
+    box.dataset.lastPresent = performance.now().toFixed(1);
   }
 
   function takeInput(out) {
