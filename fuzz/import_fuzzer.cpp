@@ -3,7 +3,8 @@
 // written (a new directory is not left behind), or the catalogue loads: its
 // index holds one record for every spell imported, and the formatter reads
 // each entry back exactly as it was laid out: its attribute lines, then its
-// body lines, then the two empty lines that end it.
+// body lines, then the two empty lines that end it. Asked for one class, the
+// import keeps a part of the same spells and counts the rest.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "catalogue/spell_text.h"
 #include "catalogue_json/catalogue_writer.h"
 #include "catalogue_json/cp437_text.h"
+#include "catalogue_json/spell_document.h"
 #include "fuzz_support.h"
 #include "lists/string_list.h"
 #include "platform/text_reader.h"
@@ -87,5 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   list.ReadStatus();
   std::filesystem::remove_all(dir, ec);
+
+  // Asking for one class keeps some of the same spells, in the same order,
+  // and counts the others as left out; what is skipped stays the same.
+  Cp437Encoder again;
+  const SpellDocument wizards = ReadSpellDocument(text, again, ReadOptions{{"wizard"}});
+  FUZZ_CHECK(wizards.skipped == outcome.document.skipped);
+  FUZZ_CHECK(wizards.spells.size() + static_cast<std::size_t>(wizards.left_out) == spells.size());
+  std::size_t next = 0;
+  for (const ImportedSpell& kept : wizards.spells) {
+    while (next < spells.size() && spells[next].position != kept.position) ++next;
+    FUZZ_CHECK(next < spells.size());
+    FUZZ_CHECK(spells[next].name == kept.name && spells[next].body == kept.body);
+  }
   return 0;
 }

@@ -47,6 +47,12 @@ class Backend {
   virtual bool IsVga() const = 0;
   // True where the 320x200 palette mode can be shown.
   virtual bool HasGraphicsMode() const = 0;
+  // The orderly end, once the display is back in plain text mode: what was
+  // on the device before the program comes back, as the mode set at the end
+  // of a run brought back the console, and the closing sound that follows
+  // sounds there. The terminal is given back; a window shows the cleared
+  // screen and stays until Restore, which lets the last tones play.
+  virtual void EndRun(const Display& display) { Present(display); }
   // Leaves the device as it was found (terminal modes, colours, cursor).
   virtual void Restore() = 0;
 };

@@ -42,6 +42,19 @@ inline constexpr PcKey ExtKey(std::uint8_t scan) {
   return PcKey{0, scan};
 }
 
+// A typed character that cannot come as its own code: one the code page
+// lacks (the euro sign), or one whose code would read as a control key (the
+// smiling face, code 1, is Ctrl-A). It comes as code FFh, which no
+// character set of the line editor holds, so the editor refuses it with its
+// error beep as it refuses any other key; no menu or question takes it.
+inline constexpr PcKey kUntypable = CharKey(0xFF);
+
+// The key of a typed character whose code page 437 code is code (-1 where
+// the code page lacks it).
+inline constexpr PcKey TypedCharacter(int code) {
+  return code >= 0x20 && code <= 0xFF ? CharKey(static_cast<std::uint8_t>(code)) : kUntypable;
+}
+
 inline constexpr PcKey kUp = ExtKey(kScanUp);
 inline constexpr PcKey kDown = ExtKey(kScanDown);
 inline constexpr PcKey kLeft = ExtKey(kScanLeft);

@@ -73,5 +73,8 @@ void WaitRetrace() {
 void Present() {
   installed_backend->Present(TheDisplay());
 }
+void EndRun() {
+  installed_backend->EndRun(TheDisplay());
+}
 
 }  // namespace grimwell::platform

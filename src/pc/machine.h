@@ -37,5 +37,7 @@ void Sound(std::span<const Tone> tones);
 void Delay(int ms);
 void WaitRetrace();
 void Present();
+// The backend's EndRun: the device given back at the orderly end.
+void EndRun();
 
 }  // namespace grimwell::platform

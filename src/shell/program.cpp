@@ -46,6 +46,9 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
   menu_bar.reset();
   SetTextAttr(platform::kPlainTextAttr);
   SetVideoMode(platform::VideoMode::kText80x25);
+  // The screen goes back to what was there, and the closing beep sounds
+  // after it.
+  platform::EndRun();
   Beep();
 }
 

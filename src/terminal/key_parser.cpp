@@ -465,8 +465,8 @@ void KeyParser::StartByte(std::uint8_t byte) {
     return;
   }
   if (!utf8_) {
-    const int code = UnicodeToCp437(byte);
-    if (code >= 0x20) Push(CharKey(static_cast<std::uint8_t>(code)));
+    // Latin-1: A0h up are characters, 80h..9Fh the C1 controls.
+    if (byte >= 0xA0) Push(TypedCharacter(UnicodeToCp437(byte)));
     return;
   }
   // The first byte of a UTF-8 character; anything else is dropped.
@@ -506,9 +506,9 @@ void KeyParser::FeedUtf8(std::uint8_t byte) {
   }
   pending_.clear();
   utf8_need_ = 0;
-  const int code = UnicodeToCp437(cp);
-  // A character whose code would read as a control key is not typed.
-  if (code >= 0x20) Push(CharKey(static_cast<std::uint8_t>(code)));
+  // A C1 control is no typed character.
+  if (cp >= 0x80 && cp < 0xA0) return;
+  Push(TypedCharacter(UnicodeToCp437(cp)));
 }
 
 void KeyParser::FeedEscape(std::uint8_t byte) {
@@ -603,8 +603,7 @@ void KeyParser::PushCharacterKey(int code, int bits) {
     }
     return;
   }
-  const int cp = UnicodeToCp437(static_cast<char32_t>(code));
-  if (cp >= 0x80) Push(CharKey(static_cast<std::uint8_t>(cp)));
+  if (code >= 0xA0) Push(TypedCharacter(UnicodeToCp437(static_cast<char32_t>(code))));
 }
 
 void KeyParser::DecodeEscape(std::string_view seq) {

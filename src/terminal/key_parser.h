@@ -13,7 +13,9 @@
 // - Esc followed by a printable character (Alt held) as the PC's Alt code of
 //   that key, or nothing where the PC has none.
 // - UTF-8 characters (Latin-1 ones from a terminal set to it) as their code
-//   page 437 code where the code page has the character; others are dropped.
+//   page 437 code where the code page has the character; others, and those
+//   whose code would read as a control key, as kUntypable, which a prompt
+//   refuses with its beep. C1 controls are no characters and are dropped.
 // - Mouse reports, SGR (ESC [ < b ; x ; y M or m) and the legacy X10 form
 //   (ESC [ M and three bytes), as mouse events in the terminal's own cells
 //   while the mouse is on; while it is off they are dropped whole.

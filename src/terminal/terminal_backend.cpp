@@ -52,6 +52,7 @@ TerminalBackend::~TerminalBackend() {
 
 bool TerminalBackend::Start(std::string& error) {
   if (active_) return true;
+  given_back_ = false;
   if (!isatty(options_.in_fd)) {
     error = "standard input is not a terminal";
     return false;
@@ -467,8 +468,14 @@ Input TerminalBackend::ReadInput(const Display& display) {
   }
 }
 
+void TerminalBackend::EndRun(const Display&) {
+  const bool was_active = active_;
+  Restore();
+  given_back_ = was_active;
+}
+
 void TerminalBackend::Sound(std::span<const Tone> tones) {
-  if (!active_) return;
+  if (!active_ && !given_back_) return;
   for (const Tone& tone : tones) {
     if (tone.hz > 0) {
       Write(caps_.bel);

@@ -88,6 +88,8 @@ class TerminalBackend final : public Backend {
   void WaitRetrace(const Display& display) override;
   bool IsVga() const override { return mode_ == ColourMode::kTrueColour; }
   bool HasGraphicsMode() const override { return false; }
+  // Restores the terminal; the bell still rings there after it.
+  void EndRun(const Display& display) override;
   void Restore() override;
 
  private:
@@ -130,6 +132,7 @@ class TerminalBackend final : public Backend {
   std::deque<Input> inputs_;
   bool mouse_wanted_ = false;
   bool active_ = false;
+  bool given_back_ = false;  // by EndRun: restored, and the closing bell to come
   bool output_lost_ = false;
   bool in_terminal_ = false;
   bool pumping_ = false;

@@ -9,7 +9,11 @@ KeyDownResult Key(PcKey key) {
   return {KeyDownResult::Kind::kKey, key};
 }
 
-// One UTF-8 sequence from s; advances s. Malformed bytes give U+FFFD.
+// What NextCodePoint gives for a byte that starts no character or a
+// character cut short: the replacement character.
+constexpr char32_t kBroken = 0xFFFD;
+
+// One UTF-8 sequence from s; advances s. Malformed bytes give kBroken.
 char32_t NextCodePoint(const unsigned char*& s) {
   const unsigned char lead = *s++;
   if (lead < 0x80) return lead;
@@ -25,10 +29,10 @@ char32_t NextCodePoint(const unsigned char*& s) {
     extra = 3;
     cp = lead & 0x07;
   } else {
-    return 0xFFFD;
+    return kBroken;
   }
   for (int i = 0; i < extra; ++i) {
-    if ((*s & 0xC0) != 0x80) return 0xFFFD;  // a cut sequence; the next byte starts anew
+    if ((*s & 0xC0) != 0x80) return kBroken;  // a cut sequence; the next byte starts anew
     cp = (cp << 6) | (*s++ & 0x3F);
   }
   return cp;
@@ -127,9 +131,9 @@ std::vector<PcKey> MapTextInput(const char* utf8) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   while (*s != 0) {
     const char32_t cp = NextCodePoint(s);
-    if (cp < 0x20 || cp == 0x7F) continue;
-    const int code = UnicodeToCp437(cp);
-    if (code > 0) keys.push_back(CharKey(static_cast<std::uint8_t>(code)));
+    // Controls and broken sequences are no typed text.
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == kBroken) continue;
+    keys.push_back(TypedCharacter(UnicodeToCp437(cp)));
   }
   return keys;
 }

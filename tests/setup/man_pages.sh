@@ -61,5 +61,20 @@ for status in 0 1 2; do
   grep -qE "^ +$status( |\$)" <<< "$text" || fail "grimwell.1: exit status $status not described"
 done
 
+# The exit status of the abnormal end is the program's, 1 (it ends with the
+# program's own message): told under 1 and nowhere else.
+# Each status's paragraph is joined into one line first (words hyphenated
+# across lines joined again).
+abnormal_status=$(awk '/^EXIT STATUS$/ { on = 1; next } on && /^[A-Z]/ { on = 0 }
+  on && /^ +[0-9]/ { status = $1 } on { text[status] = text[status] " " $0 }
+  END { for (s in text) { t = text[s]; gsub(/\xe2\x80\x90 +/, "", t); gsub(/[ \t]+/, " ", t)
+    if (t ~ /Abnormal program termination/) print s } }' <<< "$text" | sort -u | tr '\n' ' ')
+abnormal_status=${abnormal_status% }
+[ "$abnormal_status" = 1 ] || fail "grimwell.1: the abnormal end is told under status '$abnormal_status', not 1"
+# A terminal smaller than 80x25 and the deliberate choices have their sections.
+for section in "A SMALL TERMINAL" "DELIBERATE CHOICES" COPYRIGHT; do
+  grep -q "^$section\$" <<< "$text" || fail "grimwell.1: no $section section"
+done
+
 ((failures == 0)) || exit 1
 echo "PASS man_pages"

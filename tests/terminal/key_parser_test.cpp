@@ -141,6 +141,7 @@ TEST(KeyParserTest, NewerKeyReportsAreUnderstood) {
       {"CSI u Alt-f", "\x1b[102;3u", {ExtKey(0x21)}},
       {"modifyOtherKeys Ctrl-Enter", "\x1b[27;5;13~", {kEnter}},
       {"CSI u of a code page character", "\x1b[233u", {CharKey(0x82)}},
+      {"CSI u of a character the code page lacks", "\x1b[8364u", {kUntypable}},
   });
 }
 
@@ -149,22 +150,25 @@ TEST(KeyParserTest, Utf8CharactersBecomeCodePage437) {
       {"e acute", "\xc3\xa9", {CharKey(0x82)}},
       {"sharp s and shade", "\xc3\x9f\xe2\x96\x91", {CharKey(0xE1), CharKey(0xB0)}},
       {"pound and yen", "\xc2\xa3\xc2\xa5", {CharKey(0x9C), CharKey(0x9D)}},
+      // Characters the code page lacks come as the key no line editor set
+      // takes, so a prompt refuses them with its beep.
       {"euro is not in the code page",
        "\xe2\x82\xac"
        "a",
-       {CharKey('a')}},
-      {"a four-byte character is dropped",
+       {kUntypable, CharKey('a')}},
+      {"nor is a four-byte character",
        "\xf0\x9f\x98\x80"
        "b",
-       {CharKey('b')}},
+       {kUntypable, CharKey('b')}},
+      {"a C1 control is no character", "\xc2\x85", {}},
   });
 }
 
 TEST(KeyParserTest, ControlGlyphsAreNotTypedAsControlKeys) {
   // U+263A is code 1 (Ctrl-A) and U+00A7 is code 15h: typed as characters they
-  // would act as control keys, so only the section sign from 20h up counts.
-  EXPECT_EQ(Show(Keys("\xe2\x98\xba")), "");
-  EXPECT_EQ(Show(Keys("\xc2\xa7")), "");
+  // would act as control keys, so they come as the untypable key.
+  EXPECT_EQ(Show(Keys("\xe2\x98\xba")), Show({kUntypable}));
+  EXPECT_EQ(Show(Keys("\xc2\xa7")), Show({kUntypable}));
   EXPECT_EQ(Show(Keys("\xe2\x8c\x82")), Show({CharKey(0x7F)}));  // the house
 }
 
@@ -201,8 +205,10 @@ TEST(KeyParserTest, GarbageNeverArrivesAsText) {
 TEST(KeyParserTest, LatinOneTerminal) {
   KeyParser p(kTimeout);
   p.SetUtf8(false);
-  p.Feed("\xe9\xa3");
-  EXPECT_EQ(Show(TakeAll(p)), Show({CharKey(0x82), CharKey(0x9C)}));
+  // e acute, pound, a C1 control (no character), the currency sign (not in
+  // the code page).
+  p.Feed("\xe9\xa3\x85\xa4");
+  EXPECT_EQ(Show(TakeAll(p)), Show({CharKey(0x82), CharKey(0x9C), kUntypable}));
 }
 
 TEST(KeyParserTest, LoneEscWaitsForTheTimeout) {

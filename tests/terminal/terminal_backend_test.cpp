@@ -435,6 +435,28 @@ TEST_F(TerminalBackendTest, TheBellRingsOncePerSound) {
   EXPECT_EQ(pty.Output(), "");
 }
 
+TEST_F(TerminalBackendTest, AtTheEndTheTerminalIsGivenBackBeforeTheClosingBell) {
+  Pty pty;
+  const termios before = pty.Modes();
+  TerminalBackend b(OptionsFor(pty));
+  std::string error;
+  ASSERT_TRUE(b.Start(error)) << error;
+  b.Present(display_);
+  pty.Output();
+  b.EndRun(display_);
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+  const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+  b.Sound(beep);
+  const std::string out = pty.Output();
+  const auto screen = out.find("\x1b[?1049l");
+  ASSERT_NE(screen, std::string::npos) << out;
+  EXPECT_EQ(out.find('\a'), out.size() - 1) << out;  // the bell comes last, after the screen
+  EXPECT_LT(screen, out.size() - 1);
+  // The exit's Restore has nothing left to do.
+  b.Restore();
+  EXPECT_EQ(pty.Output(), "");
+}
+
 TEST_F(TerminalBackendTest, DelayPresentsAndKeepsTheKeysTypedMeanwhile) {
   Pty pty;
   TerminalBackend b(OptionsFor(pty));

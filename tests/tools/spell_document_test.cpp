@@ -211,8 +211,8 @@ TEST(SpellDocument, FieldsWithNoPlaceAreNamedOnce) {
          "reversible": false, "range": "Touch", "saving_throw": "None", "components": ["V"],
          "ritual": false, "concentration": false, "classes": [{"name": "Bard"}],
          "attributes": ["Range: Touch", "Saving Throw: None", "Components: V", "Classes: Bard"],
-         "higher_level": [], "area": "a cone")");
-  EXPECT_EQ(exported.ignored, (std::vector<std::string>{"area"}));
+         "higher_level": [], "area": "a cone", "reverse": "not reversible")");
+  EXPECT_EQ(exported.ignored, (std::vector<std::string>{"area", "reverse"}));
 }
 
 TEST(SpellDocument, ClassesAskedForByNameOrKey) {

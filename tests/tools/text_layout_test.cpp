@@ -54,12 +54,12 @@ TEST(TextLayout, ParagraphsWrapAtWordsToSeventyTwoAndKeepEveryWord) {
 }
 
 TEST(TextLayout, BoldAndRunInHeadingsBecomeEmphasisOnLinesThatBeginWithATilde) {
-  const Lines lines =
-      Body({"***Run-in.*** Then plain, and **bold words** inside.",
-            "Plain, then **a bold run that goes on long enough to be wrapped onto "
-            "the next line of the reader** and plain again.",
-            "A 5 * 3 sum and *italic* text and an unclosed **marker.",
-            "**Note**: the rest of the heading's word stays with it.", "**Bold all through.**"});
+  const Lines lines = Body({"***Run-in.*** Then plain, and **bold words** inside.",
+                            "Plain, then **a bold run that goes on long enough to be wrapped onto "
+                            "the next line of the reader** and plain again.",
+                            "A 5 * 3 sum and *italic* text and an unclosed **marker.",
+                            "**Note**: the rest of the heading's word stays with it.",
+                            "**Bold all through.**", "**Fire** damage is no heading."});
   const Lines expected = {
       // The run-in heading on a line of its own, its text below: the reader
       // draws text after emphasis in the attribute values' colour.
@@ -78,6 +78,8 @@ TEST(TextLayout, BoldAndRunInHeadingsBecomeEmphasisOnLinesThatBeginWithATilde) {
       "~L~ the rest of the heading's word stays with it.",
       "",
       "~L~ ~E+~Bold all through.~E-~",
+      "",
+      "~L~ ~E+~Fire~E-~ damage is no heading.",
   };
   EXPECT_EQ(lines, expected);
   for (const std::string& line : lines) EXPECT_LE(VisibleLength(line), 73) << line;

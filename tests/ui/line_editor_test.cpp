@@ -247,6 +247,9 @@ const EditCase kEditCases[] = {
     With(Case("NumberSetTakesUpperCasedE", "", "2e+1<Enter>", "2E+1", 13, 0), 8, kNumberChars,
          true),
     Case("ExtendedSetRefusesTabAndFF", "", "<Tab><cFF><cE1><c7F><Enter>", "\xE1\x7F", 13, 2),
+    // The key of a typed character the code page lacks is refused like any
+    // other: a beep, and the proposed text still waits to be replaced.
+    Case("UntypableCharacterBeepsAndKeepsTheProposal", "ABC", "<cFF>X<Enter>", "X", 13, 1),
     With(Case("PrintableSetRefusesHighCodes", "", "<cE1>A<Enter>", "A", 13, 1), 8, kPrintableChars),
     // Hidden text shows the mask character (code 0, a blank) for each one.
     With(Case("HiddenShowsMask", "ABC", "<End>D<Enter>", "ABCD", 13, 0, "    ▒▒▒▒", "", 4), 8,

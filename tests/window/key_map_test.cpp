@@ -88,11 +88,13 @@ TEST(MapTextInput, MapsUtf8ToCodePage437) {
       {"\xC3\xA9", {CharKey(0x82)}},                         // é
       {"\xC3\x9C\xC3\xB1", {CharKey(0x9A), CharKey(0xA4)}},  // Üñ
       {"\xE2\x96\x92", {CharKey(0xB1)}},                     // ▒
-      {"\xE2\x82\xAC", {}},                                  // € is not in the code page
-      {"x\xE2\x82\xACy", {CharKey('x'), CharKey('y')}},
-      {"\x01\x7F", {}},           // control characters
-      {"\xC3", {}},               // cut short
-      {"\xC3z", {CharKey('z')}},  // cut short, then a letter
+      {"\xE2\x82\xAC", {kUntypable}},  // € is not in the code page: refused by prompts
+      {"x\xE2\x82\xACy", {CharKey('x'), kUntypable, CharKey('y')}},
+      {"\xE2\x98\xBA", {kUntypable}},  // ☺ is code 1, which would read as Ctrl-A
+      {"\xC2\x85", {}},                // a C1 control
+      {"\x01\x7F", {}},                // control characters
+      {"\xC3", {}},                    // cut short
+      {"\xC3z", {CharKey('z')}},       // cut short, then a letter
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(MapTextInput(c.text), c.keys) << c.text;

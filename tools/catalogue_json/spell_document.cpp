@@ -153,8 +153,7 @@ void ReadSpell(const json& object, int position, Cp437Encoder& encoder, const Re
     return;
   }
   out.reversible = spell.Flag("reversible").value_or(false);
-  const std::optional<std::string> reverse = spell.Text("reverse");
-  if (out.reversible) out.reverse = encoder.Encode(reverse.value_or(""));
+  if (out.reversible) out.reverse = encoder.Encode(spell.Text("reverse").value_or(""));
   if (const json* attributes = spell.Take("attributes");
       attributes != nullptr && attributes->is_array()) {
     LineForLine(spell, *attributes, encoder, out);
@@ -164,7 +163,7 @@ void ReadSpell(const json& object, int position, Cp437Encoder& encoder, const Re
     out.body = MarkdownBody(spell, encoder);
     if (unknown_casting_time) {
       document.warnings.push_back(shown + ": unknown casting time " +
-                                  object["casting_time"].dump() + ", written as it stands");
+                                  object.at("casting_time").dump() + ", written as it stands");
     }
   }
   for (std::string& field : spell.Untaken())

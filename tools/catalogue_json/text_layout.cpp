@@ -185,13 +185,18 @@ std::vector<std::string> Wrap(const Styled& text, const Styled& first_prefix,
 }
 
 // Where the run-in heading that a text begins with ends: the emphasised
-// text it opens with and the rest of that word (a colon, say), when more
-// text follows; 0 when it has none.
+// text it opens with and the rest of that word (a colon, say), when it ends
+// as a heading does (". : ! ?") and more text follows; 0 when it has none
+// ("**Fire** damage spreads" is a sentence).
 std::size_t RunInHeadingEnd(const Styled& text) {
   std::size_t end = 0;
   while (end < text.size() && text[end].emphasised) ++end;
   if (end == 0) return 0;
   while (end < text.size() && text[end].ch != ' ') ++end;
+  std::size_t last = end;
+  while (last > 0 && text[last - 1].ch == ' ') --last;
+  if (last == 0 || std::string_view(".:!?").find(text[last - 1].ch) == std::string_view::npos)
+    return 0;
   for (std::size_t i = end; i < text.size(); ++i)
     if (text[i].ch != ' ') return end;
   return 0;

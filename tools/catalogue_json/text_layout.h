@@ -23,10 +23,11 @@ inline constexpr int kLineBytesMax = 255;
 
 // The body lines for Markdown paragraphs (UTF-8): one empty line between
 // blocks, none at the start or the end. A paragraph or list item that begins
-// with a run-in heading ("***At Higher Levels.*** ...") has the heading on a
-// line of its own, its text below; every line of a paragraph with markup
-// begins with "~L~ ". The text comes out in code page 437 through the
-// encoder, which counts what it changed.
+// with a run-in heading (emphasis that ends with ". : ! ?" and more text
+// after it: "***At Higher Levels.*** ...") has the heading on a line of its
+// own, its text below; every line of a paragraph with markup begins with
+// "~L~ ". The text comes out in code page 437 through the encoder, which
+// counts what it changed.
 std::vector<std::string> LayOutBody(const std::vector<std::string>& paragraphs,
                                     Cp437Encoder& encoder);
 
