@@ -63,9 +63,7 @@ void BM_LoadIndexFile(benchmark::State& state) {
   static_cast<void>(LoadIndexFile(name, catalogue));
   for (auto _ : state) {
     state.PauseTiming();
-    catalogue.GoFirst();
-    catalogue.DeleteToEnd();
-    catalogue.ReadStatus();
+    catalogue.Clear();
     state.ResumeTiming();
     if (!LoadIndexFile(name, catalogue) || catalogue.GetCount() != kLoadRecords) {
       state.SkipWithError("the 1M-record index did not load whole");
@@ -276,9 +274,7 @@ void BM_FormatSpellText(benchmark::State& state) {
       break;
     }
     line_count += lines.GetCount();
-    lines.GoFirst();
-    lines.DeleteToEnd();
-    lines.ReadStatus();
+    lines.Clear();
     if (++i == records.size()) i = 0;
   }
   state.counters["lines_per_spell"] =
@@ -307,9 +303,7 @@ void BM_FormatSpellTextFrom(benchmark::State& state) {
       state.SkipWithError("a spell of the corpus did not format");
       break;
     }
-    lines.GoFirst();
-    lines.DeleteToEnd();
-    lines.ReadStatus();
+    lines.Clear();
     if (++i == records.size()) i = 0;
   }
 }

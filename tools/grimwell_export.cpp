@@ -13,19 +13,16 @@
 #include <vector>
 
 #include "catalogue_json/catalogue_export.h"
-#include "catalogue_json/temp_file.h"
 #include "catalogue_json/tool_options.h"
+#include "platform/file_beside.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using grimwell::catalogue_json::ReadToolCommandLine;
-using grimwell::catalogue_json::TempFailure;
-using grimwell::catalogue_json::TempFile;
 using grimwell::catalogue_json::ToolCommandLine;
 using grimwell::catalogue_json::ToolOption;
 using grimwell::catalogue_json::UsageError;
-using grimwell::catalogue_json::WriteTempFile;
 
 constexpr const char* kProgram = "grimwell-export";
 
@@ -61,16 +58,15 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
   }
   const fs::path target(path);
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const TempFile temp =
-      WriteTempFile(dir, target.filename().string(), text, 0666, /*keep_mode=*/false);
-  if (temp.failure != TempFailure::kNone) {
-    error = (temp.failure == TempFailure::kCreate ? dir.string() : path) + ": " +
-            std::strerror(temp.error_number);
+  grimwell::platform::FileBeside file;
+  const grimwell::platform::FileBeside::End end = file.Write(path, text);
+  if (end != grimwell::platform::FileBeside::End::kWritten) {
+    error = (end == grimwell::platform::FileBeside::End::kNotCreated ? dir.string() : path) + ": " +
+            std::strerror(errno);
     return false;
   }
-  if (::rename(temp.path.c_str(), path.c_str()) != 0) {
+  if (!file.PutInPlace()) {
     error = path + ": " + std::strerror(errno);
-    ::unlink(temp.path.c_str());
     return false;
   }
   return true;

@@ -7,8 +7,6 @@
 // The entries are walked the way grimwell reads them, so every offset the
 // tool writes lands on a header that grimwell's reader takes as one.
 
-#include <getopt.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue_json/ascii_text.h"
+#include "catalogue_json/tool_options.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 #include "platform/text_reader.h"
@@ -274,54 +273,26 @@ std::string SchoolList(SchoolSet set) {
   return s;
 }
 
-int Usage(const char* why) {
-  if (why != nullptr) std::fprintf(stderr, "grimwell-index: %s\n\n", why);
-  std::fputs(kUsage, stderr);
-  return 2;
+const grimwell::catalogue_json::ToolInfo kInfo{"grimwell-index", kUsage};
+
+int Usage(const std::string& why) {
+  return grimwell::catalogue_json::UsageError(kInfo, why);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const option kLongOptions[] = {{"order", required_argument, nullptr, 'o'},
-                                        {"list", no_argument, nullptr, 'l'},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {"version", no_argument, nullptr, 'V'},
-                                        {nullptr, 0, nullptr, 0}};
-  std::string order = "file";
-  bool list = false;
-  opterr = 0;
-  for (;;) {
-    const int previous = optind;
-    const int c = getopt_long(argc, argv, ":hV", kLongOptions, nullptr);
-    if (c == -1) break;
-    // The argument being read: the one before optind once getopt has
-    // stepped past it, the one at optind while it is still inside a group
-    // of short options (-xq).
-    const char* arg = optind > previous ? argv[optind - 1] : argv[optind];
-    switch (c) {
-      case 'h':
-        std::fputs(kUsage, stdout);
-        return 0;
-      case 'V':
-        std::printf("grimwell-index %s\n%s", GRIMWELL_VERSION, grimwell::kLicenceNotice);
-        return 0;
-      case 'l':
-        list = true;
-        break;
-      case 'o':
-        order = optarg;
-        if (order != "file" && order != "level" && order != "name") {
-          return Usage("--order takes file, level or name");
-        }
-        break;
-      case ':':
-        return Usage("--order needs file, level or name");
-      default:
-        return Usage(("unknown option " + std::string(arg)).c_str());
-    }
+  const grimwell::catalogue_json::ToolOption options[] = {
+      {"order", "--order needs file, level or name"}, {"list", nullptr}};
+  const grimwell::catalogue_json::ToolCommandLine line =
+      grimwell::catalogue_json::ReadToolCommandLine(argc, argv, kInfo, options);
+  if (line.status != grimwell::catalogue_json::kRunTool) return line.status;
+  const std::string order = line.options[0].value_or("file");
+  if (order != "file" && order != "level" && order != "name") {
+    return Usage("--order takes file, level or name");
   }
-  const std::vector<std::string> operands(argv + optind, argv + argc);
+  const bool list = line.options[1].has_value();
+  const std::vector<std::string>& operands = line.operands;
   if (operands.size() != 2) return Usage("give a spell directory and an output file");
   const std::string& dir = operands[0];
   const std::string& output = operands[1];

@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "base/utf8.h"
+
 namespace grimwell::platform {
 namespace {
 
@@ -274,7 +276,7 @@ constexpr std::array<char32_t, 256> kTable = {
 const std::array<std::string, 256>& Utf8Table() {
   static const std::array<std::string, 256> kUtf8 = [] {
     std::array<std::string, 256> t;
-    for (int i = 0; i < 256; ++i) AppendUtf8(t[i], kTable[i]);
+    for (int i = 0; i < 256; ++i) grimwell::AppendUtf8(t[i], kTable[i]);
     return t;
   }();
   return kUtf8;
@@ -302,31 +304,27 @@ int UnicodeToCp437(char32_t ch) {
   return it == kReverse.end() ? -1 : it->second;
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
-std::string Cp437TextToUtf8(std::string_view text) {
+std::string Cp437ToUtf8KeepingControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
     if (code < 0x80) {
       out += c;
+    } else {
+      out += Cp437ToUtf8(code);
+    }
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8AsShown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code == 0) {
+      out += '\0';
     } else {
       out += Cp437ToUtf8(code);
     }

@@ -14,13 +14,15 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 const std::string& Cp437ToUtf8(std::uint8_t code);
 // The code for a Unicode character, or -1 when the code page lacks it.
 int UnicodeToCp437(char32_t ch);
-// Appends the UTF-8 form of a Unicode character.
-void AppendUtf8(std::string& out, char32_t ch);
 // Text in the code page as UTF-8 text, for readers of Unicode text (a
 // printer spooler): each code from 80h up becomes its character, as shown;
 // the ASCII codes, and with them the control codes (line ends, form feeds,
 // tabs), stay as they are. Each code is one byte, so text cut anywhere
 // converts piece by piece to the same result as whole.
-std::string Cp437TextToUtf8(std::string_view text);
+std::string Cp437ToUtf8KeepingControls(std::string_view text);
+// Text in the code page as UTF-8 text as the screen shows it: every code,
+// the control codes 1 to 31 among them, becomes the character shown for
+// it; code 0 becomes U+0000.
+std::string Cp437ToUtf8AsShown(std::string_view text);
 
 }  // namespace grimwell::platform

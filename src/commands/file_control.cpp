@@ -30,11 +30,6 @@ bool AskIndexName(const char* title, std::string_view index_dir, ShortString& na
   return true;
 }
 
-void EmptyCatalogue(SpellList& catalogue) {
-  catalogue.GoFirst();
-  catalogue.DeleteToEnd();
-}
-
 }  // namespace
 
 ShortString CompleteIndexName(const ShortString& typed, std::string_view index_dir) {
@@ -61,10 +56,9 @@ void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_vi
     MessageBox("File doesn't exists");
     return;
   }
-  if (catalogue.GetCount() > 0) EmptyCatalogue(catalogue);
-  catalogue.ReadStatus();
+  catalogue.Clear();
   if (!LoadIndexFile(name, catalogue)) {
-    EmptyCatalogue(catalogue);
+    catalogue.Clear();
     DeactivateView(main_window);
     catalogue.ReadStatus();
     main_window.TakeStatus();

@@ -595,9 +595,7 @@ bool GrepSpells(SpellList& catalogue, StringList& keywords, const SpellTexts& te
     std::size_t done = 0;  // spells of the run so far
     catalogue.GoFirst();
     while (!catalogue.AtEnd() && !cancelled) {
-      text.GoFirst();
-      text.DeleteToEnd();
-      text.ReadStatus();
+      text.Clear();
       if (in_stretch == GrepLookAhead::kStretch) {
         ahead.Find(catalogue, catalogue.GetCursor(), done,
                    static_cast<std::size_t>(catalogue.GetCount()) - done, shortcut, files);

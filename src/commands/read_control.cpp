@@ -46,9 +46,7 @@ bool ReadControl(Session& session) {
     bool back = false;
     bool not_opened = false;
     while (!catalogue.AtEnd() && !back && !failed && !not_opened) {
-      lines.GoFirst();
-      lines.DeleteToEnd();
-      lines.ReadStatus();
+      lines.Clear();
       const std::uint8_t* record = catalogue.CurrentRecord();
       if (record == nullptr) {
         failed = true;

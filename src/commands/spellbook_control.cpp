@@ -305,9 +305,7 @@ SpecialistChoice ChooseSpecialist() {
 }
 
 bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level) {
-  candidates.GoFirst();
-  candidates.DeleteToEnd();
-  candidates.ReadStatus();
+  candidates.Clear();
   return CopyMatching(catalogue, candidates, spell_level, kAnySchoolMask);
 }
 

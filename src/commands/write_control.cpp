@@ -208,9 +208,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
   bool started = false;
   WriteEnd end = WriteEnd::kFinished;
   while (!catalogue.AtEnd() && end == WriteEnd::kFinished) {
-    lines.GoFirst();
-    lines.DeleteToEnd();
-    lines.ReadStatus();
+    lines.Clear();
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
     const SpellTextEnd text = texts.Format(catalogue.CurrentSpell(), lines);

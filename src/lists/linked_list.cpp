@@ -233,6 +233,12 @@ void LinkedList::DeleteToEnd() {
   while (cursor_ != nullptr) DeleteCurrent();
 }
 
+void LinkedList::Clear() {
+  GoFirst();
+  DeleteToEnd();
+  ReadStatus();
+}
+
 std::int16_t LinkedList::Compare(const ListNode*, const ListNode*, std::uint16_t) {
   platform::RunError(kNoCompare);
 }

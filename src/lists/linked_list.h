@@ -69,6 +69,8 @@ class LinkedList {
   ListNode* GetHead() const { return head_; }
   std::uint16_t GetElementSize() const { return element_size_; }
   ListStatus ReadStatus();
+  // Deletes every element and clears the status: the list is as new.
+  void Clear();
   // Stable sort by the virtual comparison; relinks nodes, never copies
   // elements; the cursor stays on the same node. A descendant's SortByKeys
   // is tried first.

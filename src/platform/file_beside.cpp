@@ -8,12 +8,17 @@
 #include <random>
 
 #include "platform/dos_names.h"
+#include "platform/file_writes.h"
 #include "platform/pending_files.h"
 
 namespace grimwell::platform {
 
 bool FindTarget(std::string_view dos_name, Target& target) {
-  target.path = ResolveForCreate(dos_name);
+  return FindHostTarget(ResolveForCreate(dos_name), target);
+}
+
+bool FindHostTarget(const std::string& path, Target& target) {
+  target.path = path;
   if (target.path.empty()) return false;
   target.exists = ::stat(target.path.c_str(), &target.st) == 0;
   if (target.exists) {
@@ -45,22 +50,72 @@ int OpenBeside(const Target& target, std::string& temp_path, int& slot) {
   return fd;
 }
 
+namespace {
+
+// Syncs and closes a file written whole (ok), or only closes it (false).
+bool CloseSynced(int fd, bool ok) {
+  if (!ok) {
+    ::close(fd);
+    return false;
+  }
+  ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// Renames the file at temp_path over target_path, unless the name there has
+// become anything but a regular file.
+bool MoveOver(const std::string& temp_path, const std::string& target_path) {
+  struct stat st {};
+  if (::stat(target_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  return ::rename(temp_path.c_str(), target_path.c_str()) == 0;
+}
+
+}  // namespace
+
 bool PutInPlace(int fd, bool ok, std::string& temp_path, int& slot,
                 const std::string& target_path) {
-  if (ok) {
-    ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    struct stat st {};
-    if (ok && ::stat(target_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ok = false;
-    ok = ok && ::rename(temp_path.c_str(), target_path.c_str()) == 0;
-    if (!ok) ::unlink(temp_path.c_str());
-  } else {
-    ::close(fd);
-    ::unlink(temp_path.c_str());
-  }
+  ok = CloseSynced(fd, ok) && MoveOver(temp_path, target_path);
+  if (!ok) ::unlink(temp_path.c_str());
   temp_path.clear();
   ForgetPendingFile(slot);
   return ok;
+}
+
+FileBeside::End FileBeside::Write(const std::string& path, std::string_view bytes) {
+  Remove();
+  Target target;
+  if (!FindHostTarget(path, target)) {
+    errno = ENOENT;
+    return End::kNotCreated;
+  }
+  const int fd = OpenBeside(target, temp_path_, slot_);
+  if (fd < 0) return End::kNotCreated;
+  const bool written = WriteAll(fd, bytes.data(), bytes.size());
+  int error_number = errno;
+  if (!CloseSynced(fd, written)) {
+    if (written) error_number = errno;
+    Remove();
+    errno = error_number;
+    return End::kNotWritten;
+  }
+  target_path_ = target.path;
+  return End::kWritten;
+}
+
+bool FileBeside::PutInPlace() {
+  if (temp_path_.empty() || !MoveOver(temp_path_, target_path_)) return false;
+  temp_path_.clear();
+  ForgetPendingFile(slot_);
+  return true;
+}
+
+void FileBeside::Remove() {
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  ForgetPendingFile(slot_);
 }
 
 }  // namespace grimwell::platform

@@ -449,7 +449,7 @@ bool PrinterPort::OpenDestination(bool fresh) {
 bool PrinterPort::Write(const void* data, std::size_t size) {
   std::string converted;
   if (ConvertsText()) {
-    converted = Cp437TextToUtf8(std::string_view(static_cast<const char*>(data), size));
+    converted = Cp437ToUtf8KeepingControls(std::string_view(static_cast<const char*>(data), size));
     data = converted.data();
     size = converted.size();
   }

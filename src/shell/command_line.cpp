@@ -1,21 +1,21 @@
 #include "shell/command_line.h"
 
-#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/about.h"
+#include "platform/gnu_command_line.h"
 #include "shell/home_catalogue.h"
 
 namespace grimwell {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kHomeCatalogue = 256;  // the code of --home-catalogue, which has no letter
 // The home catalogue cannot be made or entered: a failure, not bad usage.
 constexpr int kNoHomeCatalogue = 1;
 
@@ -41,62 +41,38 @@ int UsageError(const ProgramInfo& info, const std::string& message) {
   return kUsageError;
 }
 
-// The message for an option getopt_long did not take, in the GNU tools'
-// words. `arg` is the argument it was read from, when known.
-std::string BadOption(const char* arg, int letter) {
-  if (arg != nullptr && std::strncmp(arg, "--", 2) == 0 && arg[2] != '\0') {
-    const std::string name(arg, std::strcspn(arg, "="));
-    if (name != arg && (name == "--help" || name == "--version")) {
-      return "option '" + name + "' doesn't allow an argument";
-    }
-    return "unrecognized option '" + std::string(arg) + "'";
-  }
-  return "invalid option -- '" + std::string(1, static_cast<char>(letter)) + "'";
-}
-
 }  // namespace
 
 int HandleCommandLine(int argc, char** argv, const ProgramInfo& info) {
-  static const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
-                                        {"version", no_argument, nullptr, 'V'},
-                                        {"home-catalogue", no_argument, nullptr, kHomeCatalogue},
-                                        {nullptr, 0, nullptr, 0}};
-  opterr = 0;  // the messages are ours, under the program's own name
-  optind = 0;  // a fresh scan, also when called again
-  bool home_catalogue = false;
-  for (;;) {
-    const int previous = optind;
-    const int c = getopt_long(argc, argv, "hV", kLongOptions, nullptr);
-    if (c == -1) break;
-    switch (c) {
-      case 'h':
-        PrintUsage(stdout, info);
-        return 0;
-      case 'V':
-        std::printf("%s %s\n%s", info.name, info.version, kLicenceNotice);
-        return 0;
-      case kHomeCatalogue:
-        home_catalogue = true;
-        break;
-      default: {
-        // A whole argument was read when optind moved on past it.
-        const char* arg = optind > previous && optind - 1 < argc ? argv[optind - 1] : nullptr;
-        return UsageError(info, BadOption(arg, optopt));
-      }
-    }
+  static constexpr platform::LongOption kOptions[] = {{"home-catalogue"}};
+  const platform::CommandLine line = platform::ReadCommandLine(argc, argv, kOptions);
+  switch (line.end) {
+    case platform::CommandLine::End::kRun:
+      break;
+    case platform::CommandLine::End::kHelp:
+      PrintUsage(stdout, info);
+      return 0;
+    case platform::CommandLine::End::kVersion:
+      std::printf("%s %s\n%s", info.name, info.version, kLicenceNotice);
+      return 0;
+    case platform::CommandLine::End::kUnknownOption:
+    case platform::CommandLine::End::kUnwantedArgument:
+    case platform::CommandLine::End::kMissingArgument:
+      return UsageError(info, platform::GnuUsageMessage(line, kOptions));
   }
-  if (argc - optind > 1)
-    return UsageError(info, "extra operand '" + std::string(argv[optind + 1]) + "'");
+  const bool home_catalogue = line.options[0].has_value();
+  const std::vector<std::string>& operands = line.operands;
+  if (operands.size() > 1) return UsageError(info, "extra operand '" + operands[1] + "'");
   if (home_catalogue) {
-    if (argc - optind == 1) return UsageError(info, "--home-catalogue takes no DIR");
+    if (operands.size() == 1) return UsageError(info, "--home-catalogue takes no DIR");
     std::string error;
     if (!EnterHomeCatalogue(InstalledDemoCatalogue(), error)) {
       std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
       return kNoHomeCatalogue;
     }
   }
-  if (argc - optind == 1) {
-    const char* dir = argv[optind];
+  if (operands.size() == 1) {
+    const char* dir = operands[0].c_str();
     if (chdir(dir) != 0) {
       const int error = errno;
       std::fprintf(stderr, "%s: cannot enter the catalogue directory '%s': %s\n", info.name, dir,

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace grimwell::platform {
 namespace {
@@ -375,7 +376,6 @@ KeyParser::Status KeyParser::Tick(int elapsed_ms) {
   const std::string seq = pending_;
   pending_.clear();
   waited_ms_ = 0;
-  utf8_need_ = 0;
   if (seq == "\x1b") {
     Push(kEsc);
   } else if (seq == "\x1b\x1b") {
@@ -434,7 +434,6 @@ void KeyParser::Reset() {
   skipping_ = false;
   pending_.clear();
   waited_ms_ = 0;
-  utf8_need_ = 0;
   queue_.clear();
 }
 
@@ -470,45 +469,35 @@ void KeyParser::StartByte(std::uint8_t byte) {
     return;
   }
   // The first byte of a UTF-8 character; anything else is dropped.
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8_need_ = 2;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8_need_ = 3;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8_need_ = 4;
-  } else {
-    return;
-  }
   pending_.assign(1, static_cast<char>(byte));
+  DecodePending();
 }
 
 void KeyParser::FeedUtf8(std::uint8_t byte) {
-  const auto lead = static_cast<std::uint8_t>(pending_[0]);
-  std::uint8_t lo = 0x80;
-  std::uint8_t hi = 0xBF;
-  if (pending_.size() == 1) {  // the second byte rules out overlong forms and surrogates
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-  }
-  if (byte < lo || byte > hi) {
-    pending_.clear();
-    utf8_need_ = 0;
-    StartByte(byte);  // the broken character is dropped; this byte counts
-    return;
-  }
   pending_ += static_cast<char>(byte);
-  if (pending_.size() < utf8_need_) return;
-  char32_t cp = lead & (0xFF >> (utf8_need_ + 1));
-  for (std::size_t i = 1; i < pending_.size(); ++i) {
-    cp = (cp << 6) | (static_cast<std::uint8_t>(pending_[i]) & 0x3F);
+  DecodePending();
+}
+
+void KeyParser::DecodePending() {
+  const Utf8Decoded decoded = DecodeUtf8(pending_);
+  switch (decoded.kind) {
+    case Utf8Decoded::Kind::kIncomplete:
+      return;
+    case Utf8Decoded::Kind::kChar: {
+      pending_.clear();
+      // A C1 control is no typed character.
+      if (decoded.ch >= 0x80 && decoded.ch < 0xA0) return;
+      Push(TypedCharacter(UnicodeToCp437(decoded.ch)));
+      return;
+    }
+    case Utf8Decoded::Kind::kInvalid: {
+      // The broken character is dropped; the byte that broke it counts.
+      const std::string rest = pending_.substr(decoded.length);
+      pending_.clear();
+      for (const char c : rest) StartByte(static_cast<std::uint8_t>(c));
+      return;
+    }
   }
-  pending_.clear();
-  utf8_need_ = 0;
-  // A C1 control is no typed character.
-  if (cp >= 0x80 && cp < 0xA0) return;
-  Push(TypedCharacter(UnicodeToCp437(cp)));
 }
 
 void KeyParser::FeedEscape(std::uint8_t byte) {

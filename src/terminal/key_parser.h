@@ -91,6 +91,9 @@ class KeyParser {
   void PushCharacterKey(int code, int bits);  // a Unicode code with modifiers
   void StartByte(std::uint8_t byte);
   void FeedUtf8(std::uint8_t byte);
+  // Types the UTF-8 character pending once it is whole; drops it when it is
+  // broken, and starts anew from the byte that broke it.
+  void DecodePending();
   void FeedEscape(std::uint8_t byte);
   Verdict ClassifyEscape(std::string_view seq, bool& extra_match, PcKey& extra_key) const;
   void DecodeEscape(std::string_view seq);
@@ -99,7 +102,6 @@ class KeyParser {
   int esc_timeout_ms_;
   int waited_ms_ = 0;
   std::string pending_;  // Esc..., or the bytes of a UTF-8 character so far
-  std::size_t utf8_need_ = 0;
   bool utf8_ = true;
   bool skipping_ = false;
   bool mouse_ = false;

@@ -1,41 +1,15 @@
 #include "window/key_map.h"
 
+#include <string_view>
+
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace grimwell::platform {
 namespace {
 
 KeyDownResult Key(PcKey key) {
   return {KeyDownResult::Kind::kKey, key};
-}
-
-// What NextCodePoint gives for a byte that starts no character or a
-// character cut short: the replacement character.
-constexpr char32_t kBroken = 0xFFFD;
-
-// One UTF-8 sequence from s; advances s. Malformed bytes give kBroken.
-char32_t NextCodePoint(const unsigned char*& s) {
-  const unsigned char lead = *s++;
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    return kBroken;
-  }
-  for (int i = 0; i < extra; ++i) {
-    if ((*s & 0xC0) != 0x80) return kBroken;  // a cut sequence; the next byte starts anew
-    cp = (cp << 6) | (*s++ & 0x3F);
-  }
-  return cp;
 }
 
 }  // namespace
@@ -128,11 +102,12 @@ KeyDownResult MapKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
 std::vector<PcKey> MapTextInput(const char* utf8) {
   std::vector<PcKey> keys;
   if (utf8 == nullptr) return keys;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s != 0) {
-    const char32_t cp = NextCodePoint(s);
-    // Controls and broken sequences are no typed text.
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == kBroken) continue;
+  const std::string_view text(utf8);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t cp = NextUtf8(text, i);
+    // Controls and broken sequences (U+FFFD) are no typed text.
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == U'\uFFFD') continue;
     keys.push_back(TypedCharacter(UnicodeToCp437(cp)));
   }
   return keys;

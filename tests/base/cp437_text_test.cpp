@@ -28,12 +28,27 @@ TEST(Cp437TextTest, HighCodesBecomeCharactersAndAsciiStays) {
       {"a\x0A\x0D\x0C\tb\x1B\x7F", "a\x0A\x0D\x0C\tb\x1B\x7F"},
       {std::string("\0x", 2), std::string("\0x", 2)},
   };
-  for (const auto& c : cases) EXPECT_EQ(Cp437TextToUtf8(c.text), c.utf8) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8KeepingControls(c.text), c.utf8) << c.text;
+}
+
+TEST(Cp437TextTest, AsShownTheControlCodesBecomeTheirCharactersToo) {
+  struct Case {
+    std::string text;
+    std::string utf8;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"Fireball: 3d6", "Fireball: 3d6"},
+      {"\xC9\xCD\xBB", "╔═╗"},
+      {"a\x01\x02\x0A\x0D\x1B\x7F", "a☺☻◙♪←⌂"},
+      {std::string("\0x", 2), std::string("\0x", 2)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8AsShown(c.text), c.utf8) << c.text;
 }
 
 TEST(Cp437TextTest, EveryHighCodeIsOneCharacterOfTwoOrThreeBytes) {
   for (int code = 0x80; code < 0x100; ++code) {
-    const std::string utf8 = Cp437TextToUtf8(std::string(1, static_cast<char>(code)));
+    const std::string utf8 = Cp437ToUtf8KeepingControls(std::string(1, static_cast<char>(code)));
     ASSERT_GE(utf8.size(), 2u) << code;
     ASSERT_LE(utf8.size(), 3u) << code;
     EXPECT_EQ(static_cast<unsigned char>(utf8[0]) & 0xC0, 0xC0) << code;  // a lead byte

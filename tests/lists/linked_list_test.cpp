@@ -196,6 +196,31 @@ TEST_F(LinkedListTest, DeleteToEndStartsAtTheCursor) {
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
 
+TEST_F(LinkedListTest, ClearEmptiesTheListWhereverTheCursorIsAndForgetsTheStatus) {
+  std::unique_ptr<ItemList> list(MakeList({1, 2, 3}));
+  list->GoFirst();
+  list->GoNext();
+  list->GoNext();
+  list->GoNext();
+  list->GoNext();  // off the list: a status waits
+  list->Clear();
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_EQ(list->GetHead(), nullptr);
+  EXPECT_TRUE(list->AtEnd());
+  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  // An empty string list stays empty and takes strings again.
+  StringList strings;
+  strings.Clear();
+  strings.AddString(ShortString("again"));
+  strings.GoFirst();
+  strings.GoNext();
+  strings.GoNext();
+  strings.Clear();
+  EXPECT_EQ(strings.GetCount(), 0);
+  EXPECT_EQ(strings.ReadStatus(), ListStatus::kOk);
+}
+
 TEST_F(LinkedListTest, OperationsOffTheListOnlySetTheStatus) {
   struct Case {
     const char* name;

@@ -1,4 +1,5 @@
 #include "platform/dos_names.h"
+#include "platform/file_beside.h"
 #include "platform/out_file.h"
 #include "platform/record_file.h"
 #include "platform/text_reader.h"
@@ -450,6 +451,73 @@ TEST(NameResolutionTest, TrailingDotsNameNoPartOfTheFile) {
   EXPECT_EQ(dir.Read("NEWNAME"), "x");
   EXPECT_FALSE(std::filesystem::exists(base + "/NEWNAME."));
   EXPECT_TRUE(FileExists(base + "/newname."));
+}
+
+// The entries of a directory, hidden ones among them.
+std::size_t EntryCount(const TempDir& dir) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                                std::filesystem::directory_iterator()));
+}
+
+TEST(FileBesideTest, AWholeFileWaitsBesideItsTargetThenTakesItsPlaceAndBits) {
+  TempDir dir;
+  dir.Write("LEV_1.TXT", "OLD");
+  ::chmod(dir.File("LEV_1.TXT").c_str(), 0640);
+  FileBeside file;
+  ASSERT_EQ(file.Write(dir.File("LEV_1.TXT"), "NEW TEXT"), FileBeside::End::kWritten);
+  EXPECT_EQ(dir.Read("LEV_1.TXT"), "OLD");
+  EXPECT_EQ(EntryCount(dir), 2u);
+  ASSERT_TRUE(file.PutInPlace());
+  EXPECT_EQ(dir.Read("LEV_1.TXT"), "NEW TEXT");
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("LEV_1.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(EntryCount(dir), 1u);
+  // A new file beside nothing.
+  FileBeside fresh;
+  ASSERT_EQ(fresh.Write(dir.File("NEW.IDX"), "1234"), FileBeside::End::kWritten);
+  ASSERT_TRUE(fresh.PutInPlace());
+  EXPECT_EQ(dir.Read("NEW.IDX"), "1234");
+}
+
+TEST(FileBesideTest, AFileThatNeverTakesItsPlaceLeavesTheTargetAsItWas) {
+  TempDir dir;
+  dir.Write("SPELLS.IDX", "OLD");
+  const std::string target = dir.File("SPELLS.IDX");
+  {
+    // A full disk: written through the file layer's write function.
+    FileBeside file;
+    FailWritesAfter(2);
+    EXPECT_EQ(file.Write(target, "NEW"), FileBeside::End::kNotWritten);
+    EXPECT_EQ(errno, ENOSPC);
+    ClearFileFaults();
+    EXPECT_EQ(EntryCount(dir), 1u);
+  }
+  {
+    // Dropped before its place.
+    FileBeside file;
+    ASSERT_EQ(file.Write(target, "NEW"), FileBeside::End::kWritten);
+  }
+  EXPECT_EQ(EntryCount(dir), 1u);
+  {
+    // The end of the program (a signal) removes the pending files.
+    FileBeside file;
+    ASSERT_EQ(file.Write(target, "NEW"), FileBeside::End::kWritten);
+    RemovePendingFiles();
+    EXPECT_EQ(EntryCount(dir), 1u);
+    EXPECT_FALSE(file.PutInPlace());
+  }
+  {
+    // A name that has become a directory is not replaced.
+    FileBeside file;
+    ASSERT_EQ(file.Write(dir.File("LATER"), "NEW"), FileBeside::End::kWritten);
+    std::filesystem::create_directory(dir.File("LATER"));
+    EXPECT_FALSE(file.PutInPlace());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("LATER")));
+  }
+  EXPECT_EQ(FileBeside().Write(dir.File("no/such/dir/X"), "NEW"), FileBeside::End::kNotCreated);
+  EXPECT_EQ(dir.Read("SPELLS.IDX"), "OLD");
+  EXPECT_EQ(EntryCount(dir), 2u);  // SPELLS.IDX and LATER
 }
 
 }  // namespace

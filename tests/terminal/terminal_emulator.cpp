@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace grimwell::testing {
 
@@ -13,7 +14,7 @@ TerminalEmulator::TerminalEmulator(int cols, int rows, bool xenl)
 
 std::string TerminalEmulator::RowText(int row) const {
   std::string out;
-  for (int c = 0; c < cols_; ++c) platform::AppendUtf8(out, At(row, c).ch);
+  for (int c = 0; c < cols_; ++c) AppendUtf8(out, At(row, c).ch);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "base/cp437.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue_json/ascii_text.h"
@@ -56,7 +57,7 @@ std::string AttributeOfFormatted(std::string_view formatted) {
 void AttributeFields(const std::vector<std::string>& attributes, ordered_json& spell) {
   std::vector<std::pair<std::string, std::string>> fields;
   for (const std::string& line : attributes) {
-    const std::string text = Cp437ToUtf8Text(line);
+    const std::string text = platform::Cp437ToUtf8AsShown(line);
     const std::size_t colon = text.find(':');
     if (!fields.empty() && (text.front() == ' ' || colon == std::string::npos)) {
       fields.back().second += ' ';
@@ -119,7 +120,7 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
   std::string name = title;
   if (name.starts_with("~E+~~C~** ")) name.erase(0, 10);
   if (name.ends_with(" **~E-~~L~")) name.erase(name.size() - 10);
-  spell["name"] = Cp437ToUtf8Text(name);
+  spell["name"] = platform::Cp437ToUtf8AsShown(name);
   spell["level"] = level;
   ordered_json names = ordered_json::array();
   for (std::uint8_t bit = 0; bit < kSchoolCount; ++bit)
@@ -127,7 +128,7 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
   if (!names.empty()) spell["school"] = {{"name", TitleCase(names[0].get<std::string>())}};
   spell["schools"] = names;
   spell["reversible"] = reversible;
-  if (reversible) spell["reverse"] = Cp437ToUtf8Text(reverse);
+  if (reversible) spell["reverse"] = platform::Cp437ToUtf8AsShown(reverse);
 
   // Then the empty line, the level line, the attribute lines up to an empty
   // line, and the body.
@@ -143,7 +144,8 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
 
   AttributeFields(attributes, spell);
   ordered_json attribute_lines = ordered_json::array();
-  for (const std::string& a : attributes) attribute_lines.push_back(Cp437ToUtf8Text(a));
+  for (const std::string& a : attributes)
+    attribute_lines.push_back(platform::Cp437ToUtf8AsShown(a));
   spell["attributes"] = attribute_lines;
 
   // The body's paragraphs, the lines between empty lines; an empty line
@@ -155,7 +157,7 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
     const std::vector<std::string> markdown = MarkdownFormOfParagraph(paragraph);
     for (std::size_t k = 0; k < markdown.size(); ++k) {
       if (k > 0) text += '\n';
-      text += Cp437ToUtf8Text(markdown[k]);
+      text += platform::Cp437ToUtf8AsShown(markdown[k]);
     }
     desc.push_back(text);
     paragraph.clear();
@@ -204,8 +206,9 @@ ExportOutcome ExportCatalogue(const std::string& index_path, const std::string& 
       return outcome;
     }
     const SpellRecord record = SpellRecord::FromBytes(bytes);
-    const std::string shown = "spell " + std::to_string(i + 1) + " (" +
-                              ordered_json(Cp437ToUtf8Text(record.Name().str())).dump() + ")";
+    const std::string shown =
+        "spell " + std::to_string(i + 1) + " (" +
+        ordered_json(platform::Cp437ToUtf8AsShown(record.Name().str())).dump() + ")";
     if (record.text_file >= kSpellTextFileCount) {
       outcome.warnings.push_back(shown + ": text file number " + std::to_string(record.text_file) +
                                  " names no file; skipped");

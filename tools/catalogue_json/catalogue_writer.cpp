@@ -15,7 +15,8 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue_json/ascii_text.h"
-#include "catalogue_json/temp_file.h"
+#include "platform/dos_names.h"
+#include "platform/file_beside.h"
 
 namespace grimwell::catalogue_json {
 namespace {
@@ -33,12 +34,10 @@ constexpr const char* kSettingsText =
 // The file of that name in the directory, found without regard to letter
 // case as grimwell finds it; empty when there is none.
 fs::path FindInDir(const fs::path& dir, std::string_view name) {
+  const std::string found = platform::ResolveExisting((dir / name).string());
   std::error_code ec;
-  if (fs::is_regular_file(dir / name, ec)) return dir / name;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (Upper(it->path().filename().string()) == name && it->is_regular_file(ec)) return it->path();
-  }
-  return {};
+  if (found.empty() || !fs::is_regular_file(found, ec)) return {};
+  return found;
 }
 
 bool ReadWhole(const fs::path& path, std::string& bytes) {
@@ -70,27 +69,26 @@ std::string SystemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
-// One file of the catalogue, written under a temporary name first.
+// One file of the catalogue, written beside its target first (with the
+// permission bits of the file it replaces).
 struct Output {
   fs::path target;
   std::string bytes;
-  mode_t mode = 0666;
-  bool keep_mode = false;  // an existing file's permission bits
-  std::string temp;
+  platform::FileBeside file;
 };
 
-bool WriteTemp(const fs::path& dir, Output& out, std::string& error) {
-  const TempFile temp =
-      WriteTempFile(dir, out.target.filename().string(), out.bytes, out.mode, out.keep_mode);
-  if (temp.failure != TempFailure::kNone) {
-    errno = temp.error_number;
-    error = temp.failure == TempFailure::kCreate
-                ? SystemError("cannot create a file in " + dir.string())
-                : SystemError("writing " + out.target.filename().string() + " failed");
-    return false;
+bool WriteBeside(const fs::path& dir, Output& out, std::string& error) {
+  switch (out.file.Write(out.target.string(), out.bytes)) {
+    case platform::FileBeside::End::kWritten:
+      return true;
+    case platform::FileBeside::End::kNotCreated:
+      error = SystemError("cannot create a file in " + dir.string());
+      return false;
+    case platform::FileBeside::End::kNotWritten:
+      error = SystemError("writing " + out.target.filename().string() + " failed");
+      return false;
   }
-  out.temp = temp.path;
-  return true;
+  return false;
 }
 
 std::string HeaderLine(const ImportedSpell& spell) {
@@ -156,13 +154,10 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
   Output index;
   index.target = old_index.empty() ? dir / kIndexName : old_index;
   if (!old_index.empty()) {
-    struct stat st {};
-    if (!ReadWhole(old_index, index.bytes) || ::stat(old_index.c_str(), &st) != 0) {
+    if (!ReadWhole(old_index, index.bytes)) {
       outcome.error = SystemError(old_index.string() + " cannot be read");
       return outcome;
     }
-    index.mode = st.st_mode & 07777;
-    index.keep_mode = true;
     if (index.bytes.size() % kSpellRecordSize != 0) {
       outcome.error = old_index.string() + " is not a whole number of 72-byte records";
       return outcome;
@@ -177,13 +172,10 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
       text.target =
           old == old_texts.end() ? dir / kSpellTextFile[static_cast<std::size_t>(n)] : old->second;
       if (old != old_texts.end()) {
-        struct stat st {};
-        if (!ReadWhole(old->second, text.bytes) || ::stat(old->second.c_str(), &st) != 0) {
+        if (!ReadWhole(old->second, text.bytes)) {
           outcome.error = SystemError(old->second.string() + " cannot be read");
           return outcome;
         }
-        text.mode = st.st_mode & 07777;
-        text.keep_mode = true;
         if (text.bytes.find(kEndOfFileMark) != std::string::npos) {
           outcome.error = old->second.string() +
                           " holds an end-of-file mark (character 26): entries after it would "
@@ -226,8 +218,7 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
   // The directory and any missing parents, remembered to be taken back.
   std::vector<fs::path> made;
   auto undo = [&] {
-    for (Output* out : outputs)
-      if (!out->temp.empty()) ::unlink(out->temp.c_str());
+    for (Output* out : outputs) out->file.Remove();
     for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ec);
   };
   if (!dir_exists) {
@@ -246,18 +237,17 @@ WriteOutcome WriteCatalogue(const std::string& dir_name, const std::vector<Impor
     }
   }
   for (Output* out : outputs) {
-    if (!WriteTemp(dir, *out, outcome.error)) {
+    if (!WriteBeside(dir, *out, outcome.error)) {
       undo();
       return outcome;
     }
   }
   for (Output* out : outputs) {
-    if (::rename(out->temp.c_str(), out->target.c_str()) != 0) {
+    if (!out->file.PutInPlace()) {
       outcome.error = SystemError("cannot put " + out->target.string() + " in place");
       undo();
       return outcome;
     }
-    out->temp.clear();
     outcome.files.push_back(out->target.filename().string());
   }
   if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {

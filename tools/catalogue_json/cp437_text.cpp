@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace grimwell::catalogue_json {
 namespace {
@@ -45,30 +46,6 @@ constexpr Replacement kReplacements[] = {
 };
 
 }  // namespace
-
-char32_t NextUtf8(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int extra = 0;
-  char32_t ch = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    ch = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    ch = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    ch = b0 & 0x07;
-  } else {
-    return U'\uFFFD';
-  }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return U'\uFFFD';
-    ch = (ch << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return ch;
-}
 
 std::string FoldedName(std::string_view utf8) {
   std::string folded;
@@ -171,7 +148,7 @@ std::string Cp437Encoder::Report() const {
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
         report += code;
       } else {
-        platform::AppendUtf8(report, ch);
+        AppendUtf8(report, ch);
       }
       report += ' ';
       report += std::to_string(count);
@@ -184,20 +161,6 @@ std::string Cp437Encoder::Report() const {
               " without a code page 437 form written as \"?\"";
   }
   return report;
-}
-
-std::string Cp437ToUtf8Text(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code == 0) {
-      out += '\0';
-    } else {
-      out += platform::Cp437ToUtf8(code);
-    }
-  }
-  return out;
 }
 
 }  // namespace grimwell::catalogue_json

@@ -42,17 +42,10 @@ class Cp437Encoder {
   bool escape_tilde_ = false;
 };
 
-// Decodes one UTF-8 character at s[i], advancing i; U+FFFD for a bad byte.
-char32_t NextUtf8(std::string_view s, std::size_t& i);
-
 // A name as lists of any language may spell it, for comparing: trimmed,
 // ASCII letters in upper case, accented Latin letters as their base letters
 // in upper case ("Évocation" gives "EVOCATION"), "-" and "_" as blanks
 // ("wild-magic" gives "WILD MAGIC"); other characters as they are.
 std::string FoldedName(std::string_view utf8);
-
-// The UTF-8 form of code page 437 bytes, as the screen shows them; byte 0
-// becomes U+0000.
-std::string Cp437ToUtf8Text(std::string_view bytes);
 
 }  // namespace grimwell::catalogue_json

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstddef>
 
+#include "base/utf8.h"
 #include "catalogue_json/ascii_text.h"
 
 namespace grimwell::catalogue_json {

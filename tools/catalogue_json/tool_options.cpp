@@ -1,68 +1,42 @@
 #include "catalogue_json/tool_options.h"
 
-#include <getopt.h>
-
 #include <cstdio>
+#include <utility>
 
 #include "base/about.h"
+#include "platform/gnu_command_line.h"
 
 namespace grimwell::catalogue_json {
-namespace {
-
-// getopt_long's codes: an operand (the optstring starts with "-"), a missing
-// argument (the ":" after it), and the tool's own options from kOwnOption on.
-constexpr int kOperand = 1;
-constexpr int kMissingArgument = ':';
-constexpr int kOwnOption = 256;
-
-}  // namespace
 
 ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
                                     std::span<const ToolOption> options) {
-  std::vector<option> long_options = {{"help", no_argument, nullptr, 'h'},
-                                      {"version", no_argument, nullptr, 'V'}};
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    long_options.push_back(
-        {options[i].name, options[i].argument_missing != nullptr ? required_argument : no_argument,
-         nullptr, kOwnOption + static_cast<int>(i)});
-  }
-  long_options.push_back({nullptr, 0, nullptr, 0});
-
+  std::vector<platform::LongOption> long_options;
+  for (const ToolOption& o : options)
+    long_options.push_back({o.name, o.argument_missing != nullptr});
+  platform::CommandLine read = platform::ReadCommandLine(argc, argv, long_options);
   ToolCommandLine line;
-  line.options.resize(options.size());
-  line.arguments.resize(options.size());
-  opterr = 0;
-  for (;;) {
-    // In the order given, an operand too, so each code comes from argv[at].
-    const int at = optind;
-    const int c = getopt_long(argc, argv, "-:hV", long_options.data(), nullptr);
-    if (c == -1) break;
-    if (c == kOperand) {
-      line.operands.emplace_back(optarg);
-    } else if (c == 'h') {
+  line.options = std::move(read.options);
+  line.arguments = std::move(read.arguments);
+  line.operands = std::move(read.operands);
+  switch (read.end) {
+    case platform::CommandLine::End::kRun:
+      break;
+    case platform::CommandLine::End::kHelp:
       std::fputs(info.usage, stdout);
       line.status = 0;
-      return line;
-    } else if (c == 'V') {
+      break;
+    case platform::CommandLine::End::kVersion:
       std::printf("%s %s\n%s", info.program, GRIMWELL_VERSION, kLicenceNotice);
       line.status = 0;
-      return line;
-    } else if (c >= kOwnOption && c < kOwnOption + static_cast<int>(options.size())) {
-      const auto k = static_cast<std::size_t>(c - kOwnOption);
-      line.options[k] = optarg != nullptr ? optarg : "";
-      line.arguments[k].push_back(*line.options[k]);
-    } else if (c == kMissingArgument && optopt >= kOwnOption &&
-               optopt < kOwnOption + static_cast<int>(options.size())) {
-      line.status =
-          UsageError(info, options[static_cast<std::size_t>(optopt - kOwnOption)].argument_missing);
-      return line;
-    } else {
-      line.status = UsageError(info, std::string("unknown option ") + argv[at]);
-      return line;
-    }
+      break;
+    case platform::CommandLine::End::kMissingArgument:
+      line.status = UsageError(info, options[read.missing].argument_missing);
+      break;
+    case platform::CommandLine::End::kUnknownOption:
+    case platform::CommandLine::End::kUnwantedArgument:
+      line.status = UsageError(info, "unknown option " + read.bad);
+      break;
   }
-  // What follows "--".
-  for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[i]);
   return line;
 }
 

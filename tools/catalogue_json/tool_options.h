@@ -1,6 +1,6 @@
-// The command line of the import and export tools, read the GNU way with
-// getopt_long: -h/--help and -V/--version, the tool's own long options,
-// "--" ending the options, and the operands in the order given.
+// The command line of the tools, read by the programs' GNU reader
+// (platform/gnu_command_line.h) and answered in the tools' words: the help,
+// the version, or "PROGRAM: WHY" and the usage for bad usage.
 #pragma once
 
 #include <optional>
