@@ -81,7 +81,7 @@ void ScreenText(const Display& display, std::string& text) {
   text.clear();
   for (int row = 1; row <= Display::kRows; ++row) {
     for (int col = 1; col <= Display::kCols; ++col) {
-      AppendUtf8(text, Cp437ToUnicode(display.At(col, row).ch));
+      text += Cp437ToUtf8(display.At(col, row).ch);
     }
     text.push_back('\n');
   }
