@@ -7,7 +7,7 @@
 // "grep_wall_s": [...], "spells": N}.
 import {readdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {startAll, openPage, waitForScreen, waitGone, press, typeKeys, loadIndex, kMainMenu}
+import {startAll, openPage, waitForScreen, waitGone, press, typeKeys, kMainMenu}
   from '../tests/web/harness.mjs';
 
 const [catalogue, keywords, roundsArg] = process.argv.slice(2);
@@ -34,15 +34,16 @@ try {
     await Promise.all([page.waitForEvent('load', {timeout: 120000}),
       page.setInputFiles('#open-files', files)]);
     await waitForScreen(page, kMainMenu, 60000);
-    const count = readdirSync(catalogue).includes('SPELLS.IDX') ? null : 0;
     await typeKeys(page, 'F');
-    await waitForScreen(page, 'LOAD');
+    await waitForScreen(page, 'Load index');
     await typeKeys(page, 'L');
     await waitForScreen(page, 'LOAD: IDX file name');
     await typeKeys(page, 'spells');
     await press(page, 'Enter');
     await waitForScreen(page, 'spells loaded.', 60000);
-    result.spells = count ?? Number((await page.locator('#loaded').textContent()).split(' ')[0]);
+    await page.waitForFunction(() => /^\d+ spells? loaded$/.test(
+      document.getElementById('loaded').textContent));
+    result.spells = Number((await page.locator('#loaded').textContent()).split(' ')[0]);
     await press(page, 'Enter');
     await waitGone(page, 'spells loaded.');
 
