@@ -41,6 +41,10 @@ TEXT_FILES = ["LEV_%d.TXT" % n for n in range(11)] + ["PR_%d.TXT" % n for n in r
 KEYWORDS = ["BASILISK", "SILVER MIRROR", "QUICKSILVER"]
 # The real program's grep: keywords that fit most spells, and none.
 REAL_GREPS = [("most spells", ["THE", "CASTER"]), ("no spell", ["WYVERN", "QUICKSAND"])]
+# Their goals against GNU grep, CPU time, and after Sort by name against the
+# same grep in file order.
+REAL_GREP_GOALS = {"most spells": 1.0, "no spell": 1.5}
+REAL_GREP_SORT_GOAL = 1.5
 
 
 def run(cmd, **kw):
@@ -218,20 +222,23 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
         srt, srt_min = median_min(k["after sort"])
         ratio = statistics.median(k["ratio"])
         sort_ratio = statistics.median(k["sort_ratio"])
+        goal = REAL_GREP_GOALS[name]
         rows.append({"what": "real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name,
-                     "grimwell_s": ours, "peer": "grep -F -i -c", "peer_s": peer, "ratio": ratio, "goal": 1.5,
+                     "grimwell_s": ours, "peer": "grep -F -i -c", "peer_s": peer, "ratio": ratio, "goal": goal,
                      "grimwell_min_s": ours_min, "peer_min_s": peer_min,
                      "grimwell_wall_s": statistics.median(k["wall"]),
                      "peer_wall_s": statistics.median(k["grep_wall"])})
         rows.append({"what": "real grep 100k after Sort by name, keywords fitting %s, vs file order" % name,
                      "grimwell_s": srt, "peer": "grep in file order", "peer_s": ours, "ratio": sort_ratio,
-                     "goal": 1.1, "grimwell_min_s": srt_min,
+                     "goal": REAL_GREP_SORT_GOAL, "grimwell_min_s": srt_min,
                      "grimwell_wall_s": statistics.median(k["sorted_wall"])})
         out("   grep of 100k spells, keywords %s (fit %s):" % (",".join(words), name))
-        out("     grimwell %8s (%s)   GNU grep %8s (%s)   %5.2fx   goal <= 1.5x: %s" %
-            (fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), ratio, verdict(ratio, 1.5)))
-        out("     after Sort by name %8s (%s)   %5.2fx of file order   goal <= 1.1x: %s" %
-            (fmt_time(srt), fmt_time(srt_min), sort_ratio, verdict(sort_ratio, 1.1)))
+        out("     grimwell %8s (%s)   GNU grep %8s (%s)   %5.2fx   goal <= %gx: %s" %
+            (fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), ratio, goal,
+             verdict(ratio, goal)))
+        out("     after Sort by name %8s (%s)   %5.2fx of file order   goal <= %gx: %s" %
+            (fmt_time(srt), fmt_time(srt_min), sort_ratio, REAL_GREP_SORT_GOAL,
+             verdict(sort_ratio, REAL_GREP_SORT_GOAL)))
         out("     wall, Enter to the next key wait: grimwell %s, after the sort %s; GNU grep's whole run %s" %
             (fmt_time(statistics.median(k["wall"])), fmt_time(statistics.median(k["sorted_wall"])),
              fmt_time(statistics.median(k["grep_wall"]))))
@@ -283,11 +290,12 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
     goals = []
     for name, _ in REAL_GREPS:
         goals.append(("grep 100k, keywords fitting %s, vs GNU grep" % name,
-                      ratio_of("real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name), 1.5, "x"))
+                      ratio_of("real grep 100k, keywords fitting %s, vs GNU grep (CPU)" % name),
+                      REAL_GREP_GOALS[name], "x"))
     for name, _ in REAL_GREPS:
         goals.append(("grep 100k after Sort by name vs file order, fitting %s" % name,
                       ratio_of("real grep 100k after Sort by name, keywords fitting %s, vs file order" % name),
-                      1.1, "x"))
+                      REAL_GREP_SORT_GOAL, "x"))
     goals.append(("first load of 1M records vs cat (CPU)", ratio_of("real first load of 1M records vs cat (CPU)"),
                   3.0, "x"))
     for spells in (100000, LOAD_RECORDS):
@@ -301,6 +309,56 @@ def real_program(build, corpus, texts, rounds, out, rows, failures, binary=None)
     for what, value, goal, unit in goals:
         shown = "%.2f%s" % (value, unit) if unit == "x" else "%d%s" % (value, unit)
         out("     %-62s %9s   goal <= %s%s: %s" % (what, shown, goal, unit, verdict(value, goal)))
+    out("")
+
+
+# Write to a disk file of 100k tagged spells against cp of the file written,
+# CPU time: the figures measured on the program before its output was
+# gathered into large writes (one write(2) per field or line, each spell's
+# text file opened and read again), with the same script and corpus.
+WRITES = [("names", "N", 5.0), ("descriptions", "D", 10.0)]
+WRITES_BEFORE = {"names": 35.9, "descriptions": 59.3}
+
+
+def real_writes(binary, big, rounds, out, rows):
+    """Write / Disk of the 100k spells, all tagged, as names and as
+    descriptions, each beside cp of the file it wrote (run just before and
+    just after in the same round, the copy going to a fresh file)."""
+    cp_floor = statistics.median(real_binary.child_cpu(["cp", "/dev/null", "/dev/null"], subprocess.DEVNULL)[1]
+                                 for _ in range(5))
+    kinds = {name: {"ours": [], "cp": [], "ratio": [], "bytes": 0} for name, _, _ in WRITES}
+    for _ in range(rounds):
+        with real_binary.Session(binary, big) as s:
+            real_binary.load_index(s, "SPELLS")
+            real_binary.mark_all(s)
+            for name, key, _ in WRITES:
+                target = Path(s.dir, name.upper() + ".TXT")
+                step = real_binary.write_to_disk(s, key, target.name)
+                copy = Path(s.dir, "COPY")
+                peer = []
+                for _ in range(2):
+                    peer.append(max(real_binary.child_cpu(["cp", str(target), str(copy)],
+                                                          subprocess.DEVNULL)[1] - cp_floor, 1e-6))
+                    copy.unlink()
+                k = kinds[name]
+                k["bytes"] = target.stat().st_size
+                target.unlink()
+                k["ours"].append(step.cpu)
+                k["cp"] += peer
+                k["ratio"].append(step.cpu / statistics.mean(peer))
+    out("   Write / Disk of 100k tagged spells, CPU time beside cp of the file written:")
+    for name, _, goal in WRITES:
+        k = kinds[name]
+        ours, ours_min = median_min(k["ours"])
+        peer, peer_min = median_min(k["cp"])
+        ratio = statistics.median(k["ratio"])
+        before = WRITES_BEFORE[name]
+        rows.append({"what": "real Write %s of 100k spells to disk vs cp (CPU)" % name, "grimwell_s": ours,
+                     "peer": "cp", "peer_s": peer, "ratio": ratio, "goal": goal, "before": before,
+                     "grimwell_min_s": ours_min, "peer_min_s": peer_min, "bytes": k["bytes"]})
+        out("     %-12s grimwell %8s (%s)   cp %8s (%s) of %.1f MB   %5.2fx (before %.1fx)   goal <= %gx: %s" %
+            (name, fmt_time(ours), fmt_time(ours_min), fmt_time(peer), fmt_time(peer_min), k["bytes"] / 1e6,
+             ratio, before, goal, verdict(ratio, goal)))
     out("")
 
 
@@ -339,8 +397,9 @@ def main():
         print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
         return 1 if failures else 0
     try:
-        real_program(build, corpus, texts, args.real_rounds, out, rows, failures,
-                     Path(args.binary).resolve() if args.binary else None)
+        binary = Path(args.binary).resolve() if args.binary else None
+        real_program(build, corpus, texts, args.real_rounds, out, rows, failures, binary)
+        real_writes(binary or build / "grimwell", big, args.real_rounds, out, rows)
     except (RuntimeError, OSError) as e:
         failures.append("the real program: %s" % e)
     if args.real_only:

@@ -58,7 +58,7 @@ void RunGrep(benchmark::State& state, long long spells, const char* typed, bool 
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
     catalogue.ReadStatus();
     state.ResumeTiming();
-    const bool failed = !GrepSpells(catalogue, keywords, texts);
+    const bool failed = GrepSpells(catalogue, keywords, texts) == GrepEnd::kFailed;
     state.PauseTiming();
     tagged = 0;
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext())

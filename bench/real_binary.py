@@ -179,6 +179,25 @@ def sort_by_name(session):
     return session.type("A")
 
 
+def mark_all(session):
+    """Mark / Tag / All: every spell tagged."""
+    session.keys("M", "T")
+    return session.type("A")
+
+
+def write_to_disk(session, content, name):
+    """Write / Disk of the tagged spells' names (content "N") or
+    descriptions ("D") to the file NAME in the session's directory: the Step
+    of the run (Enter to the "Done." message), after which the message is
+    closed."""
+    session.keys("W", "D", content)
+    for c in name:
+        session.type(c)
+    step = session.type("\r")
+    session.type("\r")
+    return step
+
+
 def child_cpu(cmd, stdout):
     """Wall and CPU time (user + system) of one run of a command."""
     t0 = time.perf_counter()

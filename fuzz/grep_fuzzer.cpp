@@ -121,18 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(texts.Format(rec, text) == SpellTextEnd::kWhole);
     want.push_back(TextHasKeyword(text, keywords));
   }
-  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
+  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed);
   i = 0;
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext(), ++i) {
     FUZZ_CHECK(catalogue.IsTagged() == want[i]);
   }
-  // Again once sorted by name, as the user sorts it: the grep then takes
-  // the nodes from the sort's array of them.
+  // Again once sorted by name, as the user sorts it: the spells then jump
+  // about their text file.
   catalogue.Sort(kSortByName, true);
-  FUZZ_CHECK(catalogue.NodesInOrder() != nullptr || catalogue.GetCount() < 2);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
   catalogue.ReadStatus();
-  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts));
+  FUZZ_CHECK(GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
     StringList text;
     FUZZ_CHECK(texts.Format(catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);

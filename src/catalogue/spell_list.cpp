@@ -214,7 +214,6 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
     previous = node;
   }
   SetHead(nodes[0]);
-  KeepOrder(std::move(nodes));
   memory.Give(bytes);
   return true;
 }

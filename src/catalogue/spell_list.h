@@ -84,8 +84,7 @@ class SpellList : public TaggedList {
   // comparison and then relinks them; the elements never move. The array
   // and the sort's buffer (a pointer each per spell) are taken from the
   // memory budget for the time of the sort; when they do not fit, false,
-  // and the list's own merge does the sort. The array is then kept as the
-  // list's NodesInOrder.
+  // and the list's own merge does the sort.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "catalogue/spell_text.h"
 
 #include "base/text_utils.h"
+#include "catalogue/spell_text_walk.h"
 
 namespace grimwell {
 namespace {
@@ -16,29 +17,32 @@ ShortString AttributeLine(const ShortString& line) {
   return on + line.Copy(1, before) + off + line.Copy(before + 1, ShortString::kMax);
 }
 
-// DOS text in memory, walked by the rules of TextReader (text_reader.h): what
-// SpellTextExtent needs of them. Each step is false when the bytes run out
-// before it can be answered.
-class TextWalk {
+// DOS text in memory, read by the rules of TextReader (text_reader.h) as far
+// as the bytes go: the lines of a walk of an entry, each a run of bytes up
+// to its line end (not cut at 255: the walk asks only whether it is empty).
+// A step is false when the bytes run out before it can be answered and do
+// not end the file.
+class LinesInMemory {
  public:
-  TextWalk(std::span<const std::uint8_t> bytes, bool at_end)
+  using Line = std::span<const std::uint8_t>;
+
+  LinesInMemory(std::span<const std::uint8_t> bytes, bool at_end)
       : start_(bytes.data()),
         p_(bytes.data()),
         end_(bytes.data() + bytes.size()),
         at_end_(at_end) {}
 
-  bool Eof(bool& eof) const {
+  bool AtEnd(bool& end) const {
     if (p_ == end_) {
-      eof = true;
+      end = true;
       return at_end_;
     }
-    eof = *p_ == platform::kDosEndOfFile;
+    end = *p_ == platform::kDosEndOfFile;
     return true;
   }
-  // TextReader::ReadLine, with empty telling whether the line was.
-  bool SkipLine(bool& empty) {
+  bool Read(Line& line) {
     const std::uint8_t* stop = platform::LineStop(p_, end_);
-    empty = stop == p_;
+    line = Line(p_, stop);
     if (stop == end_) {
       p_ = end_;
       return at_end_;
@@ -63,11 +67,76 @@ class TextWalk {
   bool at_end_;
 };
 
+// The lines of a walk of an entry read from an open text file. Reads from a
+// file whose position could not be set fail.
+class LinesOfFile {
+ public:
+  using Line = ShortString;
+
+  LinesOfFile(platform::TextReader& file, bool positioned) : file_(file), positioned_(positioned) {}
+  bool AtEnd(bool& end) {
+    end = file_.Eof();
+    return true;
+  }
+  bool Read(Line& line) { return positioned_ && file_.ReadLine(line); }
+
+ private:
+  platform::TextReader& file_;
+  bool positioned_;
+};
+
+// What the extent learns of a walk: where the body starts and how many
+// lines the formatter would append from the file.
+class Measuring {
+ public:
+  explicit Measuring(const LinesInMemory& lines) : lines_(lines) {}
+  bool Heading(bool) {
+    body_ = lines_.Offset();
+    return true;
+  }
+  bool Attribute(const LinesInMemory::Line&) {
+    body_ = lines_.Offset();
+    ++count_;
+    return true;
+  }
+  bool Body(const LinesInMemory::Line&) {
+    ++count_;
+    return true;
+  }
+  std::size_t BodyStart() const { return body_; }
+  int Count() const { return count_; }
+
+ private:
+  const LinesInMemory& lines_;
+  std::size_t body_ = 0;
+  int count_ = 0;
+};
+
 // Appends a line; false when the list reported a status.
 bool Append(StringList& lines, const ShortString& line) {
   lines.AddString(line);
   return lines.ReadStatus() == ListStatus::kOk;
 }
+
+// The formatter's part of a walk: the lines it appends for the file's
+// lines; a step is false when the list refused a line.
+class Formatting {
+ public:
+  Formatting(StringList& lines, std::uint8_t level) : lines_(lines), level_(level) {}
+  // The empty line after the lines of the record, and the level line when
+  // the header lines could be read.
+  bool Heading(bool read) {
+    return Append(lines_, "") && (!read || Append(lines_, LevelLine(level_)));
+  }
+  bool Attribute(const ShortString& line) {
+    return Append(lines_, line.empty() ? line : AttributeLine(line));
+  }
+  bool Body(const ShortString& line) { return Append(lines_, line); }
+
+ private:
+  StringList& lines_;
+  std::uint8_t level_;
+};
 
 }  // namespace
 
@@ -112,9 +181,9 @@ bool TextSeek(platform::TextReader& reader, std::uint32_t offset) {
   return reader.Seek(offset);
 }
 
-bool SpellTexts::Open(const SpellRecord& spell, platform::TextReader& file) const {
-  if (spell.text_file >= kSpellTextFileCount) return false;
-  const ShortString path = ShortString(dir_) + kSpellTextFile[spell.text_file];
+bool SpellTexts::Open(std::uint8_t text_file, platform::TextReader& file) const {
+  if (text_file >= kSpellTextFileCount) return false;
+  const ShortString path = ShortString(dir_) + kSpellTextFile[text_file];
   return file.Open(path.view());
 }
 
@@ -124,36 +193,21 @@ SpellTextEnd SpellTexts::Format(const SpellRecord& spell, StringList& lines) con
   return FormatSpellTextFrom(file, spell, lines);
 }
 
+platform::TextReader* SpellTextFiles::For(std::uint8_t text_file) {
+  if (text_file >= kSpellTextFileCount) return nullptr;
+  platform::TextReader& file = files_[text_file];
+  if (!file.IsOpen() && !texts_.Open(text_file, file)) return nullptr;
+  return &file;
+}
+
 bool SpellTextExtent(std::span<const std::uint8_t> bytes, bool at_end, bool reversible,
                      SpellTextSpan& span) {
-  TextWalk walk(bytes, at_end);
-  bool empty = false;
-  bool eof = false;
-  int lines = 0;
-  // The header line, and the line after it for a reversible spell.
-  if (!walk.SkipLine(empty) || (reversible && !walk.SkipLine(empty))) return false;
-  // Attribute lines, up to and with the first empty line.
-  bool last_empty = false;
-  for (;;) {
-    if (!walk.Eof(eof)) return false;
-    if (eof || last_empty) break;
-    if (!walk.SkipLine(empty)) return false;
-    last_empty = empty;
-    ++lines;
-  }
-  // Body lines, up to and with two empty lines in a row.
-  const std::size_t body = walk.Offset();
-  int empties = 0;
-  for (;;) {
-    if (!walk.Eof(eof)) return false;
-    if (eof || empties >= 2) break;
-    if (!walk.SkipLine(empty)) return false;
-    empties = empty ? empties + 1 : 0;
-    ++lines;
-  }
-  span.length = walk.Offset();
-  span.body = body;
-  span.lines = lines;
+  LinesInMemory lines(bytes, at_end);
+  Measuring measure(lines);
+  if (WalkSpellText(lines, reversible, measure) != WalkEnd::kWhole) return false;
+  span.length = lines.Offset();
+  span.body = measure.BodyStart();
+  span.lines = measure.Count();
   return true;
 }
 
@@ -167,32 +221,17 @@ SpellTextEnd FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& 
       (reversible && !Append(lines, kReversibleLine))) {
     return SpellTextEnd::kListRefused;
   }
-
-  // The header line, and for a reversible spell the line after it, come
-  // from the record instead.
-  ShortString line;
-  bool read_ok = positioned && file.ReadLine(line);
-  if (read_ok && reversible) read_ok = file.ReadLine(line);
-  if (!Append(lines, "")) return SpellTextEnd::kListRefused;
-  if (!read_ok) return SpellTextEnd::kUnreadable;
-  if (!Append(lines, LevelLine(spell.level))) return SpellTextEnd::kListRefused;
-
-  // Attribute lines, up to and with the first empty line.
-  bool last_empty = false;
-  while (!file.Eof() && !last_empty) {
-    if (!file.ReadLine(line)) return SpellTextEnd::kUnreadable;
-    last_empty = line.empty();
-    if (!Append(lines, last_empty ? line : AttributeLine(line))) return SpellTextEnd::kListRefused;
+  LinesOfFile file_lines(file, positioned);
+  Formatting formatting(lines, spell.level);
+  switch (WalkSpellText(file_lines, reversible, formatting)) {
+    case WalkEnd::kWhole:
+      return SpellTextEnd::kWhole;
+    case WalkEnd::kUnreadable:
+      return SpellTextEnd::kUnreadable;
+    case WalkEnd::kStopped:
+      break;
   }
-
-  // Body lines, up to and with two empty lines in a row.
-  int empties = 0;
-  while (!file.Eof() && empties < 2) {
-    if (!file.ReadLine(line)) return SpellTextEnd::kUnreadable;
-    empties = line.empty() ? empties + 1 : 0;
-    if (!Append(lines, line)) return SpellTextEnd::kListRefused;
-  }
-  return SpellTextEnd::kWhole;
+  return SpellTextEnd::kListRefused;
 }
 
 }  // namespace grimwell

@@ -41,7 +41,10 @@ class SpellTexts {
 
   // Opens the text file of the spell's text-file number; false when it
   // cannot be opened (or the number names no file).
-  bool Open(const SpellRecord& spell, platform::TextReader& file) const;
+  bool Open(const SpellRecord& spell, platform::TextReader& file) const {
+    return Open(spell.text_file, file);
+  }
+  bool Open(std::uint8_t text_file, platform::TextReader& file) const;
 
   // Appends the formatted description of spell to lines (callers pass an
   // empty list):
@@ -58,6 +61,23 @@ class SpellTexts {
 
  private:
   BasicShortString<80> dir_;
+};
+
+// The spell text files of a run over many spells: each is opened the first
+// time a spell needs it and stays open to the end of the run, so spells that
+// follow one another in a file are read on from the same buffer.
+class SpellTextFiles {
+ public:
+  explicit SpellTextFiles(const SpellTexts& texts) : texts_(texts) {}
+
+  // The open file of the spell's text-file number; null when it cannot be
+  // opened (or the number names no file).
+  platform::TextReader* For(const SpellRecord& spell) { return For(spell.text_file); }
+  platform::TextReader* For(std::uint8_t text_file);
+
+ private:
+  const SpellTexts& texts_;
+  std::array<platform::TextReader, kSpellTextFileCount> files_;
 };
 
 // SpellTexts::Format on a text file the caller already holds open (the

@@ -14,8 +14,8 @@
 
 namespace grimwell {
 
-// Runs the prompt, the keywords and the run over the spell texts; the main
-// window is drawn again at the end whatever happened. False when the prompt cannot be shown, memory
+// The prompt, the keywords and the run; the main window is drawn again at
+// the end whatever happened. False when the prompt cannot be shown, memory
 // is short, a keyword cannot be kept or a description cannot be read.
 [[nodiscard]] bool GrepControl(TagList& main_window, SpellList& catalogue, const SpellTexts& texts);
 
@@ -31,13 +31,23 @@ std::int16_t KeywordStart(const ShortString& text, std::int16_t start);
 // refuses a keyword.
 [[nodiscard]] bool ParseKeywords(const ShortString& text, StringList& keywords);
 
+// How a run of GrepSpells ended.
+enum class GrepEnd {
+  kDone,        // every spell was looked at
+  kCancelled,   // Esc: "Search canceled." was shown
+  kUnreadable,  // a spell's text file could not be opened or read: "Error
+                // reading spell file." was shown
+  kFailed,      // memory was short, or the list refused a line of a
+                // description: nothing was shown
+};
+
 // Tags every spell of the catalogue whose formatted description (from
-// texts) holds one of the keywords. After each spell the keys waiting are read, and the last of
-// them being Esc ends the run with "Search canceled."; a spell whose text
-// file cannot be opened ends it with "Error reading spell file.". Tags set
-// before a stop stay. False when memory is short or a description cannot be
-// read.
-[[nodiscard]] bool GrepSpells(SpellList& catalogue, StringList& keywords, const SpellTexts& texts);
+// texts) holds one of the keywords, in catalogue order. After each spell the keys waiting are
+// read, and the last of them being Esc ends the run; a spell whose text file
+// cannot be opened or read ends it at that spell. Tags set before a stop
+// stay.
+[[nodiscard]] GrepEnd GrepSpells(SpellList& catalogue, StringList& keywords,
+                                 const SpellTexts& texts);
 
 // True when one of the keywords occurs, as it stands, in one of the lines
 // with their letters a to z upper-cased. Both lists' cursors move.

@@ -19,6 +19,41 @@ constexpr std::int64_t kReadMemory = 146;
 // The reader's text and frame: yellow on black.
 constexpr std::uint8_t kReaderColour = 0x0E;
 
+// Moves the cursor to the next spell, or for kNextTaggedSpell to the next
+// tagged one; false when the list reported a status.
+bool MoveOn(SpellList& catalogue, ReadCommand command) {
+  do {
+    catalogue.GoNext();
+    if (catalogue.ReadStatus() != ListStatus::kOk) return false;
+  } while (command == ReadCommand::kNextTaggedSpell && !catalogue.AtEnd() && !catalogue.IsTagged());
+  return true;
+}
+
+// Shows the spells from the cursor on in the reader until Back, the end of
+// the catalogue or a text file that cannot be opened; false when it failed.
+bool ReadSpells(TextViewer& reader, Session& session) {
+  SpellList& catalogue = session.catalogue;
+  StringList lines;
+  while (!catalogue.AtEnd()) {
+    lines.Clear();
+    if (catalogue.CurrentRecord() == nullptr) return false;
+    // A text the list took only in part is shown as far as it goes.
+    if (session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable) {
+      MessageBox("Error reading spell file.");
+      return true;
+    }
+    reader.SetList(&lines);
+    reader.TakeStatus();
+    reader.Draw();
+    const ReadCommand command =
+        RunMenu(reader, session.menu_bar, kReadMenu).value_or(ReadCommand::kBack);
+    if (command == ReadCommand::kBack) return true;
+    if (!MoveOn(catalogue, command)) return false;
+  }
+  MessageBox(" No more spells ");
+  return true;
+}
+
 }  // namespace
 
 bool ReadControl(Session& session) {
@@ -27,64 +62,23 @@ bool ReadControl(Session& session) {
   MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
-  bool failed = false;
   menu_bar.SetMenu(kReadMenu);
   menu_bar.Draw();
 
   TextViewer reader(3, 3, 78, 22);
-  StringList lines;
   reader.SetActive(1);
   reader.SetVisible(1);
   reader.SetTextColour(kReaderColour);
   reader.SetFrameColour(kReaderColour);
   reader.SetMargin(2);
   reader.Show();
-  if (reader.TakeStatus() != ViewStatus::kOk) {
-    failed = true;
-  } else {
+  bool done = reader.TakeStatus() == ViewStatus::kOk;
+  if (done) {
     main_window.SyncCursor();
-    bool back = false;
-    bool not_opened = false;
-    while (!catalogue.AtEnd() && !back && !failed && !not_opened) {
-      lines.Clear();
-      const std::uint8_t* record = catalogue.CurrentRecord();
-      if (record == nullptr) {
-        failed = true;
-        break;
-      }
-      // A text the list took only in part is shown as far as it goes.
-      not_opened =
-          session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable;
-      if (not_opened) {
-        MessageBox("Error reading spell file.");
-        break;
-      }
-      reader.SetList(&lines);
-      reader.TakeStatus();
-      reader.Draw();
-      const std::optional<ReadCommand> command = RunMenu(reader, menu_bar, kReadMenu);
-      switch (command.value_or(ReadCommand::kBack)) {
-        case ReadCommand::kNextSpell:
-          catalogue.GoNext();
-          if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
-          break;
-        case ReadCommand::kNextTaggedSpell:
-          catalogue.GoNext();
-          if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
-          while (!failed && !catalogue.AtEnd() && !catalogue.IsTagged()) {
-            catalogue.GoNext();
-            if (catalogue.ReadStatus() != ListStatus::kOk) failed = true;
-          }
-          break;
-        case ReadCommand::kBack:
-          back = true;
-          break;
-      }
-    }
-    if (catalogue.AtEnd()) MessageBox(" No more spells ");
+    done = ReadSpells(reader, session);
   }
   reader.Hide();
-  return !failed;
+  return done;
 }
 
 }  // namespace grimwell

@@ -9,6 +9,7 @@
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
+#include "commands/esc_key.h"
 #include "config/settings.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
@@ -156,12 +157,7 @@ bool EscWatch::Cancelled() {
   if (looked_ && now - last_look_ < kInterval) return false;
   looked_ = true;
   last_look_ = now;
-  bool esc = false;
-  while (platform::KeyPressed()) {
-    const platform::PcKey key = platform::ReadKey();
-    esc = !key.Extended() && key.code == platform::kKeyEsc;
-  }
-  return esc;
+  return EscIsLastKeyWaiting();
 }
 
 void SkipUntagged(SpellList& catalogue) {

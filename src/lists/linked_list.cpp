@@ -95,7 +95,6 @@ ListNode* LinkedList::NewNode() {
 }
 
 void LinkedList::LinkAfterCursor(ListNode* node) {
-  ForgetOrder();
   if (count_ == 0) {
     node->prev = node->next = nullptr;
     head_ = node;
@@ -175,7 +174,6 @@ void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
 }
 
 void LinkedList::FreeNode(ListNode* node) {
-  ForgetOrder();
   const std::uint16_t size = NodeSize(node);
   if (IsBorrowed(node)) {
     const std::uint8_t* borrowed = node->element + 1;
@@ -284,7 +282,6 @@ void LinkedList::Sort(std::uint16_t key, bool ascending) {
     return;
   }
   if (count_ == 1) return;
-  ForgetOrder();
   if (SortByKeys(key, ascending)) return;
   head_ = MergeSort(head_, count_, key, ascending);
   ListNode* prev = nullptr;

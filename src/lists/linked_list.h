@@ -75,22 +75,11 @@ class LinkedList {
   // elements; the cursor stays on the same node. A descendant's SortByKeys
   // is tried first.
   void Sort(std::uint16_t key, bool ascending);
-  // Reads the memory of the nodes once in address order (a hint for a walk
-  // of the whole list after a sort: the nodes are then in the cache, as far
-  // as it holds them).
-  void FetchNodes() const { pool_.Fetch(); }
   // Whether the node's element is borrowed from a mapped file (BorrowedNode)
   // rather than held after the node's links.
   static bool IsBorrowed(const ListNode* node) {
     return node->element != reinterpret_cast<const std::uint8_t*>(node + 1);
   }
-  // The nodes in list order, as the last sort left them when it sorted an
-  // array of them (SortByKeys); null when it did not, and once a node has
-  // been added, deleted or relinked since. For a walk of the whole list
-  // after a sort, which would otherwise follow the links about memory. The
-  // array is not counted in the memory budget: it is the sort's own, whose
-  // budget the sort gives back, and it is only ever read.
-  ListNode* const* NodesInOrder() const { return order_.get(); }
 
   // The virtual operations, in the family's order (Done is the destructor).
   virtual void Add(const void* source) = 0;
@@ -165,13 +154,7 @@ class LinkedList {
   // Room for count more nodes of ElementSize in one allocation (a hint).
   void ReserveNodes(std::size_t count) { pool_.Reserve(count, sizeof(ListNode) + element_size_); }
   // For SortByKeys: the new first node, once every node is relinked.
-  void SetHead(ListNode* node) {
-    ForgetOrder();
-    head_ = node;
-  }
-  // For SortByKeys, after SetHead: its array of the count nodes in their
-  // new order, kept for NodesInOrder.
-  void KeepOrder(std::unique_ptr<ListNode*[]> nodes) { order_ = std::move(nodes); }
+  void SetHead(ListNode* node) { head_ = node; }
   void SetStatus(ListStatus s) { status_ = s; }
   ListStatus PeekStatus() const { return status_; }
   void SetElementSize(std::uint16_t size) { element_size_ = size; }
@@ -197,7 +180,6 @@ class LinkedList {
   // A borrowed element's bytes at address are no longer used: the file they
   // lie in goes once none of its elements is.
   void ReturnLoan(const std::uint8_t* address);
-  void ForgetOrder() { order_.reset(); }
   // Sorts the n nodes chained through next from first (prev links are
   // ignored and fixed afterwards by Sort); returns the new first node.
   ListNode* MergeSort(ListNode* first, std::int32_t n, std::uint16_t key, bool ascending);
@@ -210,8 +192,7 @@ class LinkedList {
   std::uint16_t element_size_ = 0;
   ListStatus status_ = ListStatus::kOk;
   bool sized_by_length_byte_ = false;
-  std::int64_t prepaid_ = 0;            // nodes of element_size_ whose budget is taken
-  std::unique_ptr<ListNode*[]> order_;  // NodesInOrder, count_ of them; null: none
+  std::int64_t prepaid_ = 0;  // nodes of element_size_ whose budget is taken
   // The mapped files that borrowed elements lie in, each with the number of
   // nodes that borrow from it.
   struct Loan {

@@ -13,9 +13,6 @@ namespace {
 // keep the alignment the allocator gives.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-// What Fetch read, written where the compiler cannot drop the reads.
-volatile std::uint8_t fetched = 0;
-
 }  // namespace
 
 bool NodePool::NewBlock(std::size_t at_least) {
@@ -69,18 +66,6 @@ void NodePool::Reserve(std::size_t count, std::size_t bytes) {
   blocks_ = block;
   next_ = static_cast<std::uint8_t*>(memory) + kHeader;
   limit_ = static_cast<std::uint8_t*>(memory) + mapped;
-}
-
-void NodePool::Fetch() const {
-  constexpr std::size_t kLine = 64;
-  std::uint8_t seen = 0;
-  for (const Block* block = blocks_; block != nullptr; block = block->previous) {
-    if (block->mapped == 0) continue;  // small blocks hold few nodes
-    const auto* p = reinterpret_cast<const std::uint8_t*>(block);
-    const std::uint8_t* end = block == blocks_ ? next_ : p + block->mapped;
-    for (; p < end; p += kLine) seen = static_cast<std::uint8_t>(seen + *p);
-  }
-  fetched = seen;  // so that the reads are made
 }
 
 void NodePool::Release() {

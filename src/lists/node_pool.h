@@ -64,11 +64,6 @@ class NodePool {
   // allocation (a large block is mapped from the system, in small pages).
   // Only a hint: nothing changes when the memory cannot be had.
   void Reserve(std::size_t count, std::size_t bytes);
-  // Reads the nodes of the mapped blocks once, in the order they lie in
-  // memory, so that as many of them as the cache holds are in it: a walk
-  // of a list that a sort has relinked then finds its nodes there instead
-  // of waiting for memory at every node.
-  void Fetch() const;
   // Returns every block to the allocator; only when no node is in use.
   void Release();
 

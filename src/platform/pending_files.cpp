@@ -3,9 +3,10 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdlib>
+#include <atomic>
 #include <cstring>
+
+#include "platform/process_signals.h"
 
 namespace grimwell::platform {
 
@@ -16,20 +17,16 @@ constexpr int kSlots = 4;
 
 struct Slot {
   char path[PATH_MAX];
-  volatile std::sig_atomic_t used;
+  std::atomic<int> used;  // read by a signal's handler, on any thread
 };
 
 Slot slots[kSlots];
-bool exit_hook_added = false;
 
 }  // namespace
 
 int RememberPendingFile(const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
-  if (!exit_hook_added) {
-    std::atexit(RemovePendingFiles);
-    exit_hook_added = true;
-  }
+  process_signals::AddEndAction(RemovePendingFiles);
   for (int i = 0; i < kSlots; ++i) {
     if (slots[i].used) continue;
     std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
@@ -46,9 +43,7 @@ void ForgetPendingFile(int& slot) {
 
 void RemovePendingFiles() {
   for (Slot& slot : slots) {
-    if (!slot.used) continue;
-    unlink(slot.path);
-    slot.used = 0;
+    if (slot.used.exchange(0) != 0) unlink(slot.path);
   }
 }
 

@@ -1,7 +1,8 @@
 // The temporary files that a save or a Write has under way beside their
 // targets. A program that ends before such a file takes its target's place
 // (a signal, a run-time error) removes it on the way out, so no stray
-// ".NAME.tmpN" is left in the user's directory.
+// ".NAME.tmpN" is left in the user's directory: the removal is an end action
+// of the process (process_signals.h), registered with the first file.
 #pragma once
 
 #include <string>
@@ -15,7 +16,8 @@ int RememberPendingFile(const std::string& path);
 // The file of the slot has taken its place or been removed.
 void ForgetPendingFile(int& slot);
 
-// Removes every remembered file. Safe in a signal handler: only unlink(2).
+// Removes every remembered file. Safe in a signal handler, on any thread:
+// only unlink(2).
 void RemovePendingFiles();
 
 }  // namespace grimwell::platform

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -21,7 +22,7 @@
 #include "base/cp437.h"
 #include "pc/machine.h"
 #include "platform/dos_names.h"
-#include "platform/terminal_signals.h"
+#include "platform/process_signals.h"
 
 extern char** environ;
 
@@ -41,6 +42,21 @@ constexpr auto kBrokenJobGrace = std::chrono::milliseconds(2000);
 constexpr auto kReapPause = std::chrono::milliseconds(5);
 
 std::chrono::milliseconds stall_limit = kPrinterStallLimit;
+
+// The spooler job being fed, ended with the program whatever ends it: a job
+// half sent is cancelled, not printed. 0 for none.
+std::atomic<pid_t> job_to_end{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void EndSpoolerJob() {
+  const pid_t pid = job_to_end.exchange(0);
+  if (pid > 0) ::kill(pid, SIGTERM);
+}
+
+void SetJobToEnd(pid_t pid) {
+  process_signals::AddEndAction(EndSpoolerJob);
+  job_to_end = pid;
+}
 
 bool IsQueueChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -437,7 +453,7 @@ bool PrinterPort::OpenDestination(bool fresh) {
       fd_ = in[1];
       regular_file_ = false;
       child_ = pid;
-      terminal_signals::SetChildToEnd(pid);
+      SetJobToEnd(pid);
       return true;
     }
     case PrinterDestination::Kind::kInvalid:
@@ -505,7 +521,7 @@ void PrinterPort::Break() {
     // without its input is given a moment, then stopped.
     ReapWithin(child_, kBrokenJobGrace);
     child_ = -1;
-    terminal_signals::SetChildToEnd(0);
+    SetJobToEnd(0);
   }
   broken_ = true;
 }
@@ -522,7 +538,7 @@ bool PrinterPort::Close() {
     // error, and is ended.
     ok = ReapWithin(child_, stall_limit) && ok;
     child_ = -1;
-    terminal_signals::SetChildToEnd(0);
+    SetJobToEnd(0);
   }
   return ok;
 }

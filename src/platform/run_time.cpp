@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "platform/process_signals.h"
 
 namespace grimwell::platform {
 namespace {
@@ -32,6 +33,7 @@ void AddExitAction(std::function<void()> action) {
 
 void Terminate(int code) {
   RunExitActions();
+  process_signals::RunEndActions();
   std::fflush(stdout);
   std::exit(code);
 }

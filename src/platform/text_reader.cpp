@@ -17,6 +17,10 @@ namespace grimwell::platform {
 namespace {
 
 constexpr std::size_t kReadBuffer = 16 * 1024;
+// The first read after a jump to a place the buffer does not hold: about
+// what one entry of a text file needs. Each read after it takes twice as
+// much, up to the whole buffer, for a reader that reads on from there.
+constexpr std::size_t kReadAfterJump = 2 * 1024;
 
 }  // namespace
 
@@ -48,9 +52,16 @@ bool TextReader::Open(std::string_view dos_name) {
   buf_.resize(kReadBuffer);
   pos_ = len_ = 0;
   buf_start_ = 0;
+  read_size_ = kReadBuffer;
   error_ = false;
   ends_file_ = false;
   return true;
+}
+
+std::size_t TextReader::ReadSize(std::size_t room, std::size_t need) {
+  const std::size_t size = std::min(room, std::max(read_size_, need));
+  read_size_ = std::min(read_size_ * 2, buf_.size());
+  return size;
 }
 
 void TextReader::Close() {
@@ -66,7 +77,7 @@ bool TextReader::Fill() {
   buf_start_ += static_cast<std::int64_t>(len_);
   pos_ = len_ = 0;
   for (;;) {
-    const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    const ssize_t n = ::pread(fd_, buf_.data(), ReadSize(buf_.size(), 1), buf_start_);
     if (n < 0) {
       if (errno == EINTR) continue;
       error_ = true;
@@ -90,7 +101,8 @@ bool TextReader::Buffered(std::size_t want, const std::uint8_t*& data, std::size
       pos_ = 0;
     }
     while (len_ < want) {
-      const ssize_t n = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
+      const ssize_t n = ::pread(fd_, buf_.data() + len_, ReadSize(buf_.size() - len_, want - len_),
+                                buf_start_ + static_cast<std::int64_t>(len_));
       if (n < 0) {
         if (errno == EINTR) continue;
         // Left for ReadLine to meet, if it comes to these bytes.
@@ -152,9 +164,10 @@ bool TextReader::Seek(std::int64_t offset) {
     pos_ = static_cast<std::size_t>(offset - buf_start_);
     return true;
   }
-  if (::lseek(fd_, offset, SEEK_SET) < 0) return false;
+  // The reads say where they read (pread): nothing to tell the system here.
   buf_start_ = offset;
   pos_ = len_ = 0;
+  read_size_ = kReadAfterJump;
   error_ = false;
   ends_file_ = false;
   return true;

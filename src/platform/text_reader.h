@@ -37,7 +37,9 @@ class TextReader {
   // when the file is not open.
   bool ReadLine(ShortString& line);
   // Moves the read position to a byte offset from the start of the file.
-  // An offset that lies in the bytes already buffered only moves the index.
+  // An offset that lies in the bytes already buffered only moves the index;
+  // from any other the reads start small (about one spell's entry) and grow
+  // to the whole buffer as the reading goes on.
   bool Seek(std::int64_t offset);
   // Byte offset of the next character to be read.
   std::int64_t Position() const { return buf_start_ + static_cast<std::int64_t>(pos_); }
@@ -55,12 +57,16 @@ class TextReader {
  private:
   // Makes sure at least one byte is buffered; false at the end or on error.
   bool Fill();
+  // The bytes the next read asks for: at least need (when room holds
+  // them), read_size_ else; read_size_ grows for the read after it.
+  std::size_t ReadSize(std::size_t room, std::size_t need);
 
   int fd_ = -1;
   std::vector<std::uint8_t> buf_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   std::int64_t buf_start_ = 0;
+  std::size_t read_size_ = 0;  // what the next read asks for, at most
   bool error_ = false;
   bool ends_file_ = false;  // a read found the end: the buffer ends the file
 };

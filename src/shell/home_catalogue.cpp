@@ -32,7 +32,9 @@ bool CopyInto(const fs::path& demo, const fs::path& target, std::string& error) 
   }
   const fs::path made = pattern;
   std::error_code ec;
-  fs::copy(demo, made, fs::copy_options::recursive, ec);
+  // The folder opens as the demo's does (mkdtemp made it private).
+  fs::permissions(made, fs::status(demo, ec).permissions() | fs::perms::owner_all, ec);
+  if (!ec) fs::copy(demo, made, fs::copy_options::recursive, ec);
   if (!ec) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(made, ec)) {
       fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write,

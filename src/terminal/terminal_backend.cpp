@@ -12,8 +12,9 @@
 #include <cstring>
 
 #include "pc/break_keys.h"
+#include "platform/process_signals.h"
 #include "platform/run_time.h"
-#include "platform/terminal_signals.h"
+#include "terminal/restore_on_signal.h"
 
 namespace grimwell::platform {
 namespace {
@@ -86,8 +87,8 @@ bool TerminalBackend::Start(std::string& error) {
   mode_ = ChooseColourMode(colorterm != nullptr ? colorterm : "", caps_.rgb, caps_.colours);
 
   if (options_.install_signals) {
-    if (!terminal_signals::Install(error)) return false;
-    Push(process_undo_, "signal handlers", "", [] { terminal_signals::Uninstall(); });
+    if (!process_signals::Install(error)) return false;
+    Push(process_undo_, "signal handlers", "", [] { process_signals::Uninstall(); });
   }
   if (!exit_action_added) {
     exit_action_added = true;
@@ -174,7 +175,7 @@ bool TerminalBackend::EnterTerminal(std::string& error) {
 
 void TerminalBackend::EnableInputSignal() {
   async_input_ = false;
-  if (!terminal_signals::Installed()) return;
+  if (!process_signals::Installed()) return;
   const int in = options_.in_fd;
   const int flags = fcntl(in, F_GETFL);
   if (flags < 0 || (flags & O_ASYNC) != 0) return;
@@ -221,11 +222,11 @@ void TerminalBackend::SetMouseReporting(bool on) {
 void TerminalBackend::ArmFatalRestore() {
   std::string bytes;
   for (auto it = terminal_undo_.rbegin(); it != terminal_undo_.rend(); ++it) bytes += it->bytes;
-  terminal_signals::ArmFatalRestore(options_.out_fd, bytes, tty_fd_, saved_modes_);
+  ArmRestoreOnSignal(options_.out_fd, bytes, tty_fd_, saved_modes_);
 }
 
 void TerminalBackend::LeaveTerminal() {
-  terminal_signals::DisarmFatalRestore();
+  DisarmRestoreOnSignal();
   Unwind(terminal_undo_, options_.out_fd);
   in_terminal_ = false;
   have_last_ = false;
@@ -282,8 +283,8 @@ void TerminalBackend::Draw(const Display& display) {
 
 void TerminalBackend::Suspend() {
   LeaveTerminal();
-  terminal_signals::StopSelf();
-  terminal_signals::TakeContinue();
+  process_signals::StopSelf();
+  process_signals::TakeContinue();
   std::string error;
   if (!EnterTerminal(error)) {
     Restore();
@@ -292,16 +293,15 @@ void TerminalBackend::Suspend() {
 }
 
 void TerminalBackend::HandleSignals() {
-  if (!terminal_signals::Installed() || !terminal_signals::Pending()) return;
-  terminal_signals::Drain();
-  if (const int sig = terminal_signals::TakeEnd(); sig != 0) {
-    terminal_signals::EndChild();
+  if (!process_signals::Installed() || !process_signals::Pending()) return;
+  process_signals::Drain();
+  if (const int sig = process_signals::TakeEnd(); sig != 0) {
     Restore();
     Terminate(128 + sig);
   }
-  for (int n = terminal_signals::TakeInterrupts(); n > 0; --n) CallBreakHandler();
-  if (terminal_signals::TakeStop() && in_terminal_) Suspend();
-  if (terminal_signals::TakeContinue() && in_terminal_) {
+  for (int n = process_signals::TakeInterrupts(); n > 0; --n) CallBreakHandler();
+  if (process_signals::TakeStop() && in_terminal_) Suspend();
+  if (process_signals::TakeContinue() && in_terminal_) {
     // Stopped and continued from elsewhere: whatever ran meanwhile may have
     // changed the modes and the screen.
     tcsetattr(tty_fd_, TCSADRAIN, &raw_modes_);
@@ -310,7 +310,7 @@ void TerminalBackend::HandleSignals() {
     }
     have_last_ = false;
   }
-  if (terminal_signals::TakeResize()) {
+  if (process_signals::TakeResize()) {
     geometry_ = QuerySize();
     have_last_ = false;
   }
@@ -358,7 +358,7 @@ void TerminalBackend::Pump(long long timeout_us) {
     const long long parser_us = static_cast<long long>(parser_wait_ms) * 1000;
     if (timeout_us < 0 || parser_us < timeout_us) timeout_us = parser_us;
   }
-  pollfd fds[2] = {{options_.in_fd, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{options_.in_fd, POLLIN, 0}, {process_signals::WakeFd(), POLLIN, 0}};
   const nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
   timespec ts{};
   if (timeout_us >= 0) {
@@ -367,9 +367,9 @@ void TerminalBackend::Pump(long long timeout_us) {
   }
   // A signal that ends the run while the flow waits here is acted on below,
   // in the main flow.
-  terminal_signals::SetWaiting(true);
+  process_signals::SetWaiting(true);
   const int ready = ppoll(fds, nfds, timeout_us >= 0 ? &ts : nullptr, nullptr);
-  terminal_signals::SetWaiting(false);
+  process_signals::SetWaiting(false);
 
   // Time first, then the bytes: what waited out the timeout before these
   // bytes came is settled on its own.
@@ -398,7 +398,6 @@ void TerminalBackend::Pump(long long timeout_us) {
   if (active_) TakeParsedKeys();
   pumping_ = false;
   if (hung_up && active_) {  // the terminal went away without a SIGHUP
-    terminal_signals::EndChild();
     Restore();
     Terminate(128 + SIGHUP);
   }
@@ -427,7 +426,7 @@ bool TerminalBackend::KeyWaiting(const Display& display) {
   }
   DropMouseAhead();
   if (inputs_.empty()) {
-    const bool input = terminal_signals::TakeInput();
+    const bool input = process_signals::TakeInput();
     if (!async_input_ || input || more_input_ || due || parser_.MsUntilTimeout() >= 0) Pump(0);
     DropMouseAhead();
   }

@@ -1,11 +1,11 @@
 #include "window/window_backend.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 #include "pc/break_keys.h"
 #include "platform/close_guard.h"
+#include "platform/process_signals.h"
 #include "platform/run_time.h"
 #include "vga/tone_synth.h"
 #include "window/key_map.h"
@@ -24,13 +24,6 @@ constexpr int kMaxQueuedMs = 400;
 constexpr std::int16_t kAmplitude = 6000;
 
 const Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
-
-// SIGINT from outside is a break too, as in the terminal: the handler only
-// counts, PumpEvents calls the break handler.
-volatile std::sig_atomic_t pending_interrupts = 0;
-extern "C" void CountInterrupt(int) {
-  pending_interrupts = pending_interrupts + 1;
-}
 
 std::uint64_t NowNs() {
   static const std::uint64_t kFreq = SDL_GetPerformanceFrequency();
@@ -87,11 +80,13 @@ bool WindowBackend::Open(const Options& options) {
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_ENABLE);
   OpenAudio();
-  struct sigaction count {};
-  count.sa_handler = &CountInterrupt;
-  sigemptyset(&count.sa_mask);
-  pending_interrupts = 0;
-  sigint_caught_ = sigaction(SIGINT, &count, &old_sigint_) == 0;
+  std::string signal_error;
+  signals_installed_ = process_signals::Install(signal_error);
+  if (!signals_installed_) {
+    error_ = signal_error;
+    Restore();
+    return false;
+  }
   epoch_ns_ = NowNs();
   have_shown_ = false;
   return true;
@@ -117,10 +112,6 @@ void WindowBackend::OpenAudio() {
 }
 
 void WindowBackend::Restore() {
-  if (sigint_caught_) {
-    sigaction(SIGINT, &old_sigint_, nullptr);
-    sigint_caught_ = false;
-  }
   if (audio_ != 0) {
     // Let the last tones (the closing Beep) finish, but never wait long.
     const std::uint64_t give_up = SDL_GetTicks64() + 300;
@@ -136,6 +127,10 @@ void WindowBackend::Restore() {
   renderer_ = nullptr;
   window_ = nullptr;
   if (was_open) SDL_Quit();
+  if (signals_installed_) {
+    process_signals::Uninstall();
+    signals_installed_ = false;
+  }
 }
 
 bool WindowBackend::CursorPhase(std::uint64_t now_ms) const {
@@ -231,12 +226,22 @@ void WindowBackend::DropMouseAhead() {
   while (!inputs_.empty() && inputs_.front().IsMouse()) inputs_.pop_front();
 }
 
+void WindowBackend::HandleSignals() {
+  if (!signals_installed_ || !process_signals::Pending()) return;
+  process_signals::Drain();
+  for (int n = process_signals::TakeInterrupts(); n > 0; --n) CallBreakHandler();
+  if (process_signals::TakeStop()) {
+    // Nothing to give back first: the window stays as it is while stopped.
+    process_signals::StopSelf();
+    have_shown_ = false;
+  }
+  // Whatever covered the window meanwhile is gone only once it is drawn.
+  if (process_signals::TakeContinue()) have_shown_ = false;
+}
+
 void WindowBackend::PumpEvents() {
   if (!IsOpen()) return;
-  while (pending_interrupts > 0) {
-    pending_interrupts = pending_interrupts - 1;
-    CallBreakHandler();
-  }
+  HandleSignals();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }

@@ -8,7 +8,15 @@
 // Closing the window asks close_guard.h: refused, it sounds the Beep and the
 // program goes on; allowed, the close action ends the program (by default
 // as Bye does). Ctrl-C, Ctrl-Break and SIGINT from outside call the break
-// handler (break_keys.h); SIGINT is caught only while the window is open.
+// handler (break_keys.h).
+//
+// While the window is open the process's signal handlers are installed
+// (process_signals.h). The window never waits on their self-pipe, so
+// SIGTERM and SIGHUP end the process from the handler at once, whatever the
+// program is doing, with 128 + the signal. SIGTSTP (Ctrl-Z in the shell
+// that started the program) stops the process at the next look at the
+// events, leaving the window as it is; once continued (fg), or after a stop
+// from elsewhere, the whole picture is drawn again.
 //
 // The mouse pointer shows over the window. While mouse reporting is on,
 // buttons and the wheel come as mouse events in cells of the screen
@@ -16,7 +24,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <cstdint>
 #include <deque>
@@ -53,7 +60,7 @@ class WindowBackend final : public Backend {
 
   // Takes every event SDL has waiting: keys into the queue, the break keys
   // (and the SIGINTs received) to the break handler, a close request to the
-  // close guard, exposure to a redraw.
+  // close guard, exposure to a redraw; stops on SIGTSTP.
   void PumpEvents();
   std::size_t KeysQueued() const;
 
@@ -84,6 +91,8 @@ class WindowBackend final : public Backend {
   // (throttled) skips it when the last frame went out only just now.
   void Show(const Display& display, bool throttled);
   void HandleEvent(const SDL_Event& event);
+  // Acts on the signals that have come: breaks, a stop, a continue.
+  void HandleSignals();
   bool CursorPhase(std::uint64_t now_ms) const;
   void OpenAudio();
   void HandleMouse(const SDL_Event& event);
@@ -99,8 +108,7 @@ class WindowBackend final : public Backend {
   int audio_rate_ = 0;
   int scale_ = 1;
   std::string error_;
-  bool sigint_caught_ = false;
-  struct sigaction old_sigint_ {};
+  bool signals_installed_ = false;
 
   std::deque<Input> inputs_;
   bool mouse_on_ = false;

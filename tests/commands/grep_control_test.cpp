@@ -139,7 +139,7 @@ class GrepControlTest : public CommandTest {
   void Grep(const std::vector<std::string>& keys) {
     StringList keywords;
     Fill(keywords, keys);
-    failed_ = !GrepSpells(*catalogue_, keywords, session_->texts);
+    failed_ = GrepSpells(*catalogue_, keywords, session_->texts) == GrepEnd::kFailed;
   }
   void NewCatalogue(const std::vector<SpellEntry>& spells) {
     ResetCatalogue();

@@ -6,7 +6,7 @@
 // lines, lines longer than 255 characters, descriptions longer than a file
 // buffer, spells starting mid-line or past the end of their file, in the
 // files' order or any other (as loaded from an index in another order, or
-// as a sort leaves it, with the sort's array of the nodes), every
+// as a sort leaves it), every
 // level and school set, reversible or not; keywords taken from the text,
 // the names, the record lines and the markup, or made up; memory budgets
 // from too little for one line to plenty; and runs broken off by Esc.
@@ -192,8 +192,8 @@ class GrepEquivalenceTest : public CommandTest {
     return tags;
   }
   // The catalogue of the round, sorted as a user sorts it in some rounds
-  // (by level or name, either way: the sort keeps its array of the
-  // nodes); the round's records then follow the catalogue's new order.
+  // (by level or name, either way); the round's records then follow the
+  // catalogue's new order.
   void MakeCatalogue(Round& round, Random& r) {
     ResetCatalogue();
     for (const auto& rec : round.records) catalogue_->AddRecord(rec);
@@ -235,7 +235,8 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
     memory.SetBudget(memory.Used() + room);
     bool plain_failed = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed);
-    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round), session_->texts);
+    const bool grep_failed =
+        GrepSpells(*catalogue_, Keywords(round), session_->texts) == GrepEnd::kFailed;
     memory.SetBudget(budget);
 
     ASSERT_EQ(grep_failed, plain_failed);
@@ -255,10 +256,9 @@ TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
 }
 
 // Esc, waiting from some moment of the run on, ends it at the spell the
-// run is at when the key is first seen, however much of the catalogue was
-// looked at ahead: the spells up to that one (itself included) are tagged
-// as the plain grep tags them, the ones after it keep the tags they had,
-// and "Search canceled." is shown.
+// run is at when the key is first seen: the spells up to that one (itself
+// included) are tagged as the plain grep tags them, the ones after it keep
+// the tags they had, and "Search canceled." is shown.
 TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
   Random r(20261225);
   int stopped = 0;
@@ -295,7 +295,7 @@ TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
         read_at = index.at(catalogue_->GetCursor());
     };
     Vm().screens_at_reads.clear();
-    const bool done = GrepSpells(*catalogue_, Keywords(round), session_->texts);
+    const bool done = GrepSpells(*catalogue_, Keywords(round), session_->texts) != GrepEnd::kFailed;
     Vm().on_poll = nullptr;
     Vm().on_key_read = nullptr;
     ASSERT_TRUE(done);
@@ -365,7 +365,8 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
     EXPECT_TRUE(unreadable);
     Vm().screens_at_reads.clear();
     Vm().Type(" ");  // the message
-    const bool grep_failed = !GrepSpells(*catalogue_, Keywords(round), session_->texts);
+    const bool grep_failed =
+        GrepSpells(*catalogue_, Keywords(round), session_->texts) == GrepEnd::kFailed;
     ASSERT_EQ(grep_failed, plain_failed);
     EXPECT_TRUE(Showed("Error reading spell file.")) << "round " << n;
     ASSERT_EQ(Tags(), want) << "round " << n;

@@ -58,6 +58,7 @@ grimwell --h|--help --home-catalogue
 grimwell |catalogue spells
 grimwell sp|spells
 grimwell catalogue |
+grimwell --home-catalogue |
 grimwell-vga --v|--version
 grimwell-vga |catalogue spells
 grimwell-index --|--help --list --order --version

@@ -71,6 +71,8 @@ e2e_quit
 diff -r "$prefix/share/grimwell/demo" "$home/spells" > "$E2E_TMP/diff" ||
   e2e_fail "~/spells is not the demo: $(head -n 5 "$E2E_TMP/diff")"
 [ -z "$(find "$home/spells" ! -perm -u+w)" ] || e2e_fail "~/spells has files the user cannot change"
+[ "$(stat -c %a "$home/spells")" = "$(stat -c %a "$prefix/share/grimwell/demo" | sed 's/^5/7/')" ] ||
+  e2e_fail "~/spells has mode $(stat -c %a "$home/spells"), the demo $(stat -c %a "$prefix/share/grimwell/demo")"
 [ "$(ls -A "$home")" = spells ] || e2e_fail "the home holds: $(ls -A "$home")"
 # A later start keeps what is there, even an emptied index.
 : > "$home/spells/SPELLS.IDX"

@@ -3,6 +3,8 @@
 #include "window/window_backend.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -255,6 +257,35 @@ TEST(WindowBackendAudio, WithoutAnAudioDeviceTheWindowOpensAndStaysSilent) {
   } else {
     unsetenv("SDL_AUDIODRIVER");
   }
+}
+
+// SIGTSTP (Ctrl-Z in the shell that started the program) stops the process
+// at the next look at the events; once continued, the whole picture is
+// drawn again, though the display did not change.
+TEST(WindowBackendSignals, SigtstpStopsTheProcessAndContinueDrawsAgain) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setpgid(0, 0);  // a job of its own that can be stopped
+    alarm(10);      // a child that is never continued fails as SIGALRM
+    testing::UseOffscreenSdl();
+    WindowBackend backend;
+    if (!backend.Open(WindowBackend::Options{"stop", 1})) _exit(90);
+    Display display;
+    display.At(1, 1) = Cell{'z', 0x07};
+    backend.Present(display);
+    raise(SIGTSTP);
+    if (backend.frames_shown != 1) _exit(91);  // nothing happens in the handler
+    backend.KeyWaiting(display);
+    _exit(backend.frames_shown == 2 ? 0 : 92);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  kill(pid, SIGCONT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(CloseGuard, WithoutAGuardClosingEndsTheProgramWithExitCodeZero) {
