@@ -490,13 +490,16 @@ const GrimwellPage = (() => {
       }
       list.append(li);
     }
+    // The choice the user made stays while it is there.
     const select = $('catalogues');
+    const chosen = select.value || current;
+    const names = catalogues(fs).sort();
     select.textContent = '';
-    for (const name of catalogues(fs).sort()) {
+    for (const name of names) {
       const option = document.createElement('option');
       option.value = name;
       option.textContent = name;
-      option.selected = name === current;
+      option.selected = name === (names.includes(chosen) ? chosen : current);
       select.append(option);
     }
     if (navigator.storage && navigator.storage.estimate) {
