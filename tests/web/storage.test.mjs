@@ -154,3 +154,33 @@ test('a storage that refuses a write fails the save as a full disk; the old file
   assert.ok(kept.equals(readFileSync(join(kDemo, 'SPELLS.IDX'))));
   assert.deepEqual(problems, []);
 });
+
+test('a switch waits for Bye while spells are loaded; a catalogue is deleted only when asked', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await Promise.all([page.waitForEvent('load'),
+    page.setInputFiles('#import-json', join(kSourceDir, 'tests/web/fixtures/three_spells.json'))]);
+  await waitForScreen(page, kMainMenu);
+  await loadIndex(page, 3);
+  await page.locator('#catalogues').selectOption('demo');
+  await page.locator('#switch').click();
+  await page.locator('#panel-word', {hasText: 'end it with Bye'}).waitFor();
+  await typeKeys(page, 'B');
+  await waitForScreen(page, 'Quit program?');
+  await typeKeys(page, 'Y');
+  await page.locator('#ended').waitFor({state: 'visible'});
+  await Promise.all([page.waitForEvent('load'), page.locator('#switch').click()]);
+  await waitForScreen(page, kMainMenu);
+  assert.equal(await page.locator('#catalogue-name').textContent(), 'demo');
+  // The first answer is no: the catalogue stays; then yes.
+  await page.locator('#catalogues').selectOption('THREE_SP');
+  page.once('dialog', (d) => d.dismiss());
+  await page.locator('#delete').click();
+  assert.equal(await page.locator('#catalogues option', {hasText: 'THREE_SP'}).count(), 1);
+  page.once('dialog', (d) => d.accept());
+  await page.locator('#delete').click();
+  await page.locator('#panel-word', {hasText: 'is deleted'}).waitFor();
+  await reloadToMainMenu(page);
+  assert.equal(await page.locator('#catalogues option', {hasText: 'THREE_SP'}).count(), 0);
+  assert.deepEqual(problems, []);
+});

@@ -493,13 +493,13 @@ const GrimwellPage = (() => {
     // The choice the user made stays while it is there.
     const select = $('catalogues');
     const chosen = select.value || current;
-    const names = catalogues(fs).sort();
+    const known = catalogues(fs).sort();
     select.textContent = '';
-    for (const name of names) {
+    for (const name of known) {
       const option = document.createElement('option');
       option.value = name;
       option.textContent = name;
-      option.selected = name === (names.includes(chosen) ? chosen : current);
+      option.selected = name === (known.includes(chosen) ? chosen : current);
       select.append(option);
     }
     if (navigator.storage && navigator.storage.estimate) {
