@@ -133,7 +133,7 @@ void SortRecords(std::vector<SpellRecord>& v, int key, bool ascending) {
 std::unique_ptr<SpellList> ListOf(const std::vector<SpellRecord>& records, std::size_t n) {
   auto list = std::make_unique<SpellList>();
   for (std::size_t i = 0; i < n && i < records.size(); ++i) list->AddRecord(records[i]);
-  list->ReadStatus();
+  list->TakeStatus();
   return list;
 }
 
@@ -269,7 +269,7 @@ void BM_FormatSpellText(benchmark::State& state) {
   std::size_t i = 0;
   long long line_count = 0;
   for (auto _ : state) {
-    if (texts.Format(records[i], lines) != SpellTextEnd::kWhole) {
+    if (FormatSpellText(texts, records[i], lines) != SpellTextEnd::kWhole) {
       state.SkipWithError("a spell of the corpus did not format");
       break;
     }
@@ -321,7 +321,7 @@ void BM_ReadNextSpell(benchmark::State& state) {
   platform::TheDisplay() = platform::Display();
   SpellList catalogue;
   for (const auto& r : FileOrder()) catalogue.AddRecord(r);
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   TagList main_window(18, 5, 62, 22);
   MenuBar menu_bar(24);
   menu_bar.SetVisible(1);

@@ -41,7 +41,7 @@ void RunGrep(benchmark::State& state, long long spells, const char* typed, bool 
   const SpellTexts texts(spells_dir);
   SpellList catalogue;
   for (const auto& r : ReadRecords(dir + "SPELLS.IDX")) catalogue.AddRecord(r);
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   if (catalogue.GetCount() != spells) {
     state.SkipWithError("the catalogue's index did not load");
     return;
@@ -56,14 +56,14 @@ void RunGrep(benchmark::State& state, long long spells, const char* typed, bool 
   for (auto _ : state) {
     state.PauseTiming();
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-    catalogue.ReadStatus();
+    catalogue.TakeStatus();
     state.ResumeTiming();
     const bool failed = GrepSpells(catalogue, keywords, texts) == GrepEnd::kFailed;
     state.PauseTiming();
     tagged = 0;
     for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext())
       tagged += catalogue.IsTagged();
-    catalogue.ReadStatus();
+    catalogue.TakeStatus();
     state.ResumeTiming();
     if (failed) {
       state.SkipWithError("the grep failed");

@@ -31,7 +31,7 @@ constexpr int kShowLines = 24;
 std::vector<std::string> LinesOf(StringList& list) {
   std::vector<std::string> out;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext()) out.push_back(list.CurrentString().str());
-  list.ReadStatus();
+  list.TakeStatus();
   return out;
 }
 
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(platform::TheDisplay().Mode() == mode);
       if (lines.GetCount() > 0) FUZZ_CHECK(show.retraces == 64 * lines.GetCount());
       platform::InstallBackend(&vm);
-      lines.ReadStatus();
+      lines.TakeStatus();
     }
   }
   platform::InstallBackend(nullptr);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(k == UpperAZ(k));
     words.push_back(k);
   }
-  keywords.ReadStatus();
+  keywords.TakeStatus();
   // Every keyword stands in the typed text (upper-cased) in the order typed.
   const std::string typed_up = UpperAZ(ShortString(typed).str());
   std::size_t from = 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kept.push_back(line.str());
     start = end + 1;
   }
-  lines.ReadStatus();
+  lines.TakeStatus();
 
   bool expected = false;
   for (const std::string& line : kept) {
@@ -114,11 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(rec);
     catalogue.AddRecord(rec);
   }
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   std::vector<bool> want;
   for (const SpellRecord& rec : records) {
     StringList text;
-    FUZZ_CHECK(texts.Format(rec, text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(FormatSpellText(texts, rec, text) == SpellTextEnd::kWhole);
     want.push_back(TextHasKeyword(text, keywords));
   }
   FUZZ_CHECK(GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed);
@@ -130,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // about their text file.
   catalogue.Sort(kSortByName, true);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   FUZZ_CHECK(GrepSpells(catalogue, keywords, texts) != GrepEnd::kFailed);
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) {
     StringList text;
-    FUZZ_CHECK(texts.Format(catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
+    FUZZ_CHECK(FormatSpellText(texts, catalogue.CurrentSpell(), text) == SpellTextEnd::kWhole);
     FUZZ_CHECK(catalogue.IsTagged() == TextHasKeyword(text, keywords));
   }
   return 0;

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(read[head + spell.attributes.size() + 1 + b] == spell.body[b]);
     FUZZ_CHECK(read[read.size() - 1].empty() && read[read.size() - 2].empty());
   }
-  list.ReadStatus();
+  list.TakeStatus();
   std::filesystem::remove_all(dir, ec);
 
   // Asking for one class keeps some of the same spells, in the same order,

@@ -66,12 +66,12 @@ int TempFilesLeft() {
 void FormatEach(SpellList& list, bool small_budget) {
   int formatted = 0;
   list.GoFirst();
-  list.ReadStatus();
+  list.TakeStatus();
   while (!list.AtEnd() && formatted < kFormatLimit) {
     const SpellRecord spell = list.CurrentSpell();
     FUZZ_CHECK(list.CurrentText()[0] <= kSpellNameMax);
     StringList lines;
-    const SpellTextEnd end = SpellTexts().Format(spell, lines);
+    const SpellTextEnd end = FormatSpellText(SpellTexts(), spell, lines);
     const bool open_failed = end == SpellTextEnd::kUnreadable;
     const bool read_failed = end == SpellTextEnd::kListRefused;
     // Every number up to 18 names a text file that is there.
@@ -96,7 +96,7 @@ void FormatEach(SpellList& list, bool small_budget) {
     list.GoNext();
     ++formatted;
   }
-  list.ReadStatus();
+  list.TakeStatus();
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.GoFirst();
     ListNode* cursor = list.GetCursor();
     list.Sort(key, ascending);
-    list.ReadStatus();
+    list.TakeStatus();
     FUZZ_CHECK(list.GetCursor() == cursor);
     CheckLinks(list);
     std::vector<Record> sorted;
@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(saved == expected);
     }
     FUZZ_CHECK(TempFilesLeft() == 0);
-    list.ReadStatus();
+    list.TakeStatus();
   }
   // Every node gave its bytes back.
   FUZZ_CHECK(platform::TheMemory().Used() == 0);

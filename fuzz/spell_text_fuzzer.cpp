@@ -25,7 +25,7 @@ namespace {
 std::vector<std::string> Lines(StringList& list) {
   std::vector<std::string> out;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext()) out.push_back(list.CurrentString().str());
-  list.ReadStatus();
+  list.TakeStatus();
   return out;
 }
 
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (small_budget) platform::TheMemory().SetBudget(budget % 4096);
   {
     StringList lines;
-    const SpellTextEnd end = SpellTexts().Format(spell, lines);
+    const SpellTextEnd end = FormatSpellText(SpellTexts(), spell, lines);
     const bool open_failed = end == SpellTextEnd::kUnreadable;
     const bool read_failed = end == SpellTextEnd::kListRefused;
     FUZZ_CHECK(open_failed == (spell.text_file >= kSpellTextFileCount));

@@ -1,8 +1,30 @@
 #include "base/utf8.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace grimwell {
+namespace {
+
+// The range of a sequence's second byte after its lead: narrower where the
+// lead alone would allow overlong forms, surrogates or code points past
+// U+10FFFF.
+std::pair<std::uint8_t, std::uint8_t> SecondByteRange(std::uint8_t lead) {
+  switch (lead) {
+    case 0xE0:
+      return {0xA0, 0xBF};
+    case 0xED:
+      return {0x80, 0x9F};
+    case 0xF0:
+      return {0x90, 0xBF};
+    case 0xF4:
+      return {0x80, 0x8F};
+    default:
+      return {0x80, 0xBF};
+  }
+}
+
+}  // namespace
 
 Utf8Decoded DecodeUtf8(std::string_view bytes) {
   using Kind = Utf8Decoded::Kind;
@@ -26,15 +48,8 @@ Utf8Decoded DecodeUtf8(std::string_view bytes) {
   for (std::size_t i = 1; i < need; ++i) {
     if (i >= bytes.size()) return {Kind::kIncomplete, 0, i};
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    std::uint8_t lo = 0x80;
-    std::uint8_t hi = 0xBF;
-    if (i == 1) {  // the second byte rules out overlong forms, surrogates and
-                   // code points past U+10FFFF
-      if (lead == 0xE0) lo = 0xA0;
-      if (lead == 0xED) hi = 0x9F;
-      if (lead == 0xF0) lo = 0x90;
-      if (lead == 0xF4) hi = 0x8F;
-    }
+    const auto [lo, hi] =
+        i == 1 ? SecondByteRange(lead) : std::pair<std::uint8_t, std::uint8_t>{0x80, 0xBF};
     if (byte < lo || byte > hi) return {Kind::kInvalid, 0, i};
     ch = (ch << 6) | (byte & 0x3F);
   }

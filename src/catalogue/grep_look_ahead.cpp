@@ -50,7 +50,7 @@ bool GrepLookAhead::Note(SpellList& catalogue, GrepShortcut& shortcut,
     order.push_back((std::uint64_t{spell.text_file} << kFileShift) |
                     (std::uint64_t{spell.text_position} << kPositionShift) | place);
   }
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   return !in_file_order;
 }
 

@@ -14,7 +14,7 @@ bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
       mapped != nullptr && mapped->Size() >= kSpellRecordSize) {
     const bool whole = mapped->Size() % kSpellRecordSize == 0;
     list.AddMappedRecords(std::move(mapped));
-    return list.ReadStatus() == ListStatus::kOk && whole;
+    return list.TakeStatus() == ListStatus::kOk && whole;
   }
   platform::RecordFile file(kSpellRecordSize);
   if (!file.OpenRead(file_name.view())) return false;
@@ -30,7 +30,7 @@ bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
     failed = !file.ReadRecords(left, records, count);
     if (!failed) {
       list.AddRecords(records, count);
-      failed = list.ReadStatus() != ListStatus::kOk;
+      failed = list.TakeStatus() != ListStatus::kOk;
     }
   }
   file.Close();
@@ -39,7 +39,7 @@ bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
 
 bool SaveIndexFile(const ShortString& file_name, SpellList& list) {
   list.GoFirst();
-  list.ReadStatus();  // an empty list leaves no status behind
+  list.TakeStatus();  // an empty list leaves no status behind
   platform::RecordFile file(kSpellRecordSize);
   if (!file.Create(file_name.view())) return false;
   bool failed = false;
@@ -49,7 +49,7 @@ bool SaveIndexFile(const ShortString& file_name, SpellList& list) {
     failed = !file.Write(record);
     if (!failed) {
       list.GoNext();
-      failed = list.ReadStatus() != ListStatus::kOk;
+      failed = list.TakeStatus() != ListStatus::kOk;
     }
   }
   // Only a complete save takes the old file's place.

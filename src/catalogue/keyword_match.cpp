@@ -41,7 +41,7 @@ KeywordMatcher::KeywordMatcher(StringList& keywords) {
     const std::uint8_t* text = keywords.CurrentText();
     if (text != nullptr) keys_.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
   }
-  keywords.ReadStatus();
+  keywords.TakeStatus();
   bool joinable = true;
   for (const std::string& key : keys_) joinable = joinable && key.find(kJoin) == std::string::npos;
   if (joinable) text_.reset(new (std::nothrow) char[kTextRoom + kLoad]);

@@ -115,7 +115,7 @@ class Measuring {
 // Appends a line; false when the list reported a status.
 bool Append(StringList& lines, const ShortString& line) {
   lines.AddString(line);
-  return lines.ReadStatus() == ListStatus::kOk;
+  return lines.TakeStatus() == ListStatus::kOk;
 }
 
 // The formatter's part of a walk: the lines it appends for the file's
@@ -187,9 +187,9 @@ bool SpellTexts::Open(std::uint8_t text_file, platform::TextReader& file) const 
   return file.Open(path.view());
 }
 
-SpellTextEnd SpellTexts::Format(const SpellRecord& spell, StringList& lines) const {
+SpellTextEnd FormatSpellText(const SpellTexts& texts, const SpellRecord& spell, StringList& lines) {
   platform::TextReader file;
-  if (!Open(spell, file)) return SpellTextEnd::kUnreadable;
+  if (!texts.Open(spell, file)) return SpellTextEnd::kUnreadable;
   return FormatSpellTextFrom(file, spell, lines);
 }
 

@@ -46,22 +46,23 @@ class SpellTexts {
   }
   bool Open(std::uint8_t text_file, platform::TextReader& file) const;
 
-  // Appends the formatted description of spell to lines (callers pass an
-  // empty list):
-  //   "~E+~~C~** <name> **~E-~~L~"
-  //   "~E+~~C~<school line>~E-~~L~"
-  //   "~I+~* Reversible *~I-~"            (reversible spells only)
-  //   ""
-  //   "~E+~Level~E-~: <level>"
-  //   the attribute lines, "~E+~<name>~E-~:<value>", and the empty line after them
-  //   the body lines as read, up to and with two empty lines, or to the end
-  // The file is the one Open opens. Nothing is appended when it cannot be
-  // opened; the lines appended before any other failure stay.
-  [[nodiscard]] SpellTextEnd Format(const SpellRecord& spell, StringList& lines) const;
-
  private:
   BasicShortString<80> dir_;
 };
+
+// Appends the formatted description of spell to lines (callers pass an
+// empty list):
+//   "~E+~~C~** <name> **~E-~~L~"
+//   "~E+~~C~<school line>~E-~~L~"
+//   "~I+~* Reversible *~I-~"            (reversible spells only)
+//   ""
+//   "~E+~Level~E-~: <level>"
+//   the attribute lines, "~E+~<name>~E-~:<value>", and the empty line after them
+//   the body lines as read, up to and with two empty lines, or to the end
+// The file is the one texts.Open opens. Nothing is appended when it cannot
+// be opened; the lines appended before any other failure stay.
+[[nodiscard]] SpellTextEnd FormatSpellText(const SpellTexts& texts, const SpellRecord& spell,
+                                           StringList& lines);
 
 // The spell text files of a run over many spells: each is opened the first
 // time a spell needs it and stays open to the end of the run, so spells that
@@ -80,7 +81,7 @@ class SpellTextFiles {
   std::array<platform::TextReader, kSpellTextFileCount> files_;
 };
 
-// SpellTexts::Format on a text file the caller already holds open (the
+// FormatSpellText on a text file the caller already holds open (the
 // spell's own file, from SpellTexts::Open): the reading starts at the spell's byte and
 // the file stays open, so a caller walking many spells of one file opens it
 // once.

@@ -30,6 +30,19 @@ enum class WalkEnd {
 //                                them ends after this step as kUnreadable)
 //   bool Attribute(const Line&); each attribute line, the empty one too
 //   bool Body(const Line&);      each body line, the empty ones too
+// Walks one part of the entry: step takes each next line until the text
+// ends or over() says the part is; kWhole when it ended so.
+template <typename Lines, typename Over, typename Step>
+WalkEnd WalkPart(Lines& lines, typename Lines::Line& line, Over over, Step step) {
+  bool end = false;
+  for (;;) {
+    if (!lines.AtEnd(end)) return WalkEnd::kUnreadable;
+    if (end || over()) return WalkEnd::kWhole;
+    if (!lines.Read(line)) return WalkEnd::kUnreadable;
+    if (!step(line)) return WalkEnd::kStopped;
+  }
+}
+
 template <typename Lines, typename Visit>
 WalkEnd WalkSpellText(Lines& lines, bool reversible, Visit& visit) {
   typename Lines::Line line{};
@@ -37,25 +50,23 @@ WalkEnd WalkSpellText(Lines& lines, bool reversible, Visit& visit) {
   if (!visit.Heading(read)) return WalkEnd::kStopped;
   if (!read) return WalkEnd::kUnreadable;
 
-  bool end = false;
+  using Line = typename Lines::Line;
   bool last_empty = false;
-  for (;;) {
-    if (!lines.AtEnd(end)) return WalkEnd::kUnreadable;
-    if (end || last_empty) break;
-    if (!lines.Read(line)) return WalkEnd::kUnreadable;
-    last_empty = line.empty();
-    if (!visit.Attribute(line)) return WalkEnd::kStopped;
-  }
+  const WalkEnd attributes = WalkPart(
+      lines, line, [&] { return last_empty; },
+      [&](const Line& attribute) {
+        last_empty = attribute.empty();
+        return visit.Attribute(attribute);
+      });
+  if (attributes != WalkEnd::kWhole) return attributes;
 
   int empties = 0;
-  for (;;) {
-    if (!lines.AtEnd(end)) return WalkEnd::kUnreadable;
-    if (end || empties >= 2) break;
-    if (!lines.Read(line)) return WalkEnd::kUnreadable;
-    empties = line.empty() ? empties + 1 : 0;
-    if (!visit.Body(line)) return WalkEnd::kStopped;
-  }
-  return WalkEnd::kWhole;
+  return WalkPart(
+      lines, line, [&] { return empties >= 2; },
+      [&](const Line& body) {
+        empties = body.empty() ? empties + 1 : 0;
+        return visit.Body(body);
+      });
 }
 
 }  // namespace grimwell

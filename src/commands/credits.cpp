@@ -58,7 +58,7 @@ bool ReadCredits(StringList& lines) {
       break;
     }
     lines.AddString(CentreCredit(line));
-    if (lines.ReadStatus() != ListStatus::kOk) read = false;
+    if (lines.TakeStatus() != ListStatus::kOk) read = false;
   }
   file.Close();
   return read;
@@ -121,7 +121,7 @@ void FadeCredits(StringList& lines) {
     platform::DiscardKeys();
     fresh = old;
   }
-  lines.ReadStatus();
+  lines.TakeStatus();
   platform::DiscardKeys();
   SetVideoMode(before);
 }

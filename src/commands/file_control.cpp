@@ -60,7 +60,7 @@ void LoadIndexControl(TagList& main_window, SpellList& catalogue, std::string_vi
   if (!LoadIndexFile(name, catalogue)) {
     catalogue.Clear();
     DeactivateView(main_window);
-    catalogue.ReadStatus();
+    catalogue.TakeStatus();
     main_window.TakeStatus();
     MessageBox("Disk or memory error. Data lost");
   } else {

@@ -137,7 +137,7 @@ bool ParseKeywords(const ShortString& text, StringList& keywords) {
       keyword.SetLength(keyword.size() - 1);
     position = static_cast<std::int16_t>(position + static_cast<std::int16_t>(keyword.size()));
     keywords.AddString(keyword);
-    if (keywords.ReadStatus() != ListStatus::kOk) return false;
+    if (keywords.TakeStatus() != ListStatus::kOk) return false;
   }
   return true;
 }

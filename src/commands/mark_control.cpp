@@ -1,5 +1,6 @@
 #include "commands/mark_control.h"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,7 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
   bool made = true;
   for (const ShortString& entry : entries) {
     AddEntry(list, entry.view(), payload);
-    if (list.ReadStatus() != ListStatus::kOk) {
+    if (list.TakeStatus() != ListStatus::kOk) {
       made = false;
       break;
     }
@@ -75,7 +76,7 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
       if (list.IsTagged()) selection |= std::uint32_t{1} << n;
       list.GoNext();
     }
-    list.ReadStatus();
+    list.TakeStatus();
   }
   dialog.Hide();
   if (!made) return std::nullopt;
@@ -94,7 +95,7 @@ template <typename Fits>
   while (!catalogue.AtEnd()) {
     const std::uint8_t* bytes =
         fetch == Fetch::kName ? catalogue.CurrentText() : catalogue.CurrentRecord();
-    if (catalogue.ReadStatus() != ListStatus::kOk || bytes == nullptr) {
+    if (catalogue.TakeStatus() != ListStatus::kOk || bytes == nullptr) {
       MessageBox("Data corrupted!");
       return false;
     }
@@ -157,7 +158,7 @@ bool ActSpell(SpellList& catalogue, MarkAction action) {
       MessageBox("SYSTEM ERROR IN ACTSPELL");
       break;
   }
-  return catalogue.ReadStatus() == ListStatus::kOk;
+  return catalogue.TakeStatus() == ListStatus::kOk;
 }
 
 void MarkName(SpellList& catalogue, MarkAction action) {
@@ -214,14 +215,14 @@ bool MarkReversible(SpellList& catalogue, MarkAction action) {
       return false;
     }
     catalogue.GoNext();
-    if (catalogue.ReadStatus() != ListStatus::kOk) return false;
+    if (catalogue.TakeStatus() != ListStatus::kOk) return false;
   }
   return true;
 }
 
 bool SpMarkAll(SpellList& catalogue, MarkAction action) {
   catalogue.GoFirst();
-  if (catalogue.ReadStatus() != ListStatus::kOk) {
+  if (catalogue.TakeStatus() != ListStatus::kOk) {
     MessageBox("SYSTEM ERROR IN SPMARKALL");
     return false;
   }
@@ -234,6 +235,7 @@ bool SpMarkAll(SpellList& catalogue, MarkAction action) {
 
 std::optional<SchoolSet> SelectSchools() {
   std::vector<ShortString> entries;
+  entries.reserve(std::size(kSchoolName));
   for (const char* name : kSchoolName) {
     entries.push_back(ShortString(" ") + ShortString(name).Copy(1, 20));
   }
@@ -258,7 +260,7 @@ std::optional<bool> AskReversible() {
   AddEntry(list, "                  Yes", kReversiblePayload);
   AddEntry(list, "                  No", kReversiblePayload);
   std::optional<bool> answer;
-  if (list.ReadStatus() == ListStatus::kOk) {
+  if (list.TakeStatus() == ListStatus::kOk) {
     dialog.SetList(&list);
     dialog.SetVisible(1);
     dialog.SetActive(1);

@@ -15,7 +15,7 @@ bool PurgeControl(Session& session) {
 
   catalogue.GoFirst();
   catalogue.DeleteWhereTag(0);
-  if (catalogue.ReadStatus() != ListStatus::kOk) return false;
+  if (catalogue.TakeStatus() != ListStatus::kOk) return false;
 
   if (catalogue.GetCount() == 0) {
     // The window must not keep a node that is gone: attaching the empty

@@ -24,7 +24,7 @@ constexpr std::uint8_t kReaderColour = 0x0E;
 bool MoveOn(SpellList& catalogue, ReadCommand command) {
   do {
     catalogue.GoNext();
-    if (catalogue.ReadStatus() != ListStatus::kOk) return false;
+    if (catalogue.TakeStatus() != ListStatus::kOk) return false;
   } while (command == ReadCommand::kNextTaggedSpell && !catalogue.AtEnd() && !catalogue.IsTagged());
   return true;
 }
@@ -38,7 +38,8 @@ bool ReadSpells(TextViewer& reader, Session& session) {
     lines.Clear();
     if (catalogue.CurrentRecord() == nullptr) return false;
     // A text the list took only in part is shown as far as it goes.
-    if (session.texts.Format(catalogue.CurrentSpell(), lines) == SpellTextEnd::kUnreadable) {
+    if (FormatSpellText(session.texts, catalogue.CurrentSpell(), lines) ==
+        SpellTextEnd::kUnreadable) {
       MessageBox("Error reading spell file.");
       return true;
     }

@@ -54,7 +54,7 @@ bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& patt
   // The search begins with the spell after the highlighted one.
   main_window.SyncCursor();
   catalogue.GoNext();
-  if (catalogue.ReadStatus() != ListStatus::kOk || main_window.TakeStatus() != ViewStatus::kOk)
+  if (catalogue.TakeStatus() != ListStatus::kOk || main_window.TakeStatus() != ViewStatus::kOk)
     return false;
 
   bool found = false;
@@ -66,7 +66,7 @@ bool FindNext(TagList& main_window, SpellList& catalogue, const SearchText& patt
       found = true;
     } else {
       catalogue.GoNext();
-      if (catalogue.ReadStatus() != ListStatus::kOk) return false;
+      if (catalogue.TakeStatus() != ListStatus::kOk) return false;
     }
   }
 

@@ -130,7 +130,7 @@ double LevelFactor(int magic_rate) {
 // tagged spells. False when the list reports a status.
 bool ClearAllTags(SpellList& catalogue) {
   for (catalogue.GoFirst(); !catalogue.AtEnd(); catalogue.GoNext()) catalogue.ClearTag();
-  return catalogue.ReadStatus() == ListStatus::kOk;
+  return catalogue.TakeStatus() == ListStatus::kOk;
 }
 
 struct Masks {
@@ -274,7 +274,7 @@ SpecialistChoice ChooseSpecialist() {
   StringList names;
   for (const SpecialistKind& kind : kSpecialistTable) {
     names.AddString(kind.name);
-    if (names.ReadStatus() != ListStatus::kOk) return {};
+    if (names.TakeStatus() != ListStatus::kOk) return {};
   }
   dialog.SetList(&names);
   dialog.TakeStatus();
@@ -316,8 +316,8 @@ bool CopyMatching(SpellList& source, SpellList& destination, int spell_level, st
     if (spell.level == spell_level && (spell.schools & mask) != 0) destination.AddRecord(spell);
     source.GoNext();
     // Both statuses are read, so neither stays pending.
-    const bool source_failed = source.ReadStatus() != ListStatus::kOk;
-    const bool destination_failed = destination.ReadStatus() != ListStatus::kOk;
+    const bool source_failed = source.TakeStatus() != ListStatus::kOk;
+    const bool destination_failed = destination.TakeStatus() != ListStatus::kOk;
     if (source_failed || destination_failed) return false;
   }
   return true;
@@ -339,8 +339,8 @@ bool PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, st
     catalogue.SetTag();
     qualifying.DeleteCurrent();
     --count;
-    if (candidates.ReadStatus() != ListStatus::kOk || catalogue.ReadStatus() != ListStatus::kOk ||
-        qualifying.ReadStatus() != ListStatus::kOk) {
+    if (candidates.TakeStatus() != ListStatus::kOk || catalogue.TakeStatus() != ListStatus::kOk ||
+        qualifying.TakeStatus() != ListStatus::kOk) {
       return false;
     }
   }

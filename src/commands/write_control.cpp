@@ -166,7 +166,7 @@ void SkipUntagged(SpellList& catalogue) {
 
 WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
   catalogue.GoFirst();
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   EscWatch esc;
   bool started = false;
   WriteEnd end = WriteEnd::kFinished;
@@ -188,7 +188,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
       break;
     }
     catalogue.GoNext();
-    if (catalogue.ReadStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
+    if (catalogue.TakeStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
   }
   if (end == WriteEnd::kCancelled) MessageBox("Option canceled!");
   return end;
@@ -196,7 +196,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
 
 WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, PrinterDriver& driver) {
   catalogue.GoFirst();
-  catalogue.ReadStatus();
+  catalogue.TakeStatus();
   // Room for the line list object of a description run.
   if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return WriteEnd::kFailed;
   StringList lines;
@@ -207,7 +207,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
     lines.Clear();
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
-    const SpellTextEnd text = texts.Format(catalogue.CurrentSpell(), lines);
+    const SpellTextEnd text = FormatSpellText(texts, catalogue.CurrentSpell(), lines);
     if (text == SpellTextEnd::kListRefused) {
       end = WriteEnd::kFailed;
     } else if (text == SpellTextEnd::kUnreadable) {
@@ -216,7 +216,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
       end = WriteLines(lines, driver, esc, started);
       if (end == WriteEnd::kFinished) {
         catalogue.GoNext();
-        if (catalogue.ReadStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
+        if (catalogue.TakeStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
       }
     }
   }
@@ -237,7 +237,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
 
 WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, bool& started) {
   lines.GoFirst();
-  if (lines.ReadStatus() != ListStatus::kOk) return WriteEnd::kFailed;
+  if (lines.TakeStatus() != ListStatus::kOk) return WriteEnd::kFailed;
   while (!lines.AtEnd()) {
     if (started && esc.Cancelled()) return WriteEnd::kCancelled;
     started = true;

@@ -42,7 +42,7 @@ IniFile::IniFile(std::string_view file_name) {
     first = false;
     if (ok_) {
       lines_->AddString(line);
-      ok_ = lines_->ReadStatus() == ListStatus::kOk;
+      ok_ = lines_->TakeStatus() == ListStatus::kOk;
     }
   }
   file.Close();
@@ -67,11 +67,11 @@ bool IniFile::Find(const ShortString& key) {
   if (!lines_) return false;
   const ShortString wanted = UpperCased(key.view());
   lines_->GoFirst();
-  lookup_failed_ = lines_->ReadStatus() != ListStatus::kOk;
+  lookup_failed_ = lines_->TakeStatus() != ListStatus::kOk;
   while (!lines_->AtEnd() && !lookup_failed_) {
     if (UpperCased(KeyOf(lines_->CurrentString()).view()) == wanted) return true;
     lines_->GoNext();
-    lookup_failed_ = lines_->ReadStatus() != ListStatus::kOk;
+    lookup_failed_ = lines_->TakeStatus() != ListStatus::kOk;
   }
   return false;
 }

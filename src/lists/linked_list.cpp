@@ -45,7 +45,7 @@ void LinkedList::GoNext() {
   cursor_ = cursor_->next;
 }
 
-ListStatus LinkedList::ReadStatus() {
+ListStatus LinkedList::TakeStatus() {
   const ListStatus s = status_;
   status_ = ListStatus::kOk;
   return s;
@@ -234,7 +234,7 @@ void LinkedList::DeleteToEnd() {
 void LinkedList::Clear() {
   GoFirst();
   DeleteToEnd();
-  ReadStatus();
+  TakeStatus();
 }
 
 std::int16_t LinkedList::Compare(const ListNode*, const ListNode*, std::uint16_t) {

@@ -68,7 +68,8 @@ class LinkedList {
   void SetCursor(ListNode* node) { cursor_ = node; }
   ListNode* GetHead() const { return head_; }
   std::uint16_t GetElementSize() const { return element_size_; }
-  ListStatus ReadStatus();
+  // Returns the pending status and clears it.
+  ListStatus TakeStatus();
   // Deletes every element and clears the status: the list is as new.
   void Clear();
   // Stable sort by the virtual comparison; relinks nodes, never copies

@@ -64,7 +64,7 @@ std::string HostPath(std::string_view dos_name) {
 }
 
 std::string ResolveExisting(std::string_view dos_name) {
-  const std::string path = HostPath(dos_name);
+  std::string path = HostPath(dos_name);
   if (path.empty()) return {};
   if (PathExists(path)) return path;
   // Walk the components, matching each without regard to case.
@@ -95,7 +95,7 @@ std::string ResolveExisting(std::string_view dos_name) {
 std::string ResolveForCreate(std::string_view dos_name) {
   std::string existing = ResolveExisting(dos_name);
   if (!existing.empty()) return existing;
-  const std::string path = HostPath(dos_name);
+  std::string path = HostPath(dos_name);
   std::string dir, last;
   SplitLast(path, dir, last);
   if (dir.empty() || dir == "/") return path;

@@ -22,9 +22,8 @@ std::string NameOf(int code, std::span<const LongOption> options) {
   return options[static_cast<std::size_t>(code - kOwnOption)].name;
 }
 
-}  // namespace
-
-CommandLine ReadCommandLine(int argc, char** argv, std::span<const LongOption> options) {
+// getopt_long's table: help, version, then the program's options.
+std::vector<option> LongOptionsOf(std::span<const LongOption> options) {
   std::vector<option> long_options = {{"help", no_argument, nullptr, 'h'},
                                       {"version", no_argument, nullptr, 'V'}};
   for (std::size_t i = 0; i < options.size(); ++i) {
@@ -33,6 +32,36 @@ CommandLine ReadCommandLine(int argc, char** argv, std::span<const LongOption> o
                             kOwnOption + static_cast<int>(i)});
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
+  return long_options;
+}
+
+// Notes in line why getopt_long's answer c ends the reading: an option
+// unknown, or a long one given an argument it does not take. previous is
+// optind before the answer.
+void NoteBadOption(CommandLine& line, int c, int previous, int argc, char** argv,
+                   std::span<const LongOption> options) {
+  // The argument being read: the one before optind once getopt has
+  // stepped past it, the one at optind while it is still inside a group
+  // of short options (-xq).
+  const int at = optind > previous ? optind - 1 : optind;
+  const char* arg = at > 0 && at < argc ? argv[at] : "";
+  if (std::strncmp(arg, "--", 2) != 0) {
+    line.end = CommandLine::End::kUnknownOption;
+    line.bad = std::string("-") + static_cast<char>(optopt);
+  } else if (c == kBadOption && optopt != 0) {
+    // A long option known, given an argument it does not take.
+    line.end = CommandLine::End::kUnwantedArgument;
+    line.bad = "--" + NameOf(optopt, options);
+  } else {
+    line.end = CommandLine::End::kUnknownOption;
+    line.bad = arg;
+  }
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, char** argv, std::span<const LongOption> options) {
+  const std::vector<option> long_options = LongOptionsOf(options);
   const auto is_own = [&](int code) {
     return code >= kOwnOption && code < kOwnOption + static_cast<int>(options.size());
   };
@@ -63,22 +92,7 @@ CommandLine ReadCommandLine(int argc, char** argv, std::span<const LongOption> o
       line.missing = static_cast<std::size_t>(optopt - kOwnOption);
       return line;
     } else {
-      // The argument being read: the one before optind once getopt has
-      // stepped past it, the one at optind while it is still inside a group
-      // of short options (-xq).
-      const int at = optind > previous ? optind - 1 : optind;
-      const char* arg = at > 0 && at < argc ? argv[at] : "";
-      if (std::strncmp(arg, "--", 2) != 0) {
-        line.end = CommandLine::End::kUnknownOption;
-        line.bad = std::string("-") + static_cast<char>(optopt);
-      } else if (c == kBadOption && optopt != 0) {
-        // A long option known, given an argument it does not take.
-        line.end = CommandLine::End::kUnwantedArgument;
-        line.bad = "--" + NameOf(optopt, options);
-      } else {
-        line.end = CommandLine::End::kUnknownOption;
-        line.bad = arg;
-      }
+      NoteBadOption(line, c, previous, argc, argv, options);
       return line;
     }
   }

@@ -373,7 +373,7 @@ std::string FindProgram(std::string_view name) {
     const std::string dir = search.substr(start, end - start);
     start = end + 1;
     if (dir.empty() || dir[0] != '/') continue;  // never the current directory
-    const std::string candidate = dir + "/" + std::string(name);
+    std::string candidate = dir + "/" + std::string(name);
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0) {

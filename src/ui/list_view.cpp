@@ -11,9 +11,9 @@ ViewStatus FromListStatus(ListStatus status) {
     case ListStatus::kOk:
       return ViewStatus::kOk;
     case ListStatus::kNoMemory:
-      return ViewStatus::kListNoMemory;
+      return ViewStatus::kBadRectOrListNoMemory;
     case ListStatus::kNoCurrent:
-      return ViewStatus::kListNoCurrent;
+      return ViewStatus::kAlreadySavedOrListNoCurrent;
   }
   return ViewStatus::kOk;
 }
@@ -45,7 +45,7 @@ void ListView::SetList(LinkedList* list) {
   if (list == nullptr) return;
   list->GoFirst();
   top_ = list->GetCursor();
-  status_ = FromListStatus(list->ReadStatus());
+  status_ = FromListStatus(list->TakeStatus());
 }
 
 LinkedList* ListView::GetList() {

@@ -11,7 +11,7 @@ namespace grimwell {
 Window::Window(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
     : x1_(x1), y1_(y1), x2_(x2), y2_(y2), frame_chars_(kSingleFrame) {
   if (x2 - x1 < 1 || y2 - y1 < 1 || x1 < 1 || y1 < 1 || x2 > ScreenCols() || y2 > ScreenRows()) {
-    status_ = ViewStatus::kBadRect;
+    status_ = ViewStatus::kBadRectOrListNoMemory;
   }
 }
 
@@ -21,7 +21,7 @@ Window::~Window() {
 
 void Window::Show() {
   if (saved_) {
-    status_ = ViewStatus::kAlreadySaved;
+    status_ = ViewStatus::kAlreadySavedOrListNoCurrent;
   } else {
     // The buffer always holds at least the two size bytes.
     const std::int32_t size = std::max<std::int32_t>(SaveSize(x1_, y1_, x2_, y2_), 2);

@@ -16,18 +16,17 @@
 namespace grimwell {
 
 // Status codes of a view.
+// A list view's status after SetList is its list's pending status, by the
+// list's own number, so -1 and -2 each have two meanings; each number has
+// one name, which says both.
 enum class ViewStatus : std::int16_t {
   kOk = 0,
-  kBadRect = -1,       // Init: invalid rectangle
-  kAlreadySaved = -2,  // Show with a background already saved
-  kNothingSaved = -3,  // Hide with nothing saved
-  kNoMemory = -5,      // no memory to save the background
-  kBadMargin = -7,     // SetMargin out of range
-  // A list view's status after SetList is its list's pending status, with
-  // the list's own number: these share theirs with kBadRect and
-  // kAlreadySaved.
-  kListNoMemory = -1,
-  kListNoCurrent = -2,
+  kBadRectOrListNoMemory = -1,        // Init: invalid rectangle; the list refused memory
+  kAlreadySavedOrListNoCurrent = -2,  // Show with a background already saved; the
+                                      // list had no current element (or none at all)
+  kNothingSaved = -3,                 // Hide with nothing saved
+  kNoMemory = -5,                     // no memory to save the background
+  kBadMargin = -7,                    // SetMargin out of range
 };
 
 class Window {

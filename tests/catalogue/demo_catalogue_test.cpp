@@ -168,7 +168,7 @@ TEST_F(DemoFormatTest, EveryEntryFormatsIntoExactlyItsOwnLines) {
     }
 
     StringList list;
-    ASSERT_EQ(SpellTexts().Format(r, list), SpellTextEnd::kWhole);
+    ASSERT_EQ(FormatSpellText(SpellTexts(), r, list), SpellTextEnd::kWhole);
     std::vector<std::string> lines;
     for (list.GoFirst(); !list.AtEnd(); list.GoNext()) lines.push_back(list.CurrentString().str());
 

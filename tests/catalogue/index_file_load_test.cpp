@@ -70,7 +70,7 @@ void PlainLoad(const std::string& path, SpellList& list, bool& failed) {
     failed = !file.Read(record);
     if (!failed) {
       list.Add(record);
-      failed = list.ReadStatus() != ListStatus::kOk;
+      failed = list.TakeStatus() != ListStatus::kOk;
     }
   }
 }

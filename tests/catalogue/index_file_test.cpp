@@ -62,7 +62,7 @@ TEST_F(IndexFileTest, LoadAppendsEveryRecordInOrder) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Kept", "Sleep", "Web"}));
   EXPECT_EQ(list.CurrentSpell().Name(), "Web");
   EXPECT_FALSE(list.IsTagged());
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(IndexFileTest, SizesThatAreNotWholeRecords) {
@@ -128,7 +128,7 @@ TEST_F(IndexFileTest, SaveWritesTheRecordsAsLoadedWithoutTags) {
   failed = !SaveIndexFile(dir.File("OUT.IDX"), list);
   EXPECT_FALSE(failed);
   EXPECT_TRUE(list.AtEnd());
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(dir.Read("OUT.IDX"), raw);
 
   SpellList again;
@@ -145,7 +145,7 @@ TEST_F(IndexFileTest, EmptyListSavesAnEmptyFileOverTheOldOne) {
   bool failed = !SaveIndexFile(dir.File("OLD.IDX"), list);
   EXPECT_FALSE(failed);
   EXPECT_EQ(dir.Read("OLD.IDX"), "");
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(DirEntries(dir), (std::vector<std::string>{"OLD.IDX"}));
 }
 

@@ -40,7 +40,7 @@ void Fill(SpellList& list, std::mt19937& rng, int n) {
     list.AddRecord(r);
     if (rng() % 4 == 0) list.SetTag();
   }
-  list.ReadStatus();
+  list.TakeStatus();
 }
 
 TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
@@ -79,7 +79,7 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
           ++count;
         }
         EXPECT_EQ(count, keyed.GetCount());
-        EXPECT_EQ(keyed.ReadStatus(), ListStatus::kOk);
+        EXPECT_EQ(keyed.TakeStatus(), ListStatus::kOk);
       }
     }
   }

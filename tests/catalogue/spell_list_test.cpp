@@ -60,13 +60,13 @@ TEST_F(SpellListTest, RecordsAreAddedUntaggedAndReadBack) {
   EXPECT_EQ(list.CurrentRecord(), text);
   EXPECT_EQ(list.CurrentData(), text);
   EXPECT_EQ(SpellRecord::FromBytes(list.CurrentRecord()).text_position, 1234u);
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
 
   list.SetCursor(nullptr);
   EXPECT_EQ(list.CurrentRecord(), nullptr);
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kNoCurrent);
   EXPECT_EQ(list.CurrentSpell().name_length, 0);
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kNoCurrent);
 }
 
 // The place of a description, read from the node, is the record's, every
@@ -150,7 +150,7 @@ TEST_F(SpellListTest, CompareByLevelOrByName) {
     list.AddRecord(cases[i].b);
     EXPECT_EQ(list.Compare(list.GetHead(), list.GetHead()->next, cases[i].key), cases[i].result)
         << "case " << i;
-    EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+    EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
   }
 }
 
@@ -159,9 +159,9 @@ TEST_F(SpellListTest, CompareAndFindEqualOnAnEmptyList) {
   other.AddRecord(Spell("A", 1));
   SpellList empty;
   EXPECT_EQ(empty.Compare(other.GetHead(), other.GetHead(), kSortByLevel), 32767);
-  EXPECT_EQ(empty.ReadStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(empty.TakeStatus(), ListStatus::kNoMemory);
   empty.FindEqual(other.GetHead());
-  EXPECT_EQ(empty.ReadStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(empty.TakeStatus(), ListStatus::kNoMemory);
   EXPECT_TRUE(empty.AtEnd());
 }
 
@@ -184,7 +184,7 @@ TEST_F(SpellListTest, FindEqualMatchesLevelAndName) {
   EXPECT_TRUE(list.AtEnd());
   list.FindEqual(picks.GetHead()->next->next);
   EXPECT_TRUE(list.AtEnd());
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(SpellListTest, SortMovesSpellsWithTheirTags) {
@@ -271,9 +271,9 @@ TEST_F(SpellListTest, MemoryRefusalLeavesTheCatalogueAsItWas) {
   SpellList list;
   list.AddRecord(Spell("A", 1));
   list.AddRecord(Spell("B", 1));
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
   list.AddRecord(Spell("C", 1));
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kNoMemory);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(list.CurrentSpell().Name(), "B");
 }

@@ -29,7 +29,7 @@ class SpellTextTest : public VirtualMachineTest {
   // Formats the spell and returns its lines.
   std::vector<std::string> Format(const SpellRecord& spell) {
     StringList list;
-    const SpellTextEnd end = texts_.Format(spell, list);
+    const SpellTextEnd end = FormatSpellText(texts_, spell, list);
     open_failed_ = end == SpellTextEnd::kUnreadable;
     read_failed_ = end == SpellTextEnd::kListRefused;
     std::vector<std::string> out;
@@ -209,7 +209,8 @@ TEST_F(SpellTextTest, FilesThatCannotBeOpened) {
   };
   for (const Case& c : {Case{"missing file", 7}, Case{"number 19", 19}, Case{"number 255", 255}}) {
     StringList list;
-    EXPECT_EQ(texts_.Format(Spell("S", 1, c.file, 0), list), SpellTextEnd::kUnreadable) << c.name;
+    EXPECT_EQ(FormatSpellText(texts_, Spell("S", 1, c.file, 0), list), SpellTextEnd::kUnreadable)
+        << c.name;
     EXPECT_EQ(list.GetCount(), 0) << c.name;
   }
   texts_ = TextsOf(dir_.Path().string() + "/NOSUCHDIR/");
@@ -237,7 +238,7 @@ TEST(SpellTextDirTest, EmptySpellsDirMeansTheCurrentDirectory) {
   TempDir here(true);
   here.Write("PR_8.TXT", "H\r\nRange: 0\r\n");
   StringList list;
-  const SpellTextEnd end = SpellTexts().Format(Spell("S", 7, 18, 0), list);
+  const SpellTextEnd end = FormatSpellText(SpellTexts(), Spell("S", 7, 18, 0), list);
   EXPECT_EQ(end, SpellTextEnd::kWhole);
   list.GoFirst();
   for (int i = 0; i < 4; ++i) list.GoNext();

@@ -19,7 +19,8 @@ TEST_F(CommandFixtureTest, EntriesFormatFromTheirRecords) {
   catalogue_->GoFirst();
   catalogue_->GoNext();
   StringList lines;
-  ASSERT_EQ(session_->texts.Format(catalogue_->CurrentSpell(), lines), SpellTextEnd::kWhole);
+  ASSERT_EQ(FormatSpellText(session_->texts, catalogue_->CurrentSpell(), lines),
+            SpellTextEnd::kWhole);
   lines.GoFirst();
   EXPECT_EQ(lines.CurrentString(), "~E+~~C~** Wall of Fire **~E-~~L~");
   lines.GoNext();

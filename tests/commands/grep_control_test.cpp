@@ -23,13 +23,13 @@ using NameList = std::vector<std::string>;
 std::vector<std::string> Strings(StringList& list) {
   std::vector<std::string> out;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext()) out.push_back(list.CurrentString().str());
-  list.ReadStatus();
+  list.TakeStatus();
   return out;
 }
 
 StringList& Fill(StringList& list, const std::vector<std::string>& items) {
   for (const auto& s : items) list.AddString(s);
-  list.ReadStatus();
+  list.TakeStatus();
   return list;
 }
 
@@ -81,7 +81,7 @@ TEST(ParseKeywordsTest, SplitsAtCommasAndSkipsWhatCannotStartAKeyword) {
 TEST_F(VirtualMachineTest, AKeywordTheListRefusesFailsTheParse) {
   StringList keywords;
   keywords.AddString("FIRE");
-  keywords.ReadStatus();
+  keywords.TakeStatus();
   // Room for no further node.
   platform::TheMemory().SetBudget(platform::TheMemory().Used() + 10);
   EXPECT_FALSE(ParseKeywords("COLD, ICE", keywords));
@@ -216,7 +216,7 @@ TEST_F(GrepControlTest, SpellsOfManyFilesInAnyOrderAreReadFromTheirOwnBytes) {
     SCOPED_TRACE(i);
     catalogue_->GoFirst();
     for (; !catalogue_->AtEnd(); catalogue_->GoNext()) catalogue_->ClearTag();
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     Grep({"WORD" + std::to_string(100 + i)});
     EXPECT_FALSE(failed_);
     EXPECT_EQ(TaggedNames(), NameList{"Spell " + std::to_string(i)});

@@ -164,7 +164,7 @@ class GrepEquivalenceTest : public CommandTest {
   StringList& Keywords(const Round& round) {
     keyword_list_ = std::make_unique<StringList>();
     for (const auto& k : round.keywords) keyword_list_->AddString(ShortString(k));
-    keyword_list_->ReadStatus();
+    keyword_list_->TakeStatus();
     return *keyword_list_;
   }
   // The plain grep: the tags it sets (in catalogue order), whether it failed
@@ -180,7 +180,7 @@ class GrepEquivalenceTest : public CommandTest {
     StringList& keywords = Keywords(round);
     for (const SpellRecord& rec : round.records) {
       StringList lines;
-      const SpellTextEnd end = session_->texts.Format(rec, lines);
+      const SpellTextEnd end = FormatSpellText(session_->texts, rec, lines);
       if (end != SpellTextEnd::kWhole) {
         plain_failed = end == SpellTextEnd::kListRefused;
         unreadable = end == SpellTextEnd::kUnreadable;
@@ -197,7 +197,7 @@ class GrepEquivalenceTest : public CommandTest {
   void MakeCatalogue(Round& round, Random& r) {
     ResetCatalogue();
     for (const auto& rec : round.records) catalogue_->AddRecord(rec);
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     if (r.Chance(40)) {
       catalogue_->Sort(r.Chance(50) ? kSortByName : kSortByLevel, r.Chance(50));
       round.records.clear();
@@ -209,7 +209,7 @@ class GrepEquivalenceTest : public CommandTest {
     std::vector<bool> tags;
     for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
       tags.push_back(catalogue_->IsTagged());
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     return tags;
   }
 
@@ -279,7 +279,7 @@ TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
       before.push_back(catalogue_->IsTagged());
       index[catalogue_->GetCursor()] = static_cast<int>(index.size());
     }
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     const int spells = static_cast<int>(round.records.size());
     // From 0 polls (waiting at once) to past the run's last check.
     Vm().TypeAfterPolls(platform::kEsc, r.Below(spells + spells / 16 + 3));
@@ -358,7 +358,7 @@ TEST_F(GrepEquivalenceTest, AReadFailureEndsTheRunWhereFormattingMeetsIt) {
     round.keywords = {r.Chance(50) ? "FIRE" : "NOWHERE"};
     ResetCatalogue();
     for (const auto& rec : round.records) catalogue_->AddRecord(rec);
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     bool plain_failed = false;
     bool unreadable = false;
     const std::vector<bool> want = PlainGrep(round, plain_failed, unreadable);

@@ -103,7 +103,7 @@ TEST_F(MarkControlTest, NameFragmentFitsAnywhereInAnyCase) {
                    {.name = "Greater Fire Ball"},
                    {.name = "Fly"}});
     catalogue_->AddRecord(long_name);
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     ShowMainWindow();
     Keys("t", "n", c.typed, kEnter);
     Run();
@@ -313,7 +313,7 @@ TEST_F(MarkControlTest, ReversibleAnswerFitsItsByteOnly) {
     odd.SetName("Odd");
     odd.reversible = 2;  // neither answer
     catalogue_->AddRecord(odd);
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     ShowMainWindow();
     // Esc does not leave the question; only an entry chosen with Enter does.
     Keys("t", "r", kEsc);
@@ -413,7 +413,7 @@ TEST_F(MarkControlTest, ActspellRefusesAnUnknownAction) {
   // Off the list, a tag change leaves a status that ActSpell reports.
   catalogue_->SetCursor(nullptr);
   EXPECT_FALSE(ActSpell(*catalogue_, MarkAction::kTag));
-  EXPECT_EQ(catalogue_->ReadStatus(), ListStatus::kOk) << "ActSpell reads the status";
+  EXPECT_EQ(catalogue_->TakeStatus(), ListStatus::kOk) << "ActSpell reads the status";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class SortControlTest : public CommandTest {
       out.push_back(r.Name().str() + "/" + std::to_string(r.level) +
                     (catalogue_->IsTagged() ? "*" : ""));
     }
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     return out;
   }
 };

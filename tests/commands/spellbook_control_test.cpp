@@ -57,7 +57,7 @@ class SpellbookTest : public CommandTest {
     std::vector<bool> flags;
     for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
       flags.push_back(catalogue_->IsTagged());
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     return flags;
   }
   // Tagged spells by spell level.
@@ -65,7 +65,7 @@ class SpellbookTest : public CommandTest {
     std::map<int, int> counts;
     for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext())
       if (catalogue_->IsTagged()) ++counts[catalogue_->CurrentSpell().level];
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     return counts;
   }
   // Appends a spell of level 0 whose schools are the given bits (no text
@@ -76,7 +76,7 @@ class SpellbookTest : public CommandTest {
     r.schools = schools;
     catalogue_->SetCursor(nullptr);
     catalogue_->AddRecord(r);
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
     ASSERT_EQ(Names().back(), "Beyond");
   }
   // The specialist dialog's answer: the entry that many rows down, chosen.
@@ -88,8 +88,9 @@ class SpellbookTest : public CommandTest {
 
 // count spells of the level, named prefix + number, of the given schools.
 std::vector<SpellEntry> Spells(const std::string& prefix, int level, int count,
-                               std::vector<int> schools = {5}) {
+                               const std::vector<int>& schools = {5}) {
   std::vector<SpellEntry> out;
+  out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     out.push_back({.name = prefix + std::to_string(i), .level = level, .schools = schools});
   return out;

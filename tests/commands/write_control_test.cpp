@@ -89,7 +89,7 @@ class WriteControlTest : public CommandTest {
   void MakeTagged(const std::vector<SpellEntry>& spells) {
     MakeCatalogue(spells);
     for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) catalogue_->SetTag();
-    catalogue_->ReadStatus();
+    catalogue_->TakeStatus();
   }
   // Clears the file fault while a question is on screen, as if the disk had
   // room again when the user answers.

@@ -101,22 +101,22 @@ using LinkedListTest = VirtualMachineTest;
 
 TEST_F(LinkedListTest, StatusIsStickyUntilReadAndLaterFailureWins) {
   ItemList list;
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
   list.GoFirst();
   EXPECT_TRUE(list.AtEnd());
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kNoCurrent);
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
 
   list.GoNext();  // off the list: -2
   list.AddItem({1, 0, 0});
   list.GoFirst();  // successes leave the failure in place
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kNoCurrent);
 
   list.GoNext();
   list.GoNext();  // -2
   list.SetTag();  // off the list: -1 overwrites
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kNoMemory);
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(LinkedListTest, AddsAppendInOrderWithCursorOnNewest) {
@@ -141,7 +141,7 @@ TEST_F(LinkedListTest, AddsAppendInOrderWithCursorOnNewest) {
   list.AddItem({40, 0, 4});
   EXPECT_EQ(Values(list), (std::vector<int>{10, 15, 20, 30, 40}));
   EXPECT_EQ(list.CurrentData()[0], 40);
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(LinkedListTest, WalkVisitsEveryElementThenGoesOff) {
@@ -149,9 +149,9 @@ TEST_F(LinkedListTest, WalkVisitsEveryElementThenGoesOff) {
   std::vector<int> seen;
   for (list->GoFirst(); !list->AtEnd(); list->GoNext()) seen.push_back(list->CurrentData()[0]);
   EXPECT_EQ(seen, (std::vector<int>{5, 6, 7}));
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
   list->GoNext();
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kNoCurrent);
 }
 
 TEST_F(LinkedListTest, DeleteCurrentMovesToSuccessor) {
@@ -168,7 +168,7 @@ TEST_F(LinkedListTest, DeleteCurrentMovesToSuccessor) {
   EXPECT_EQ(Values(*list), (std::vector<int>{1}));
   // Off the list: nothing happens but the status.
   list->DeleteCurrent();
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kNoCurrent);
   EXPECT_EQ(list->GetCount(), 1);
   // The only element: the list is empty again.
   list->GoFirst();
@@ -176,7 +176,7 @@ TEST_F(LinkedListTest, DeleteCurrentMovesToSuccessor) {
   EXPECT_EQ(list->GetHead(), nullptr);
   EXPECT_EQ(list->GetCount(), 0);
   EXPECT_TRUE(list->AtEnd());
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(LinkedListTest, DeleteToEndStartsAtTheCursor) {
@@ -192,7 +192,7 @@ TEST_F(LinkedListTest, DeleteToEndStartsAtTheCursor) {
   list->DeleteToEnd();
   EXPECT_EQ(list->GetCount(), 0);
   EXPECT_EQ(list->GetHead(), nullptr);
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(platform::TheMemory().Used(), 0);
 }
 
@@ -207,7 +207,7 @@ TEST_F(LinkedListTest, ClearEmptiesTheListWhereverTheCursorIsAndForgetsTheStatus
   EXPECT_EQ(list->GetCount(), 0);
   EXPECT_EQ(list->GetHead(), nullptr);
   EXPECT_TRUE(list->AtEnd());
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(platform::TheMemory().Used(), 0);
   // An empty string list stays empty and takes strings again.
   StringList strings;
@@ -218,7 +218,7 @@ TEST_F(LinkedListTest, ClearEmptiesTheListWhereverTheCursorIsAndForgetsTheStatus
   strings.GoNext();
   strings.Clear();
   EXPECT_EQ(strings.GetCount(), 0);
-  EXPECT_EQ(strings.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(strings.TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(LinkedListTest, OperationsOffTheListOnlySetTheStatus) {
@@ -245,9 +245,9 @@ TEST_F(LinkedListTest, OperationsOffTheListOnlySetTheStatus) {
     list->GoFirst();
     list->SetTag();
     list->SetCursor(nullptr);
-    ASSERT_EQ(list->ReadStatus(), ListStatus::kOk);
+    ASSERT_EQ(list->TakeStatus(), ListStatus::kOk);
     c.op(*list);
-    EXPECT_EQ(list->ReadStatus(), c.status) << c.name;
+    EXPECT_EQ(list->TakeStatus(), c.status) << c.name;
     EXPECT_EQ(Values(*list), (std::vector<int>{1, 2})) << c.name;
     EXPECT_EQ(list->GetHead()->element[0], 1) << c.name << ": tag changed";
   }
@@ -276,7 +276,7 @@ TEST_F(LinkedListTest, TagsOfATaggedList) {
   list->ClearTag();
   EXPECT_FALSE(list->IsTagged());
   EXPECT_EQ(list->GetElementSize(), 5);
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(LinkedListTest, DeleteWhereTag) {
@@ -302,25 +302,25 @@ TEST_F(LinkedListTest, DeleteWhereTag) {
       if (t != 0) list->SetTag();
       list->GoNext();
     }
-    ASSERT_EQ(list->ReadStatus(), ListStatus::kOk);
+    ASSERT_EQ(list->TakeStatus(), ListStatus::kOk);
     list->DeleteWhereTag(c.remove);
     EXPECT_EQ(Values(*list), c.kept) << c.name;
     EXPECT_TRUE(list->AtEnd()) << c.name;
-    EXPECT_EQ(list->ReadStatus(), ListStatus::kOk) << c.name;
+    EXPECT_EQ(list->TakeStatus(), ListStatus::kOk) << c.name;
   }
 }
 
 TEST_F(LinkedListTest, DeleteWhereTagStopsOnEmptyListOrUnreadFailure) {
   ItemList empty;
   empty.DeleteWhereTag(0);
-  EXPECT_EQ(empty.ReadStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(empty.TakeStatus(), ListStatus::kNoCurrent);
 
   std::unique_ptr<ItemList> list(MakeList({1, 2, 3}));
   list->SetCursor(nullptr);
   list->SetTag();  // leaves -1 unread
   list->DeleteWhereTag(0);
   EXPECT_EQ(Values(*list), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kNoMemory);
 }
 
 TEST_F(LinkedListTest, MemoryBudgetRefusesAtTheThreshold) {
@@ -328,23 +328,23 @@ TEST_F(LinkedListTest, MemoryBudgetRefusesAtTheThreshold) {
   const std::int64_t cost = 5 + 16;  // a four-byte payload with its tag, plus the margin
   memory.SetBudget(3 * cost);
   std::unique_ptr<ItemList> list(MakeList({1, 2, 3}));
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(memory.Used(), 3 * cost);
   EXPECT_EQ(memory.LargestFreeBlock(), 0);
 
   ListNode* before = list->GetCursor();
   list->AddItem({4, 0, 3});
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kNoMemory);
   EXPECT_EQ(Values(*list), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(list->GetCursor(), before);
 
   // One byte short of a node is still a refusal; exactly a node is enough.
   memory.SetBudget(4 * cost - 1);
   list->AddItem({4, 0, 3});
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kNoMemory);
   memory.SetBudget(4 * cost);
   list->AddItem({4, 0, 3});
-  EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(list->GetCount(), 4);
 
   // Deleting gives the node's bytes back.
@@ -377,12 +377,12 @@ TEST_F(LinkedListTest, StringNodesAreSizedToTheirStrings) {
     EXPECT_EQ(list.GetElementSize(), 256);
     EXPECT_EQ(list.CurrentString(), "abc");
     EXPECT_EQ(memory.Used(), (1 + 16) + (4 + 16));
-    EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+    EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
 
     // Off the list: an empty string, a null text and the status -2.
     list.SetCursor(nullptr);
     EXPECT_EQ(list.CurrentText(), nullptr);
-    EXPECT_EQ(list.ReadStatus(), ListStatus::kNoCurrent);
+    EXPECT_EQ(list.TakeStatus(), ListStatus::kNoCurrent);
   }
   EXPECT_EQ(memory.Used(), 0);
 }
@@ -391,10 +391,10 @@ TEST_F(LinkedListTest, StringListRefusesAStringThatDoesNotFit) {
   platform::TheMemory().SetBudget(10 + 16);
   StringList list;
   list.AddString("0123456789");  // 11 bytes: does not fit
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kNoMemory);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kNoMemory);
   EXPECT_EQ(list.GetCount(), 0);
   list.AddString("012345678");  // 10 bytes: fits exactly
-  EXPECT_EQ(list.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(list.TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(list.GetCount(), 1);
 }
 
@@ -437,7 +437,7 @@ TEST_F(LinkedListTest, FailedAllocationCountsAsRefused) {
         for (int i = 0; i < 100000; ++i) {
           const std::int32_t before = list.GetCount();
           list.Add(payload.data());
-          if (list.ReadStatus() == ListStatus::kNoMemory) {
+          if (list.TakeStatus() == ListStatus::kNoMemory) {
             const bool ok = list.GetCount() == before &&
                             platform::TheMemory().Used() == before * NodeBudget(65001);
             std::exit(ok && before > 0 ? 0 : 2);
@@ -515,7 +515,7 @@ TEST_F(LinkedListTest, SortOrdersBothWaysAndKeepsEqualsInPlace) {
     std::unique_ptr<ItemList> list(MakeList(c.values));
     list->Sort(1, c.ascending);
     EXPECT_EQ(list->Ids(), c.ids);
-    EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
+    EXPECT_EQ(list->TakeStatus(), ListStatus::kOk);
   }
 }
 
@@ -532,10 +532,10 @@ TEST_F(LinkedListTest, SortWithEqualOrUndefinedKeyChangesNothing) {
 TEST_F(LinkedListTest, SortOfEmptyAndSingleLists) {
   ItemList empty;
   empty.Sort(1, true);
-  EXPECT_EQ(empty.ReadStatus(), ListStatus::kNoCurrent);
+  EXPECT_EQ(empty.TakeStatus(), ListStatus::kNoCurrent);
   std::unique_ptr<ItemList> one(MakeList({4}));
   one->Sort(1, true);
-  EXPECT_EQ(one->ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(one->TakeStatus(), ListStatus::kOk);
   EXPECT_EQ(one->compares, 0);
   EXPECT_EQ(Values(*one), (std::vector<int>{4}));
 }

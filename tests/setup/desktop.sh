@@ -82,8 +82,12 @@ for entry in "${entries[@]}"; do
   grep -qF "<launchable type=\"desktop-id\">$entry.desktop</launchable>" "${metainfo[0]}" ||
     fail "the metadata does not launch $entry.desktop"
 done
-grep -qE "<release version=\"$version\" date=\"[0-9-]+\"" "${metainfo[0]}" ||
-  fail "the metadata has no release $version"
+release_date=$(sed -n "s/.*<release version=\"$version\" date=\"\([0-9-]*\)\".*/\1/p" "${metainfo[0]}")
+[ -n "$release_date" ] || fail "the metadata has no release $version"
+# The release's date is the changelog's.
+changelog_date=$(gzip -dc "$share/doc/grimwell/changelog.gz" | sed -n 's/^ -- .*  //p' | head -n 1)
+[ "$(date -u -d "$changelog_date" +%F 2> /dev/null)" = "$release_date" ] ||
+  fail "the metadata's release is of $release_date, the changelog's of '$changelog_date'"
 screenshot=$(sed -n 's|.*<image>.*/\(docs/[^<]*\)</image>.*|\1|p' "${metainfo[0]}")
 [ -n "$screenshot" ] && grep -qF "]($screenshot)" "$source_dir/README.md" ||
   fail "the metadata's screenshot '$screenshot' is not the README's"

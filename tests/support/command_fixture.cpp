@@ -98,7 +98,7 @@ void CommandTest::ResetCatalogue() {
 
 void CommandTest::MakeCatalogue(const std::vector<SpellEntry>& spells) {
   for (const auto& r : WriteSpellTexts(spells_dir_, spells)) catalogue_->AddRecord(r);
-  catalogue_->ReadStatus();
+  catalogue_->TakeStatus();
 }
 
 void CommandTest::ShowMainWindow() {
@@ -124,7 +124,7 @@ std::vector<std::string> CommandTest::Names() {
   for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) {
     names.push_back(catalogue_->CurrentSpell().Name().str());
   }
-  catalogue_->ReadStatus();
+  catalogue_->TakeStatus();
   catalogue_->SetCursor(keep);
   return names;
 }
@@ -135,7 +135,7 @@ std::vector<std::string> CommandTest::TaggedNames() {
   for (catalogue_->GoFirst(); !catalogue_->AtEnd(); catalogue_->GoNext()) {
     if (catalogue_->IsTagged()) names.push_back(catalogue_->CurrentSpell().Name().str());
   }
-  catalogue_->ReadStatus();
+  catalogue_->TakeStatus();
   catalogue_->SetCursor(keep);
   return names;
 }
@@ -147,7 +147,7 @@ void CommandTest::Tag(const std::vector<std::string>& names) {
     for (const auto& want : names)
       if (n == want) catalogue_->SetTag();
   }
-  catalogue_->ReadStatus();
+  catalogue_->TakeStatus();
   catalogue_->SetCursor(keep);
 }
 

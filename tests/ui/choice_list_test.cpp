@@ -170,10 +170,10 @@ TEST_F(ChoiceListTest, ABarBelowTheLastEntryLeavesNoStrayStatusInTheList) {
   entries_.GoNext();
   entries_.GoNext();
   entries_.DeleteToEnd();
-  ASSERT_EQ(entries_.ReadStatus(), ListStatus::kOk);
+  ASSERT_EQ(entries_.TakeStatus(), ListStatus::kOk);
   c.SyncCursor();
   EXPECT_TRUE(entries_.AtEnd());
-  EXPECT_EQ(entries_.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(entries_.TakeStatus(), ListStatus::kOk);
   c.SetList(&entries_);
   EXPECT_EQ(c.TakeStatus(), ViewStatus::kOk);
 }
@@ -182,7 +182,7 @@ TEST_F(ChoiceListTest, AnEmptyListReportsItsStatusAndDrawsNothing) {
   ChoiceList c(10, 5, 40, 12);
   c.SetList(&entries_);
   EXPECT_EQ(static_cast<int>(c.TakeStatus()), -2);
-  EXPECT_EQ(entries_.ReadStatus(), ListStatus::kOk);  // the view took the list's status
+  EXPECT_EQ(entries_.TakeStatus(), ListStatus::kOk);  // the view took the list's status
   c.SetVisible(1);
   c.SetActive(1);
   c.Show();

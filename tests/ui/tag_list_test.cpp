@@ -74,7 +74,7 @@ TEST_F(TagListTest, EnterTogglesTheTagUnderTheBarAndMarksTheEntry) {
   t.SyncCursor();
   EXPECT_FALSE(spells_.IsTagged());
   EXPECT_EQ(Text(kX1 + 1, kY1 + 2, 1), " ");
-  EXPECT_EQ(spells_.ReadStatus(), ListStatus::kOk);
+  EXPECT_EQ(spells_.TakeStatus(), ListStatus::kOk);
 }
 
 TEST_F(TagListTest, LongNamesNeverReachTheMarkColumns) {

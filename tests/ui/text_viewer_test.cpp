@@ -77,7 +77,7 @@ TEST_F(TextViewerTest, NothingIsDrawnWithoutAListOrWhileInactiveOrHidden) {
   v.Draw();  // no list attached yet
   EXPECT_EQ(Text(10, 5, 1), " ");
   v.SetList(&lines_);
-  EXPECT_EQ(v.TakeStatus(), ViewStatus::kListNoCurrent);  // the empty list's own -2
+  EXPECT_EQ(v.TakeStatus(), ViewStatus::kAlreadySavedOrListNoCurrent);  // the empty list's own -2
   v.Show();
   EXPECT_EQ(Text(11, 6, 3), "   ");  // the box drawn by Show stays empty
   EXPECT_EQ(Text(10, 5, 1), "╔");

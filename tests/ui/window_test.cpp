@@ -45,16 +45,17 @@ TEST_P(WindowRectTest, InitChecksTheRectangle) {
   EXPECT_EQ(y2, c.y2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rectangles, WindowRectTest,
-                         ::testing::Values(RectCase{1, 1, 80, 25, ViewStatus::kOk},
-                                           RectCase{10, 10, 11, 11, ViewStatus::kOk},
-                                           RectCase{0, 5, 10, 9, ViewStatus::kBadRect},
-                                           RectCase{5, 5, 5, 9, ViewStatus::kBadRect},
-                                           RectCase{5, 5, 10, 5, ViewStatus::kBadRect},
-                                           RectCase{5, 0, 10, 9, ViewStatus::kBadRect},
-                                           RectCase{1, 1, 81, 25, ViewStatus::kBadRect},
-                                           RectCase{1, 1, 80, 26, ViewStatus::kBadRect},
-                                           RectCase{10, 5, 4, 9, ViewStatus::kBadRect}));
+INSTANTIATE_TEST_SUITE_P(
+    Rectangles, WindowRectTest,
+    ::testing::Values(RectCase{1, 1, 80, 25, ViewStatus::kOk},
+                      RectCase{10, 10, 11, 11, ViewStatus::kOk},
+                      RectCase{0, 5, 10, 9, ViewStatus::kBadRectOrListNoMemory},
+                      RectCase{5, 5, 5, 9, ViewStatus::kBadRectOrListNoMemory},
+                      RectCase{5, 5, 10, 5, ViewStatus::kBadRectOrListNoMemory},
+                      RectCase{5, 0, 10, 9, ViewStatus::kBadRectOrListNoMemory},
+                      RectCase{1, 1, 81, 25, ViewStatus::kBadRectOrListNoMemory},
+                      RectCase{1, 1, 80, 26, ViewStatus::kBadRectOrListNoMemory},
+                      RectCase{10, 5, 4, 9, ViewStatus::kBadRectOrListNoMemory}));
 
 TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
   Pattern();
@@ -101,7 +102,7 @@ TEST_F(WindowTest, ShowAndHideMustAlternate) {
   w.SetVisible(1);
   w.Show();
   w.Show();  // keeps the first background, still draws
-  EXPECT_EQ(w.TakeStatus(), ViewStatus::kAlreadySaved);
+  EXPECT_EQ(w.TakeStatus(), ViewStatus::kAlreadySavedOrListNoCurrent);
   EXPECT_EQ(platform::TheMemory().Used(), SaveSize(20, 10, 40, 15));
   w.Hide();
   EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);

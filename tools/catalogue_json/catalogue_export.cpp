@@ -177,7 +177,7 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
 
 std::string SpellsDirOf(const std::string& index) {
   const fs::path dir = fs::path(platform::HostPath(index)).parent_path();
-  const std::string here = dir.empty() ? std::string(".") : dir.string();
+  std::string here = dir.empty() ? std::string(".") : dir.string();
   const std::string ini = platform::ResolveExisting((fs::path(here) / "SPELL.INI").string());
   if (ini.empty()) return here;
   IniFile settings(ini);
