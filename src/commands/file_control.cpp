@@ -94,7 +94,7 @@ void FileControl(Session& session) {
   TagList& main_window = session.main_window;
   SpellList& catalogue = session.catalogue;
   const Settings& settings = session.settings;
-  switch (RunMenu(main_window, session.menu_bar, kFileMenu).value_or(FileCommand::kBack)) {
+  switch (RunMenu(main_window, session.menu_bar, kFileMenu)) {
     case FileCommand::kLoadIndex:
       LoadIndexControl(main_window, catalogue, settings.index_dir.view());
       break;

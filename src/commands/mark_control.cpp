@@ -113,12 +113,10 @@ bool MarkControl(Session& session) {
   SpellList& catalogue = session.catalogue;
   MenuBar& menu_bar = session.menu_bar;
   if (!CatalogueHasSpells(catalogue)) return true;
-  const MarkAction action =
-      RunMenu(main_window, menu_bar, kMarkActionMenu).value_or(MarkAction::kBack);
+  const MarkAction action = RunMenu(main_window, menu_bar, kMarkActionMenu);
   if (action == MarkAction::kBack) return true;
 
-  const MarkSubject subject =
-      RunMenu(main_window, menu_bar, kMarkSubjectMenu).value_or(MarkSubject::kBack);
+  const MarkSubject subject = RunMenu(main_window, menu_bar, kMarkSubjectMenu);
   bool done = true;
   switch (subject) {
     case MarkSubject::kName:

@@ -48,7 +48,6 @@ inline constexpr Menu<MarkSubject, 6> kMarkSubjectMenu{
         {{60, "All"}, 'A', MarkSubject::kAll},
         {{68, "Back"}, 'B', MarkSubject::kBack},
     }},
-    .width = 75,
 };
 
 // Free memory (in total) that the school, level and reversible dialogs need.

@@ -1,7 +1,5 @@
 #include "commands/read_control.h"
 
-#include <optional>
-
 #include "catalogue/spell_text.h"
 #include "commands/catalogue_check.h"
 #include "lists/string_list.h"
@@ -46,8 +44,7 @@ bool ReadSpells(TextViewer& reader, Session& session) {
     reader.SetList(&lines);
     reader.TakeStatus();
     reader.Draw();
-    const ReadCommand command =
-        RunMenu(reader, session.menu_bar, kReadMenu).value_or(ReadCommand::kBack);
+    const ReadCommand command = RunMenu(reader, session.menu_bar, kReadMenu);
     if (command == ReadCommand::kBack) return true;
     if (!MoveOn(catalogue, command)) return false;
   }

@@ -21,9 +21,7 @@ bool SearchControl(Session& session) {
   SpellList& catalogue = session.catalogue;
   if (!CatalogueHasSpells(catalogue)) return true;
   for (;;) {
-    const std::optional<SearchCommand> command =
-        RunMenu(main_window, session.menu_bar, kSearchMenu);
-    switch (command.value_or(SearchCommand::kBack)) {
+    switch (RunMenu(main_window, session.menu_bar, kSearchMenu)) {
       case SearchCommand::kTypeNewName:
         if (!AskPattern(main_window, catalogue, session.pattern)) return false;
         break;

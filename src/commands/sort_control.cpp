@@ -8,11 +8,11 @@ namespace grimwell {
 
 void SortControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar) {
   if (!CatalogueHasSpells(catalogue)) return;
-  const SortField field = RunMenu(main_window, menu_bar, kSortFieldMenu).value_or(SortField::kBack);
+  const SortField field = RunMenu(main_window, menu_bar, kSortFieldMenu);
   if (field == SortField::kBack) return;
   const std::uint16_t key = field == SortField::kLevel ? kSortByLevel : kSortByName;
 
-  const SortSense sense = RunMenu(main_window, menu_bar, kSortSenseMenu).value_or(SortSense::kBack);
+  const SortSense sense = RunMenu(main_window, menu_bar, kSortSenseMenu);
   if (sense == SortSense::kBack) return;
 
   catalogue.Sort(key, sense == SortSense::kAscending);

@@ -11,7 +11,7 @@ bool ToolsControl(Session& session) {
   TagList& main_window = session.main_window;
   SpellList& catalogue = session.catalogue;
   bool done = true;
-  switch (RunMenu(main_window, session.menu_bar, kToolsMenu).value_or(ToolsCommand::kBack)) {
+  switch (RunMenu(main_window, session.menu_bar, kToolsMenu)) {
     case ToolsCommand::kGrep:
       done = GrepControl(main_window, catalogue, session.texts);
       break;

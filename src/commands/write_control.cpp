@@ -263,12 +263,10 @@ bool WriteControl(Session& session) {
   TagList& main_window = session.main_window;
   MenuBar& menu_bar = session.menu_bar;
 
-  const WriteDestination destination =
-      RunMenu(main_window, menu_bar, kWriteDestinationMenu).value_or(WriteDestination::kBack);
+  const WriteDestination destination = RunMenu(main_window, menu_bar, kWriteDestinationMenu);
   if (destination == WriteDestination::kBack) return true;
 
-  const WriteContent content =
-      RunMenu(main_window, menu_bar, kWriteContentMenu).value_or(WriteContent::kBack);
+  const WriteContent content = RunMenu(main_window, menu_bar, kWriteContentMenu);
   if (content == WriteContent::kBack) return true;
 
   if (destination == WriteDestination::kDisk) return DiskPath(session, content);

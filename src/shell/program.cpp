@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 #include "base/random.h"
 #include "catalogue/spell_list.h"
@@ -108,16 +107,14 @@ int RunGrimwell(RunState* state) {
     quit = false;
     failed = false;
     shown.at_main_menu = true;
-    const std::optional<MainCommand> command = RunMenu(*main_window, *menu_bar, kMainMenu);
+    const MainCommand command = RunMenu(*main_window, *menu_bar, kMainMenu);
     shown.at_main_menu = false;
-    if (!command) {
-      MessageBox("Option not implented yet");
-    } else if (*command == MainCommand::kBye) {
+    if (command == MainCommand::kBye) {
       const Reply bye = ByeControl(*catalogue);
       failed = bye == Reply::kNotShown;
       quit = bye == Reply::kYes;
     } else {
-      failed = !MainMenuCommand(*command)(session);
+      failed = !MainMenuCommand(command)(session);
     }
   }
 

@@ -68,15 +68,16 @@ void ReadEvent(Event& ev) {
   ev = KeyEvent(platform::ReadKey());
 }
 
-void RunMenu(Window& main_view, MenuBar& menu_bar) {
+std::size_t RunMenuBar(Window& main_view, MenuBar& menu_bar) {
   menu_bar.Draw();
   menu_bar.ClearChosen();
   LoopEvents events(&menu_bar, main_view);
-  while (menu_bar.GetChosen() == 0) {
+  while (!menu_bar.ChosenItem()) {
     Event ev = events.Next();
     menu_bar.HandleEvent(ev);
     if (ev.kind != EventKind::kChosen) main_view.HandleEvent(ev);
   }
+  return *menu_bar.ChosenItem();
 }
 
 void ForgetMouse() {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 
 #include "ui/event.h"
 #include "ui/menu_bar.h"
@@ -18,22 +17,20 @@ namespace grimwell {
 // Mouse events are passed over: they count only in the two loops below.
 void ReadEvent(Event& ev);
 
-// Draws the bar, then reads events until one chooses an item of the bar;
-// every event the bar does not take goes on to main_view. The caller reads the
-// item with menu_bar.GetChosen(), never 0 afterwards: choosing an item is the
-// only way out, so nothing can fail here. The mouse types here too: each
-// mouse event becomes the keys of MouseKeys (mouse_keys.h) for the bar and
+// Draws the bar, then reads events until one chooses an item of the bar's
+// menu; every event the bar does not take goes on to main_view. Returns the
+// place of the item chosen in its menu's table: choosing an item is the only
+// way out, so nothing can fail here. The mouse types here too: each mouse
+// event becomes the keys of MouseKeys (mouse_keys.h) for the bar and
 // main_view, and they go the way typed ones go.
-void RunMenu(Window& main_view, MenuBar& menu_bar);
+std::size_t RunMenuBar(Window& main_view, MenuBar& menu_bar);
 
-// Puts the menu's line on the bar and runs RunMenu: the command of the item
-// chosen, none when the bar's choice lies outside the menu's table.
+// Shows the menu on the bar and runs RunMenuBar: the command of the item
+// chosen.
 template <typename Command, std::size_t N>
-[[nodiscard]] std::optional<Command> RunMenu(Window& main_view, MenuBar& menu_bar,
-                                             const Menu<Command, N>& menu) {
+[[nodiscard]] Command RunMenu(Window& main_view, MenuBar& menu_bar, const Menu<Command, N>& menu) {
   menu_bar.SetMenu(menu);
-  RunMenu(main_view, menu_bar);
-  return menu.CommandOf(menu_bar.GetChosen());
+  return menu.items[RunMenuBar(main_view, menu_bar)].command;
 }
 
 // Drives a modal view: draws it, reads an event and hands it to the view,

@@ -1,7 +1,8 @@
-// The menus of the system: the lines made from their tables are the
-// system's own, and each hot letter names its command.
+// The menus of the system: the lines the bar shows from their tables are
+// the system's own, and each hot letter names its command.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "commands/file_control.h"
@@ -20,30 +21,66 @@ namespace {
 
 using testing::VirtualMachineTest;
 
-TEST(MenusTest, EveryMenuLineIsMadeFromItsTable) {
+class MenusTest : public VirtualMachineTest {
+ protected:
+  MenusTest() : bar_(24) {
+    bar_.SetVisible(1);
+    bar_.SetActive(1);
+  }
+  // The bar's row as drawn from column 2 on, blanks at the end dropped, a
+  // tilde before each red letter.
+  template <typename Command, std::size_t N>
+  std::string Shown(const Menu<Command, N>& menu) {
+    bar_.SetMenu(menu);
+    bar_.Draw();
+    std::string line;
+    for (int col = 2; col <= 79; ++col) {
+      if (AttrAt(col, 24) == 0x14) line += '~';
+      line += Text(col, 24, 1);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  }
+  // The command that the key chooses on the bar showing the menu.
+  template <typename Command, std::size_t N>
+  std::optional<Command> Chosen(const Menu<Command, N>& menu, char key) {
+    bar_.SetMenu(menu);
+    Event ev;
+    ev.kind = EventKind::kKey;
+    ev.code = static_cast<std::uint8_t>(key);
+    bar_.HandleEvent(ev);
+    const std::optional<std::size_t> place = bar_.ChosenItem();
+    if (!place) return std::nullopt;
+    return menu.items[*place].command;
+  }
+
+  MenuBar bar_;
+};
+
+TEST_F(MenusTest, EveryMenuIsShownAsTheSystemsOwnLine) {
   const struct {
-    std::string made;
+    std::string shown;
     const char* line;
   } cases[] = {
-      {kMainMenu.Text(),
+      {Shown(kMainMenu),
        "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye"},
-      {kFileMenu.Text(), "                 ~Load index    ~Save index    ~Credits    ~Back"},
-      {kMarkActionMenu.Text(),
+      {Shown(kFileMenu), "                 ~Load index    ~Save index    ~Credits    ~Back"},
+      {Shown(kMarkActionMenu),
        "  ACTION :           ~Tag          ~Untag          ~Switch          ~Back"},
-      {kMarkSubjectMenu.Text(),
-       "    SUBJECT :     ~Name    ~School    ~Level    ~Reversible     ~All     ~Back   "},
-      {kSearchMenu.Text(), "                  ~Type new name      ~Next match        ~Back"},
-      {kReadMenu.Text(), "             ~Next spell          Next ~tagged spell          ~Back"},
-      {kWriteDestinationMenu.Text(), "                        ~Disk         ~Printer       ~Back"},
-      {kWriteContentMenu.Text(), "                 ~Names           ~Descriptions           ~Back"},
-      {kToolsMenu.Text(), "                    ~Grep     ~Write book     ~Sort     ~Back"},
-      {kSortFieldMenu.Text(), "   FIELD :            ~Level           ~Name           ~Back"},
-      {kSortSenseMenu.Text(), "   SENSE :            ~Ascending      ~Descending     ~Back"},
+      {Shown(kMarkSubjectMenu),
+       "    SUBJECT :     ~Name    ~School    ~Level    ~Reversible     ~All     ~Back"},
+      {Shown(kSearchMenu), "                  ~Type new name      ~Next match        ~Back"},
+      {Shown(kReadMenu), "             ~Next spell          Next ~tagged spell          ~Back"},
+      {Shown(kWriteDestinationMenu), "                        ~Disk         ~Printer       ~Back"},
+      {Shown(kWriteContentMenu), "                 ~Names           ~Descriptions           ~Back"},
+      {Shown(kToolsMenu), "                    ~Grep     ~Write book     ~Sort     ~Back"},
+      {Shown(kSortFieldMenu), "   FIELD :            ~Level           ~Name           ~Back"},
+      {Shown(kSortSenseMenu), "   SENSE :            ~Ascending      ~Descending     ~Back"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.made, c.line);
+  for (const auto& c : cases) EXPECT_EQ(c.shown, c.line);
 }
 
-TEST(MenusTest, TheTableLaysOutTitleItemsAndWidth) {
+TEST_F(MenusTest, TheTablePlacesTitleAndItemsAndMarksEachHotLetter) {
   enum class Pick { kOne, kTwo };
   constexpr Menu<Pick, 2> kMenu{
       .title = {1, "GO :"},
@@ -51,33 +88,14 @@ TEST(MenusTest, TheTableLaysOutTitleItemsAndWidth) {
           {{7, "Big bang"}, 'b', Pick::kOne},  // the first word that begins with b
           {{17, "X"}, 'X', Pick::kTwo},
       }},
-      .width = 20,
   };
-  EXPECT_EQ(kMenu.Text(), " GO :  Big ~bang  ~X  ");
-  EXPECT_EQ(kMenu.CommandOf(1), Pick::kOne);
-  EXPECT_EQ(kMenu.CommandOf(2), Pick::kTwo);
-  EXPECT_EQ(kMenu.CommandOf(0), std::nullopt);
-  EXPECT_EQ(kMenu.CommandOf(3), std::nullopt);
+  EXPECT_EQ(Shown(kMenu), " GO :  Big ~bang  ~X");
+  EXPECT_EQ(Chosen(kMenu, 'B'), Pick::kOne);
+  EXPECT_EQ(Chosen(kMenu, 'x'), Pick::kTwo);
+  EXPECT_EQ(Chosen(kMenu, 'G'), std::nullopt) << "the title chooses nothing";
 }
 
-class MenuCommandTest : public VirtualMachineTest {
- protected:
-  // The command that the key chooses on the bar showing the menu.
-  template <typename Command, std::size_t N>
-  std::optional<Command> Chosen(const Menu<Command, N>& menu, char key) {
-    MenuBar bar(24);
-    bar.SetVisible(1);
-    bar.SetActive(1);
-    bar.SetMenu(menu);
-    Event ev;
-    ev.kind = EventKind::kKey;
-    ev.code = static_cast<std::uint8_t>(key);
-    bar.HandleEvent(ev);
-    return menu.CommandOf(bar.GetChosen());
-  }
-};
-
-TEST_F(MenuCommandTest, HotLettersNameTheirCommands) {
+TEST_F(MenusTest, HotLettersNameTheirCommands) {
   EXPECT_EQ(Chosen(kMainMenu, 'F'), MainCommand::kFile);
   EXPECT_EQ(Chosen(kMainMenu, 'T'), MainCommand::kTools);
   EXPECT_EQ(Chosen(kMainMenu, 'B'), MainCommand::kBye);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/memory.h"
+#include "shell/command_table.h"
 #include "support/command_fixture.h"
 #include "ui/screen.h"
 
@@ -20,7 +21,7 @@ class ReadControlTest : public CommandTest {
     CommandTest::SetUp();
     MakeCatalogue({{.name = "Aid"}, {.name = "Bless"}});
     ShowMainWindow();
-    menu_bar_->SetMenuText("   ~File      ~Mark");
+    menu_bar_->SetMenu(kMainMenu);
     menu_bar_->Draw();
   }
   void Run() { failed_ = !ReadControl(*session_); }

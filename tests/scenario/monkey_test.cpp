@@ -29,7 +29,6 @@
 #include "catalogue/spell_list.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"
 #include "ui/tag_list.h"
@@ -209,9 +208,7 @@ class KeyStream {
 };
 
 std::string MainMenuBar() {
-  std::string menu;
-  for (const char c : kMainMenu.Text())
-    if (c != '~') menu += c;
+  std::string menu = "   File      Mark      Search    Read     Write     Purge     Tools     Bye";
   menu.resize(78, ' ');
   return menu;
 }

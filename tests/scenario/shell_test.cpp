@@ -4,7 +4,6 @@
 
 #include "pc/break_keys.h"
 #include "pc/memory.h"
-#include "shell/command_table.h"
 #include "shell/program.h"
 #include "support/scenario.h"
 
@@ -41,9 +40,7 @@ TEST_F(ShellTest, StartUpScreenWhileTheMainMenuWaits) {
     }
   }
   // The menu line on row 24, white on blue, hot letters red on blue.
-  std::string menu;
-  for (const char c : kMainMenu.Text())
-    if (c != '~') menu += c;
+  std::string menu = "   File      Mark      Search    Read     Write     Purge     Tools     Bye";
   menu.resize(78, ' ');
   std::string bar;
   for (int col = 2; col <= 79; ++col) bar += static_cast<char>(seen.At(col, 24).ch);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +88,7 @@ class RunMenuTest : public VirtualMachineTest {
   }
   // Runs the menu on the bar: the command chosen.
   template <typename Command, std::size_t N>
-  std::optional<Command> Run(const Menu<Command, N>& menu) {
+  Command Run(const Menu<Command, N>& menu) {
     return RunMenu(view_, bar_, menu);
   }
   MenuBar bar_;

@@ -2,23 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "pc/keys.h"
 #include "pc/memory.h"
 #include "support/virtual_machine.h"
-#include "ui/event_loop.h"
 
 namespace grimwell {
 namespace {
 
 using testing::VirtualMachineTest;
 
-constexpr const char* kMainMenu =
-    "   ~File      ~Mark      ~Search    ~Read     ~Write     ~Purge     ~Tools     ~Bye";
-constexpr const char* kReadMenu =
-    "             ~Next spell          Next ~tagged spell          ~Back";
+enum class Pick { kFile, kMark, kSearch, kRead, kWrite, kPurge, kTools, kBye };
+
+// The main menu's layout, and the Read menu's with its lower-case hot letter.
+constexpr Menu<Pick, 8> kMainMenu{
+    .title = {},
+    .items = {{
+        {{3, "File"}, 'F', Pick::kFile},
+        {{13, "Mark"}, 'M', Pick::kMark},
+        {{23, "Search"}, 'S', Pick::kSearch},
+        {{33, "Read"}, 'R', Pick::kRead},
+        {{42, "Write"}, 'W', Pick::kWrite},
+        {{52, "Purge"}, 'P', Pick::kPurge},
+        {{62, "Tools"}, 'T', Pick::kTools},
+        {{72, "Bye"}, 'B', Pick::kBye},
+    }},
+};
+constexpr Menu<Pick, 3> kReadMenu{
+    .title = {},
+    .items = {{
+        {{13, "Next spell"}, 'N', Pick::kFile},
+        {{33, "Next tagged spell"}, 't', Pick::kMark},
+        {{60, "Back"}, 'B', Pick::kSearch},
+    }},
+};
+// Two items with one hot letter.
+constexpr Menu<Pick, 2> kTwinMenu{
+    .title = {},
+    .items = {{
+        {{2, "Save"}, 'S', Pick::kFile},
+        {{8, "Sort"}, 'S', Pick::kMark},
+    }},
+};
 
 Event KeyEvent(std::uint8_t code, bool special = false) {
   Event ev;
@@ -30,14 +57,15 @@ Event KeyEvent(std::uint8_t code, bool special = false) {
 
 class MenuBarTest : public VirtualMachineTest {
  protected:
-  void Open(MenuBar& bar, const char* text) {
-    bar.SetMenuText(text);
+  template <typename Command, std::size_t N>
+  void Open(MenuBar& bar, const Menu<Command, N>& menu) {
+    bar.SetMenu(menu);
     bar.SetVisible(1);
     bar.SetActive(1);
   }
 };
 
-TEST_F(MenuBarTest, InitSpansTheScreenAroundItsRow) {
+TEST_F(MenuBarTest, ABarSpansTheScreenAroundItsRowAndHasNoChoice) {
   MenuBar bar(24);
   EXPECT_EQ(bar.TakeStatus(), ViewStatus::kOk);
   std::int16_t x1, y1, x2, y2;
@@ -46,7 +74,7 @@ TEST_F(MenuBarTest, InitSpansTheScreenAroundItsRow) {
   EXPECT_EQ(y1, 23);
   EXPECT_EQ(x2, 80);
   EXPECT_EQ(y2, 25);
-  EXPECT_EQ(bar.GetChosen(), 0);
+  EXPECT_EQ(bar.ChosenItem(), std::nullopt);
 }
 
 TEST_F(MenuBarTest, DrawShowsTheLineWithRedHotLettersAndNoFrame) {
@@ -69,30 +97,26 @@ TEST_F(MenuBarTest, DrawShowsTheLineWithRedHotLettersAndNoFrame) {
   EXPECT_EQ(platform::TheMemory().Used(), 0) << "the bar saves nothing beneath it";
 }
 
-TEST_F(MenuBarTest, HotLetterTakesTheBarsBackground) {
+TEST_F(MenuBarTest, TitleIsPlainAndAHotLetterTakesTheBarsBackground) {
+  enum class Go { kGo };
+  constexpr Menu<Go, 1> kMenu{
+      .title = {1, "WHERE :"},
+      .items = {{{{10, "Go on"}, 'o', Go::kGo}}},
+  };
   MenuBar bar(24);
-  Open(bar, " ~Go ~");
+  Open(bar, kMenu);
   bar.SetTextColour(0x70);
   bar.Draw();
-  EXPECT_EQ(Text(1, 24, 6), "  Go ~");
-  EXPECT_EQ(AttrAt(3, 24), 0x74);
-  EXPECT_EQ(AttrAt(4, 24), 0x70);
-  EXPECT_EQ(AttrAt(6, 24), 0x70) << "a tilde in the last position is shown plain";
-}
-
-TEST_F(MenuBarTest, LeadingTildeIsDrawnAsAHotLetter) {
-  MenuBar bar(24);
-  Open(bar, "~Alpha ~Beta");
-  bar.Draw();
-  EXPECT_EQ(Text(2, 24, 10), "Alpha Beta");
-  EXPECT_EQ(AttrAt(2, 24), 0x14);
-  EXPECT_EQ(AttrAt(8, 24), 0x14);
+  EXPECT_EQ(Text(1, 24, 16), "  WHERE :  Go on");
+  for (int col = 2; col <= 79; ++col) {
+    EXPECT_EQ(AttrAt(col, 24), col == 15 ? 0x74 : 0x70) << "column " << col;
+  }
 }
 
 TEST_F(MenuBarTest, DrawNeedsActiveAndVisible) {
   for (int flags = 0; flags < 3; ++flags) {
     MenuBar bar(24);
-    bar.SetMenuText(kMainMenu);
+    bar.SetMenu(kMainMenu);
     bar.SetVisible(flags == 1 ? 1 : 0);
     bar.SetActive(flags == 2 ? 1 : 0);
     bar.Draw();
@@ -102,94 +126,95 @@ TEST_F(MenuBarTest, DrawNeedsActiveAndVisible) {
   }
 }
 
-struct HotCase {
-  const char* text;
-  Event ev;
-  std::int16_t chosen;
-  EventKind kind_after;
-};
+TEST_F(MenuBarTest, ChoosesByHotLetter) {
+  struct Case {
+    const char* what;
+    Event ev;
+    std::optional<std::size_t> chosen;  // the item's place in the main menu's table
+  };
+  const auto with_view = [](Event ev, std::int16_t view) {
+    ev.view_id = view;
+    return ev;
+  };
+  const auto with_kind = [](Event ev, EventKind kind) {
+    ev.kind = kind;
+    return ev;
+  };
+  const Case cases[] = {
+      {"M", KeyEvent('M'), 1},
+      {"m: the code is upper-cased too", KeyEvent('m'), 1},
+      {"the first item", KeyEvent('F'), 0},
+      {"the last item", KeyEvent('B'), 7},
+      {"no item's letter", KeyEvent('X'), std::nullopt},
+      {"a blank", KeyEvent(' '), std::nullopt},
+      // Special keys pass through: Up is the letter H, PgDn the letter Q.
+      {"a special M", KeyEvent('M', true), std::nullopt},
+      {"Up", KeyEvent(platform::kScanUp, true), std::nullopt},
+      {"Enter", KeyEvent(platform::kKeyEnter, true), std::nullopt},
+      // Only unclaimed keys meant for any view or for the bar count.
+      {"a key chosen already", with_kind(KeyEvent('M'), EventKind::kChosen), std::nullopt},
+      {"a key handled already", with_kind(KeyEvent('M'), EventKind::kHandled), std::nullopt},
+      {"a key for another view", with_view(KeyEvent('M'), 7), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    MenuBar bar(24);
+    Open(bar, kMainMenu);
+    Event ev = c.ev;
+    bar.HandleEvent(ev);
+    EXPECT_EQ(bar.ChosenItem(), c.chosen) << c.what;
+    const bool taken = c.chosen.has_value();
+    EXPECT_EQ(ev.kind, taken ? EventKind::kChosen : c.ev.kind) << c.what;
+    EXPECT_EQ(ev.code, c.ev.code) << c.what;
+    EXPECT_EQ(ev.special, c.ev.special) << c.what;
+  }
+}
 
-class MenuBarHotLetterTest : public MenuBarTest, public ::testing::WithParamInterface<HotCase> {};
-
-TEST_P(MenuBarHotLetterTest, ChoosesByHotLetter) {
-  const HotCase& c = GetParam();
+TEST_F(MenuBarTest, AHotLetterIsMatchedWithoutRegardToCase) {
   MenuBar bar(24);
-  Open(bar, c.text);
-  Event ev = c.ev;
+  Open(bar, kReadMenu);
+  for (const char key : {'T', 't'}) {
+    Event ev = KeyEvent(static_cast<std::uint8_t>(key));
+    bar.HandleEvent(ev);
+    EXPECT_EQ(bar.ChosenItem(), 1u) << key;
+  }
+  Event ev = KeyEvent('N');
   bar.HandleEvent(ev);
-  EXPECT_EQ(bar.GetChosen(), c.chosen);
-  EXPECT_EQ(ev.kind, c.kind_after);
-  EXPECT_EQ(ev.code, c.ev.code);
-  EXPECT_EQ(ev.special, c.ev.special);
+  EXPECT_EQ(bar.ChosenItem(), 0u);
 }
 
-Event WithView(Event ev, std::int16_t view) {
-  ev.view_id = view;
-  return ev;
-}
-Event WithKind(Event ev, EventKind kind) {
-  ev.kind = kind;
-  return ev;
+TEST_F(MenuBarTest, OfTwoItemsWithOneLetterTheFirstIsChosen) {
+  MenuBar bar(24);
+  Open(bar, kTwinMenu);
+  Event ev = KeyEvent('s');
+  bar.HandleEvent(ev);
+  EXPECT_EQ(bar.ChosenItem(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MenuBarHotLetterTest,
-    ::testing::Values(
-        HotCase{kMainMenu, KeyEvent('M'), 2, EventKind::kChosen},
-        HotCase{kMainMenu, KeyEvent('m'), 2, EventKind::kChosen},  // the code is upper-cased too
-        HotCase{kMainMenu, KeyEvent('F'), 1, EventKind::kChosen},
-        HotCase{kMainMenu, KeyEvent('B'), 8, EventKind::kChosen},
-        HotCase{kMainMenu, KeyEvent('X'), 0, EventKind::kKey},
-        HotCase{kMainMenu, KeyEvent(' '), 0, EventKind::kKey},
-        // Special keys pass through: Up is the letter H, PgDn the letter Q.
-        HotCase{kMainMenu, KeyEvent('M', true), 0, EventKind::kKey},
-        HotCase{kMainMenu, KeyEvent(platform::kScanUp, true), 0, EventKind::kKey},
-        HotCase{kMainMenu, KeyEvent(platform::kKeyEnter, true), 0, EventKind::kKey},
-        // Only unclaimed keys meant for any view or for the bar count.
-        HotCase{kMainMenu, WithKind(KeyEvent('M'), EventKind::kChosen), 0, EventKind::kChosen},
-        HotCase{kMainMenu, WithKind(KeyEvent('M'), EventKind::kHandled), 0, EventKind::kHandled},
-        HotCase{kMainMenu, WithView(KeyEvent('M'), 7), 0, EventKind::kKey},
-        // The Read submenu writes one hot letter in lower case.
-        HotCase{kReadMenu, KeyEvent('T'), 2, EventKind::kChosen},
-        HotCase{kReadMenu, KeyEvent('t'), 2, EventKind::kChosen},
-        HotCase{kReadMenu, KeyEvent('N'), 1, EventKind::kChosen},
-        HotCase{kReadMenu, KeyEvent('B'), 3, EventKind::kChosen},
-        // A tilde in the first position starts no item; numbering starts after it.
-        HotCase{"~Alpha ~Beta", KeyEvent('A'), 0, EventKind::kKey},
-        HotCase{"~Alpha ~Beta", KeyEvent('B'), 1, EventKind::kChosen},
-        // Two items with one letter: the first wins.
-        HotCase{"  ~Save  ~Sort", KeyEvent('S'), 1, EventKind::kChosen},
-        // A tilde in the last position has no letter, but it counts as an item.
-        HotCase{" ~Go ~", KeyEvent('~'), 0, EventKind::kKey},
-        HotCase{" ~~ ~X", KeyEvent('~'), 1, EventKind::kChosen},
-        HotCase{" ~Go ~", KeyEvent('G'), 1, EventKind::kChosen},
-        HotCase{"", KeyEvent('A'), 0, EventKind::kKey}));
-
-TEST_F(MenuBarTest, EveryKeyTheBarLooksAtResetsChosen) {
+TEST_F(MenuBarTest, EveryKeyTheBarLooksAtResetsTheChoice) {
   MenuBar bar(24);
   Open(bar, kMainMenu);
   Event ev = KeyEvent('S');
   bar.HandleEvent(ev);
-  EXPECT_EQ(bar.GetChosen(), 3);
+  EXPECT_EQ(bar.ChosenItem(), 2u);
   ev = KeyEvent('Z');
   bar.HandleEvent(ev);
-  EXPECT_EQ(bar.GetChosen(), 0);
+  EXPECT_EQ(bar.ChosenItem(), std::nullopt);
   ev = KeyEvent('S');
   bar.HandleEvent(ev);
   ev = KeyEvent(platform::kScanDown, true);
   bar.HandleEvent(ev);
-  EXPECT_EQ(bar.GetChosen(), 3) << "a special key is not looked at";
+  EXPECT_EQ(bar.ChosenItem(), 2u) << "a special key is not looked at";
   bar.ClearChosen();
-  EXPECT_EQ(bar.GetChosen(), 0);
+  EXPECT_EQ(bar.ChosenItem(), std::nullopt);
 }
 
 TEST_F(MenuBarTest, HiddenOrInactiveBarTakesNothing) {
   MenuBar bar(24);
-  bar.SetMenuText(kMainMenu);
+  bar.SetMenu(kMainMenu);
   bar.SetVisible(1);
   Event ev = KeyEvent('M');
   bar.HandleEvent(ev);
-  EXPECT_EQ(bar.GetChosen(), 0);
+  EXPECT_EQ(bar.ChosenItem(), std::nullopt);
   EXPECT_EQ(ev.kind, EventKind::kKey);
   bar.SetVisible(0);
   bar.SetActive(1);
@@ -197,15 +222,19 @@ TEST_F(MenuBarTest, HiddenOrInactiveBarTakesNothing) {
   EXPECT_EQ(ev.kind, EventKind::kKey);
 }
 
-TEST_F(MenuBarTest, SetMenuTextKeeps255CharactersAndDoesNotRedraw) {
+TEST_F(MenuBarTest, SetMenuDropsTheChoiceAndDoesNotRedraw) {
   MenuBar bar(24);
-  Open(bar, "");
-  bar.SetMenuText(std::string(300, ' ') + "~Q");
-  EXPECT_EQ(Row(24), std::string(80, ' '));
-  EXPECT_EQ(AttrAt(10, 24), 0x07) << "not drawn until asked";
-  Event ev = KeyEvent('Q');
+  Open(bar, kMainMenu);
+  bar.Draw();
+  Event ev = KeyEvent('R');
   bar.HandleEvent(ev);
-  EXPECT_EQ(bar.GetChosen(), 0) << "the item past 255 characters is cut off";
+  ASSERT_EQ(bar.ChosenItem(), 3u);
+  bar.SetMenu(kReadMenu);
+  EXPECT_EQ(bar.ChosenItem(), std::nullopt) << "a place in the last menu names nothing here";
+  EXPECT_EQ(Text(5, 24, 4), "File") << "not drawn until asked";
+  ev = KeyEvent('R');
+  bar.HandleEvent(ev);
+  EXPECT_EQ(bar.ChosenItem(), std::nullopt) << "the letters are the new menu's";
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/spell_list.h"
@@ -30,59 +31,40 @@ using platform::MouseAction;
 using platform::MouseButton;
 using testing::VirtualMachineTest;
 
-// The system's own menu lines.
-const std::string kMainMenuLine = grimwell::kMainMenu.Text();
-const char* const kMainMenu = kMainMenuLine.c_str();
-const std::string kReadMenuLine = grimwell::kReadMenu.Text();
-const char* const kReadMenu = kReadMenuLine.c_str();
-const std::string kSubjectMenuLine = kMarkSubjectMenu.Text();
-const char* const kSubjectMenu = kSubjectMenuLine.c_str();
-
 // The main window: columns 18 to 62, rows 5 to 22; entries on rows 6 to 21.
 constexpr int kFirstRow = 6;
 constexpr int kEntryCol = 30;
 
-TEST(MenuBarHotLetterTest, AnItemIsItsWordsUpToTwoBlanks) {
-  struct Case {
-    const char* what;
-    const char* text;
-    int col;
-    char letter;  // 0: none
-  };
-  // The bar's line starts at column 2: character k of the line (tildes
-  // taking no room) is at column 1 + k.
-  const Case cases[] = {
-      {"hot letter of File", kMainMenu, 5, 'F'},
-      {"last letter of File", kMainMenu, 8, 'F'},
-      {"the blanks after File", kMainMenu, 9, 0},
-      {"the blanks before File", kMainMenu, 2, 0},
-      {"hot letter of Bye", kMainMenu, 74, 'B'},
-      {"last letter of Bye", kMainMenu, 76, 'B'},
-      {"past the end of the line", kMainMenu, 80, 0},
-      {"Next of Next spell", kReadMenu, 15, 'N'},
-      {"Next of Next tagged spell", kReadMenu, 35, 't'},
-      {"the blank inside Next tagged spell", kReadMenu, 39, 't'},
-      {"spell of Next tagged spell", kReadMenu, 51, 't'},
-      {"the label SUBJECT :", kSubjectMenu, 6, 0},
-      {"the colon of the label", kSubjectMenu, 14, 0},
-      {"Reversible", kSubjectMenu, 50, 'R'},
-      {"a tilde in the first position chooses nothing", "~Xyz   ~Ab", 2, 0},
-      {"an item after it", "~Xyz   ~Ab", 9, 'A'},
-      {"two items in one stretch: the first", " ~Ab ~Cd", 4, 'A'},
-      {"two items in one stretch: the blank between", " ~Ab ~Cd", 5, 'A'},
-      {"two items in one stretch: the second", " ~Ab ~Cd", 7, 'C'},
-      {"a tilde at the very end has no letter", "  ~Go  ~", 8, 0},
-  };
-  for (const Case& c : cases) {
-    MenuBar bar(24);
-    bar.SetMenuText(c.text);
-    bar.SetVisible(1);
-    bar.SetActive(1);
-    EXPECT_EQ(bar.HotLetterAt(c.col, 24), static_cast<std::uint8_t>(c.letter)) << c.what;
-    EXPECT_EQ(bar.HotLetterAt(c.col, 23), 0) << c.what << ": the row above";
-    bar.SetActive(0);
-    EXPECT_EQ(bar.HotLetterAt(c.col, 24), 0) << c.what << ": an inactive bar";
+// Runs the checks of one menu's cells: the hot letter, 0 for none, that a
+// click on each column of row 24 types.
+template <typename Command, std::size_t N>
+void ExpectHotLettersAt(const Menu<Command, N>& menu,
+                        std::initializer_list<std::pair<int, char>> cells, const char* what) {
+  MenuBar bar(24);
+  bar.SetMenu(menu);
+  bar.SetVisible(1);
+  bar.SetActive(1);
+  for (const auto& [col, letter] : cells) {
+    EXPECT_EQ(bar.HotLetterAt(col, 24), static_cast<std::uint8_t>(letter)) << what << " " << col;
+    EXPECT_EQ(bar.HotLetterAt(col, 23), 0) << what << " " << col << ": the row above";
   }
+  bar.SetActive(0);
+  for (const auto& [col, letter] : cells) {
+    EXPECT_EQ(bar.HotLetterAt(col, 24), 0) << what << " " << col << ": an inactive bar";
+  }
+}
+
+TEST(MenuBarHotLetterTest, AnItemIsTheCellsOfItsLabel) {
+  // The bar's line starts at column 2: a label at column k of the line
+  // begins on column 2 + k of the screen.
+  ExpectHotLettersAt(
+      kMainMenu,
+      {{5, 'F'}, {8, 'F'}, {9, 0}, {4, 0}, {2, 0}, {74, 'B'}, {76, 'B'}, {77, 0}, {80, 0}},
+      "main menu: File and Bye, the blanks around them, past the line's end");
+  ExpectHotLettersAt(kReadMenu, {{15, 'N'}, {35, 't'}, {39, 't'}, {51, 't'}, {52, 0}},
+                     "Read menu: Next spell, the words and blanks of Next tagged spell");
+  ExpectHotLettersAt(kMarkSubjectMenu, {{6, 0}, {14, 0}, {50, 'R'}},
+                     "Mark subject menu: the title SUBJECT : and Reversible");
 }
 
 class MouseLoopTest : public VirtualMachineTest {
@@ -90,7 +72,7 @@ class MouseLoopTest : public VirtualMachineTest {
   MouseLoopTest() : bar_(24), main_window_(18, 5, 62, 22) {
     bar_.SetVisible(1);
     bar_.SetActive(1);
-    bar_.SetMenuText(kMainMenu);
+    bar_.SetMenu(kMainMenu);
   }
   void Load(int count) {
     for (int i = 1; i <= count; ++i) {
@@ -102,9 +84,9 @@ class MouseLoopTest : public VirtualMachineTest {
     ActivateView(main_window_);
   }
   // Runs the main menu loop; the script ends with Bye typed.
-  std::optional<MainCommand> RunMainMenu() {
+  MainCommand RunMainMenu() {
     Vm().Type("b");
-    const std::optional<MainCommand> command = RunMenu(main_window_, bar_, grimwell::kMainMenu);
+    const MainCommand command = RunMenu(main_window_, bar_, kMainMenu);
     EXPECT_EQ(Vm().KeysLeft(), 0u);
     return command;
   }
@@ -130,12 +112,12 @@ class MouseLoopTest : public VirtualMachineTest {
 TEST_F(MouseLoopTest, AClickOnAnItemOfTheBarIsItsHotLetter) {
   Load(3);
   Vm().Click(75, 24);  // Bye
-  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kMainMenu), MainCommand::kBye);
+  EXPECT_EQ(RunMenu(main_window_, bar_, kMainMenu), MainCommand::kBye);
   EXPECT_EQ(UnderBar(), "Spell 1") << "the main window saw nothing";
 
   Vm().Click(28, 24);  // the blanks between the items
   Vm().Click(39, 24);  // Next tagged spell
-  EXPECT_EQ(RunMenu(main_window_, bar_, grimwell::kReadMenu), ReadCommand::kNextTaggedSpell);
+  EXPECT_EQ(RunMenu(main_window_, bar_, kReadMenu), ReadCommand::kNextTaggedSpell);
   EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
@@ -260,7 +242,7 @@ TEST_F(MouseLoopTest, TheReaderScrollsWithTheWheelAndIgnoresClicks) {
   Vm().Wheel(40, 10, true);
   Vm().Click(78, 24);  // nothing is there: the bar's line ends at Back
   Vm().Click(64, 24);  // Back
-  EXPECT_EQ(RunMenu(reader, bar_, grimwell::kReadMenu), ReadCommand::kBack);
+  EXPECT_EQ(RunMenu(reader, bar_, kReadMenu), ReadCommand::kBack);
   EXPECT_EQ(Text(3, 4, 7), "line 4 ") << "three lines down, twice, and three back";
   DeactivateView(reader);
 }
@@ -277,7 +259,7 @@ TEST_F(MouseLoopTest, WhereTheProgramWaitsForAKeyTheMouseDoesNothing) {
 
 TEST(MouseKeysTest, ForgetEndsAHalfMadeClick) {
   MenuBar bar(24);
-  bar.SetMenuText(kMainMenu);
+  bar.SetMenu(kMainMenu);
   bar.SetVisible(1);
   bar.SetActive(1);
   const Window view(18, 5, 62, 22);
