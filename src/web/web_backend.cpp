@@ -180,12 +180,14 @@ void WebBackend::RunPageTools() {
   }
 }
 
-void WebBackend::YieldIfDue() {
+void WebBackend::PollTurn(const Display& display) {
   const double now = NowMs();
   if (now - last_yield_ms_ < kPollYieldMs) return;
+  Show(display);
   SendStatus();
   PageYield();
   last_yield_ms_ = NowMs();
+  TakePageInput();
 }
 
 void WebBackend::WaitInput(const Display& display) {
@@ -206,13 +208,11 @@ void WebBackend::DropMouseAhead() {
 void WebBackend::Present(const Display& display) {
   TakePageInput();
   Show(display);
-  YieldIfDue();
+  PollTurn(display);
 }
 
 bool WebBackend::KeyWaiting(const Display& display) {
-  YieldIfDue();
-  TakePageInput();
-  Show(display);
+  PollTurn(display);
   DropMouseAhead();
   return !inputs_.empty();
 }
@@ -232,9 +232,7 @@ PcKey WebBackend::ReadKey(const Display& display) {
 }
 
 bool WebBackend::InputWaiting(const Display& display) {
-  YieldIfDue();
-  TakePageInput();
-  Show(display);
+  PollTurn(display);
   return !inputs_.empty();
 }
 

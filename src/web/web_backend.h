@@ -7,8 +7,8 @@
 // vertical retrace comes 70 times a second.
 //
 // Every wait (a key, a delay, a retrace) gives the browser its turn, and so
-// does a poll for a key at most every few milliseconds, so the page answers
-// while a long command runs. Before each wait for a key, what the program
+// does a poll for a key every 40 ms, so the page answers while a long command
+// runs. Before each wait for a key, what the program
 // changed in its files is written to the browser's storage.
 #pragma once
 
@@ -69,8 +69,11 @@ class WebBackend final : public Backend {
   void TakePageInput();
   // Shows the display if it or the cursor's blink phase changed.
   void Show(const Display& display);
-  // Gives the browser its turn when the last one was long enough ago.
-  void YieldIfDue();
+  // A poll's turn for the browser, when the last one was long enough ago:
+  // the display is shown, the browser runs, and what the page queued then
+  // is taken. Between turns nothing can have come (the page runs only in
+  // them) and nothing shown could be painted, so a poll costs nothing.
+  void PollTurn(const Display& display);
   // Waits until input comes or the cursor's next blink, whichever is first.
   void WaitInput(const Display& display);
   void SendStatus();
