@@ -3,6 +3,7 @@
 their goals.
 
     python3 bench/compare.py [--build build-bench] [--repetitions 5] [--runs 11]
+        [--before OTHER_GRIMWELL] [--walks-only]
 
 The corpus (1k, 10k and 100k spells, and an index of 1M records) is written by
 make_corpus into BUILD/corpus the first time, and again whenever the generator
@@ -31,6 +32,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import real_binary  # noqa: E402
+import real_walks  # noqa: E402
 import web_page  # noqa: E402
 
 SEED = 1
@@ -373,6 +375,10 @@ def main():
     ap.add_argument("--binary", help="the grimwell binary of the real program's figures (default BUILD/grimwell)")
     ap.add_argument("--web-rounds", type=int, default=3, help="rounds of the page and the native program")
     ap.add_argument("--web-only", action="store_true", help="only the page beside the native program")
+    ap.add_argument("--before", help="another grimwell binary whose walks, load and sort are measured in turn "
+                                     "with --binary's, for a before and now")
+    ap.add_argument("--walks-rounds", type=int, default=5, help="rounds of the real program's walks, load and sort")
+    ap.add_argument("--walks-only", action="store_true", help="only the real program's walks, load and sort")
     args = ap.parse_args()
     build = Path(args.build).resolve()
 
@@ -388,20 +394,34 @@ def main():
 
     lines = []
     out = lines.append
-    binary = Path(args.binary).resolve() if args.binary else build / "grimwell"
-    try:
-        web_page.web_page(build, corpus, args.web_rounds, out, rows, failures, binary)
-    except (RuntimeError, OSError, ValueError, subprocess.SubprocessError) as e:
-        failures.append("the page: %s" % e)
+    binaries = [("now", Path(args.binary).resolve() if args.binary else build / "grimwell")]
+    if args.before:
+        binaries.insert(0, ("before", Path(args.before).resolve()))
+    def page():
+        try:
+            web_page.web_page(build, corpus, args.web_rounds, out, rows, failures, binaries[-1][1])
+        except (RuntimeError, OSError, ValueError, subprocess.SubprocessError) as e:
+            failures.append("the page: %s" % e)
+
     if args.web_only:
+        page()
+        print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
+        return 1 if failures else 0
+    if args.walks_only:
+        try:
+            real_walks.measure(binaries, corpus, args.walks_rounds, out, rows)
+        except (RuntimeError, OSError) as e:
+            failures.append("the real program's walks: %s" % e)
         print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
         return 1 if failures else 0
     try:
         binary = Path(args.binary).resolve() if args.binary else None
         real_program(build, corpus, texts, args.real_rounds, out, rows, failures, binary)
         real_writes(binary or build / "grimwell", big, args.real_rounds, out, rows)
+        real_walks.measure(binaries, corpus, args.walks_rounds, out, rows)
     except (RuntimeError, OSError) as e:
         failures.append("the real program: %s" % e)
+    page()
     if args.real_only:
         print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
         return 1 if failures else 0

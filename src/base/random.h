@@ -12,7 +12,7 @@ void Randomize();
 // Seeds the generator with a fixed seed, so that its draws repeat.
 void SeedRandom(std::uint32_t seed);
 
-// A uniform integer from 0 to m - 1; 0 when m is 0 or less.
+// Returns a uniform integer from 0 to m - 1; 0 when m is 0 or less.
 int Random(int m);
 
 // Where Random's draws come from when it is not the generator. Draw is
@@ -25,7 +25,7 @@ class RandomSource {
 // Random draws from source (not owned) from now on; nullptr puts the
 // generator back.
 void SetRandomSource(RandomSource* source);
-// A draw of the generator itself, whatever source is set (m of 1 or more).
+// Draws from the generator itself, whatever source is set (m of 1 or more).
 int GeneratorDraw(int m);
 
 }  // namespace grimwell

@@ -101,7 +101,7 @@ class BasicShortString {
     Assign(all);
   }
 
-  // The stored form: length byte followed by the characters.
+  // Writes the stored form: length byte followed by the characters.
   void ToBytes(std::uint8_t* out) const {
     out[0] = len_;
     if (len_ != 0) std::memcpy(out + 1, buf_, len_);

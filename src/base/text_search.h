@@ -29,7 +29,7 @@ void UpCaseInPlace(char* text, std::size_t n);
 // occurs at 0. The bytes are compared as they are: fold both first.
 std::size_t FindText(const char* text, std::size_t n, std::string_view key);
 
-// Whether key occurs in the n bytes of text, as FindText finds it.
+// Tells whether key occurs in the n bytes of text, as FindText finds it.
 inline bool ContainsText(const char* text, std::size_t n, std::string_view key) {
   return FindText(text, n, key) != kTextNotFound;
 }

@@ -9,16 +9,16 @@
 
 namespace grimwell {
 
-// The decimal form of n: a minus sign when negative, no blanks, no leading zeros.
+// Returns the decimal form of n: a minus sign when negative, no blanks, no leading zeros.
 ShortString IntToStr(std::int16_t n);
 
-// The number in characters first..last of s. Leading blanks are skipped, a
+// Reads the number in characters first..last of s. Leading blanks are skipped, a
 // sign and either "$" with hexadecimal digits or decimal digits follow; while
 // the text does not parse, its last character is dropped. 0 when nothing
 // parses. The value is the low 16 bits of the 32-bit number read.
 std::int16_t StrToIntTrim(const ShortString& s, std::int16_t first, std::int16_t last);
 
-// The position of the first ch in s at or after start; the length of s plus 1
+// Finds the position of the first ch in s at or after start; the length of s plus 1
 // when there is none.
 std::int16_t CharPos(char ch, const ShortString& s, std::int16_t start);
 
@@ -27,7 +27,7 @@ constexpr std::uint8_t UpCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
-// The text with UpCase on every character, cut to 255 characters.
+// Returns the text with UpCase on every character, cut to 255 characters.
 ShortString UpperCased(std::string_view s);
 
 }  // namespace grimwell

@@ -2,25 +2,20 @@
 
 #include <utility>
 
-#include "platform/mapped_file.h"
+#include "platform/file_block.h"
 #include "platform/record_file.h"
 
 namespace grimwell {
 
-bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
-  // The records stay in the file's pages where the file can be mapped and
-  // held (mapped_file.h): no fresh memory for them, and no copy.
-  if (auto mapped = platform::MappedFile::Open(file_name.view());
-      mapped != nullptr && mapped->Size() >= kSpellRecordSize) {
-    const bool whole = mapped->Size() % kSpellRecordSize == 0;
-    list.AddMappedRecords(std::move(mapped));
-    return list.TakeStatus() == ListStatus::kOk && whole;
-  }
+namespace {
+
+// The load where the file's block cannot be had: the records go from the
+// record file's buffer into memory of the list's own, as many at a time as
+// the buffer holds.
+bool LoadByRecords(const ShortString& file_name, SpellList& list) {
   platform::RecordFile file(kSpellRecordSize);
   if (!file.OpenRead(file_name.view())) return false;
   bool failed = false;
-  // The nodes of the whole file in one allocation; the records go from the
-  // file's buffer straight into them, as many at a time as it holds.
   list.Reserve(static_cast<std::size_t>(file.Size() / kSpellRecordSize));
   while (!failed && file.Position() < file.Size()) {
     const std::uint8_t* records = nullptr;
@@ -35,6 +30,26 @@ bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
   }
   file.Close();
   return !failed;
+}
+
+}  // namespace
+
+bool LoadIndexFile(const ShortString& file_name, SpellList& list) {
+  // The file is read once, whole, into a block the list then owns, and the
+  // records stay there: only the spells' nodes are made. Only the records
+  // the memory budget has room for are read; the load fails at the first
+  // one it has none for, as record by record.
+  platform::FileBlock file;
+  if (!file.Open(file_name.view())) return false;
+  const auto size = static_cast<std::uint64_t>(file.FileSize());
+  const auto records = static_cast<std::size_t>(size / kSpellRecordSize);
+  const std::size_t fit = list.SpellsThatFit(records);
+  const platform::FileBlock::ReadEnd end = file.Read(fit * kSpellRecordSize);
+  if (end == platform::FileBlock::ReadEnd::kNoMemory) return LoadByRecords(file_name, list);
+  list.AddBlockRecords(std::move(file), records);
+  if (list.TakeStatus() != ListStatus::kOk) return false;
+  // A read that failed, or a short last record.
+  return end == platform::FileBlock::ReadEnd::kRead && size % kSpellRecordSize == 0;
 }
 
 bool SaveIndexFile(const ShortString& file_name, SpellList& list) {

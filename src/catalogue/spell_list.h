@@ -2,31 +2,27 @@
 // record, with the two orderings of the catalogue (key 1: level then name;
 // key 2: name then level).
 //
-// Element layout (ElementSize 74):
-//   byte 0       the tag (0 untagged, 1 tagged)
-//   bytes 1..72  the 72 record bytes as read, except byte 1, the name length,
-//                which is held at most 60
-//   byte 73      the name length exactly as read
+// Each spell is a node (ListNode) and its record's 72 bytes:
+//   the node     the tag (0 untagged, 1 tagged), the record's name length
+//                exactly as read (extra) and a copy of its level (key)
+//   the record   the 72 bytes as read, except the name length, which is held
+//                at most 60 there; in the block of an index file read whole
+//                (AddBlockRecords), or in memory of the list's own for a
+//                spell added by itself
 // A record whose name-length byte is above 60 thus shows, compares and is
 // searched as its first 60 characters, and CurrentText/CurrentData/
 // CurrentRecord always point at a ShortString of at most 60 characters that
-// lies inside the element; saving writes the 72 bytes back with the length
+// lies inside the record; saving writes the 72 bytes back with the length
 // byte as read, so every record leaves the list exactly as it came in.
-// Each spell takes NodeBudget(74) = 90 bytes of the memory budget.
-//
-// The spells of a mapped index file (AddMappedRecords) borrow bytes 1..72
-// from the file's mapping (BorrowedNode): the tag lies in the node, and
-// byte 1 is the name length as read until the list first hands out a
-// pointer to the record, which holds a length above 60 at 60 there (a write
-// to the private mapping) and keeps the one read in the node's spare byte.
-// Every other reader of a name holds its length at 60 itself.
+// ElementSize is 74 (the tag, the record, the name length as read), and
+// each spell takes NodeBudget(74) = 90 bytes of the memory budget.
 #pragma once
 
 #include <cstdint>
 
 #include "catalogue/spell_record.h"
 #include "lists/tagged_list.h"
-#include "platform/mapped_file.h"
+#include "platform/file_block.h"
 
 namespace grimwell {
 
@@ -38,7 +34,8 @@ inline constexpr std::uint16_t kSortByName = 2;   // name, then level
 
 class SpellList : public TaggedList {
  public:
-  SpellList();  // Init
+  // Makes an empty catalogue.
+  SpellList();
 
   // source holds the 72 bytes of a record in file form; the new element is
   // untagged and becomes current.
@@ -46,6 +43,10 @@ class SpellList : public TaggedList {
   // Copies 73 bytes: the tag, then the 72 record bytes as they were added.
   void CopyCurrent(void* destination) override;
   std::int16_t Compare(const ListNode* a, const ListNode* b, std::uint16_t key) override;
+  // Compare of two records in their 72-byte form as the list holds them
+  // (name lengths at most 60), for keys 1 and 2; 32767 for any other.
+  static std::int16_t CompareRecords(const std::uint8_t* a, const std::uint8_t* b,
+                                     std::uint16_t key);
   // The address of the current record's bytes (name length held at most 60);
   // null and status -2 when the cursor is off the list.
   std::uint8_t* CurrentData() override;
@@ -57,9 +58,13 @@ class SpellList : public TaggedList {
   // the memory budget of their nodes taken at once: the list ends as count
   // calls of Add leave it (up to the first refused, and its status).
   void AddRecords(const std::uint8_t* records, std::size_t count);
-  // AddRecords of the whole records of a mapped index file (a short last
-  // one is left out), borrowed from the mapping, which the list then holds.
-  void AddMappedRecords(std::unique_ptr<platform::MappedFile> file);
+  // How many of count spells the memory budget has room for now.
+  std::size_t SpellsThatFit(std::size_t count) const;
+  // AddRecords of count records, of which the block holds the whole ones
+  // it has (a short last one is left out) and which stay there: the list
+  // takes the block over. Those it does not hold are refused as memory
+  // (status -1) when the budget has no room for them either.
+  void AddBlockRecords(platform::FileBlock block, std::size_t count);
   // Room for count more spells in one allocation (a hint).
   void Reserve(std::size_t count) { ReserveNodes(count); }
   // The current record as it was added (name length as read); a blank
@@ -73,6 +78,11 @@ class SpellList : public TaggedList {
   // and text_position), read from the node without copying the record.
   static std::uint8_t TextFileOf(const ListNode* node);
   static std::uint32_t TextPositionOf(const ListNode* node);
+  // A node's record's level and schools, read from the node's record.
+  static std::uint8_t LevelOf(const ListNode* node);
+  static SchoolSet SchoolsOf(const ListNode* node);
+  // AddRecord of the record a node of any SpellList holds, as it was added.
+  void AddCopy(const ListNode* node);
 
   // Moves the cursor to the first element with the same level and name as
   // the record held by node (a node of any SpellList); off the list when
@@ -80,19 +90,16 @@ class SpellList : public TaggedList {
   void FindEqual(const ListNode* node);
 
  protected:
-  // Keys 1 and 2: an array of the nodes is sorted stably by the same
-  // comparison and then relinks them; the elements never move. The array
-  // and the sort's buffer (a pointer each per spell) are taken from the
-  // memory budget for the time of the sort; when they do not fit, false,
-  // and the list's own merge does the sort.
+  // Keys 1 and 2 (spell_list_sort.cpp): an array of small entries, each
+  // holding the first bytes of a spell's key as the comparison sees them,
+  // is sorted by them, the entries of equal first bytes then by the whole
+  // key, stably, in the same order as the comparison; the records are then
+  // moved to the places the spells had in memory, in their new order, and
+  // the nodes are made anew in a fresh block in that order, so that a walk
+  // of the sorted list reads memory forward. The entries (24 bytes a
+  // spell) are taken from the memory budget for the time of the sort; when
+  // they do not fit, false, and the list's own merge does the sort.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
-
- private:
-  // The name length of a node's record as it was added.
-  static std::uint8_t NameLengthAsRead(const ListNode* node);
-  // Before a pointer to a borrowed record is handed out: its name length
-  // held at most 60 in the element.
-  static void HoldNameLength(ListNode* node);
 };
 
 }  // namespace grimwell

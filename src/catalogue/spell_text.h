@@ -32,9 +32,9 @@ enum class SpellTextEnd {
 // The spell text files of one spells directory.
 class SpellTexts {
  public:
-  // The files of the current directory.
+  // Reads the files of the current directory.
   SpellTexts() = default;
-  // The files of the spells directory dir: the text their names are
+  // Reads the files of the spells directory dir: the text their names are
   // prefixed with ("" for the current directory, else ending in a
   // separator, as SPELL.INI's SPELLS gives it).
   explicit SpellTexts(const BasicShortString<80>& dir) : dir_(dir) {}

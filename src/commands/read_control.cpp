@@ -27,41 +27,46 @@ bool MoveOn(SpellList& catalogue, ReadCommand command) {
   return true;
 }
 
-// Shows the spells from the cursor on in the reader until Back, the end of
-// the catalogue or a text file that cannot be opened; false when it failed.
-bool ReadSpells(TextViewer& reader, Session& session) {
+// How a run of the reader ended.
+enum class ReadEnd {
+  kBack,          // the user chose Back
+  kNoMoreSpells,  // the cursor went past the last spell; " No more spells " was shown
+  kUnreadable,    // a spell's text file could not be opened; "Error reading spell file." was shown
+  kFailed,        // the cursor was on no record, or the list reported a status
+};
+
+// Shows the spells from the cursor on in the reader, one at a time, and
+// returns how the run ended.
+ReadEnd ReadSpells(TextViewer& reader, Session& session) {
   SpellList& catalogue = session.catalogue;
   StringList lines;
   while (!catalogue.AtEnd()) {
     lines.Clear();
-    if (catalogue.CurrentRecord() == nullptr) return false;
+    if (catalogue.CurrentRecord() == nullptr) return ReadEnd::kFailed;
     // A text the list took only in part is shown as far as it goes.
     if (FormatSpellText(session.texts, catalogue.CurrentSpell(), lines) ==
         SpellTextEnd::kUnreadable) {
       MessageBox("Error reading spell file.");
-      return true;
+      return ReadEnd::kUnreadable;
     }
     reader.SetList(&lines);
     reader.TakeStatus();
     reader.Draw();
     const ReadCommand command = RunMenu(reader, session.menu_bar, kReadMenu);
-    if (command == ReadCommand::kBack) return true;
-    if (!MoveOn(catalogue, command)) return false;
+    if (command == ReadCommand::kBack) return ReadEnd::kBack;
+    if (!MoveOn(catalogue, command)) return ReadEnd::kFailed;
   }
   MessageBox(" No more spells ");
-  return true;
+  return ReadEnd::kNoMoreSpells;
 }
 
 }  // namespace
 
 bool ReadControl(Session& session) {
-  TagList& main_window = session.main_window;
-  SpellList& catalogue = session.catalogue;
-  MenuBar& menu_bar = session.menu_bar;
-  if (!CatalogueHasSpells(catalogue)) return true;
+  if (!CatalogueHasSpells(session.catalogue)) return true;
   if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
-  menu_bar.SetMenu(kReadMenu);
-  menu_bar.Draw();
+  session.menu_bar.SetMenu(kReadMenu);
+  session.menu_bar.Draw();
 
   TextViewer reader(3, 3, 78, 22);
   reader.SetActive(1);
@@ -72,8 +77,8 @@ bool ReadControl(Session& session) {
   reader.Show();
   bool done = reader.TakeStatus() == ViewStatus::kOk;
   if (done) {
-    main_window.SyncCursor();
-    done = ReadSpells(reader, session);
+    session.main_window.SyncCursor();
+    done = ReadSpells(reader, session) != ReadEnd::kFailed;
   }
   reader.Hide();
   return done;

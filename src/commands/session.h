@@ -16,9 +16,9 @@ namespace grimwell {
 using SearchText = BasicShortString<70>;
 
 struct Session {
-  // The session of the catalogue shown in window, with the menu bar and the
-  // settings read at start-up; the spell texts are those of the settings'
-  // spells directory.
+  // Makes the session of the catalogue shown in window, with the menu bar
+  // and the settings read at start-up; the spell texts are those of the
+  // settings' spells directory.
   Session(SpellList& list, TagList& window, MenuBar& bar, const Settings& read)
       : catalogue(list),
         main_window(window),

@@ -312,8 +312,10 @@ bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_le
 bool CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask) {
   source.GoFirst();
   while (!source.AtEnd()) {
-    const SpellRecord spell = source.CurrentSpell();
-    if (spell.level == spell_level && (spell.schools & mask) != 0) destination.AddRecord(spell);
+    const ListNode* spell = source.GetCursor();
+    if (SpellList::LevelOf(spell) == spell_level && (SpellList::SchoolsOf(spell) & mask) != 0) {
+      destination.AddCopy(spell);
+    }
     source.GoNext();
     // Both statuses are read, so neither stays pending.
     const bool source_failed = source.TakeStatus() != ListStatus::kOk;

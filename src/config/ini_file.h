@@ -13,24 +13,23 @@ namespace grimwell {
 
 class IniFile {
  public:
-  // Init: reads the whole file; Ok tells whether that succeeded.
+  // Reads the whole file; Ok tells whether that succeeded.
   explicit IniFile(std::string_view file_name);
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
-  // Done: releases the lines.
   ~IniFile() = default;
 
-  // The value of the first line whose key equals key without regard to the
+  // Returns the value of the first line whose key equals key without regard to the
   // case of a..z; the empty string when none does. The cursor of the lines
   // is left on the matching line.
   ShortString GetValue(const ShortString& key);
-  // Whether some line has that key (the same search as GetValue).
+  // Tells whether some line has that key (the same search as GetValue).
   bool HasKey(const ShortString& key);
 
-  // The part before the first "=", trimmed of every leading and trailing
+  // Returns the part before the first "=", trimmed of every leading and trailing
   // character of code 32 or less; empty when the line holds no "=".
   static ShortString KeyOf(const ShortString& line);
-  // The part after the first "=", trimmed the same way; empty when the line
+  // Returns the part after the first "=", trimmed the same way; empty when the line
   // holds no "=". Letters keep their case; further "=" belong to the value.
   static ShortString ValueOf(const ShortString& line);
 
@@ -39,9 +38,9 @@ class IniFile {
   // lookup with the empty string), and also when reading stopped early (the
   // lines read so far are kept).
   [[nodiscard]] bool Ok() const { return ok_; }
-  // Whether the last lookup was ended by a status of the lines list.
+  // Tells whether the last lookup was ended by a status of the lines list.
   bool LookupFailed() const { return lookup_failed_; }
-  // The lines, in file order (null when construction failed).
+  // Returns the lines, in file order (null when construction failed).
   StringList* Lines() { return lines_.get(); }
 
  private:

@@ -16,11 +16,12 @@ constexpr int kNotDefined = 149;
 
 }  // namespace
 
-LinkedList::LinkedList(std::uint16_t element_size) : element_size_(element_size) {}
+LinkedList::LinkedList(std::uint16_t element_size, std::uint16_t node_bytes)
+    : element_size_(element_size), node_bytes_(node_bytes) {}
 
 LinkedList::~LinkedList() {
   RefundNodes();
-  // Done: from the first element to the end. The virtual DeleteCurrent of a
+  // Frees the elements from the first to the end. The virtual DeleteCurrent of a
   // descendant is out of reach here, so each node is freed by its own size.
   ListNode* node = head_;
   while (node != nullptr) {
@@ -69,7 +70,7 @@ std::int64_t LinkedList::FreeForNodes() const {
   return platform::TheMemory().LargestFreeBlock() + prepaid_ * NodeBudget(element_size_);
 }
 
-void* LinkedList::TakeNode(std::size_t bytes) {
+ListNode* LinkedList::TakeNode(bool fresh) {
   auto& memory = platform::TheMemory();
   const std::int64_t cost = NodeBudget(element_size_);
   if (prepaid_ > 0) {
@@ -78,19 +79,27 @@ void* LinkedList::TakeNode(std::size_t bytes) {
     status_ = ListStatus::kNoMemory;
     return nullptr;
   }
-  void* block = pool_.Take(bytes);
+  void* block = fresh ? nodes_.TakeFresh(sizeof(ListNode)) : nodes_.Take(sizeof(ListNode));
   if (block == nullptr) {
     memory.Give(cost);
     status_ = ListStatus::kNoMemory;
+    return nullptr;
   }
-  return block;
+  return new (block) ListNode;
 }
 
 ListNode* LinkedList::NewNode() {
-  void* block = TakeNode(sizeof(ListNode) + element_size_);
-  if (block == nullptr) return nullptr;
-  auto* node = new (block) ListNode;
-  node->element = reinterpret_cast<std::uint8_t*>(node + 1);
+  ListNode* node = TakeNode(false);
+  if (node == nullptr) return nullptr;
+  const std::uint16_t stored = StoredSize();
+  if (stored == 0) return node;
+  node->element = static_cast<std::uint8_t*>(elements_.Take(stored));
+  if (node->element == nullptr) {
+    nodes_.Give(node, sizeof(ListNode));
+    platform::TheMemory().Give(NodeBudget(element_size_));
+    status_ = ListStatus::kNoMemory;
+    return nullptr;
+  }
   return node;
 }
 
@@ -116,85 +125,123 @@ void LinkedList::LinkAfterCursor(ListNode* node) {
 void LinkedList::InsertElement(const void* source) {
   ListNode* node = NewNode();
   if (node == nullptr) return;
-  if (element_size_ != 0) std::memcpy(node->element, source, element_size_);
+  const auto* bytes = static_cast<const std::uint8_t*>(source);
+  if (node_bytes_ > 0 && element_size_ > 0) node->tag = bytes[0];
+  if (node_bytes_ > 1 && element_size_ > 1) node->extra = bytes[1];
+  if (StoredSize() != 0) std::memcpy(node->element, bytes + node_bytes_, StoredSize());
   LinkAfterCursor(node);
 }
 
-std::uint8_t* LinkedList::InsertBlankElement() {
+ListNode* LinkedList::InsertBlankElement() {
   ListNode* node = NewNode();
   if (node == nullptr) return nullptr;
   LinkAfterCursor(node);
-  return node->element;
+  return node;
 }
 
-std::size_t LinkedList::InsertBlankElements(std::size_t count, FillElement fill,
-                                            const void* context) {
+std::size_t LinkedList::InsertBlankElements(std::size_t count, FillNode fill, const void* context) {
   for (std::size_t i = 0; i < count; ++i) {
     ListNode* node = NewNode();
     if (node == nullptr) return i;
-    fill(node->element, i, context);
+    fill(node, i, context);
     LinkAfterCursor(node);
   }
   return count;
 }
 
-std::size_t LinkedList::InsertBorrowedElements(std::unique_ptr<platform::MappedFile> file,
-                                               std::size_t count, std::size_t stride) {
+std::size_t LinkedList::InsertBlockElements(platform::FileBlock block, std::size_t count,
+                                            std::size_t stride, FillNode fill,
+                                            const void* context) {
   if (count == 0) return 0;
   try {
-    loans_.push_back(Loan{std::move(file), 0});
+    blocks_.push_back(HeldBlock{std::move(block), 0});
   } catch (const std::bad_alloc&) {
     status_ = ListStatus::kNoMemory;
     return 0;
   }
-  Loan& loan = loans_.back();
-  // One before the first borrowed byte: element + 1 is the first.
-  std::uint8_t* element = loan.file->Data() - 1;
+  HeldBlock& held = blocks_.back();
+  nodes_.Reserve(count, sizeof(ListNode));
+  std::uint8_t* element = held.block.Data();
   std::size_t added = 0;
   for (; added < count; ++added, element += stride) {
-    void* block = TakeNode(sizeof(BorrowedNode));
-    if (block == nullptr) break;
-    auto* node = new (block) BorrowedNode;
-    node->links.element = element;
-    LinkAfterCursor(&node->links);
+    ListNode* node = TakeNode(true);
+    if (node == nullptr) break;
+    node->element = element;
+    fill(node, added, context);
+    LinkAfterCursor(node);
   }
-  loan.nodes = added;
-  if (added == 0) loans_.pop_back();
+  held.elements = added;
+  if (added == 0) blocks_.pop_back();
   return added;
 }
 
 void LinkedList::InsertTaggedElement(std::uint8_t tag, const void* payload) {
   ListNode* node = NewNode();
   if (node == nullptr) return;
-  if (element_size_ != 0) {
-    node->element[0] = tag;
-    if (element_size_ > 1) std::memcpy(node->element + 1, payload, element_size_ - 1u);
-  }
+  node->tag = tag;
+  if (StoredSize() != 0) std::memcpy(node->element, payload, StoredSize());
   LinkAfterCursor(node);
 }
 
 void LinkedList::FreeNode(ListNode* node) {
   const std::uint16_t size = NodeSize(node);
-  if (IsBorrowed(node)) {
-    const std::uint8_t* borrowed = node->element + 1;
-    auto* borrowing = reinterpret_cast<BorrowedNode*>(node);
-    borrowing->~BorrowedNode();
-    pool_.Give(borrowing, sizeof(BorrowedNode));
-    ReturnLoan(borrowed);
-  } else {
-    node->~ListNode();
-    pool_.Give(node, sizeof(ListNode) + size);
-  }
+  FreeElement(node->element,
+              static_cast<std::uint16_t>(size > node_bytes_ ? size - node_bytes_ : 0));
+  node->~ListNode();
+  nodes_.Give(node, sizeof(ListNode));
   platform::TheMemory().Give(NodeBudget(size));
 }
 
-void LinkedList::ReturnLoan(const std::uint8_t* address) {
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  for (auto loan = loans_.begin(); loan != loans_.end(); ++loan) {
-    const auto start = reinterpret_cast<std::uintptr_t>(loan->file->Data());
-    if (at < start || at - start >= loan->file->Size()) continue;
-    if (--loan->nodes == 0) loans_.erase(loan);
+void LinkedList::FreeElement(std::uint8_t* element, std::uint16_t stored) {
+  if (element == nullptr) return;
+  for (auto held = blocks_.begin(); held != blocks_.end(); ++held) {
+    if (!held->block.Holds(element)) continue;
+    if (--held->elements == 0) blocks_.erase(held);
     return;
+  }
+  elements_.Give(element, stored);
+}
+
+void LinkedList::RewindIfEmpty() {
+  if (count_ != 0) return;
+  nodes_.Rewind();
+  elements_.Rewind();
+}
+
+void LinkedList::RemakeNodes(ContentAt content, const void* context, std::size_t cursor) {
+  const auto n = static_cast<std::size_t>(count_);
+  NodePool fresh;
+  if (!fresh.Reserve(n, sizeof(ListNode))) {
+    std::size_t k = 0;
+    cursor_ = nullptr;
+    for (ListNode* node = head_; node != nullptr; node = node->next, ++k) {
+      const NodeContent c = content(k, context);
+      node->element = c.element;
+      node->tag = c.tag;
+      node->extra = c.extra;
+      if (k == cursor) cursor_ = node;
+    }
+    return;
+  }
+  nodes_.Swap(fresh);
+  fresh.Release();
+  ListNode* previous = nullptr;
+  head_ = cursor_ = nullptr;
+  for (std::size_t k = 0; k < n; ++k) {
+    // Cut from the block just reserved: never refused.
+    auto* node = new (nodes_.TakeFresh(sizeof(ListNode))) ListNode;
+    const NodeContent c = content(k, context);
+    node->element = c.element;
+    node->tag = c.tag;
+    node->extra = c.extra;
+    node->prev = previous;
+    if (previous != nullptr) {
+      previous->next = node;
+    } else {
+      head_ = node;
+    }
+    if (k == cursor) cursor_ = node;
+    previous = node;
   }
 }
 
@@ -213,6 +260,7 @@ void LinkedList::DeleteCurrent() {
   cursor_ = node->next;
   --count_;
   FreeNode(node);
+  RewindIfEmpty();
 }
 
 void LinkedList::CopyCurrent(void* destination) {
@@ -223,8 +271,17 @@ void LinkedList::CopyCurrent(void* destination) {
   // Never more than the node holds: after adding a longer string to a
   // StringList, ElementSize exceeds the shorter elements.
   const std::uint16_t held = NodeSize(cursor_);
-  const std::uint16_t n = element_size_ < held ? element_size_ : held;
-  if (n != 0) std::memcpy(destination, cursor_->element, n);
+  std::uint16_t n = element_size_ < held ? element_size_ : held;
+  auto* out = static_cast<std::uint8_t*>(destination);
+  if (node_bytes_ > 0 && n > 0) {
+    *out++ = cursor_->tag;
+    --n;
+  }
+  if (node_bytes_ > 1 && n > 0) {
+    *out++ = cursor_->extra;
+    --n;
+  }
+  if (n != 0) std::memcpy(out, cursor_->element, n);
 }
 
 void LinkedList::DeleteToEnd() {

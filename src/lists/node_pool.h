@@ -1,16 +1,18 @@
-// NodePool: the memory of one list's nodes. Nodes are cut from blocks that
-// grow from 1 KiB to 64 KiB, and a deleted node goes on a chain of free
-// nodes of its size (sizes rounded up to 8 bytes), so adding and deleting
-// elements costs no call to the allocator, a node takes no allocator header,
-// and nodes added one after another lie side by side in memory. A list that
-// is emptied and filled again (the catalogue on each load, the grep's lines
-// for each spell) reuses its nodes; the blocks go back to the allocator when
-// the pool ends with its list.
+// NodePool: the memory of one list's nodes, or of its elements. Pieces are
+// cut one after another from blocks that grow from 1 KiB to 64 KiB, and a
+// piece given back goes on a chain of free pieces of its size (sizes
+// rounded up to 8 bytes), so adding and deleting elements costs no call to
+// the allocator, a piece takes no allocator header, and pieces taken one
+// after another lie side by side in memory, in the order they were taken.
+// A list that is emptied rewinds its pools: the chains are dropped and the
+// blocks are cut again from the first, so the list filled again (the
+// catalogue on each load, the grep's lines for each spell) lies in memory
+// in the order of its elements, in memory it already has.
 //
-// Nodes larger than 512 bytes (only a LinkedList with elements that large
-// has them) come from the allocator one by one. So does every node in a
+// Pieces larger than 512 bytes (only a LinkedList with elements that large
+// has them) come from the allocator one by one. So does every piece in a
 // build with AddressSanitizer, whose checks of use after free and of leaks
-// then see each node.
+// then see each one.
 #pragma once
 
 #include <array>
@@ -35,36 +37,50 @@ class NodePool {
   NodePool& operator=(const NodePool&) = delete;
   ~NodePool() { Release(); }
 
-  // Memory for a node of the given size, aligned for any node; nullptr when
-  // the allocator refuses it.
+  // Memory for a piece of the given size, aligned for any node; a free
+  // piece of that size when there is one; nullptr when the allocator
+  // refuses it.
   void* Take(std::size_t bytes) {
     if (!kPooled || bytes > kMaxPooled) return ::operator new(bytes, std::nothrow);
     const std::size_t size = Rounded(bytes);
-    FreeNode*& chain = free_[size / kGrain];
+    FreePiece*& chain = free_[size / kGrain];
     if (chain != nullptr) {
-      FreeNode* node = chain;
-      chain = node->next;
-      return node;
+      FreePiece* piece = chain;
+      chain = piece->next;
+      return piece;
     }
     return Carve(size);
   }
-  // Gives back a node taken with the same size.
-  void Give(void* node, std::size_t bytes) {
+  // The same, never a free piece: the piece right after the last one cut.
+  void* TakeFresh(std::size_t bytes) {
+    if (!kPooled || bytes > kMaxPooled) return ::operator new(bytes, std::nothrow);
+    return Carve(Rounded(bytes));
+  }
+  // Gives back a piece taken with the same size.
+  void Give(void* piece, std::size_t bytes) {
     if (!kPooled || bytes > kMaxPooled) {
-      ::operator delete(node);
+      ::operator delete(piece);
       return;
     }
-    auto* free_node = static_cast<FreeNode*>(node);
-    FreeNode*& chain = free_[Rounded(bytes) / kGrain];
-    free_node->next = chain;
-    chain = free_node;
+    auto* free_piece = static_cast<FreePiece*>(piece);
+    FreePiece*& chain = free_[Rounded(bytes) / kGrain];
+    free_piece->next = chain;
+    chain = free_piece;
   }
-  // Makes room for count more nodes of the given size in one block, so a
-  // list about to grow by that many (a whole index file) takes one
-  // allocation (a large block is mapped from the system, in small pages).
-  // Only a hint: nothing changes when the memory cannot be had.
-  void Reserve(std::size_t count, std::size_t bytes);
-  // Returns every block to the allocator; only when no node is in use.
+  // Makes room for count more pieces of the given size one after another,
+  // in a block the pool has and has not cut yet or in a new one, so that a
+  // list about to grow by that many (a whole index file) takes at most one
+  // allocation (a large block is mapped from the system, in small pages, taken as
+  // they are first written).
+  // False, with nothing changed, when the memory cannot be had, and where
+  // pieces of that size are not pooled.
+  bool Reserve(std::size_t count, std::size_t bytes);
+  // Exchanges every piece and block with the other pool.
+  void Swap(NodePool& other);
+  // Only when no piece is in use: the free chains are dropped and the next
+  // pieces are cut from the first block on again.
+  void Rewind();
+  // Returns every block to the allocator; only when no piece is in use.
   void Release();
 
   static constexpr std::size_t kMaxPooled = 512;
@@ -80,26 +96,38 @@ class NodePool {
   static constexpr std::size_t kFirstBlock = 1024;
   static constexpr std::size_t kLastBlock = 64 * 1024;
 
-  struct FreeNode {
-    FreeNode* next;
+  struct FreePiece {
+    FreePiece* next;
   };
+
+ public:
+  // The header of a block. Blocks are chained from the first taken to the
+  // last.
   struct Block {
-    Block* previous;
+    Block* next;
+    std::size_t size;    // bytes, this header included
     std::size_t mapped;  // bytes of a mapped block; 0: from the allocator
   };
+
+ private:
   static constexpr std::size_t kMapAtLeast = std::size_t{2} << 20;
 
   static std::size_t Rounded(std::size_t bytes) {
-    return (bytes + kGrain - 1) / kGrain * kGrain;
+    return bytes <= kGrain ? kGrain : (bytes + kGrain - 1) / kGrain * kGrain;
   }
-  // A node of size bytes (a multiple of kGrain) from the newest block, or
-  // from a new one; nullptr when the allocator refuses the block.
+  // A piece of size bytes (a multiple of kGrain) from the block being cut,
+  // the next one, or a new one; nullptr when the allocator refuses it.
   void* Carve(std::size_t size);
+  // Starts cutting the block.
+  void CutFrom(Block* block);
+  // A new block of at least at_least bytes after the one being cut, which
+  // it becomes; false when the memory cannot be had.
   bool NewBlock(std::size_t at_least);
 
-  std::array<FreeNode*, kClasses> free_{};
-  Block* blocks_ = nullptr;
-  std::uint8_t* next_ = nullptr;  // the unused rest of the newest block
+  std::array<FreePiece*, kClasses> free_{};
+  Block* first_ = nullptr;
+  Block* current_ = nullptr;      // the block being cut
+  std::uint8_t* next_ = nullptr;  // its unused rest
   std::uint8_t* limit_ = nullptr;
   std::size_t next_block_size_ = kFirstBlock;
 };

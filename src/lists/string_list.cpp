@@ -33,8 +33,9 @@ void StringList::AddString(const ShortString& s) {
   // As Add of the stored form, written straight into the new node.
   const auto length = static_cast<std::uint8_t>(s.size());
   SetElementSize(static_cast<std::uint16_t>(length + 1u));
-  std::uint8_t* element = InsertBlankElement();
-  if (element == nullptr) return;
+  ListNode* node = InsertBlankElement();
+  if (node == nullptr) return;
+  std::uint8_t* element = node->element;
   element[0] = length;
   // memmove: see ShortString; a memcpy of this length is slow to start.
   if (length != 0) std::memmove(element + 1, s.data(), length);

@@ -8,7 +8,8 @@ namespace grimwell {
 
 class StringList : public LinkedList {
  public:
-  StringList();  // Init
+  // Makes an empty list.
+  StringList();
 
   // source is a stored ShortString: its length byte, then its characters.
   void Add(const void* source) override;

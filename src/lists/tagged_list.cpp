@@ -1,15 +1,20 @@
 #include "lists/tagged_list.h"
 
+#include <cstring>
+
 #include "pc/memory.h"
 
 namespace grimwell {
 
 TaggedList::TaggedList(std::uint16_t payload_size)
-    : LinkedList(static_cast<std::uint16_t>(payload_size + 1u)) {}
+    : LinkedList(static_cast<std::uint16_t>(payload_size + 1u), 1) {}
+
+TaggedList::TaggedList(std::uint16_t payload_size, std::uint16_t extra_size)
+    : LinkedList(static_cast<std::uint16_t>(payload_size + 1u + extra_size), 2) {}
 
 void TaggedList::Add(const void* source) {
-  // The element is built in the node itself (tag 0, then the payload), so the
-  // check before a temporary copy reduces to the node's own check; both are kept.
+  // The element is built in place (tag 0, then the payload), so the check
+  // before a temporary copy reduces to the node's own check; both are kept.
   if (FreeForNodes() < GetElementSize()) {
     SetStatus(ListStatus::kNoMemory);
     return;
@@ -17,15 +22,23 @@ void TaggedList::Add(const void* source) {
   InsertTaggedElement(0, source);
 }
 
-std::uint8_t* TaggedList::AddBlank() {
+ListNode* TaggedList::AddBlank() {
   if (FreeForNodes() < GetElementSize()) {
     SetStatus(ListStatus::kNoMemory);
     return nullptr;
   }
-  std::uint8_t* element = InsertBlankElement();
-  if (element == nullptr) return nullptr;
-  element[0] = 0;
-  return element + 1;
+  return InsertBlankElement();
+}
+
+void TaggedList::CopyCurrent(void* destination) {
+  const ListNode* node = GetCursor();
+  if (node == nullptr) {
+    SetStatus(ListStatus::kNoCurrent);
+    return;
+  }
+  auto* out = static_cast<std::uint8_t*>(destination);
+  out[0] = node->tag;
+  if (StoredSize() != 0) std::memcpy(out + 1, node->element, StoredSize());
 }
 
 std::uint8_t* TaggedList::CurrentData() {
@@ -34,7 +47,7 @@ std::uint8_t* TaggedList::CurrentData() {
     SetStatus(ListStatus::kNoCurrent);
     return nullptr;
   }
-  return node->element + 1;
+  return node->element;
 }
 
 std::uint8_t* TaggedList::CurrentText() {
@@ -47,7 +60,7 @@ bool TaggedList::IsTagged() {
     SetStatus(ListStatus::kNoMemory);
     return false;
   }
-  return FirstByte(node) != 0;
+  return node->tag != 0;
 }
 
 void TaggedList::ToggleTag() {
@@ -56,8 +69,7 @@ void TaggedList::ToggleTag() {
     SetStatus(ListStatus::kNoMemory);
     return;
   }
-  std::uint8_t& tag = FirstByte(node);
-  tag = tag == 0 ? 1 : 0;
+  node->tag = node->tag == 0 ? 1 : 0;
 }
 
 void TaggedList::SetTag() {
@@ -66,7 +78,7 @@ void TaggedList::SetTag() {
     SetStatus(ListStatus::kNoMemory);
     return;
   }
-  FirstByte(node) = 1;
+  node->tag = 1;
 }
 
 void TaggedList::ClearTag() {
@@ -75,7 +87,7 @@ void TaggedList::ClearTag() {
     SetStatus(ListStatus::kNoMemory);
     return;
   }
-  FirstByte(node) = 0;
+  node->tag = 0;
 }
 
 std::int32_t TaggedList::CountTagged() const {
@@ -90,7 +102,7 @@ void TaggedList::DeleteWhereTag(std::uint8_t tag) {
   GoFirst();
   if (PeekStatus() != ListStatus::kOk) return;
   while (!AtEnd() && PeekStatus() == ListStatus::kOk) {
-    if (FirstByte(GetCursor()) == tag) {
+    if (GetCursor()->tag == tag) {
       DeleteCurrent();
     } else {
       GoNext();

@@ -1,6 +1,6 @@
 // TaggedList: fixed-size elements, each a tag byte (0 untagged, 1 tagged)
-// followed by the payload. A borrowed element's tag is kept in its node
-// (LinkedList::FirstByte), never in the file it borrows from.
+// followed by the payload. The tag is kept in the element's node
+// (ListNode::tag), the payload at the node's element.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,13 @@ namespace grimwell {
 
 class TaggedList : public LinkedList {
  public:
-  explicit TaggedList(std::uint16_t payload_size);  // Init
+  // Makes an empty list of elements of a tag byte and payload_size bytes.
+  explicit TaggedList(std::uint16_t payload_size);
 
   // Copies payload_size bytes from source; the new element is untagged.
   void Add(const void* source) override;
+  // The tag, then the payload.
+  void CopyCurrent(void* destination) override;
   std::uint8_t* CurrentData() override;  // the current payload (element + 1)
   std::uint8_t* CurrentText() override;  // the current payload (element + 1)
   bool IsTagged() override;
@@ -29,10 +32,14 @@ class TaggedList : public LinkedList {
   void DeleteWhereTag(std::uint8_t tag);
 
  protected:
+  // For a descendant whose element is the tag, the payload and one byte
+  // more that the node holds (ListNode::extra), after the tag.
+  TaggedList(std::uint16_t payload_size, std::uint16_t extra_size);
   // Add for a descendant that writes the payload itself: the checks of Add,
-  // then a new untagged element, current; its payload (ElementSize - 1
-  // bytes to fill at once), or null when memory is refused (status -1).
-  std::uint8_t* AddBlank();
+  // then a new untagged element, current; its node, whose payload
+  // (at element) the caller fills at once, or null when memory is refused
+  // (status -1).
+  ListNode* AddBlank();
 };
 
 }  // namespace grimwell

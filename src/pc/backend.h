@@ -23,13 +23,13 @@ class Backend {
 
   // Shows the display as it is now (only what changed goes out).
   virtual void Present(const Display& display) = 0;
-  // Whether a key is waiting; presents first.
+  // Tells whether a key is waiting; presents first.
   virtual bool KeyWaiting(const Display& display) = 0;
   // Waits for one whole key; presents first. Mouse events that come before
   // it are dropped: where the program waits for a key, the mouse does
   // nothing. KeyWaiting drops those it finds ahead of a key in the same way.
   virtual PcKey ReadKey(const Display& display) = 0;
-  // Whether a key or a mouse event is waiting; presents first.
+  // Tells whether a key or a mouse event is waiting; presents first.
   virtual bool InputWaiting(const Display& display) { return KeyWaiting(display); }
   // Waits for a key or a mouse event, whichever comes first; presents first.
   // A backend without a mouse gives keys only.
@@ -37,7 +37,7 @@ class Backend {
   // Mouse reporting on or off; it is off until switched on. A backend
   // without a mouse does nothing.
   virtual void SetMouseReporting(bool on) { static_cast<void>(on); }
-  // A sequence of tones (Beep, ErrorBeep).
+  // Sounds a sequence of tones (Beep, ErrorBeep).
   virtual void Sound(std::span<const Tone> tones) = 0;
   // A timed wait that still presents the screen.
   virtual void Delay(const Display& display, int ms) = 0;

@@ -8,18 +8,18 @@
 
 namespace grimwell::platform {
 
-// The name with every "\" turned into "/" and the dots that end a component
+// Returns the name with every "\" turned into "/" and the dots that end a component
 // dropped, as DOS reads them: "NEWNAME." names NEWNAME ("." and ".." stay).
 std::string HostPath(std::string_view dos_name);
-// The path of the existing file or directory the name means: as written, or
+// Returns the path of the existing file or directory the name means: as written, or
 // else component by component without regard to letter case. Empty when
 // there is none.
 std::string ResolveExisting(std::string_view dos_name);
-// The path a new file of that name is created at: the existing file when
+// Returns the path a new file of that name is created at: the existing file when
 // there is one, else its directory resolved as above and the last component
 // as given.
 std::string ResolveForCreate(std::string_view dos_name);
-// True when the name finds a file (directories do not count).
+// Tells whether the name finds a file (directories do not count).
 bool FileExists(std::string_view dos_name);
 // Opens the regular file (or link to one) the name finds for reading, close
 // on exec; -1 when there is none. A FIFO or a device named there is refused

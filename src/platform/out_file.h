@@ -25,9 +25,9 @@ class OutFile {
 
   bool Create(std::string_view dos_name);
   bool IsOpen() const { return fd_ >= 0; }
-  // True for a disk file, whose failed writes are taken back.
+  // Tells whether this is a disk file, whose failed writes are taken back.
   bool TakesBack() const { return !temp_path_.empty(); }
-  // True when Commit replaces a file that was there at Create.
+  // Tells whether Commit replaces a file that was there at Create.
   bool Replaces() const { return replaces_; }
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view s) { return Write(s.data(), s.size()); }

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/mapped_file.h"
-
 namespace grimwell::platform::process_signals {
 namespace {
 
@@ -240,8 +238,6 @@ int TakeEnd() {
 }
 
 void StopSelf() {
-  // Stopped, the process could not answer a lease break in time.
-  DetachMappedFiles();
   struct sigaction dfl;
   std::memset(&dfl, 0, sizeof dfl);
   sigemptyset(&dfl.sa_mask);

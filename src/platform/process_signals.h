@@ -57,9 +57,7 @@ bool TakeContinue();   // SIGCONT
 int TakeEnd();         // SIGTERM or SIGHUP: the signal number, else 0
 
 // Stops the process as SIGTSTP would by default; returns once continued
-// (at once where job control cannot stop it). Mapped files are copied into
-// the process's own memory first: stopped, it could not answer a lease
-// break (mapped_file.h).
+// (at once where job control cannot stop it).
 void StopSelf();
 
 // Whether the main flow is in a wait that watches WakeFd and acts on an end

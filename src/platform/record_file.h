@@ -47,7 +47,7 @@ class RecordFile {
   bool ReadRecords(std::size_t max_count, const std::uint8_t*& data, std::size_t& count);
   // Writes one whole record (a record of another size fails).
   bool Write(std::span<const std::uint8_t> record);
-  // A created file: flushes, syncs and renames it over the target.
+  // Flushes and syncs a created file and renames it over the target.
   bool Commit();
   // Closes; a created file that was not committed is removed.
   void Close();

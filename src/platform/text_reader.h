@@ -13,7 +13,7 @@ namespace grimwell::platform {
 // The end-of-file mark of DOS text (Ctrl-Z): the file ends before it.
 inline constexpr std::uint8_t kDosEndOfFile = 26;
 
-// The first CR, LF or end-of-file mark (character 26) in [start, end), or
+// Finds the first CR, LF or end-of-file mark (character 26) in [start, end), or
 // end; never reads past end. The bytes are looked at sixteen at a time where
 // the processor compares that many at once.
 const std::uint8_t* LineStop(const std::uint8_t* start, const std::uint8_t* end);
@@ -30,8 +30,9 @@ class TextReader {
 
   bool Open(std::string_view dos_name);
   bool IsOpen() const { return fd_ >= 0; }
-  // True at the physical end or when character 26 comes next; false after a
-  // failed read, so that the caller's ReadLine reports the failure.
+  // Tells whether the reading is at the physical end or character 26 comes
+  // next; false after a failed read, so that the caller's ReadLine reports
+  // the failure.
   bool Eof();
   // Reads one line (empty at the end of the file); false on a read error or
   // when the file is not open.

@@ -27,7 +27,7 @@ class PrinterDriver {
   // Releases the driver; a channel still open is closed as by Done.
   virtual ~PrinterDriver();
 
-  // The virtual operations, in the family's order.
+  // The virtual functions, which each driver overrides.
   // Flushes and closes the channel (a disk file takes its target's place);
   // a failure sets Failed. Later writes fail.
   virtual void Done();

@@ -11,7 +11,8 @@ namespace grimwell {
 
 class ChoiceList : public PickList {
  public:
-  ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
+  // Makes the view on the rectangle, as Window does, with no list.
+  ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
   // Entries and the bar.
   void Draw() override;

@@ -15,8 +15,8 @@ namespace grimwell {
 
 class ListView : public Window {
  public:
-  // The virtual operations that list views add, in the family's order.
-  // LineUp / LineDown: top_ one node back / on, when there is one.
+  // The virtual functions that list views add.
+  // Moves top_ one node back (LineUp) or on (LineDown), when there is one.
   virtual void LineUp();
   virtual void LineDown();
   // LineUp / LineDown once for every interior row.

@@ -11,7 +11,8 @@ namespace grimwell {
 
 class TagList : public PickList {
  public:
-  TagList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
+  // Makes the view on the rectangle, as Window does, with no list.
+  TagList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
   // Entries, marks and the bar.
   void Draw() override;

@@ -12,7 +12,8 @@ namespace grimwell {
 
 class TextViewer : public ListView {
  public:
-  TextViewer(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);  // Init
+  // Makes the view on the rectangle, as Window does, with no list.
+  TextViewer(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
   // The window's box, then the lines.
   void Show() override;

@@ -21,7 +21,7 @@ namespace grimwell {
 // one name, which says both.
 enum class ViewStatus : std::int16_t {
   kOk = 0,
-  kBadRectOrListNoMemory = -1,        // Init: invalid rectangle; the list refused memory
+  kBadRectOrListNoMemory = -1,  // constructed with an invalid rectangle; the list refused memory
   kAlreadySavedOrListNoCurrent = -2,  // Show with a background already saved; the
                                       // list had no current element (or none at all)
   kNothingSaved = -3,                 // Hide with nothing saved
@@ -31,22 +31,22 @@ enum class ViewStatus : std::int16_t {
 
 class Window {
  public:
-  // Init: stores the rectangle and the initial values; an invalid rectangle
+  // Stores the rectangle and the initial values; an invalid rectangle
   // (narrower or lower than two cells, or off the screen) sets status_ -1,
   // and the window still works with the rectangle it was given.
   Window(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
-  // Done: frees the saved background without restoring the screen.
+  // Frees the saved background without restoring the screen.
   virtual ~Window();
 
-  // The virtual operations, in the family's order (Done is the destructor).
-  // Show: saves what lies beneath (once), then draws the box when visible.
-  // A box that does not lie whole on the screen is never drawn.
+  // The virtual functions, which the views derived from Window override.
+  // Saves what lies beneath (once), then draws the box when visible. A box
+  // that does not lie whole on the screen is never drawn.
   virtual void Show();
-  // Clear: blanks the interior in text_colour_.
+  // Blanks the interior in text_colour_.
   virtual void Clear();
-  // Hide: puts back what lay beneath and frees the saved copy.
+  // Puts back what lay beneath and frees the saved copy.
   virtual void Hide();
   // HandleEvent: a plain window ignores every event.
   virtual void HandleEvent(Event& ev);

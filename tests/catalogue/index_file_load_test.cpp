@@ -1,14 +1,11 @@
 // An index larger than the record file's read buffer loads record for
 // record, also the records that lie across the buffer's refills; and the
-// load, which either borrows the records from a mapping of the file or
-// takes them from the file's buffer in runs, with the memory budget of a
-// run taken at once, leaves the list, the status, the budget and what the
-// list shows, sorts and saves as adding the records one by one leaves them.
-// A mapped index outlives changes to its file by other processes, keeps
-// its tags out of the file's pages, and goes with the last of its spells.
-#include <fcntl.h>
-#include <unistd.h>
-
+// load, which reads the file whole into a block and makes the spells'
+// nodes with the memory budget of them all taken at once, leaves the list,
+// the status, the budget and what the list shows, sorts and saves as adding
+// the records one by one leaves them. A loaded index outlives changes to
+// its file by other processes, and its block goes with the last of its
+// spells.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,8 +24,7 @@
 namespace grimwell {
 namespace {
 
-using testing::AnonymousKb;
-using testing::MapsFile;
+using testing::Mapped;
 using testing::TempDir;
 using testing::VirtualMachineTest;
 
@@ -77,7 +73,7 @@ void PlainLoad(const std::string& path, SpellList& list, bool& failed) {
 
 // Each spell in list order as the list gives it: the tag and the record as
 // read (CopyCurrent), and when asked the record as shown (CurrentRecord:
-// the name held at 60, which a borrowed record holds from then on).
+// the name held at 60).
 enum class Shown { kNo, kYes };
 std::vector<std::string> Records(SpellList& list, Shown shown = Shown::kYes) {
   std::vector<std::string> out;
@@ -94,31 +90,12 @@ std::vector<std::string> Records(SpellList& list, Shown shown = Shown::kYes) {
   return out;
 }
 
-// Holds the file open for writing, as another process might: no lease on it
-// can be had then, so a load copies the records.
-class Writer {
- public:
-  explicit Writer(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY)) {}
-  ~Writer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
-  bool Open() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
   TempDir dir;
-  // Where the file system gives no leases, every load copies.
-  const bool leases = testing::LeasesGiven(dir.Path());
   std::mt19937 rng(1224);
   auto& memory = platform::TheMemory();
   const std::int64_t cost = NodeBudget(kSpellElementSize);
   int refused = 0;
-  int borrowed = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Up to 4000 records (several buffers), sometimes with a short last one.
@@ -159,20 +136,16 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
       list.Sort(key, ascending);
       want_sorted = Records(list);
     }
-    // The records borrowed from the mapped file, or copied from it when
-    // another writer has it open.
-    const bool mapped = rng() % 2 == 0 && leases;
     const std::int64_t used_before = memory.Used();
+    const std::uint8_t* block = nullptr;
     {
       SpellList list;
-      auto writer = mapped ? nullptr : std::make_unique<Writer>(dir.File("R.IDX"));
-      ASSERT_TRUE(mapped || writer->Open());
       const bool failed = !LoadIndexFile(ShortString(dir.File("R.IDX")), list);
-      writer.reset();
       ASSERT_EQ(failed, want_failed);
       ASSERT_EQ(memory.Used(), want_used);
       if (list.GetCount() > 0) {
-        ASSERT_EQ(LinkedList::IsBorrowed(list.GetHead()), mapped);
+        block = list.GetHead()->element;
+        ASSERT_TRUE(Mapped(block));
       }
       ASSERT_EQ(Records(list, Shown::kNo), want);
       // Sorted under the same budget (by an array of the nodes, or by the
@@ -182,16 +155,15 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
       ASSERT_EQ(Records(list), want_sorted);
     }
     ASSERT_EQ(memory.Used(), used_before);
-    EXPECT_FALSE(MapsFile(dir.File("R.IDX")));
+    // The block went with the list (the records lay in it: nothing else
+    // of the list lay in that memory).
+    if (block != nullptr) {
+      EXPECT_FALSE(Mapped(block));
+    }
     memory.SetBudget(budget);
     refused += static_cast<int>(want.size()) < records ? 1 : 0;
-    borrowed += mapped && !want.empty() ? 1 : 0;
   }
   EXPECT_GT(refused, 50);
-  // (Without leases, each round's IsBorrowed check has shown a copy.)
-  if (leases) {
-    EXPECT_GT(borrowed, 50);
-  }
 }
 
 // An index of n records, each different, with names of every length the
@@ -222,12 +194,10 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     TempDir dir;
-    GRIMWELL_SKIP_WITHOUT_LEASES(dir);
     const std::string bytes = MadeIndex(3000);
     dir.Write("LIVE.IDX", bytes);
     SpellList list;
     ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("LIVE.IDX")), list));
-    ASSERT_TRUE(LinkedList::IsBorrowed(list.GetHead()));
     const std::vector<std::string> loaded = Records(list);
     list.GoFirst();
     list.ToggleTag();
@@ -236,9 +206,7 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
     char line[512];
     const std::string quoted = "'" + dir.File("LIVE.IDX") + "'";
     std::snprintf(line, sizeof line, command, quoted.c_str());
-    // coreutils' truncate opens without waiting and is refused once, while
-    // the lease is being let go.
-    ASSERT_TRUE(std::system(line) == 0 || std::system(line) == 0) << line;
+    ASSERT_EQ(std::system(line), 0) << line;
     ASSERT_NE(dir.Read("LIVE.IDX"), bytes) << "the file did not change";
 
     EXPECT_EQ(Records(list), tagged);
@@ -259,86 +227,69 @@ TEST_F(IndexFileLoadTest, ALoadedIndexOutlivesAnotherProcessChangingItsFile) {
   }
 }
 
-// A tag, a sort, a walk write nothing to the file's pages: they stay the
-// file's (none of them copied into the process's own memory). Only a name
-// longer than 60, once the list hands its record out, is held at 60 there.
-TEST_F(IndexFileLoadTest, TagsAndSortsLeaveTheFilesPagesShared) {
+// The block of a file goes with the last spell whose record lies in it,
+// and the budget with every spell; a list may hold several files' blocks at
+// once, and spells of its own among them.
+TEST_F(IndexFileLoadTest, AFilesBlockGoesWithItsLastSpell) {
   TempDir dir;
-  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
-  std::string bytes = MadeIndex(2000);
-  for (int i = 0; i < 2000; ++i) bytes[static_cast<std::size_t>(i) * kSpellRecordSize] = 20;
-  dir.Write("SHARED.IDX", bytes);
-  SpellList list;
-  ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("SHARED.IDX")), list));
-  const std::uint8_t* first = list.GetHead()->element + 1;
-  ASSERT_TRUE(testing::MapsFileAt(first, dir.File("SHARED.IDX")));
-  for (list.GoFirst(); !list.AtEnd(); list.GoNext()) list.SetTag();
-  list.Sort(kSortByName, false);
-  list.Sort(kSortByLevel, true);
-  for (list.GoFirst(); !list.AtEnd(); list.GoNext()) {
-    ASSERT_TRUE(list.IsTagged());
-    ASSERT_EQ(list.CurrentText()[0], 20);
-  }
-  list.DeleteWhereTag(0);
-  EXPECT_EQ(list.GetCount(), 2000);
-  EXPECT_EQ(AnonymousKb(first), 0);
-
-  // One record's name length made 65: held at 60 where it is handed out,
-  // which copies its page alone; saved as read.
-  bytes[0] = 65;
-  dir.Write("LONG.IDX", bytes);
-  SpellList long_name;
-  ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("LONG.IDX")), long_name));
-  long_name.GoFirst();
-  EXPECT_EQ(long_name.CurrentSpell().Name().size(), 60u);
-  EXPECT_EQ(AnonymousKb(long_name.GetHead()->element + 1), 0);
-  EXPECT_EQ(long_name.CurrentText()[0], 60);
-  EXPECT_EQ(AnonymousKb(long_name.GetHead()->element + 1), 4);
-  ASSERT_TRUE(SaveIndexFile(ShortString(dir.File("LONG2.IDX")), long_name));
-  EXPECT_EQ(dir.Read("LONG2.IDX"), bytes);
-}
-
-// The mapping of a file goes with the last spell that borrows from it, and
-// the budget with every spell; a list may hold several files at once.
-TEST_F(IndexFileLoadTest, AMappedFileGoesWithItsLastSpell) {
-  TempDir dir;
-  GRIMWELL_SKIP_WITHOUT_LEASES(dir);
   dir.Write("ONE.IDX", MadeIndex(300));
   dir.Write("TWO.IDX", MadeIndex(200));
   auto& memory = platform::TheMemory();
   const std::int64_t used = memory.Used();
   SpellList list;
   ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("ONE.IDX")), list));
+  const std::uint8_t* one = list.GetHead()->element;
   ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("TWO.IDX")), list));
+  const std::uint8_t* two = list.GetCursor()->element;
   EXPECT_EQ(list.GetCount(), 500);
   EXPECT_EQ(memory.Used(), used + 500 * NodeBudget(kSpellElementSize));
-  EXPECT_TRUE(MapsFile(dir.File("ONE.IDX")));
-  EXPECT_TRUE(MapsFile(dir.File("TWO.IDX")));
+  EXPECT_TRUE(Mapped(one));
+  EXPECT_TRUE(Mapped(two));
   list.AddRecord(SpellRecord());  // a spell of its own among them
   // The first file's spells but one, then that one.
   list.GoFirst();
   for (int i = 0; i < 299; ++i) list.DeleteCurrent();
-  EXPECT_TRUE(MapsFile(dir.File("ONE.IDX")));
+  EXPECT_TRUE(Mapped(one));
   list.GoFirst();
   list.DeleteCurrent();
-  EXPECT_FALSE(MapsFile(dir.File("ONE.IDX")));
-  EXPECT_TRUE(MapsFile(dir.File("TWO.IDX")));
+  EXPECT_FALSE(Mapped(one));
+  EXPECT_TRUE(Mapped(two));
   EXPECT_EQ(list.GetCount(), 201);
   list.GoFirst();
   list.DeleteToEnd();
-  EXPECT_FALSE(MapsFile(dir.File("TWO.IDX")));
+  EXPECT_FALSE(Mapped(two));
   EXPECT_EQ(memory.Used(), used);
-  // A load refused part-way holds the file for the spells it added only.
+  // A load refused part-way reads and holds the records it added only.
   memory.SetBudget(used + 10 * NodeBudget(kSpellElementSize));
   EXPECT_FALSE(LoadIndexFile(ShortString(dir.File("ONE.IDX")), list));
   EXPECT_EQ(list.GetCount(), 10);
-  EXPECT_TRUE(MapsFile(dir.File("ONE.IDX")));
   memory.SetBudget(used + NodeBudget(kSpellElementSize) - 1);
   list.GoFirst();
   list.DeleteToEnd();
   EXPECT_FALSE(LoadIndexFile(ShortString(dir.File("ONE.IDX")), list));
   EXPECT_EQ(list.GetCount(), 0);
-  EXPECT_FALSE(MapsFile(dir.File("ONE.IDX")));
+  EXPECT_EQ(memory.Used(), used);
+}
+
+// A name longer than 60 is held at 60 in the record as the load reads it:
+// every reader sees at most 60 characters, none writes, and the save gives
+// the length as read.
+TEST_F(IndexFileLoadTest, ALongNameIsHeldAt60AndSavedAsRead) {
+  TempDir dir;
+  std::string bytes = MadeIndex(100);
+  bytes[0] = 65;
+  bytes[kSpellRecordSize] = static_cast<char>(255);
+  dir.Write("LONG.IDX", bytes);
+  SpellList list;
+  ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("LONG.IDX")), list));
+  list.GoFirst();
+  EXPECT_EQ(list.CurrentSpell().Name().size(), 60u);
+  EXPECT_EQ(list.CurrentText()[0], 60);
+  EXPECT_EQ(list.CurrentRecord()[0], 60);
+  list.GoNext();
+  EXPECT_EQ(list.CurrentData()[0], 60);
+  ASSERT_TRUE(SaveIndexFile(ShortString(dir.File("LONG2.IDX")), list));
+  EXPECT_EQ(dir.Read("LONG2.IDX"), bytes);
 }
 
 }  // namespace

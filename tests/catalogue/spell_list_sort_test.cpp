@@ -1,12 +1,18 @@
 // The catalogue's sort by copied keys against the list's own merge, which
-// it falls back on when the memory budget has no room for the keys.
+// it falls back on when the memory budget has no room for the keys, and
+// against std::stable_sort of the records; and the layout it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
+#include "lists/node_pool.h"
 #include "pc/memory.h"
 #include "support/virtual_machine.h"
 
@@ -22,7 +28,7 @@ std::vector<std::uint32_t> Order(const SpellList& list) {
   std::vector<std::uint32_t> out;
   for (const ListNode* n = list.GetHead(); n != nullptr; n = n->next) {
     const SpellRecord r = SpellList::RecordOf(n);
-    out.push_back(r.text_position * 2 + n->element[0]);
+    out.push_back(r.text_position * 2 + n->tag);
   }
   return out;
 }
@@ -59,10 +65,12 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
         const auto used = memory.Used();
         keyed.GoFirst();
         keyed.GoNext();
-        const ListNode* cursor = keyed.GetCursor();
+        // The cursor stays on its spell (whose node the sort may make anew).
+        const std::uint32_t cursor = keyed.CurrentSpell().text_position;
         keyed.Sort(key, ascending);
         EXPECT_EQ(memory.Used(), used) << "the keys' memory went back to the budget";
-        EXPECT_EQ(keyed.GetCursor(), cursor);
+        ASSERT_FALSE(keyed.AtEnd());
+        EXPECT_EQ(keyed.CurrentSpell().text_position, cursor);
 
         memory.SetBudget(used + 64);  // room for no key array
         merged.Sort(key, ascending);

@@ -11,10 +11,9 @@ e2e_make_catalogue "$dir" 3000
 cp "$dir/SPELLS.IDX" "$E2E_TMP/loaded.idx"
 e2e_start "$dir" /bin/bash --norc --noprofile -i
 
-# Another process's command on the index; it must be done within 10 s
-# (the system would hold it for 45 s if the program did not let the file
-# go). coreutils' truncate opens without waiting and is refused once while
-# the program lets the file go, so each command gets a second try.
+# Another process's command on the index; it must be done within 10 s:
+# the program holds nothing of the file once it is loaded. Each command
+# gets a second try.
 change_index() {
   timeout 10 bash -c "$1" 2>/dev/null || timeout 10 bash -c "$1" ||
     e2e_fail "the other process could not change the index: $1"
@@ -49,7 +48,7 @@ e2e_wait_for "SPELL 0000003"
 save_as "FIRST"
 
 # Loaded again, then written over in place while the program is stopped:
-# it let the file go before it stopped, so the writer does not wait.
+# the writer does not wait for it.
 cp "$E2E_TMP/loaded.idx" "$dir/SPELLS.IDX"
 e2e_type "FL"
 e2e_wait_for "Old index data will be lost!"

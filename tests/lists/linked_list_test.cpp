@@ -60,8 +60,8 @@ class ItemList : public TaggedList {
     return CompareItems(ItemOf(a), ItemOf(b), key);
   }
   static Item ItemOf(const ListNode* n) {
-    return Item{n->element[1], n->element[2],
-                static_cast<std::uint16_t>(n->element[3] | (n->element[4] << 8))};
+    return Item{n->element[0], n->element[1],
+                static_cast<std::uint16_t>(n->element[2] | (n->element[3] << 8))};
   }
   // The items from the head, checking the links on the way.
   std::vector<Item> Items() const {
@@ -249,7 +249,7 @@ TEST_F(LinkedListTest, OperationsOffTheListOnlySetTheStatus) {
     c.op(*list);
     EXPECT_EQ(list->TakeStatus(), c.status) << c.name;
     EXPECT_EQ(Values(*list), (std::vector<int>{1, 2})) << c.name;
-    EXPECT_EQ(list->GetHead()->element[0], 1) << c.name << ": tag changed";
+    EXPECT_EQ(list->GetHead()->tag, 1) << c.name << ": tag changed";
   }
   EXPECT_EQ(address, nullptr);
   EXPECT_FALSE(tagged);
@@ -272,7 +272,7 @@ TEST_F(LinkedListTest, TagsOfATaggedList) {
   EXPECT_EQ(copy[1], 7);
   EXPECT_EQ(copy[3], 0);
   EXPECT_EQ(copy[5], 0xEE);  // ElementSize bytes, no more
-  EXPECT_EQ(list->CurrentText(), list->GetCursor()->element + 1);
+  EXPECT_EQ(list->CurrentText(), list->GetCursor()->element);
   list->ClearTag();
   EXPECT_FALSE(list->IsTagged());
   EXPECT_EQ(list->GetElementSize(), 5);

@@ -54,5 +54,34 @@ TEST(NodePoolTest, LiveNodesNeverOverlapWhateverTheOrderOfTakeAndGive) {
   }
 }
 
+// Pieces reserved and taken fresh lie one after another, also in a mapped
+// block; a rewound pool cuts the same memory again in the same order, and
+// never from a chain of pieces given back. Where pieces are not pooled the
+// reserve says so.
+TEST(NodePoolTest, ReservedPiecesLieInTheOrderTakenAndARewindCutsThemAgain) {
+  constexpr std::size_t kPieces = 100000;  // 3.2 MB: a mapped block
+  constexpr std::size_t kSize = 32;
+  NodePool pool;
+  if (!pool.Reserve(kPieces, kSize)) GTEST_SKIP() << "pieces are not pooled in this build";
+  std::vector<std::uint8_t*> first;
+  for (std::size_t i = 0; i < kPieces; ++i) {
+    auto* piece = static_cast<std::uint8_t*>(pool.TakeFresh(kSize));
+    ASSERT_NE(piece, nullptr);
+    std::memset(piece, 0xA5, kSize);
+    if (!first.empty()) {
+      ASSERT_EQ(piece, first.back() + kSize) << "piece " << i;
+    }
+    first.push_back(piece);
+  }
+  // Given back out of order, then rewound: taken again in address order.
+  for (std::size_t i = 0; i < kPieces; i += 2) pool.Give(first[i], kSize);
+  pool.Rewind();
+  ASSERT_TRUE(pool.Reserve(kPieces, kSize));
+  for (std::size_t i = 0; i < kPieces; ++i) {
+    ASSERT_EQ(pool.Take(kSize), first[i]) << "piece " << i;
+  }
+  pool.Release();
+}
+
 }  // namespace
 }  // namespace grimwell

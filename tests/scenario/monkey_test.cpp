@@ -283,9 +283,8 @@ class MonkeyTest : public ScenarioTest {
     for (const ListNode* node = catalogue.GetHead(); node != nullptr; node = node->next) {
       ASSERT_EQ(node->prev, prev) << "at node " << n;
       ASSERT_LE(++n, catalogue.GetCount());
-      // A record borrowed from a mapped index holds its name at 60 from the
-      // first time the list hands it out; any other, from the start.
-      ASSERT_TRUE(LinkedList::IsBorrowed(node) || node->element[1] <= kSpellNameMax);
+      // Every record holds its name at 60 from the start.
+      ASSERT_LE(node->element[kRecordNameLengthAt], kSpellNameMax);
       if (node == catalogue.GetCursor()) cursor_found = true;
       names.insert(RightTrimmed(SpellList::RecordOf(node).Name().str().substr(0, 41)));
       prev = node;

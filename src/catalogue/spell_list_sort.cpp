@@ -1,0 +1,277 @@
+// SpellList::SortByKeys: the catalogue's sort by level or by name.
+//
+// Most comparisons of a sort decide on the first bytes of the two keys, so
+// the sort compares those in an array of small entries and touches neither
+// a node nor a record for them: an entry holds ten bytes of the key as the
+// comparison sees them (key 1: the level, then the first nine bytes of the
+// name; key 2: the first ten bytes of the name; the bytes after a name's
+// last are 0), the spell's place in the list, its tag and its name length
+// as read. The first bytes never order two spells against their keys, so
+// sorting by them, then by place, puts every spell where the comparison
+// does, but among the spells whose first bytes are equal; those runs are
+// then sorted by the whole key (the records), stably. The order is exactly
+// the list's stable sort by Compare.
+//
+// The spells then take the places the list had in memory, in their new
+// order: the k-th spell's record moves to the k-th record's place (the
+// records trade places in cycles, one held aside at a time), and the nodes
+// are made anew in one fresh block, one after another; the old nodes' memory
+// is given back first. A list whose nodes and records lay forward in memory
+// (a load, a sort) thus lies forward again, and a walk of it reads memory
+// forward.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "catalogue/spell_list.h"
+#include "pc/memory.h"
+
+namespace grimwell {
+namespace {
+
+struct SortEntry {
+  std::uint64_t first = 0;  // key bytes 0 to 7, the first in the high byte
+  std::uint16_t more = 0;   // key bytes 8 and 9
+  std::uint8_t tag = 0;
+  std::uint8_t extra = 0;
+  std::uint32_t place = 0;  // in the list before the sort
+};
+static_assert(sizeof(SortEntry) == 16);
+
+constexpr int kKeyBytes = 10;
+constexpr std::uint32_t kMoved = 0xFFFFFFFF;
+
+// The first ten bytes of a record's key, big-endian, 0 after the name.
+void PutKeyBytes(const std::uint8_t* record, std::uint16_t key, SortEntry& entry) {
+  std::uint8_t bytes[kKeyBytes] = {};
+  const std::uint8_t length = record[kRecordNameLengthAt];
+  int at = 0;
+  if (key == kSortByLevel) bytes[at++] = record[kRecordLevelAt];
+  const int name = std::min(int{length}, kKeyBytes - at);
+  std::memcpy(bytes + at, record + kRecordNameCharsAt, static_cast<std::size_t>(name));
+  std::uint64_t first = 0;
+  for (int i = 0; i < 8; ++i) first = first << 8 | bytes[i];
+  entry.first = first;
+  entry.more = static_cast<std::uint16_t>(bytes[8] << 8 | bytes[9]);
+}
+
+bool SameKeyBytes(const SortEntry& a, const SortEntry& b) {
+  return a.first == b.first && a.more == b.more;
+}
+
+// Before in the new order by the first bytes, then by place.
+template <bool Ascending>
+bool BeforeByKeyBytes(const SortEntry& a, const SortEntry& b) {
+  if (a.first != b.first) return Ascending ? a.first < b.first : a.first > b.first;
+  if (a.more != b.more) return Ascending ? a.more < b.more : a.more > b.more;
+  return a.place < b.place;
+}
+
+// Where the record of each place in the list lies: one after another from
+// base where they do (a loaded index, a sorted one), else as the array says.
+struct Places {
+  std::uint8_t* const* records;
+  std::uint8_t* base;  // null: the records lie apart
+  std::uint8_t* operator[](std::size_t place) const {
+    return base != nullptr ? base + place * kSpellRecordSize : records[place];
+  }
+};
+
+// A spell's whole key for the runs: the name padded with 0 to 60 bytes,
+// then its length, then its level, and its entry.
+struct WholeKey {
+  std::uint8_t name[kSpellNameMax];
+  std::uint8_t length;
+  std::uint8_t level;
+  SortEntry entry;
+};
+
+// Compare's order on whole keys, as a sign: the padded names, the shorter
+// of two names alike but for the padding first, then the level (for key 1
+// the level is the same throughout a run: it is the first key byte).
+int CompareWholeKeys(const WholeKey& a, const WholeKey& b) {
+  const int name = std::memcmp(a.name, b.name, kSpellNameMax);
+  if (name != 0) return name;
+  if (a.length != b.length) return int{a.length} - int{b.length};
+  return int{a.level} - int{b.level};
+}
+
+// Room for the whole keys of runs, taken from the memory budget and given
+// back as it grows and at the end.
+class WholeKeys {
+ public:
+  WholeKeys() = default;
+  WholeKeys(const WholeKeys&) = delete;
+  WholeKeys& operator=(const WholeKeys&) = delete;
+  ~WholeKeys() { platform::TheMemory().Give(taken_); }
+
+  // Room for count keys, or null when the budget or the allocator has none.
+  WholeKey* For(std::size_t count) {
+    if (count <= room_) return keys_.get();
+    auto& memory = platform::TheMemory();
+    memory.Give(taken_);
+    taken_ = 0;
+    room_ = 0;
+    keys_.reset();
+    const auto bytes = static_cast<std::int64_t>(count * sizeof(WholeKey));
+    if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return nullptr;
+    keys_.reset(new (std::nothrow) WholeKey[count]);
+    if (!keys_) {
+      memory.Give(bytes);
+      return nullptr;
+    }
+    room_ = count;
+    taken_ = bytes;
+    return keys_.get();
+  }
+
+ private:
+  std::unique_ptr<WholeKey[]> keys_;
+  std::size_t room_ = 0;
+  std::int64_t taken_ = 0;
+};
+
+// A run sorted by copies of its whole keys: each record is read once, the
+// ones further on asked for ahead.
+void SortRunByCopies(SortEntry* run, std::size_t count, const Places& records, WholeKey* keys,
+                     bool ascending) {
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(records[run[i + kAhead].place]);
+    const std::uint8_t* record = records[run[i].place];
+    WholeKey& k = keys[i];
+    k.length = record[kRecordNameLengthAt];
+    std::memcpy(k.name, record + kRecordNameCharsAt, k.length);
+    std::memset(k.name + k.length, 0, kSpellNameMax - k.length);
+    k.level = record[kRecordLevelAt];
+    k.entry = run[i];
+  }
+  std::stable_sort(keys, keys + count, [ascending](const WholeKey& a, const WholeKey& b) {
+    const int c = CompareWholeKeys(a, b);
+    return ascending ? c < 0 : c > 0;
+  });
+  for (std::size_t i = 0; i < count; ++i) run[i] = keys[i].entry;
+}
+
+// A run sorted by the records themselves.
+void SortRunByRecords(SortEntry* run, std::size_t count, const Places& records, std::uint16_t key,
+                      bool ascending) {
+  std::stable_sort(
+      run, run + count, [&records, key, ascending](const SortEntry& a, const SortEntry& b) {
+        const std::int16_t c = SpellList::CompareRecords(records[a.place], records[b.place], key);
+        return ascending ? c < 0 : c > 0;
+      });
+}
+
+// The runs of equal first bytes, each already in place order, sorted
+// stably by the whole key: by copies of their keys, or by their records
+// where the copies do not fit the memory budget.
+void SortRuns(SortEntry* entries, std::size_t n, const Places& records, std::uint16_t key,
+              bool ascending) {
+  WholeKeys room;
+  std::size_t start = 0;
+  while (start < n) {
+    std::size_t end = start + 1;
+    while (end < n && SameKeyBytes(entries[start], entries[end])) ++end;
+    const std::size_t count = end - start;
+    if (count > 1) {
+      if (WholeKey* keys = room.For(count)) {
+        SortRunByCopies(entries + start, count, records, keys, ascending);
+      } else {
+        SortRunByRecords(entries + start, count, records, key, ascending);
+      }
+    }
+    start = end;
+  }
+}
+
+// Moves the record of the spell at place entries[k].place to records[k],
+// for every k: each cycle of places with one record held aside.
+void MoveRecords(SortEntry* entries, std::size_t n, const Places& records) {
+  std::uint8_t held[kSpellRecordSize];
+  for (std::size_t k = 0; k < n; ++k) {
+    if (entries[k].place == kMoved) continue;
+    if (entries[k].place == k) {
+      entries[k].place = kMoved;
+      continue;
+    }
+    std::memcpy(held, records[k], kSpellRecordSize);
+    std::size_t to = k;
+    for (;;) {
+      const std::size_t from = entries[to].place;
+      __builtin_prefetch(&entries[from]);
+      entries[to].place = kMoved;
+      if (from == k) {
+        std::memcpy(records[to], held, kSpellRecordSize);
+        break;
+      }
+      std::memcpy(records[to], records[from], kSpellRecordSize);
+      to = from;
+    }
+  }
+}
+
+struct Layout {
+  const SortEntry* entries;
+  std::uint8_t* const* records;
+};
+
+}  // namespace
+
+bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
+  if (key != kSortByLevel && key != kSortByName) return false;
+  const auto n = static_cast<std::size_t>(GetCount());
+  const auto bytes = static_cast<std::int64_t>(n * (sizeof(SortEntry) + sizeof(std::uint8_t*)));
+  auto& memory = platform::TheMemory();
+  if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return false;
+  std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[n]);
+  std::unique_ptr<std::uint8_t*[]> records(new (std::nothrow) std::uint8_t*[n]);
+  if (!entries || !records) {
+    memory.Give(bytes);
+    return false;
+  }
+  std::size_t cursor = n;
+  bool apart = false;
+  std::size_t i = 0;
+  for (const ListNode* node = GetHead(); node != nullptr; node = node->next, ++i) {
+    records[i] = node->element;
+    if (node->element != records[0] + i * kSpellRecordSize) apart = true;
+    SortEntry& e = entries[i];
+    PutKeyBytes(node->element, key, e);
+    e.tag = node->tag;
+    e.extra = node->extra;
+    e.place = static_cast<std::uint32_t>(i);
+    if (node == GetCursor()) cursor = i;
+  }
+  if (ascending) {
+    std::sort(entries.get(), entries.get() + n, BeforeByKeyBytes<true>);
+  } else {
+    std::sort(entries.get(), entries.get() + n, BeforeByKeyBytes<false>);
+  }
+  const Places places{records.get(), apart ? nullptr : records[0]};
+  SortRuns(entries.get(), n, places, key, ascending);
+  std::size_t new_cursor = n;
+  for (std::size_t k = 0; k < n && cursor < n; ++k) {
+    if (entries[k].place == cursor) new_cursor = k;
+  }
+  // The k-th node points at the k-th record's place, which then receives
+  // the k-th spell's record.
+  const Layout layout{entries.get(), records.get()};
+  RemakeNodes(
+      [](std::size_t k, const void* context) {
+        const auto* l = static_cast<const Layout*>(context);
+        return NodeContent{l->records[k], l->entries[k].tag, l->entries[k].extra};
+      },
+      &layout, new_cursor);
+  MoveRecords(entries.get(), n, places);
+  for (ListNode* node = GetHead(); node != nullptr; node = node->next) {
+    node->key = node->element[kRecordLevelAt];
+  }
+  entries.reset();
+  records.reset();
+  memory.Give(bytes);
+  return true;
+}
+
+}  // namespace grimwell
