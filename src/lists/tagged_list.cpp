@@ -93,7 +93,7 @@ void TaggedList::ClearTag() {
 std::int32_t TaggedList::CountTagged() const {
   std::int32_t count = 0;
   for (const ListNode* node = GetHead(); node != nullptr; node = node->next) {
-    if (FirstByte(node) != 0) ++count;
+    if (node->tag != 0) ++count;
   }
   return count;
 }
