@@ -1,5 +1,7 @@
 #include "catalogue/spell_text.h"
 
+#include <bit>
+
 #include "base/text_utils.h"
 #include "catalogue/spell_text_walk.h"
 
@@ -147,14 +149,13 @@ const std::array<const char*, kSpellTextFileCount> kSpellTextFile = {
 };
 
 ShortString SchoolLine(SchoolSet set) {
+  // Every name with its " / " fits the 255 characters: 200 at most.
   ShortString line;
-  for (std::uint8_t bit = 0; bit < kSchoolCount; ++bit) {
-    if (SchoolSetContains(set, bit)) {
-      line += kSchoolName[bit];
-      line += " / ";
-    }
+  constexpr SchoolSet kSchoolBits = (SchoolSet{1} << kSchoolCount) - 1;
+  for (SchoolSet bits = set & kSchoolBits; bits != 0; bits &= bits - 1) {
+    if (!line.empty()) line += " / ";
+    line += kSchoolName[static_cast<std::size_t>(std::countr_zero(bits))];
   }
-  if (line.size() > 3) line.SetLength(line.size() - 3);
   return line;
 }
 

@@ -1,5 +1,6 @@
 #include "commands/write_control.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,21 +31,36 @@ constexpr std::int16_t kPrintPitch = 12;
 constexpr std::string_view kNamesJobTitle = "grimwell: names";
 constexpr std::string_view kDescriptionsJobTitle = "grimwell: descriptions";
 
-// Writes one half of a name line, the name field with WriteText or the
-// level field with WriteLine, asking "Device write error. Try again?" after
-// each failed attempt.
-LineEnd WriteNameField(PrinterDriver& driver, const ShortString& field, bool ends_line) {
-  for (;;) {
-    if (ends_line) {
-      driver.WriteLine(field);
-    } else {
-      driver.WriteText(field);
+// The questions after a failed write of a name line's field, and of a
+// description's line.
+constexpr const char* kNameRetry = "Device write error. Try again?";
+constexpr const char* kLineRetry = "Printer device error. Try again?";
+
+// Sends the driver's block, asking question after each failed write: yes
+// sends it again from the field or line that failed, no drops that one and
+// the rest of the block.
+LineEnd SendWithRetry(PrinterDriver& driver, const char* question) {
+  while (!driver.SendBlock()) {
+    const Reply reply = ConfirmBox(question);
+    if (reply == Reply::kNo) {
+      driver.DropBlock();
+      return LineEnd::kGivenUp;
     }
-    if (!driver.TakeError()) return LineEnd::kWritten;
-    const Reply reply = ConfirmBox("Device write error. Try again?");
-    if (reply == Reply::kNo) return LineEnd::kGivenUp;
     if (reply == Reply::kNotShown) return LineEnd::kFailed;
   }
+  return LineEnd::kWritten;
+}
+
+// Adds a field (or, ends_line, a line) to the driver's block, and sends the
+// block when it is to go out.
+LineEnd PutPiece(PrinterDriver& driver, const ShortString& piece, bool ends_line,
+                 const char* question) {
+  if (ends_line) {
+    driver.AddLine(piece);
+  } else {
+    driver.AddText(piece);
+  }
+  return driver.BlockFull() ? SendWithRetry(driver, question) : LineEnd::kWritten;
 }
 
 // The end of a run that a line or field ended.
@@ -52,9 +68,27 @@ WriteEnd RunEndOf(LineEnd end) {
   return end == LineEnd::kGivenUp ? WriteEnd::kGivenUp : WriteEnd::kFailed;
 }
 
+// Sends what a run left in the driver's block before the run ends, with the
+// run's question: a failure there is the failure of the field or line it
+// met, and what the user answers ends the run as it would have then. A run
+// given up has dropped its block; one cut short by a failure sends what it
+// has without asking.
+WriteEnd SendRest(PrinterDriver& driver, WriteEnd end, const char* question) {
+  if (end == WriteEnd::kGivenUp) return end;
+  if (end == WriteEnd::kFailed) {
+    driver.SendBlock();
+    return end;
+  }
+  const LineEnd sent = SendWithRetry(driver, question);
+  return sent == LineEnd::kWritten ? end : RunEndOf(sent);
+}
+
 ShortString LevelField(const SpellRecord& spell) {
-  return PadRight(ShortString("Lv: ") + IntToStr(spell.level) + " Sc: " + SchoolLine(spell.schools),
-                  kLevelField);
+  ShortString field("Lv: ");
+  field += IntToStr(spell.level);
+  field += " Sc: ";
+  field += SchoolLine(spell.schools);
+  return PadRight(field, kLevelField);
 }
 
 // Closes the driver, then ends a run that wrote everything: "    Done.    "
@@ -147,12 +181,18 @@ bool PrinterPath(Session& session, bool epson, WriteContent content) {
 }  // namespace
 
 ShortString PadRight(const ShortString& s, std::size_t n) {
+  static constexpr std::string_view kSpaces =
+      "                                                                                ";
   ShortString out = s.Copy(1, n);
-  while (out.size() < n && out.size() < ShortString::kMax) out += ' ';
+  while (out.size() < n && out.size() < ShortString::kMax) {
+    out += kSpaces.substr(0, std::min(n - out.size(), kSpaces.size()));
+  }
   return out;
 }
 
 bool EscWatch::Cancelled() {
+  if (looked_ && ++calls_ < kCallsPerClock) return false;
+  calls_ = 0;
   const auto now = std::chrono::steady_clock::now();
   if (looked_ && now - last_look_ < kInterval) return false;
   looked_ = true;
@@ -181,8 +221,8 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
     const SpellRecord spell = catalogue.CurrentSpell();
     const ShortString name = PadRight(ShortString(spell.Name()), kNameField);
     const ShortString level = LevelField(spell);
-    LineEnd written = WriteNameField(driver, name, false);
-    if (written == LineEnd::kWritten) written = WriteNameField(driver, level, true);
+    LineEnd written = PutPiece(driver, name, false, kNameRetry);
+    if (written == LineEnd::kWritten) written = PutPiece(driver, level, true, kNameRetry);
     if (written != LineEnd::kWritten) {
       end = RunEndOf(written);
       break;
@@ -190,6 +230,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
     catalogue.GoNext();
     if (catalogue.TakeStatus() != ListStatus::kOk) end = WriteEnd::kFailed;
   }
+  end = SendRest(driver, end, kNameRetry);
   if (end == WriteEnd::kCancelled) MessageBox("Option canceled!");
   return end;
 }
@@ -200,6 +241,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
   // Room for the line list object of a description run.
   if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return WriteEnd::kFailed;
   StringList lines;
+  SpellTextFiles files(texts);
   EscWatch esc;
   bool started = false;
   WriteEnd end = WriteEnd::kFinished;
@@ -207,7 +249,10 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
     lines.Clear();
     SkipUntagged(catalogue);
     if (catalogue.AtEnd()) break;
-    const SpellTextEnd text = FormatSpellText(texts, catalogue.CurrentSpell(), lines);
+    const SpellRecord spell = catalogue.CurrentSpell();
+    platform::TextReader* file = files.For(spell);
+    const SpellTextEnd text =
+        file == nullptr ? SpellTextEnd::kUnreadable : FormatSpellTextFrom(*file, spell, lines);
     if (text == SpellTextEnd::kListRefused) {
       end = WriteEnd::kFailed;
     } else if (text == SpellTextEnd::kUnreadable) {
@@ -220,6 +265,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
       }
     }
   }
+  end = SendRest(driver, end, kLineRetry);
   switch (end) {
     case WriteEnd::kFinished:
     case WriteEnd::kFailed:
@@ -249,13 +295,7 @@ WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc, boo
 }
 
 LineEnd WriteLineRetry(PrinterDriver& driver, const ShortString& line) {
-  for (;;) {
-    driver.WriteLine(line);
-    if (!driver.TakeError()) return LineEnd::kWritten;
-    const Reply reply = ConfirmBox("Printer device error. Try again?");
-    if (reply == Reply::kNo) return LineEnd::kGivenUp;
-    if (reply == Reply::kNotShown) return LineEnd::kFailed;
-  }
+  return PutPiece(driver, line, true, kLineRetry);
 }
 
 bool WriteControl(Session& session) {

@@ -52,15 +52,18 @@ inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
 // "Option canceled!". Every key waiting is read and the last one decides, as
 // in the keyword grep. The keyboard is looked at the first time and then
 // once kInterval has passed since the last look, so that a run of a million
-// short lines does not spend its time asking.
+// short lines does not spend its time asking; the clock itself is read only
+// every kCallsPerClock calls.
 class EscWatch {
  public:
   static constexpr std::chrono::milliseconds kInterval{10};
+  static constexpr int kCallsPerClock = 64;
   // True when an Esc was the last key waiting at this look.
   bool Cancelled();
 
  private:
   bool looked_ = false;
+  int calls_ = 0;  // since the clock was last read
   std::chrono::steady_clock::time_point last_look_;
 };
 
@@ -99,8 +102,10 @@ enum class LineEnd {
 [[nodiscard]] WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc,
                                   bool& started);
 
-// One WriteLine, asking "Printer device error. Try again?" after each failed
-// attempt: yes writes the whole line again.
+// One line added to the driver's block, and the block sent when it is to go
+// out (on a printer at once, on a disk file when it is full), asking
+// "Printer device error. Try again?" after each failed write: yes writes the
+// whole line that failed again, and the lines after it.
 [[nodiscard]] LineEnd WriteLineRetry(PrinterDriver& driver, const ShortString& line);
 
 // While the catalogue's cursor is on an untagged spell, GoNext; a tagged

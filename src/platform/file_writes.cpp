@@ -15,16 +15,16 @@ ssize_t WriteSome(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
+bool WriteAll(int fd, const void* data, std::size_t size, std::size_t& written) {
   const auto* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = WriteSome(fd, p, size);
+  written = 0;
+  while (written < size) {
+    const ssize_t n = WriteSome(fd, p + written, size - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    p += n;
-    size -= static_cast<std::size_t>(n);
+    written += static_cast<std::size_t>(n);
   }
   return true;
 }

@@ -19,7 +19,12 @@ void SetWriteFunction(WriteFunction write);
 inline constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 // Writes all size bytes to fd through the write function, again after an
-// interrupted call; false when a write fails.
-bool WriteAll(int fd, const void* data, std::size_t size);
+// interrupted call; false when a write fails. written tells how many of the
+// bytes reached fd, all of them or those before the failure.
+bool WriteAll(int fd, const void* data, std::size_t size, std::size_t& written);
+inline bool WriteAll(int fd, const void* data, std::size_t size) {
+  std::size_t written = 0;
+  return WriteAll(fd, data, size, written);
+}
 
 }  // namespace grimwell::platform

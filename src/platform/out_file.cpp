@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/file_beside.h"
 #include "platform/file_writes.h"
 #include "platform/pending_files.h"
@@ -56,6 +58,31 @@ bool OutFile::Flush() {
   const bool ok = Put(buf_.data(), buf_.size());
   buf_.clear();
   return ok;
+}
+
+bool OutFile::WritePieces(std::string_view data, std::span<const std::uint32_t> starts,
+                          std::size_t& kept) {
+  kept = 0;
+  if (fd_ < 0 || !Flush()) return false;
+  std::size_t written = 0;
+  if (WriteAll(fd_, data.data(), data.size(), written)) {
+    kept_ += static_cast<std::int64_t>(data.size());
+    kept = starts.size();
+    return true;
+  }
+  // The piece the failure met: the last that starts at or before the first
+  // byte not written.
+  const auto after = std::upper_bound(starts.begin(), starts.end(), written);
+  kept = after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin()) - 1;
+  const std::size_t whole = starts.empty() ? 0 : starts[kept];
+  if (TakesBack()) {
+    kept_ += static_cast<std::int64_t>(whole);
+    torn_ = true;
+    CutBack();
+  } else {
+    kept_ += static_cast<std::int64_t>(written);
+  }
+  return false;
 }
 
 bool OutFile::Put(const void* data, std::size_t size) {

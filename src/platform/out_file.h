@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ class OutFile {
   // Writes the buffer out; false when any of it failed (on a disk file,
   // none of it is then kept).
   bool Flush();
+  // Writes data, made of pieces (the bytes from each of starts, ascending
+  // from 0, to the next or to the end), after the buffer, in as few writes
+  // as the system takes. False when a write failed: on a disk file the
+  // pieces before the one it failed in are kept whole and the rest is
+  // taken back, so the file ends where that piece began. kept tells how
+  // many pieces the file keeps (all of them when the write succeeded).
+  bool WritePieces(std::string_view data, std::span<const std::uint32_t> starts, std::size_t& kept);
   // Flushes and puts a disk file in its target's place (links followed,
   // permission bits kept); a device or FIFO is closed. False when anything
   // of it failed; a disk target then stays as it was.

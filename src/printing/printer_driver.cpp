@@ -1,5 +1,6 @@
 #include "printing/printer_driver.h"
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,20 @@ class PrinterChannel {
  public:
   virtual ~PrinterChannel() = default;
   virtual bool Write(std::string_view bytes) = 0;
+  // The bytes a block of pieces gathers before it is sent; 0: every piece
+  // is sent on its own as it comes.
+  virtual std::size_t BlockSize() const { return 0; }
+  // Writes the pieces of a block (the bytes from each of starts to the
+  // next); false when one failed, kept telling how many pieces before it
+  // were written whole. One at a time, each as a Write.
+  virtual bool WritePieces(std::string_view block, std::span<const std::uint32_t> starts,
+                           std::size_t& kept) {
+    for (kept = 0; kept < starts.size(); ++kept) {
+      const std::size_t end = kept + 1 < starts.size() ? starts[kept + 1] : block.size();
+      if (!Write(block.substr(starts[kept], end - starts[kept]))) return false;
+    }
+    return true;
+  }
   // Flushes and closes; false when anything of it failed.
   virtual bool Close() = 0;
   // Closes after a run that was given up.
@@ -24,6 +39,8 @@ class PrinterChannel {
 namespace {
 
 constexpr std::string_view kLineEnd = "\x0A\x0D";  // LF, then CR
+// The block a disk file is written in.
+constexpr std::size_t kBlockSize = 256 * 1024;
 
 class FileChannel final : public PrinterChannel {
  public:
@@ -32,6 +49,14 @@ class FileChannel final : public PrinterChannel {
   // that met it and its retry question can follow; what it wrote before
   // failing is taken back off a disk file.
   bool Write(std::string_view bytes) override { return file_.Write(bytes) && file_.Flush(); }
+  // A disk file takes a block in large writes, and a write that fails is
+  // taken back to where its piece began; a device or a FIFO named as the
+  // file gets each piece at once, as a printer does.
+  std::size_t BlockSize() const override { return file_.TakesBack() ? kBlockSize : 0; }
+  bool WritePieces(std::string_view block, std::span<const std::uint32_t> starts,
+                   std::size_t& kept) override {
+    return file_.WritePieces(block, starts, kept);
+  }
   bool Close() override { return file_.Commit(); }
   // An old file stays as it was; a new one keeps what was written.
   void Abandon() override {
@@ -90,7 +115,8 @@ PrinterDriver::~PrinterDriver() {
 
 void PrinterDriver::CloseChannel() {
   if (!channel_) return;
-  const bool ok = channel_->Close();
+  const bool sent = SendBlock();
+  const bool ok = channel_->Close() && sent;
   channel_.reset();
   if (!ok) failed_ = true;
 }
@@ -100,6 +126,7 @@ void PrinterDriver::Done() {
 }
 
 void PrinterDriver::Abandon() {
+  DropBlock();
   if (!channel_) return;
   channel_->Abandon();
   channel_.reset();
@@ -113,6 +140,46 @@ void PrinterDriver::WriteLine(const ShortString& s) {
   std::string line(Translate(s).view());
   line += kLineEnd;
   WriteRaw(line);
+}
+
+void PrinterDriver::AddText(const ShortString& s) {
+  starts_.push_back(static_cast<std::uint32_t>(block_.size()));
+  // Every variant translates markup only, which begins with a tilde: a
+  // text without one goes out as it is.
+  if (s.view().find('~') == std::string_view::npos) {
+    block_ += s.view();
+  } else {
+    block_ += Translate(s).view();
+  }
+}
+
+void PrinterDriver::AddLine(const ShortString& s) {
+  AddText(s);
+  block_ += kLineEnd;
+}
+
+bool PrinterDriver::BlockFull() const {
+  return !channel_ || block_.size() >= channel_->BlockSize();
+}
+
+bool PrinterDriver::SendBlock() {
+  if (starts_.empty()) return true;
+  std::size_t kept = 0;
+  if (channel_ && channel_->WritePieces(block_, starts_, kept)) {
+    DropBlock();
+    return true;
+  }
+  // The piece that failed and those after it stay, for SendBlock again.
+  const std::uint32_t whole = kept < starts_.size() ? starts_[kept] : 0;
+  block_.erase(0, whole);
+  starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(kept));
+  for (std::uint32_t& start : starts_) start -= whole;
+  return false;
+}
+
+void PrinterDriver::DropBlock() {
+  block_.clear();
+  starts_.clear();
 }
 
 void PrinterDriver::SetPitch(std::int16_t) {}
@@ -166,6 +233,7 @@ bool EpsonPrinter::SendSetUp() {
 // ---- translation ----
 
 ShortString StripMarkup(const ShortString& text) {
+  if (text.view().find('~') == std::string_view::npos) return text;
   ShortString s = text;
   while (!s.empty()) {
     const auto tilde = s.view().find('~');

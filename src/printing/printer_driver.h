@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/short_string.h"
 #include "config/settings.h"
@@ -49,6 +51,24 @@ class PrinterDriver {
   void Abandon();
   // Returns Failed and clears it.
   bool TakeError();
+
+  // Gathered writes, for a run of many fields and lines: each is translated
+  // as WriteText or WriteLine translates it and added as one piece to a
+  // block, which goes out by SendBlock. A disk file takes a large block in
+  // few writes; a printer, a device or a FIFO takes each piece as it
+  // comes, so BlockFull is true as soon as a piece waits. Failed is not
+  // touched.
+  void AddText(const ShortString& s);
+  void AddLine(const ShortString& s);
+  // Whether the block is to be sent now.
+  bool BlockFull() const;
+  // Writes the pieces of the block. False when one failed: those before it
+  // are written whole, and on a disk file what was written of it is taken
+  // back; it and the pieces after it stay in the block, to be sent again,
+  // whole, by the next SendBlock (or dropped).
+  bool SendBlock();
+  // Forgets the pieces not written.
+  void DropBlock();
   bool Failed() const { return failed_; }
 
  protected:
@@ -61,6 +81,8 @@ class PrinterDriver {
 
   std::unique_ptr<PrinterChannel> channel_;
   bool failed_ = false;
+  std::string block_;                  // the pieces not yet written
+  std::vector<std::uint32_t> starts_;  // where each piece of block_ starts
 };
 
 // Plain text to the printer port.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "config/settings.h"
 #include "pc/keys.h"
 #include "pc/memory.h"
+#include "platform/file_writes.h"
 #include "printing/stand_in_programs.h"
 #include "support/command_fixture.h"
 #include "support/special_files.h"
@@ -737,6 +739,75 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
         EXPECT_FALSE(Showed(kDone));
       }
       EXPECT_EQ(Entries(disk.Path()), std::set<std::string>{"OLD.TXT"});
+    }
+  }
+}
+
+// Write to a disk file gathers its fields and lines into blocks: a run of
+// thousands of spells takes a handful of write(2) calls, not one a field.
+// A disk that fills up in a later block still meets the run at the field or
+// line the fault lies in: the question comes once, yes (with room again)
+// writes the undisturbed run byte for byte, and no leaves a new file of
+// every byte before that field or line, and nothing of it.
+TEST_F(WriteControlTest, ARunGoesOutInBlocksAndAFaultInOneIsMetAtItsFieldOrLine) {
+  std::vector<SpellEntry> spells;
+  for (int i = 0; i < 4000; ++i) {
+    spells.push_back({.name = "Spell number " + std::to_string(10000 + i),
+                      .level = i % 10,
+                      .attributes = {"Range: " + std::to_string(i) + " yards"},
+                      .body = {std::string(40 + i % 50, 'b'), "The end."}});
+  }
+  MakeTagged(spells);
+  ShowMainWindow();
+  static int write_calls = 0;
+  const platform::WriteFunction counted = [](int fd, const void* data, std::size_t size) {
+    ++write_calls;
+    return ::write(fd, data, size);
+  };
+  for (const std::string content : {"n", "d"}) {
+    SCOPED_TRACE(content);
+    Vm().on_key_read = nullptr;
+    write_calls = 0;
+    platform::SetWriteFunction(counted);
+    ToDisk(content, "whole.txt");
+    Vm().Type(" ");
+    Run();
+    platform::SetWriteFunction(nullptr);
+    const std::string whole = File("WHOLE.TXT");
+    std::filesystem::remove(dir_->File("WHOLE.TXT"));
+    ASSERT_GT(whole.size(), 300000u);
+    EXPECT_LE(write_calls, static_cast<int>(whole.size() / 65536) + 2);
+    // Where each field or line begins: a name line is two fields.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < whole.size();) {
+      starts.push_back(at);
+      if (content == "n") {
+        starts.push_back(at + 30);
+        at += 82;
+      } else {
+        at = whole.find("\n\r", at) + 2;
+      }
+    }
+    const std::string question = content == "n" ? kNameRetry : kLineRetry;
+    for (const std::size_t budget : {whole.size() - 7, whole.size() * 3 / 4 + 1, starts[2500]}) {
+      const std::size_t begun = *(std::upper_bound(starts.begin(), starts.end(), budget) - 1);
+      for (const bool retry : {true, false}) {
+        SCOPED_TRACE(std::to_string(budget) + (retry ? " yes" : " no"));
+        Vm().screens_at_reads.clear();
+        Vm().on_key_read = nullptr;
+        if (retry) ClearFaultAtQuestion(question);
+        ToDisk(content, "out.txt");
+        Vm().Type(retry ? "y" : "n");
+        if (retry || content == "d") Vm().Type(" ");
+        platform::FailWritesAfter(static_cast<std::int64_t>(budget));
+        Run();
+        platform::ClearFileFaults();
+        EXPECT_EQ(ScreensWith(question), 1);
+        const std::string written = File("OUT.TXT");
+        EXPECT_EQ(written.size(), retry ? whole.size() : begun);
+        EXPECT_TRUE(written == (retry ? whole : whole.substr(0, begun)));
+        std::filesystem::remove(dir_->File("OUT.TXT"));
+      }
     }
   }
 }

@@ -58,7 +58,9 @@ e2e_wait_gone "Option canceled!"
 [ -s "$cat/ESC.TXT" ] || e2e_fail "the lines written before Esc are not in ESC.TXT"
 
 # SIGTERM and SIGHUP: the program, caught midway, ends as soon as it runs.
-for case in "TERM D TERM.TXT" "HUP N HUP.TXT"; do
+# Descriptions both times: 200,000 names go out in a few large writes,
+# too fast to be caught midway by a look every 20 ms.
+for case in "TERM D TERM.TXT" "HUP D HUP.TXT"; do
   read -r signal content file <<< "$case"
   start_write "$content" "$file"
   pid=$(e2e_program_pid)

@@ -147,7 +147,9 @@ expect_no_temporary "$cat" "SIGTERM during a save"
 written() {
   cat "$cat/$1" "$cat/.$1".tmp* 2>/dev/null
 }
-for case in "TERM d TERM.TXT" "HUP n HUP.TXT"; do
+# Descriptions both times: 200,000 names go out in a few large writes,
+# too fast to be caught midway by a look every 20 ms.
+for case in "TERM d TERM.TXT" "HUP d HUP.TXT"; do
   read -r signal content file <<<"$case"
   vga_start "$cat"
   vga_load_index
