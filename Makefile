@@ -9,8 +9,8 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # The steps run in order; each build runs its own jobs in parallel.
 .NOTPARALLEL:
-.PHONY: all build build-asan run run-vga test test-plain test-asan install package bench fuzz soak \
-	format lint clean deps-run deps-vga deps-package deps-test deps-lint
+.PHONY: all build build-asan run run-vga web run-web test test-plain test-asan install package bench \
+	fuzz soak format lint clean deps-run deps-vga deps-package deps-web deps-test deps-lint
 
 all: build
 
@@ -45,6 +45,8 @@ deps-vga:
 	@tools/install-deps vga
 deps-package:
 	@tools/install-deps package
+deps-web:
+	@tools/install-deps web
 deps-test:
 	@tools/install-deps test
 deps-lint:
@@ -70,8 +72,24 @@ run-vga: FIND_AGAIN = SDL2
 run-vga: deps-vga build build/demo
 	build/grimwell-vga build/demo
 
+# The page: grimwell compiled with Debian's emscripten into build-web/, a
+# folder that any static web server can host (build-wasm holds the
+# compiler's work). Its JavaScript optimiser finds Debian's acorn only
+# through NODE_PATH.
+web run-web bench test-plain test-asan: export NODE_PATH := $(shell dpkg -L node-acorn 2>/dev/null | \
+	sed -n 's|/acorn/package.json$$||p' | head -n 1)
+web: deps-web
+	@test -f build-wasm/CMakeCache.txt || emcmake cmake -S . -B build-wasm $(GEN) \
+	  -DCMAKE_BUILD_TYPE=Release -DGRIMWELL_TESTS=OFF -DGRIMWELL_SITE_DIR=$(CURDIR)/build-web
+	cmake --build build-wasm -j $(JOBS)
+
+# Serves build-web/ on 127.0.0.1 (a free port; the address is printed) until
+# Ctrl-C.
+run-web: web
+	node tools/serve_web.mjs build-web
+
 test-plain: FIND_AGAIN = SDL2 GTest
-test-plain: deps-test build
+test-plain: deps-test build web
 	cd build && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-asan: FIND_AGAIN = SDL2 GTest
@@ -88,8 +106,9 @@ install: deps-run build
 package: deps-package build
 	cd build && cpack -G DEB
 
-# Benchmarks in Release beside their peers (GNU grep, cat, std::stable_sort).
-bench: deps-test
+# Benchmarks in Release beside their peers (GNU grep, cat, std::stable_sort),
+# and the page in headless chromium beside the native program.
+bench: deps-test web
 	$(call configure,build-bench,-DCMAKE_BUILD_TYPE=Release -DGRIMWELL_BENCH=ON -DGRIMWELL_TESTS=OFF $(CMAKE_FLAGS))
 	cmake --build build-bench -j $(JOBS)
 	python3 bench/compare.py --build build-bench
@@ -123,4 +142,4 @@ lint: deps-lint
 	tools/lint
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz build-lint
+	rm -rf build build-asan build-bench build-fuzz build-lint build-wasm build-web

@@ -33,6 +33,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import real_binary  # noqa: E402
 import real_walks  # noqa: E402
+import web_page  # noqa: E402
 
 SEED = 1
 SIZES = [(1000, "1k"), (10000, "10k"), (100000, "100k")]
@@ -372,6 +373,8 @@ def main():
     ap.add_argument("--real-rounds", type=int, default=7, help="rounds of the real program and its peers")
     ap.add_argument("--real-only", action="store_true", help="only the real program beside its peers")
     ap.add_argument("--binary", help="the grimwell binary of the real program's figures (default BUILD/grimwell)")
+    ap.add_argument("--web-rounds", type=int, default=3, help="rounds of the page and the native program")
+    ap.add_argument("--web-only", action="store_true", help="only the page beside the native program")
     ap.add_argument("--before", help="another grimwell binary whose walks, load and sort are measured in turn "
                                      "with --binary's, for a before and now")
     ap.add_argument("--walks-rounds", type=int, default=5, help="rounds of the real program's walks, load and sort")
@@ -394,6 +397,16 @@ def main():
     binaries = [("now", Path(args.binary).resolve() if args.binary else build / "grimwell")]
     if args.before:
         binaries.insert(0, ("before", Path(args.before).resolve()))
+    def page():
+        try:
+            web_page.web_page(build, corpus, args.web_rounds, out, rows, failures, binaries[-1][1])
+        except (RuntimeError, OSError, ValueError, subprocess.SubprocessError) as e:
+            failures.append("the page: %s" % e)
+
+    if args.web_only:
+        page()
+        print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
+        return 1 if failures else 0
     if args.walks_only:
         try:
             real_walks.measure(binaries, corpus, args.walks_rounds, out, rows)
@@ -408,6 +421,7 @@ def main():
         real_walks.measure(binaries, corpus, args.walks_rounds, out, rows)
     except (RuntimeError, OSError) as e:
         failures.append("the real program: %s" % e)
+    page()
     if args.real_only:
         print("\n".join(lines + (["could not measure: " + "; ".join(failures)] if failures else [])))
         return 1 if failures else 0

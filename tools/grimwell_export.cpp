@@ -14,8 +14,6 @@
 
 #include "catalogue_json/catalogue_export.h"
 #include "catalogue_json/tool_options.h"
-#include "config/ini_file.h"
-#include "platform/dos_names.h"
 #include "platform/file_beside.h"
 
 namespace {
@@ -48,20 +46,6 @@ constexpr const char* kUsage =
     "usage.\n";
 
 constexpr grimwell::catalogue_json::ToolInfo kTool = {kProgram, kUsage};
-
-// The spell texts' directory: SPELLS of the SPELL.INI beside the index, taken
-// from the index's directory, or that directory.
-std::string SpellsDirOf(const std::string& index) {
-  const fs::path dir = fs::path(grimwell::platform::HostPath(index)).parent_path();
-  std::string here = dir.empty() ? std::string(".") : dir.string();
-  const std::string ini =
-      grimwell::platform::ResolveExisting((fs::path(here) / "SPELL.INI").string());
-  if (ini.empty()) return here;
-  grimwell::IniFile settings(ini);
-  const std::string spells = grimwell::platform::HostPath(settings.GetValue("SPELLS").str());
-  if (spells.empty()) return here;
-  return fs::path(spells).is_absolute() ? spells : (fs::path(here) / spells).string();
-}
 
 // Writes text to path whole: under a temporary name beside it, renamed over
 // it once written and synced.
@@ -99,7 +83,7 @@ int main(int argc, char** argv) {
   std::string spells_dir = line.options[0].value_or("");
   const std::string& index = operands[0];
   const std::string& output = operands[1];
-  if (spells_dir.empty()) spells_dir = SpellsDirOf(index);
+  if (spells_dir.empty()) spells_dir = grimwell::catalogue_json::SpellsDirOf(index);
 
   const auto outcome = grimwell::catalogue_json::ExportCatalogue(index, spells_dir);
   if (!outcome.error.empty()) {

@@ -90,6 +90,14 @@ void TaggedList::ClearTag() {
   node->tag = 0;
 }
 
+std::int32_t TaggedList::CountTagged() const {
+  std::int32_t count = 0;
+  for (const ListNode* node = GetHead(); node != nullptr; node = node->next) {
+    if (node->tag != 0) ++count;
+  }
+  return count;
+}
+
 void TaggedList::DeleteWhereTag(std::uint8_t tag) {
   GoFirst();
   if (PeekStatus() != ListStatus::kOk) return;

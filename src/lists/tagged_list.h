@@ -25,6 +25,9 @@ class TaggedList : public LinkedList {
   void SetTag() override;
   void ClearTag() override;
 
+  // How many elements are tagged.
+  std::int32_t CountTagged() const;
+
   // Deletes every element whose tag byte equals tag.
   void DeleteWhereTag(std::uint8_t tag);
 

@@ -8,7 +8,8 @@
 
 namespace grimwell {
 
-int RunMain(int argc, char** argv, const ProgramInfo& info, const StartBackend& start) {
+int RunMain(int argc, char** argv, const ProgramInfo& info, const StartBackend& start,
+            RunState* state) {
   const int status = HandleCommandLine(argc, argv, info);
   if (status != kRunProgram) return status;
   std::string error;
@@ -20,7 +21,7 @@ int RunMain(int argc, char** argv, const ProgramInfo& info, const StartBackend& 
   platform::Backend* const installed = backend.get();
   platform::InstallBackend(installed);
   platform::AddExitAction([installed] { installed->Restore(); });
-  platform::Terminate(RunGrimwell());
+  platform::Terminate(RunGrimwell(state));
 }
 
 }  // namespace grimwell

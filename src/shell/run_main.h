@@ -8,6 +8,7 @@
 
 #include "pc/backend.h"
 #include "shell/command_line.h"
+#include "shell/program.h"
 
 namespace grimwell {
 
@@ -20,7 +21,9 @@ using StartBackend = std::function<std::unique_ptr<platform::Backend>(std::strin
 // the process. Every end, run-time errors included, restores the backend
 // first. Returns only when the program is not to run: the command line's
 // exit status, or 1 after "NAME: REASON" on standard error when the backend
-// cannot start.
-int RunMain(int argc, char** argv, const ProgramInfo& info, const StartBackend& start);
+// cannot start. A state given is kept up to date while the run goes on
+// (RunGrimwell).
+int RunMain(int argc, char** argv, const ProgramInfo& info, const StartBackend& start,
+            RunState* state = nullptr);
 
 }  // namespace grimwell

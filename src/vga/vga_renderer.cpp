@@ -90,4 +90,16 @@ void RenderVgaFrame(const Display& display, bool cursor_phase_on, VgaFrame& fram
   }
 }
 
+bool SameVgaPicture(const Display& a, const Display& b) {
+  if (a.Mode() != b.Mode()) return false;
+  if (a.Mode() == VideoMode::kGraphics320x200) {
+    return a.Dac() == b.Dac() && a.Pixels() == b.Pixels();
+  }
+  if (!std::equal(a.Dac().begin(), a.Dac().begin() + 16, b.Dac().begin())) return false;
+  return a.Cells() == b.Cells() && a.FontLoaded() == b.FontLoaded() &&
+         (!a.FontLoaded() || a.Font() == b.Font()) && a.CursorVisible() == b.CursorVisible() &&
+         a.CursorStart() == b.CursorStart() && a.CursorEnd() == b.CursorEnd() &&
+         a.CursorCol() == b.CursorCol() && a.CursorRow() == b.CursorRow();
+}
+
 }  // namespace grimwell::platform

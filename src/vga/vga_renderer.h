@@ -60,6 +60,13 @@ class VgaFrame {
   std::vector<std::uint32_t> pixels_;
 };
 
+// The hardware cursor blinks with a period of 32 frames at 70 Hz: 16 lit,
+// 16 dark.
+inline constexpr int kCursorBlinkHalfMs = 16 * 1000 / 70;
+
+// Whether two displays give the same picture.
+bool SameVgaPicture(const Display& a, const Display& b);
+
 // cursor_phase_on: the cursor's blink phase (true: the cursor is lit).
 void RenderVgaFrame(const Display& display, bool cursor_phase_on, VgaFrame& frame);
 

@@ -16,9 +16,6 @@ namespace grimwell::platform {
 namespace {
 
 constexpr std::uint64_t kRetracePeriodNs = 1'000'000'000ull / 70;
-// The hardware cursor blinks with a period of 32 frames at 70 Hz: 16 lit,
-// 16 dark.
-constexpr std::uint64_t kBlinkHalfMs = 16 * 1000 / 70;
 // A poll for a key draws at most this often; waits always draw.
 constexpr std::uint64_t kPollFrameMs = 10;
 // Tones asked for while more than this much sound is still queued are
@@ -32,19 +29,6 @@ std::uint64_t NowNs() {
   static const std::uint64_t kFreq = SDL_GetPerformanceFrequency();
   const std::uint64_t c = SDL_GetPerformanceCounter();
   return c / kFreq * 1'000'000'000ull + c % kFreq * 1'000'000'000ull / kFreq;
-}
-
-// Whether two displays would give the same picture.
-bool SamePicture(const Display& a, const Display& b) {
-  if (a.Mode() != b.Mode()) return false;
-  if (a.Mode() == VideoMode::kGraphics320x200) {
-    return a.Dac() == b.Dac() && a.Pixels() == b.Pixels();
-  }
-  if (!std::equal(a.Dac().begin(), a.Dac().begin() + 16, b.Dac().begin())) return false;
-  return a.Cells() == b.Cells() && a.FontLoaded() == b.FontLoaded() &&
-         (!a.FontLoaded() || a.Font() == b.Font()) && a.CursorVisible() == b.CursorVisible() &&
-         a.CursorStart() == b.CursorStart() && a.CursorEnd() == b.CursorEnd() &&
-         a.CursorCol() == b.CursorCol() && a.CursorRow() == b.CursorRow();
 }
 
 }  // namespace
@@ -150,7 +134,7 @@ void WindowBackend::Restore() {
 }
 
 bool WindowBackend::CursorPhase(std::uint64_t now_ms) const {
-  return (now_ms / kBlinkHalfMs) % 2 == 0;
+  return (now_ms / kCursorBlinkHalfMs) % 2 == 0;
 }
 
 void WindowBackend::Show(const Display& display, bool throttled) {
@@ -159,7 +143,8 @@ void WindowBackend::Show(const Display& display, bool throttled) {
   const bool phase = CursorPhase(now);
   // The blink phase only matters while a cursor is there to blink.
   const bool blinking = display.Mode() == VideoMode::kText80x25 && display.CursorVisible();
-  if (have_shown_ && (phase == shown_phase_ || !blinking) && SamePicture(display, shown_)) return;
+  if (have_shown_ && (phase == shown_phase_ || !blinking) && SameVgaPicture(display, shown_))
+    return;
   if (throttled && have_shown_ && now - last_show_ms_ < kPollFrameMs) return;
   RenderVgaFrame(display, phase, frame_);
   SDL_UpdateTexture(texture_, nullptr, frame_.Data(), kFrameWidth * 4);
@@ -313,7 +298,7 @@ void WindowBackend::WaitEvent() {
   }
   // Sleep until an event comes or the cursor blinks.
   const std::uint64_t now = SDL_GetTicks64();
-  const std::uint64_t next_blink = (now / kBlinkHalfMs + 1) * kBlinkHalfMs;
+  const std::uint64_t next_blink = (now / kCursorBlinkHalfMs + 1) * kCursorBlinkHalfMs;
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(next_blink - now))) HandleEvent(event);
 }

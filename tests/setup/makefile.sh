@@ -57,11 +57,16 @@ shown=
 echo "configure \$dir \$state\$shown" >> "$log"
 : > "\$dir/CMakeCache.txt"
 FAKE
+# emcmake: emscripten's wrapper, here only the cmake it runs.
+cat > "$tmp/bin/emcmake" <<'FAKE'
+#!/bin/bash
+exec "$@"
+FAKE
 cat > "$tmp/bin/ctest" <<FAKE
 #!/bin/bash
 echo "ctest in \$(basename "\$PWD")" >> "$log"
 FAKE
-chmod +x "$work/tools/install-deps" "$tmp/bin/cmake" "$tmp/bin/ctest"
+chmod +x "$work/tools/install-deps" "$tmp/bin/cmake" "$tmp/bin/emcmake" "$tmp/bin/ctest"
 
 step() {  # step MAKE-ARGS... -> the log of this step in $got, make's status in $status
   : > "$log"
@@ -124,12 +129,17 @@ step test-plain
 expect "make test-plain, SDL2 missing from the cache" "install-deps test
 configure build again
 build build
+install-deps web
+configure build-wasm afresh [-DCMAKE_BUILD_TYPE=Release] [-DGRIMWELL_TESTS=OFF] [-DGRIMWELL_SITE_DIR=$work/build-web]
+build build-wasm
 ctest in build"
 printf 'GTest_DIR:PATH=GTest_DIR-NOTFOUND\n' > "$work/build/CMakeCache.txt"
 step test-plain
 expect "make test-plain, GoogleTest missing" "install-deps test
 configure build again
 build build
+install-deps web
+build build-wasm
 ctest in build"
 printf 'SDL2_DIR:PATH=SDL2_DIR-NOTFOUND\n' > "$work/build/CMakeCache.txt"
 step run-vga

@@ -10,7 +10,9 @@
 #include "catalogue_json/ascii_text.h"
 #include "catalogue_json/cp437_text.h"
 #include "catalogue_json/text_layout.h"
+#include "config/ini_file.h"
 #include "lists/string_list.h"
+#include "platform/dos_names.h"
 #include "platform/record_file.h"
 #include "platform/text_reader.h"
 
@@ -171,6 +173,17 @@ ordered_json SpellObject(const std::vector<std::string>& lines, int level, unsig
   spell["desc"] = desc;
   spell["higher_level"] = ordered_json::array();
   return spell;
+}
+
+std::string SpellsDirOf(const std::string& index) {
+  const fs::path dir = fs::path(platform::HostPath(index)).parent_path();
+  std::string here = dir.empty() ? std::string(".") : dir.string();
+  const std::string ini = platform::ResolveExisting((fs::path(here) / "SPELL.INI").string());
+  if (ini.empty()) return here;
+  IniFile settings(ini);
+  const std::string spells = platform::HostPath(settings.GetValue("SPELLS").str());
+  if (spells.empty()) return here;
+  return fs::path(spells).is_absolute() ? spells : (fs::path(here) / spells).string();
 }
 
 ExportOutcome ExportCatalogue(const std::string& index_path, const std::string& spells_dir) {

@@ -19,6 +19,10 @@ struct ExportOutcome {
   int skipped = 0;
 };
 
+// The directory of an index's spell texts: SPELLS of the SPELL.INI beside
+// the index, taken from the index's directory, or that directory.
+std::string SpellsDirOf(const std::string& index);
+
 // Reads the index and the spell texts of spells_dir.
 ExportOutcome ExportCatalogue(const std::string& index_path, const std::string& spells_dir);
 

@@ -1,0 +1,71 @@
+// The page's figures in headless chromium, for bench/web_page.py: from
+// navigation to the main menu drawn (a first visit, the demo seeded), and a
+// grep of a catalogue given to the page as the user's own files, its time
+// on the page's main thread (Chrome's TaskDuration) and on the clock.
+//   node bench/web_page.mjs CATALOGUE_DIR KEYWORDS ROUNDS
+// Prints one JSON object: {"menu_ms": [...], "grep_cpu_s": [...],
+// "grep_wall_s": [...], "spells": N}.
+import {readdirSync} from 'node:fs';
+import {join} from 'node:path';
+import {startAll, openPage, waitForScreen, waitGone, press, typeKeys, kMainMenu}
+  from '../tests/web/harness.mjs';
+
+const [catalogue, keywords, roundsArg] = process.argv.slice(2);
+const rounds = Number(roundsArg || 3);
+const files = readdirSync(catalogue).filter((n) => /\.(IDX|TXT)$/i.test(n) && n !== 'LOAD.IDX')
+  .map((n) => join(catalogue, n));
+
+async function metric(cdp, name) {
+  const {metrics} = await cdp.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === name).value;
+}
+
+const all = await startAll();
+const result = {menu_ms: [], grep_cpu_s: [], grep_wall_s: [], spells: 0};
+try {
+  for (let round = 0; round < rounds; ++round) {
+    const {page, context} = await openPage(all);
+    await page.goto(all.url);
+    await waitForScreen(page, kMainMenu, 60000);
+    result.menu_ms.push(Number(await page.evaluate(() =>
+      document.getElementById('screen-text').dataset.lastPresent)));
+
+    await page.locator('#new-name').fill('bench');
+    await Promise.all([page.waitForEvent('load', {timeout: 120000}),
+      page.setInputFiles('#open-files', files)]);
+    await waitForScreen(page, kMainMenu, 60000);
+    await typeKeys(page, 'F');
+    await waitForScreen(page, 'Load index');
+    await typeKeys(page, 'L');
+    await waitForScreen(page, 'LOAD: IDX file name');
+    await typeKeys(page, 'spells');
+    await press(page, 'Enter');
+    await waitForScreen(page, 'spells loaded.', 60000);
+    await page.waitForFunction(() => /^\d+ spells? loaded$/.test(
+      document.getElementById('loaded').textContent));
+    result.spells = Number((await page.locator('#loaded').textContent()).split(' ')[0]);
+    await press(page, 'Enter');
+    await waitGone(page, 'spells loaded.');
+
+    await typeKeys(page, 'T');
+    await waitForScreen(page, 'Grep');
+    await typeKeys(page, 'G');
+    await waitForScreen(page, 'Type the keywords separated by commas');
+    await typeKeys(page, keywords);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const busy0 = await metric(cdp, 'TaskDuration');
+    const wall0 = await page.evaluate(() => performance.now());
+    await press(page, 'Enter');
+    await waitGone(page, 'Type the keywords separated by commas', 600000);
+    const wall1 = Number(await page.evaluate(() =>
+      document.getElementById('screen-text').dataset.lastPresent));
+    const busy1 = await metric(cdp, 'TaskDuration');
+    result.grep_cpu_s.push(busy1 - busy0);
+    result.grep_wall_s.push((wall1 - wall0) / 1000);
+    await context.close();
+  }
+} finally {
+  await all.close();
+}
+console.log(JSON.stringify(result));

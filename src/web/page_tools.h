@@ -1,0 +1,16 @@
+// The panel's import and export: the JSON code of grimwell-import and
+// grimwell-export (tools/catalogue_json) on files of the browser's storage.
+#pragma once
+
+#include <string>
+
+namespace grimwell::web {
+
+// A request of the page, its fields separated by newlines:
+//   import JSON_PATH SHOWN_NAME DIR new|append  (grimwell-import JSON DIR)
+//   export INDEX JSON_PATH                      (grimwell-export INDEX JSON)
+// The answer is the tool's exit status, a newline, and the lines the tool
+// prints, each ended by a newline.
+std::string RunPageTool(const std::string& request);
+
+}  // namespace grimwell::web

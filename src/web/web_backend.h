@@ -1,0 +1,101 @@
+// The web backend: the system in a page of the browser, compiled to
+// WebAssembly. The screen is the VGA window's 720x400 picture
+// (vga_renderer.h), handed to the page's canvas at every change together with
+// a text copy of the 80x25 screen; keys, the break keys and the mouse come
+// from the page's queue of input (page/grimwell.js fills it from the
+// browser's events); tones go to the page's square-wave oscillators; the
+// vertical retrace comes 70 times a second.
+//
+// Every wait (a key, a delay, a retrace) gives the browser its turn, and so
+// does a poll for a key every 40 ms, so the page answers while a long command
+// runs. Before each wait for a key, what the program
+// changed in its files is written to the browser's storage.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/backend.h"
+#include "vga/vga_renderer.h"
+
+namespace grimwell::platform {
+
+// What the page's panel shows of the run beside the screen.
+struct PageStatus {
+  int loaded = -1;  // spells in the catalogue; -1 while no run goes on
+  int tagged = 0;
+  bool close_allowed = true;  // leaving the run now would lose nothing
+  friend bool operator==(const PageStatus&, const PageStatus&) = default;
+};
+
+class WebBackend final : public Backend {
+ public:
+  using StatusSource = std::function<PageStatus()>;
+  // Runs a request of the page's panel (an import, an export) and gives its
+  // answer; requests are fields separated by newlines, the first its name.
+  using ToolRunner = std::function<std::string(const std::string& request)>;
+
+  WebBackend() = default;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  // Where the panel's counts come from; asked before each wait for input
+  // and at each turn given to the browser.
+  void SetStatusSource(StatusSource source) { status_source_ = std::move(source); }
+  // Who answers the panel's requests. The page asks while the program waits
+  // for input; they run there, in the program's own flow.
+  void SetToolRunner(ToolRunner runner) { tool_runner_ = std::move(runner); }
+
+  // Backend
+  void Present(const Display& display) override;
+  bool KeyWaiting(const Display& display) override;
+  PcKey ReadKey(const Display& display) override;
+  bool InputWaiting(const Display& display) override;
+  Input ReadInput(const Display& display) override;
+  void SetMouseReporting(bool on) override { mouse_on_ = on; }
+  void Sound(std::span<const Tone> tones) override;
+  void Delay(const Display& display, int ms) override;
+  void WaitRetrace(const Display& display) override;
+  bool IsVga() const override { return true; }
+  bool HasGraphicsMode() const override { return true; }
+  void Restore() override;
+
+ private:
+  // Moves what the page has queued into inputs_ (break keys to the break
+  // handler, mouse events only while reporting is on).
+  void TakePageInput();
+  // Shows the display if it or the cursor's blink phase changed.
+  void Show(const Display& display);
+  // A poll's turn for the browser, when the last one was long enough ago:
+  // the display is shown, the browser runs, and what the page queued then
+  // is taken. Between turns nothing can have come (the page runs only in
+  // them) and nothing shown could be painted, so a poll costs nothing.
+  void PollTurn(const Display& display);
+  // Waits until input comes or the cursor's next blink, whichever is first.
+  void WaitInput(const Display& display);
+  void SendStatus();
+  void RunPageTools();
+  // The page's table of code page 437, for the text it prints.
+  void SendCodePage();
+  void DropMouseAhead();
+
+  std::deque<Input> inputs_;
+  bool mouse_on_ = false;
+  VgaFrame frame_;
+  std::vector<std::uint32_t> rgba_;
+  std::string text_;
+  Display shown_;
+  bool shown_phase_ = false;
+  bool have_shown_ = false;
+  double last_yield_ms_ = 0;
+  double epoch_ms_ = -1;
+  StatusSource status_source_;
+  ToolRunner tool_runner_;
+  PageStatus sent_status_;
+  bool status_sent_ = false;
+};
+
+}  // namespace grimwell::platform

@@ -1,0 +1,166 @@
+// The page's devices: the mouse, the wheel and a touch screen as in
+// grimwell-vga, the speaker's tones, the printer, the credits' graphics
+// mode, the end of the program, and one tab at a time.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {startAll, openPage, atMainMenu, loadIndex, screen, waitForScreen, waitGone, press,
+  typeKeys, kMainMenu} from './harness.mjs';
+
+let all;
+before(async () => {
+  all = await startAll();
+});
+after(async () => {
+  await all.close();
+});
+
+// The point of the page at the middle of a cell of the screen (1-based).
+async function cellPoint(page, col, row) {
+  const box = await page.locator('#screen').boundingBox();
+  return {x: box.x + ((col - 1) * 9 + 4.5) * box.width / 720,
+    y: box.y + ((row - 1) * 16 + 8) * box.height / 400};
+}
+
+// The column of the first letter of a word on a row of the screen.
+async function columnOf(page, row, word) {
+  const line = (await screen(page)).split('\n')[row - 1];
+  const at = line.indexOf(word);
+  assert.ok(at >= 0, `"${word}" on row ${row}: ${line}`);
+  return at + 1;
+}
+
+test('a click on a menu item and a wheel notch act as in grimwell-vga', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  const file = await cellPoint(page, await columnOf(page, 24, 'File'), 24);
+  await page.mouse.click(file.x, file.y);
+  await waitForScreen(page, 'Load index    Save index');
+  const back = await cellPoint(page, await columnOf(page, 24, 'Back'), 24);
+  await page.mouse.click(back.x, back.y);
+  await waitForScreen(page, kMainMenu);
+  await loadIndex(page, 64);
+  // One notch down moves three lines: the fourth spell is the current one.
+  const list = await cellPoint(page, 30, 8);
+  await page.mouse.move(list.x, list.y);
+  await page.mouse.wheel(0, 100);
+  await page.waitForFunction(() => document.getElementById('screen-text').dataset.waiting ===
+    'yes');
+  await press(page, 'Enter');
+  await waitForScreen(page, '»Phantom Tune');
+  assert.deepEqual(problems, []);
+});
+
+test('on a touch screen a tap is a click, and the on-screen Esc is Esc', async () => {
+  const context = await all.browser.newContext({hasTouch: true, isMobile: true,
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 3});
+  const {page, problems} = await openPage(all, {}, context);
+  await atMainMenu(page, all.url);
+  const box = await page.locator('#screen').boundingBox();
+  assert.ok(box.width <= 390, `the screen fits the phone (${box.width} px wide)`);
+  await page.locator('#touch-row').waitFor({state: 'visible'});
+  const file = await cellPoint(page, await columnOf(page, 24, 'File'), 24);
+  await page.touchscreen.tap(file.x, file.y);
+  await waitForScreen(page, 'Load index    Save index');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'touch-keys');
+  const load = await cellPoint(page, await columnOf(page, 24, 'Load index'), 24);
+  await page.touchscreen.tap(load.x, load.y);
+  await waitForScreen(page, 'LOAD: IDX file name');
+  await page.locator('#touch-row button', {hasText: 'Esc'}).tap();
+  await waitGone(page, 'LOAD: IDX file name');
+  await context.close();
+  assert.deepEqual(problems, []);
+});
+
+test('a tone plays through Web Audio once a key was pressed', async () => {
+  const context = await all.browser.newContext();
+  await context.addInitScript(() => {
+    window.tonesStarted = [];
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function (...args) {
+      window.tonesStarted.push({hz: this.frequency.value, type: this.type});
+      return start.apply(this, args);
+    };
+  });
+  const {page, problems} = await openPage(all, {}, context);
+  await atMainMenu(page, all.url);
+  await press(page, 'Escape');  // the first key lets the page make sound
+  await waitForScreen(page, kMainMenu);
+  // Ctrl-C rings the Beep and the program goes on.
+  await press(page, 'Control+c');
+  await page.waitForFunction(() => window.tonesStarted.length >= 3);
+  assert.deepEqual(await page.evaluate(() => window.tonesStarted),
+    [{hz: 1000, type: 'square'}, {hz: 2500, type: 'square'}, {hz: 1000, type: 'square'}]);
+  await waitForScreen(page, kMainMenu);
+  await context.close();
+  assert.deepEqual(problems, []);
+});
+
+test('the credits run in the graphics mode and end', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await typeKeys(page, 'F');
+  await waitForScreen(page, 'Credits');
+  await typeKeys(page, 'C');
+  await page.waitForFunction(() => document.getElementById('screen-text').dataset.mode ===
+    'graphics');
+  await page.waitForFunction(() => document.getElementById('screen-text').dataset.mode ===
+    'text', null, {timeout: 60000});
+  await waitForScreen(page, kMainMenu);
+  assert.deepEqual(problems, []);
+});
+
+test('Write to the printer offers the bytes and a printable view', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await loadIndex(page, 64);
+  await press(page, 'Enter');  // the first spell tagged
+  await typeKeys(page, 'W');
+  await waitForScreen(page, 'Printer');
+  await typeKeys(page, 'P');
+  await waitForScreen(page, 'Names');
+  await typeKeys(page, 'N');
+  await waitForScreen(page, 'Done.');
+  await page.locator('#printed').waitFor({state: 'visible'});
+  const [dl] = await Promise.all([page.waitForEvent('download'),
+    page.locator('#printed-download').click()]);
+  const path = join(all.scratch, 'printed.out');
+  await dl.saveAs(path);
+  const bytes = readFileSync(path);
+  assert.match(bytes.toString('latin1'), /^MAGE LIGHT {20}Lv: /);
+  const [view] = await Promise.all([page.waitForEvent('popup'),
+    page.locator('#printed-print').click()]);
+  const text = await view.locator('pre.printed-page').first().textContent();
+  assert.ok(text.startsWith('MAGE LIGHT'), text);
+  assert.ok(!text.includes('\r'));
+  await view.close();
+  assert.deepEqual(problems, []);
+});
+
+test('Bye ends the program; the page offers to start it again', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await typeKeys(page, 'B');
+  await page.locator('#ended').waitFor({state: 'visible'});
+  assert.match(await page.locator('#ended-text').textContent(), /grimwell has ended/);
+  await Promise.all([page.waitForEvent('load'), page.locator('#restart').click()]);
+  await waitForScreen(page, kMainMenu);
+  assert.deepEqual(problems, []);
+});
+
+test('a second tab waits while the first runs, and takes over when it closes', async () => {
+  const context = await all.browser.newContext();
+  const first = await openPage(all, {}, context);
+  await atMainMenu(first.page, all.url);
+  const second = await openPage(all, {}, context);
+  await second.page.goto(all.url);
+  await second.page.locator('#notice', {hasText: 'open in another tab'}).waitFor();
+  assert.equal(await second.page.evaluate(() =>
+    document.getElementById('screen-text').dataset.frames), undefined);
+  await first.page.close();
+  await waitForScreen(second.page, kMainMenu);
+  assert.equal(await second.page.locator('#notice').isHidden(), true);
+  await context.close();
+  assert.deepEqual([...first.problems, ...second.problems], []);
+});
