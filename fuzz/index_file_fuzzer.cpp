@@ -161,11 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Sort: key 1 or 2 orders the catalogue; any other key changes nothing.
     const std::uint16_t key = static_cast<std::uint16_t>(sort_choice % 4);
     const bool ascending = (sort_choice & 4) != 0;
+    // The sort lays the nodes out afresh: the cursor stays on its spell, not
+    // on its old node.
     list.GoFirst();
-    ListNode* cursor = list.GetCursor();
+    const bool had_cursor = !list.AtEnd();
+    const Record cursor_bytes = had_cursor ? BytesOf(list.GetCursor()) : Record{};
     list.Sort(key, ascending);
     list.ReadStatus();
-    FUZZ_CHECK(list.GetCursor() == cursor);
+    FUZZ_CHECK(list.AtEnd() != had_cursor);
+    if (had_cursor) FUZZ_CHECK(BytesOf(list.GetCursor()) == cursor_bytes);
     CheckLinks(list);
     std::vector<Record> sorted;
     for (const ListNode* node = list.GetHead(); node != nullptr; node = node->next) {
