@@ -28,6 +28,13 @@ xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; e2e_cleanup' EXIT
 read -r -t 30 display <"$E2E_TMP/display.fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
 export DISPLAY=":$display"
+# Xvfb names its display once it has the socket; a loaded machine may take
+# a while longer before a client's connection is taken: until one is.
+deadline=$((SECONDS + 30))
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+  ((SECONDS <= deadline)) || e2e_fail "Xvfb takes no connection: $(cat "$E2E_TMP/xvfb.log")"
+  sleep 0.05
+done
 # The window drawn in software on X's framebuffer, with no sound device.
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 export SDL_FRAMEBUFFER_ACCELERATION=0
