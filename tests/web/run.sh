@@ -17,4 +17,4 @@ if ! cmp -s "$web/package-lock.json" "$web/node_modules/.grimwell-lock"; then
   cp "$web/package-lock.json" "$web/node_modules/.grimwell-lock"
 fi
 cd "$web"
-exec node --test --test-concurrency=1 --test-reporter=spec ./*.test.mjs
+exec node --test --test-concurrency=1 --test-reporter=tap ./*.test.mjs
