@@ -7,17 +7,9 @@
 # the header is not found (not for any other reason).
 set -u
 compiler=$1 include_dirs=$2 header=$3 expect=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/compile_probe.sh"
 printf '#include "%s"\n' "$header" >"$work/probe.cpp"
-flags=(-std=c++20 -fsyntax-only)
-IFS=';' read -ra dirs <<<"$include_dirs"
-for dir in "${dirs[@]}"; do [ -n "$dir" ] && flags+=("-I$dir"); done
-if "$compiler" "${flags[@]}" "$work/probe.cpp" >"$work/out" 2>&1; then
-  compiled=yes
-else
-  compiled=no
-fi
+compile_probe "$compiler" "$include_dirs" "$work/probe.cpp"
 case $expect in
   sees)
     [ $compiled = yes ] && exit 0

@@ -7,8 +7,7 @@
 # "fails": the compiler must refuse the table, and for that reason only.
 set -u
 compiler=$1 include_dirs=$2 label=$3 letter=$4 expect=$5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/compile_probe.sh"
 cat >"$work/probe.cpp" <<PROBE
 #include "ui/menu_bar.h"
 enum class Probe { kItem };
@@ -20,14 +19,7 @@ int ProbeItems() {
   return static_cast<int>(menu.items.size());
 }
 PROBE
-flags=(-std=c++20 -fsyntax-only)
-IFS=';' read -ra dirs <<<"$include_dirs"
-for dir in "${dirs[@]}"; do [ -n "$dir" ] && flags+=("-I$dir"); done
-if "$compiler" "${flags[@]}" "$work/probe.cpp" >"$work/out" 2>&1; then
-  compiled=yes
-else
-  compiled=no
-fi
+compile_probe "$compiler" "$include_dirs" "$work/probe.cpp"
 case $expect in
   compiles)
     [ $compiled = yes ] && exit 0
