@@ -18,13 +18,14 @@
 #include "catalogue/spell_list.h"
 #include "pc/memory.h"
 #include "platform/record_file.h"
-#include "support/process_maps.h"
+#include "support/process_memory.h"
 #include "support/virtual_machine.h"
 
 namespace grimwell {
 namespace {
 
-using testing::Mapped;
+using testing::MemoryAt;
+using testing::StillHolds;
 using testing::TempDir;
 using testing::VirtualMachineTest;
 
@@ -138,6 +139,7 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
     }
     const std::int64_t used_before = memory.Used();
     const std::uint8_t* block = nullptr;
+    std::string block_bytes;
     {
       SpellList list;
       const bool failed = !LoadIndexFile(ShortString(dir.File("R.IDX")), list);
@@ -145,7 +147,8 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
       ASSERT_EQ(memory.Used(), want_used);
       if (list.GetCount() > 0) {
         block = list.GetHead()->element;
-        ASSERT_TRUE(Mapped(block));
+        block_bytes = MemoryAt(block, kSpellRecordSize);
+        ASSERT_FALSE(block_bytes.empty());
       }
       ASSERT_EQ(Records(list, Shown::kNo), want);
       // Sorted under the same budget (by an array of the nodes, or by the
@@ -158,7 +161,7 @@ TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
     // The block went with the list (the records lay in it: nothing else
     // of the list lay in that memory).
     if (block != nullptr) {
-      EXPECT_FALSE(Mapped(block));
+      EXPECT_FALSE(StillHolds(block, block_bytes));
     }
     memory.SetBudget(budget);
     refused += static_cast<int>(want.size()) < records ? 1 : 0;
@@ -241,23 +244,25 @@ TEST_F(IndexFileLoadTest, AFilesBlockGoesWithItsLastSpell) {
   const std::uint8_t* one = list.GetHead()->element;
   ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("TWO.IDX")), list));
   const std::uint8_t* two = list.GetCursor()->element;
+  const std::string one_bytes = MemoryAt(one, kSpellRecordSize);
+  const std::string two_bytes = MemoryAt(two, kSpellRecordSize);
   EXPECT_EQ(list.GetCount(), 500);
   EXPECT_EQ(memory.Used(), used + 500 * NodeBudget(kSpellElementSize));
-  EXPECT_TRUE(Mapped(one));
-  EXPECT_TRUE(Mapped(two));
+  EXPECT_TRUE(StillHolds(one, one_bytes));
+  EXPECT_TRUE(StillHolds(two, two_bytes));
   list.AddRecord(SpellRecord());  // a spell of its own among them
   // The first file's spells but one, then that one.
   list.GoFirst();
   for (int i = 0; i < 299; ++i) list.DeleteCurrent();
-  EXPECT_TRUE(Mapped(one));
+  EXPECT_TRUE(StillHolds(one, one_bytes));
   list.GoFirst();
   list.DeleteCurrent();
-  EXPECT_FALSE(Mapped(one));
-  EXPECT_TRUE(Mapped(two));
+  EXPECT_FALSE(StillHolds(one, one_bytes));
+  EXPECT_TRUE(StillHolds(two, two_bytes));
   EXPECT_EQ(list.GetCount(), 201);
   list.GoFirst();
   list.DeleteToEnd();
-  EXPECT_FALSE(Mapped(two));
+  EXPECT_FALSE(StillHolds(two, two_bytes));
   EXPECT_EQ(memory.Used(), used);
   // A load refused part-way reads and holds the records it added only.
   memory.SetBudget(used + 10 * NodeBudget(kSpellElementSize));
