@@ -366,6 +366,37 @@ TEST(KeyParserTest, ALongerTerminalSequenceWinsOverTheBuiltInForm) {
   EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys({ExtKey(0x3B)}));
 }
 
+// Bytes held back because they began a longer sequence of the terminal's,
+// which then breaks off, are read as the built-in grammar reads them, and the
+// bytes after its key read afresh: the Enter after a function key is kept,
+// and Esc M C (Alt-M, C) is not taken for the Right arrow.
+TEST(KeyParserTest, ATerminalSequenceThatBreaksOffIsReadByTheGrammar) {
+  struct BreakCase {
+    const char* what;
+    std::string terminal_sequence;
+    std::string bytes;
+    std::vector<PcKey> keys;
+  };
+  const std::vector<BreakCase> cases = {
+      {"a function key and Enter", "\x1bOPx", "\x1bOP\r", {ExtKey(0x3B), kEnter}},
+      {"Alt-M and a letter", "\x1bM[", "\x1bMC", {ExtKey(0x32), CharKey('C')}},
+      {"Alt-1 and Enter",
+       "\x1b"
+       "1F",
+       "\x1b"
+       "1\r",
+       {ExtKey(0x78), kEnter}},
+      {"Esc and a control key", "\x1b\x19z", "\x1b\x19k", {kEsc, CharKey(0x19), CharKey('k')}},
+  };
+  for (const BreakCase& c : cases) {
+    KeyParser p(kTimeout);
+    p.AddSequence(c.terminal_sequence, ExtKey(0x44));
+    p.Feed(c.bytes);
+    p.Tick(kTimeout);
+    EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys(c.keys)) << c.what;
+  }
+}
+
 TEST(KeyParserTest, ResetForgetsEverything) {
   KeyParser p(kTimeout);
   p.Feed("ab\x1b[");

@@ -90,7 +90,7 @@ std::vector<Input> TakeInputs(KeyParser& p) {
 }
 
 std::string ParseEveryWay(std::string_view bytes, bool mouse, int timeout_ms) {
-  const std::string whole = ParsePieces({bytes}, mouse, timeout_ms);
+  std::string whole = ParsePieces({bytes}, mouse, timeout_ms);
   std::vector<std::string_view> bytewise;
   for (std::size_t i = 0; i < bytes.size(); ++i) bytewise.push_back(bytes.substr(i, 1));
   const std::string one_by_one = ParsePieces(bytewise, mouse, timeout_ms);
