@@ -11,7 +11,7 @@ namespace grimwell {
 namespace {
 
 // The name of a record in its 72-byte form (length held at most 60).
-std::string_view NameOf(const std::uint8_t* record) {
+std::string_view NameInRecord(const std::uint8_t* record) {
   return std::string_view(reinterpret_cast<const char*>(record + kRecordNameCharsAt),
                           record[kRecordNameLengthAt]);
 }
@@ -86,12 +86,8 @@ void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
   out[kRecordNameLengthAt] = node->extra;
 }
 
-std::uint8_t SpellList::TextFileOf(const ListNode* node) {
-  return node->element[kRecordTextFileAt];
-}
-
-std::uint32_t SpellList::TextPositionOf(const ListNode* node) {
-  return GetRecordU32(node->element + kRecordTextPositionAt);
+std::string_view SpellList::NameOf(const ListNode* node) {
+  return NameInRecord(node->element);
 }
 
 SpellRecord SpellList::RecordOf(const ListNode* node) {
@@ -137,9 +133,9 @@ std::int16_t SpellList::CompareRecords(const std::uint8_t* a, const std::uint8_t
   const int level = int{a[kRecordLevelAt]} - int{b[kRecordLevelAt]};
   switch (key) {
     case kSortByLevel:
-      return Sign(level != 0 ? level : CompareShortBytes(NameOf(a), NameOf(b)));
+      return Sign(level != 0 ? level : CompareShortBytes(NameInRecord(a), NameInRecord(b)));
     case kSortByName: {
-      const int name = CompareShortBytes(NameOf(a), NameOf(b));
+      const int name = CompareShortBytes(NameInRecord(a), NameInRecord(b));
       return Sign(name != 0 ? name : level);
     }
     default:
