@@ -24,16 +24,16 @@ enum class CursorStyle : std::uint8_t { kUnderline, kBlock };
 
 // What one present shows: the cells, the 16 text colours and the cursor.
 struct TerminalFrame {
-  std::array<Cell, Display::kCells> cells{};
-  std::array<Rgb6, 16> palette{};
+  std::array<pc::Cell, pc::Display::kCells> cells{};
+  std::array<pc::Rgb6, 16> palette{};
   bool cursor_visible = false;
   int cursor_col = 1;  // 1-based, as the display keeps it
   int cursor_row = 1;
   CursorStyle cursor_style = CursorStyle::kUnderline;
 
-  static TerminalFrame Of(const Display& display);
+  static TerminalFrame Of(const pc::Display& display);
   // Whether Of(display) would equal this frame, without making it.
-  bool Shows(const Display& display) const;
+  bool Shows(const pc::Display& display) const;
   friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
 };
 
@@ -41,8 +41,8 @@ struct TerminalFrame {
 CursorStyle StyleOfScanLines(int start, int end);
 
 struct Geometry {
-  int cols = Display::kCols;
-  int rows = Display::kRows;
+  int cols = pc::Display::kCols;
+  int rows = pc::Display::kRows;
   friend bool operator==(const Geometry&, const Geometry&) = default;
 };
 

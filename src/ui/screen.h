@@ -134,6 +134,6 @@ void Beep();
 
 // The BIOS mode set: clears the screen and brings back the adapter's own font
 // and colours.
-void SetVideoMode(platform::VideoMode mode);
+void SetVideoMode(pc::VideoMode mode);
 
 }  // namespace grimwell

@@ -16,7 +16,7 @@ namespace grimwell::platform {
 struct KeyDownResult {
   enum class Kind { kNone, kKey, kBreak };
   Kind kind = Kind::kNone;
-  PcKey key{};
+  pc::PcKey key{};
   friend bool operator==(const KeyDownResult&, const KeyDownResult&) = default;
 };
 
@@ -24,6 +24,6 @@ KeyDownResult MapKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod);
 
 // The keys of a text input event; characters code page 437 lacks are dropped,
 // and so are control characters (they arrive as key-down events).
-std::vector<PcKey> MapTextInput(const char* utf8);
+std::vector<pc::PcKey> MapTextInput(const char* utf8);
 
 }  // namespace grimwell::platform
