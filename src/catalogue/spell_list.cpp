@@ -10,7 +10,7 @@
 namespace grimwell {
 namespace {
 
-// The name of a record in its 72-byte form (length held at most 60).
+// Returns the name of a record in its 72-byte form (length held at most 60).
 std::string_view NameOf(const std::uint8_t* record) {
   return std::string_view(reinterpret_cast<const char*>(record + kRecordNameCharsAt),
                           record[kRecordNameLengthAt]);
@@ -20,8 +20,9 @@ std::int16_t Sign(int c) {
   return static_cast<std::int16_t>(c > 0 ? 1 : (c < 0 ? -1 : 0));
 }
 
-// A node's record as read: its name length is kept in the node as read and
-// held at most 60 in the record, and its level is copied to the node.
+// Makes a node's record, as read, the list's form of it: its name length is
+// kept in the node as read and held at most 60 in the record, and its level
+// is copied to the node.
 void HoldNameLength(ListNode* node) {
   std::uint8_t& length = node->element[kRecordNameLengthAt];
   node->extra = length;
@@ -29,7 +30,7 @@ void HoldNameLength(ListNode* node) {
   node->key = node->element[kRecordLevelAt];
 }
 
-// A record in file form copied to a node's record, as read.
+// Copies a record in file form to a node's record, as read.
 void PutRecord(ListNode* node, const std::uint8_t* record) {
   std::memcpy(node->element, record, kSpellRecordSize);
   HoldNameLength(node);
