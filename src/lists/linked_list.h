@@ -79,6 +79,7 @@ class LinkedList {
   void Sort(std::uint16_t key, bool ascending);
 
   // The virtual functions, which the lists derived from LinkedList override.
+
   virtual void Add(const void* source) = 0;
   virtual void DeleteCurrent();
   virtual void CopyCurrent(void* destination);
