@@ -93,22 +93,26 @@ TEST_F(PrinterStallTest, SpoolerThatDoesNotEndIsADeviceErrorAndIsEnded) {
 }
 
 // A reader that takes a little at a time, with pauses: the whole write takes
-// longer than the limit, but no pause is as long, so nothing fails.
+// longer than the limit, but no pause comes near it (a twentieth of it, so
+// that a loaded machine starting the reader's commands late stays well
+// inside), so nothing fails.
 TEST_F(PrinterStallTest, SlowButSteadyReaderIsNoStall) {
+  SetPrinterStallLimit(milliseconds(1000));
   StandInPrograms programs;
   TempDir dir;
   const std::string count = dir.File("count");
   programs.Add("lp",
-               "t=0\nwhile :; do\n  n=$(head -c 65536 | wc -c)\n  t=$((t + n))\n"
-               "  [ \"$n\" -eq 0 ] && break\n  sleep 0.1\ndone\necho $t > '" +
+               "t=0\nwhile :; do\n  n=$(head -c 8192 | wc -c)\n  t=$((t + n))\n"
+               "  [ \"$n\" -eq 0 ] && break\n  sleep 0.05\ndone\necho $t > '" +
                    count + "'");
+  const std::string job(320 << 10, 'x');  // 40 of the reader's takes
   PrinterPort port;
   ASSERT_TRUE(port.Open(Spooler()));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(port.Write(block_));
-  EXPECT_GT(std::chrono::steady_clock::now() - start, milliseconds(300));
+  EXPECT_TRUE(port.Write(job));
+  EXPECT_GT(std::chrono::steady_clock::now() - start, milliseconds(1000));
   EXPECT_TRUE(port.Close());
-  EXPECT_EQ(std::stol(dir.Read("count")), static_cast<long>(block_.size()));
+  EXPECT_EQ(std::stol(dir.Read("count")), static_cast<long>(job.size()));
 }
 
 }  // namespace
