@@ -10,7 +10,8 @@ namespace grimwell::platform {
 
 // Every write(2) the file layer makes goes through one function, with
 // write(2)'s contract (a short count, or -1 with errno set). It is write(2)
-// itself unless another is put in its place (the tests' disk that fills up);
+// itself unless another is put in its place (the tests' disk that fills up,
+// the page's writes that are stored in the browser as they are made);
 // nullptr puts write(2) back.
 using WriteFunction = ssize_t (*)(int fd, const void* data, std::size_t size);
 void SetWriteFunction(WriteFunction write);

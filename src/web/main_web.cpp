@@ -10,6 +10,7 @@
 #include "platform/close_guard.h"
 #include "shell/run_main.h"
 #include "web/page_tools.h"
+#include "web/stored_writes.h"
 #include "web/web_backend.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   // The mask a process is given by its shell (emscripten starts with one
   // that takes every permission away from the files made).
   umask(022);
+  platform::StoreEachWrite();
   return RunMain(
       argc, argv,
       {"grimwell", GRIMWELL_VERSION, "The spell catalogue on the VGA screen of a web page."},

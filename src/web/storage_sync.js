@@ -1,7 +1,8 @@
 // The program's fsync in the page: the changes of the file system written
-// to the browser's storage (IndexedDB) before it returns, and EIO when the
-// storage refuses them, so that a save that is not stored fails as on a
-// full disk. (emscripten's own gives the error back as no error.)
+// to the browser's storage (page/grimwell-storage.js) before it returns, and
+// EIO when the storage refuses them, so that a save that is not stored
+// fails as on a full disk. (emscripten's own gives the error back as no
+// error.)
 mergeInto(LibraryManager.library, {
   fd_sync__deps: ['$SYSCALLS'],
   fd_sync: function (fd) {
@@ -12,12 +13,11 @@ mergeInto(LibraryManager.library, {
       return e.errno;
     }
     return Asyncify.handleSleep(function (wakeUp) {
-      var mount = stream.node.mount;
-      if (!mount.type.syncfs) {
+      if (!stream.node.mount.type.syncfs) {
         wakeUp(0);
         return;
       }
-      mount.type.syncfs(mount, false, function (err) {
+      Module.grimwellPage.syncStorage().then(function (err) {
         wakeUp(err ? {{{ cDefine('EIO') }}} : 0);
       });
     });

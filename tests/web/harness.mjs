@@ -126,6 +126,16 @@ export async function loadIndex(page, n, name = 'spells') {
   await waitGone(page, 'spells loaded');
 }
 
+// Mark, Tag, All: every spell loaded tagged.
+export async function tagAll(page) {
+  await typeKeys(page, 'M');
+  await waitForScreen(page, 'ACTION :');
+  await typeKeys(page, 'T');
+  await waitForScreen(page, 'SUBJECT :');
+  await typeKeys(page, 'A');
+  await waitGone(page, 'SUBJECT :');
+}
+
 // Write, Disk, Names to a file; resolves when the program is back at its
 // main menu.
 export async function writeNames(page, file) {
@@ -137,6 +147,13 @@ export async function writeNames(page, file) {
   await waitForScreen(page, 'File name:');
   await typeKeys(page, file);
   await press(page, 'Enter');
+}
+
+// Waits for the "    Done.    " that ends a Write and answers it.
+export async function answerDone(page) {
+  await waitForScreen(page, 'Done.');
+  await press(page, 'Enter');
+  await waitGone(page, 'Done.');
 }
 
 // The bytes of a file of the catalogue through its download link.

@@ -6,7 +6,7 @@ import {mkdtempSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {startAll, openPage, atMainMenu, loadIndex, screen, waitForScreen, waitGone, writeNames, press, typeKeys,
-  download, kMainMenu, kNative, kSourceDir} from './harness.mjs';
+  tagAll, answerDone, download, kMainMenu, kNative, kSourceDir} from './harness.mjs';
 
 let all;
 before(async () => {
@@ -72,19 +72,10 @@ test('a grep tags the spells the native program tags, and Write gives its bytes'
   await page.waitForFunction((n) => document.getElementById('tagged').textContent ===
     `, ${n} tagged`, tagged);
 
-  for (const [file, prepare] of [['GREP.TXT', null], ['ALL.TXT', async () => {
-    await typeKeys(page, 'M');
-    await waitForScreen(page, 'ACTION :');
-    await typeKeys(page, 'T');
-    await waitForScreen(page, 'SUBJECT :');
-    await typeKeys(page, 'A');
-    await waitGone(page, 'SUBJECT :');
-  }]]) {
+  for (const [file, prepare] of [['GREP.TXT', null], ['ALL.TXT', () => tagAll(page)]]) {
     if (prepare) await prepare();
     await writeNames(page, file);
-    await waitForScreen(page, 'Done.');
-    await press(page, 'Enter');
-    await waitGone(page, 'Done.');
+    await answerDone(page);
     const got = readFileSync(await download(page, file, all.scratch));
     assert.ok(got.equals(readFileSync(join(expected, file))), `${file} as the native program's`);
   }

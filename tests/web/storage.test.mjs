@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {startAll, openPage, atMainMenu, loadIndex, waitForScreen, waitGone, press, typeKeys,
-  download, kMainMenu, kSourceDir} from './harness.mjs';
+  tagAll, writeNames, answerDone, download, kMainMenu, kSourceDir} from './harness.mjs';
 
 let all;
 before(async () => {
@@ -118,23 +118,109 @@ test('the panel exports an index as grimwell-export does', async () => {
   assert.deepEqual(problems, []);
 });
 
-test('a storage that refuses a write fails the save as a full disk; the old file stays', async () => {
+// A browser's storage that refuses, as the page meets it, while
+// window.refuseStorage says how: 'throw', a put refused there and then with
+// the browser's error of a full quota; 'abort', a put taken and its
+// transaction aborted after it, as a quota checked at the commit is.
+// window.refusals counts the transactions refused.
+async function refusingContext() {
   const context = await all.browser.newContext({acceptDownloads: true});
-  // The browser's storage as a full one: every write to IndexedDB refused
-  // with the browser's own error while the page says so.
   await context.addInitScript(() => {
+    window.refusals = 0;
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (...args) {
-      if (window.refuseStorage) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-      return put.apply(this, args);
+      if (window.refuseStorage === 'throw') {
+        ++window.refusals;
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      }
+      const request = put.apply(this, args);
+      if (window.refuseStorage === 'abort') {
+        ++window.refusals;
+        this.transaction.abort();
+      }
+      return request;
     };
   });
+  return context;
+}
+
+async function refuse(page, how) {
+  await page.evaluate((h) => {
+    window.refuseStorage = h;
+  }, how);
+}
+
+const kWriteRetry = 'Device write error. Try again?';
+
+// The refusals of a Write to a file: a storage refused under the page's
+// fake, and the storage cleared under the page by the browser itself
+// (whose retry finds it again, empty, and takes the write).
+for (const how of ['throw', 'abort', 'cleared']) {
+  test(`a Write the storage refuses (${how}) asks to try again; nothing is lost or written twice`,
+    async () => {
+      const context = await refusingContext();
+      const {page, problems} = await openPage(all, {}, context);
+      const cdp = await context.newCDPSession(page);
+      const origin = new URL(all.url).origin;
+      const refuseNow = async () => {
+        if (how === 'cleared') {
+          await cdp.send('Storage.clearDataForOrigin', {origin, storageTypes: 'indexeddb'});
+        } else {
+          await refuse(page, how);
+        }
+      };
+      const refusals = () => page.evaluate(() => window.refusals);
+      await atMainMenu(page, all.url);
+      const demoFiles = await page.locator('#files a').allTextContents();
+      await loadIndex(page, 64);
+      await tagAll(page);
+      await writeNames(page, 'free.txt');
+      await answerDone(page);
+
+      // Refused at the write, not at the close: the question comes, and a
+      // yes while the storage still refuses asks again.
+      await refuseNow();
+      await writeNames(page, 'capped.txt');
+      await waitForScreen(page, kWriteRetry);
+      if (how !== 'cleared') {
+        const before = await refusals();
+        await typeKeys(page, 'Y');
+        await waitForScreen(page, kWriteRetry);
+        assert.ok(await refusals() > before, 'the second try went to the storage');
+        await refuse(page, null);
+      }
+      await typeKeys(page, 'Y');
+      await answerDone(page);
+
+      // Given up over an old file: the old file stays as it was.
+      await refuseNow();
+      await writeNames(page, 'free.txt');
+      await waitForScreen(page, 'Overwrite the file?');
+      await typeKeys(page, 'Y');
+      await waitForScreen(page, kWriteRetry);
+      await refuse(page, null);
+      await typeKeys(page, 'N');
+      await waitGone(page, kWriteRetry);
+      await waitForScreen(page, kMainMenu);
+
+      await reloadToMainMenu(page);
+      assert.deepEqual((await page.locator('#files a').allTextContents()).sort(),
+        [...demoFiles, 'CAPPED.TXT', 'FREE.TXT'].sort(), 'the demo whole, no temporary file left');
+      const free = readFileSync(await download(page, 'FREE.TXT', all.scratch));
+      const capped = readFileSync(await download(page, 'CAPPED.TXT', all.scratch));
+      assert.equal(free.length, 64 * 82);
+      assert.ok(capped.equals(free), 'the write tried again has every line once');
+      await context.close();
+      assert.deepEqual(problems, []);
+    });
+}
+
+test('a storage that refuses a write fails the save as a full disk; the old file stays', async () => {
+  const context = await refusingContext();
   const {page, problems} = await openPage(all, {}, context);
   await atMainMenu(page, all.url);
   await loadIndex(page, 64);
-  await page.evaluate(() => {
-    window.refuseStorage = true;
-  });
+  await refuse(page, 'throw');
   await saveIndex(page, 'spells');
   await waitForScreen(page, 'Overwrite old');
   await typeKeys(page, 'Y');
@@ -145,9 +231,7 @@ test('a storage that refuses a write fails the save as a full disk; the old file
   await waitForScreen(page, 'File writting error');
   await press(page, 'Enter');
   await waitGone(page, 'File writting error');
-  await page.evaluate(() => {
-    window.refuseStorage = false;
-  });
+  await refuse(page, null);
   await reloadToMainMenu(page);
   assert.equal(await page.locator('#files a', {hasText: /^FULL\.IDX$/}).count(), 0);
   const kept = readFileSync(await download(page, 'SPELLS.IDX', all.scratch));

@@ -395,8 +395,10 @@ const GrimwellPage = (() => {
     view.print();
   }
 
+  // The browser's storage (grimwell-storage.js), mounted at kRoot.
+  let storage = null;
   function syncStorage(populate) {
-    return new Promise((resolve) => module.FS.syncfs(populate, (err) => resolve(err || null)));
+    return storage.sync(populate);
   }
 
   async function persist() {
@@ -786,7 +788,8 @@ const GrimwellPage = (() => {
     setUp();
     await oneTab();
     const page = {present, takeInput, waitInput, yieldTurn, persist, sound, status, takeToolRequest,
-      toolDone, setCodePage};
+      toolDone, setCodePage, storeWrite: (fd) => storage.storeWrite(fd),
+      syncStorage: () => syncStorage(false)};
     module = await createGrimwell({
       grimwellPage: page,
       noInitialRun: true,
@@ -801,8 +804,7 @@ const GrimwellPage = (() => {
       },
     });
     const fs = module.FS;
-    fs.mkdir(kRoot);
-    fs.mount(module.IDBFS, {}, kRoot);
+    storage = GrimwellStorage.mount(module, kRoot);
     const err = await syncStorage(true);
     if (err) showNotice('The browser\'s storage cannot be opened; what grimwell writes is lost ' +
                         'when the page is closed.');
