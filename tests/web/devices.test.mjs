@@ -149,6 +149,68 @@ test('Bye ends the program; the page offers to start it again', async () => {
   assert.deepEqual(problems, []);
 });
 
+// Every entry of the browser's storage: its name, time and size.
+function storedEntries(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/grimwell');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const entries = [];
+      const cursor = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) {
+          db.close();
+          resolve(entries);
+          return;
+        }
+        entries.push([c.key, c.value.timestamp.getTime(), c.value.contents ? c.value.contents.length : -1]);
+        c.continue();
+      };
+    };
+  }));
+}
+
+test('a fault the run cannot go past ends it with its words and the offer; the storage is untouched',
+  async () => {
+    const context = await all.browser.newContext();
+    // The canvas refusing a frame, as a browser whose canvas is gone does.
+    await context.addInitScript(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (window.canvasGone) throw new DOMException('The canvas is gone.', 'InvalidStateError');
+        return put.apply(this, args);
+      };
+    });
+    const {page, problems} = await openPage(all, {}, context);
+    await atMainMenu(page, all.url);
+    await loadIndex(page, 64);
+    await press(page, 'Enter');  // a spell tagged: a change not saved
+    await waitForScreen(page, '»MAGE LIGHT');
+    const stored = await storedEntries(page);
+    assert.ok(stored.some(([key]) => /\/SPELLS\.IDX$/.test(key)));
+    await page.evaluate(() => {
+      window.canvasGone = true;
+    });
+    await page.keyboard.press('F');
+    await page.locator('#ended').waitFor({state: 'visible'});
+    assert.equal(await page.locator('#ended-text').textContent(),
+      'grimwell has ended with a run-time error.');
+    assert.equal(await page.locator('#ended-error').textContent(),
+      'InvalidStateError: The canvas is gone.');
+    // No key reaches a run that has ended.
+    await page.keyboard.press('L');
+    assert.deepEqual(await storedEntries(page), stored);
+    await page.evaluate(() => {
+      window.canvasGone = false;
+    });
+    await Promise.all([page.waitForEvent('load'), page.locator('#restart').click()]);
+    await waitForScreen(page, kMainMenu);
+    await context.close();
+    assert.deepEqual(problems, []);
+  });
+
 test('a second tab waits while the first runs, and takes over when it closes', async () => {
   const context = await all.browser.newContext();
   const first = await openPage(all, {}, context);
