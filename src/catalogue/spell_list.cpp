@@ -2,23 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "pc/memory.h"
 
 namespace grimwell {
 namespace {
-
-// The name of a record in its 72-byte form (length held at most 60).
-std::string_view NameOf(const std::uint8_t* record) {
-  return std::string_view(reinterpret_cast<const char*>(record + kRecordNameCharsAt),
-                          record[kRecordNameLengthAt]);
-}
-
-std::int16_t Sign(int c) {
-  return static_cast<std::int16_t>(c > 0 ? 1 : (c < 0 ? -1 : 0));
-}
 
 // A node's record as read: its name length is kept in the node as read and
 // held at most 60 in the record, and its level is copied to the node.
@@ -132,27 +121,14 @@ SpellRecord SpellList::CurrentSpell() {
   return RecordOf(node);
 }
 
-std::int16_t SpellList::CompareRecords(const std::uint8_t* a, const std::uint8_t* b,
-                                       std::uint16_t key) {
-  const int level = int{a[kRecordLevelAt]} - int{b[kRecordLevelAt]};
-  switch (key) {
-    case kSortByLevel:
-      return Sign(level != 0 ? level : CompareShortBytes(NameOf(a), NameOf(b)));
-    case kSortByName: {
-      const int name = CompareShortBytes(NameOf(a), NameOf(b));
-      return Sign(name != 0 ? name : level);
-    }
-    default:
-      return 32767;
-  }
-}
-
 std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint16_t key) {
   if (GetCount() == 0) {
     SetStatus(ListStatus::kNoMemory);
     return 32767;
   }
-  return CompareRecords(a->element, b->element, key);
+  if (key != kSortByLevel && key != kSortByName) return 32767;
+  return static_cast<std::int16_t>(
+      CompareSpells(KeyOfRecordBytes(a->element), KeyOfRecordBytes(b->element), key));
 }
 
 void SpellList::FindEqual(const ListNode* node) {

@@ -1,5 +1,5 @@
 // SpellList: the catalogue in memory, a TaggedList whose payload is a spell
-// record, with the two orderings of the catalogue (key 1: level then name;
+// record, sorted in the order of spell_order.h (key 1: level then name;
 // key 2: name then level).
 //
 // Each spell is a node (ListNode) and its record's 72 bytes:
@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "catalogue/spell_order.h"
 #include "catalogue/spell_record.h"
 #include "lists/tagged_list.h"
 #include "platform/file_block.h"
@@ -27,10 +28,6 @@
 namespace grimwell {
 
 inline constexpr std::uint16_t kSpellElementSize = kSpellRecordSize + 2;
-
-// The sort keys of a SpellList.
-inline constexpr std::uint16_t kSortByLevel = 1;  // level, then name
-inline constexpr std::uint16_t kSortByName = 2;   // name, then level
 
 class SpellList : public TaggedList {
  public:
@@ -42,11 +39,9 @@ class SpellList : public TaggedList {
   void Add(const void* source) override;
   // Copies 73 bytes: the tag, then the 72 record bytes as they were added.
   void CopyCurrent(void* destination) override;
+  // Compares two spells by CompareSpells (spell_order.h) for keys 1 and 2;
+  // 32767 for any other key, and with status -1 on an empty list.
   std::int16_t Compare(const ListNode* a, const ListNode* b, std::uint16_t key) override;
-  // Compare of two records in their 72-byte form as the list holds them
-  // (name lengths at most 60), for keys 1 and 2; 32767 for any other.
-  static std::int16_t CompareRecords(const std::uint8_t* a, const std::uint8_t* b,
-                                     std::uint16_t key);
   // The address of the current record's bytes (name length held at most 60);
   // null and status -2 when the cursor is off the list.
   std::uint8_t* CurrentData() override;
