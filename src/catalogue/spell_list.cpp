@@ -75,12 +75,8 @@ void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
   out[kRecordNameLengthAt] = node->extra;
 }
 
-std::uint8_t SpellList::TextFileOf(const ListNode* node) {
-  return node->element[kRecordTextFileAt];
-}
-
-std::uint32_t SpellList::TextPositionOf(const ListNode* node) {
-  return GetRecordU32(node->element + kRecordTextPositionAt);
+std::string_view SpellList::NameOf(const ListNode* node) {
+  return KeyOfRecordBytes(node->element).name;
 }
 
 SpellRecord SpellList::RecordOf(const ListNode* node) {

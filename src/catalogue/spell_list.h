@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "catalogue/spell_order.h"
 #include "catalogue/spell_record.h"
@@ -69,10 +70,9 @@ class SpellList : public TaggedList {
   static SpellRecord RecordOf(const ListNode* node);
   // The 72 record bytes of a node as they were added.
   static void RecordBytesOf(const ListNode* node, std::uint8_t* out);
-  // Where the description of a node's spell lies (its record's text_file
-  // and text_position), read from the node without copying the record.
-  static std::uint8_t TextFileOf(const ListNode* node);
-  static std::uint32_t TextPositionOf(const ListNode* node);
+  // A node's record's name as the list shows it (at most 60 characters),
+  // in the record.
+  static std::string_view NameOf(const ListNode* node);
   // A node's record's level and schools, read from the node's record.
   static std::uint8_t LevelOf(const ListNode* node);
   static SchoolSet SchoolsOf(const ListNode* node);

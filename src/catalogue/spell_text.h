@@ -91,6 +91,9 @@ class SpellTextFiles {
 // The names of the schools in bits 0..15 of set, lowest bit first, joined
 // by " / "; empty for no school.
 ShortString SchoolLine(SchoolSet set);
+// Writes SchoolLine(set) to out, as much of it as out has room for; how
+// many characters it wrote.
+std::size_t PutSchoolLine(SchoolSet set, std::span<char> out);
 
 // The lines of a description that come from the record, as the formatter
 // appends them: the name line, the school line, the reversible line and the
