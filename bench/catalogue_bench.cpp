@@ -17,6 +17,7 @@
 #include "bench_machine.h"
 #include "catalogue/index_file.h"
 #include "catalogue/spell_list.h"
+#include "catalogue/spell_order.h"
 #include "catalogue/spell_text.h"
 #include "commands/read_control.h"
 #include "commands/session.h"
@@ -108,24 +109,15 @@ std::string_view NameView(const SpellRecord& r) {
   return std::string_view(r.name_chars.data(), std::min<std::size_t>(r.name_length, kSpellNameMax));
 }
 
-// The catalogue's comparison on records: key 1 level then name, key 2 name
-// then level.
-int CompareRecords(const SpellRecord& a, const SpellRecord& b, int key) {
-  const int level = (a.level > b.level) - (a.level < b.level);
-  if (key == kSortByLevel && level != 0) return level;
-  const int name = CompareShortBytes(NameView(a), NameView(b));
-  if (name != 0) return name;
-  return key == kSortByLevel ? 0 : level;
-}
-
 void SortRecords(std::vector<SpellRecord>& v, int key, bool ascending) {
+  const auto sort_key = static_cast<std::uint16_t>(key);
   if (ascending) {
-    std::stable_sort(v.begin(), v.end(), [key](const SpellRecord& a, const SpellRecord& b) {
-      return CompareRecords(a, b, key) < 0;
+    std::stable_sort(v.begin(), v.end(), [sort_key](const SpellRecord& a, const SpellRecord& b) {
+      return CompareSpells(KeyOf(a), KeyOf(b), sort_key) < 0;
     });
   } else {
-    std::stable_sort(v.begin(), v.end(), [key](const SpellRecord& a, const SpellRecord& b) {
-      return CompareRecords(a, b, key) > 0;
+    std::stable_sort(v.begin(), v.end(), [sort_key](const SpellRecord& a, const SpellRecord& b) {
+      return CompareSpells(KeyOf(a), KeyOf(b), sort_key) > 0;
     });
   }
 }

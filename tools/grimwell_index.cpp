@@ -18,6 +18,7 @@
 
 #include "base/about.h"
 #include "base/short_string.h"
+#include "catalogue/spell_order.h"
 #include "catalogue/spell_record.h"
 #include "catalogue/spell_text.h"
 #include "catalogue_json/ascii_text.h"
@@ -251,16 +252,10 @@ bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entri
   return true;
 }
 
-// The order of the Sort command: names byte by byte, then levels.
-bool LevelThenName(const Entry& a, const Entry& b) {
-  if (a.record.level != b.record.level) return a.record.level < b.record.level;
-  return grimwell::CompareShortBytes(a.record.Name().view(), b.record.Name().view()) < 0;
-}
-
-bool NameThenLevel(const Entry& a, const Entry& b) {
-  const int c = grimwell::CompareShortBytes(a.record.Name().view(), b.record.Name().view());
-  if (c != 0) return c < 0;
-  return a.record.level < b.record.level;
+// Whether a comes before b in the order of the Sort command by sort_key.
+bool Before(const Entry& a, const Entry& b, std::uint16_t sort_key) {
+  return grimwell::SortsBefore(grimwell::KeyOf(a.record), grimwell::KeyOf(b.record), sort_key,
+                               true);
 }
 
 std::string SchoolList(SchoolSet set) {
@@ -287,6 +282,7 @@ int main(int argc, char** argv) {
   const grimwell::catalogue_json::ToolCommandLine line =
       grimwell::catalogue_json::ReadToolCommandLine(argc, argv, kInfo, options);
   if (line.status != grimwell::catalogue_json::kRunTool) return line.status;
+  if (!grimwell::catalogue_json::EndOnSignals(kInfo)) return 1;
   const std::string order = line.options[0].value_or("file");
   if (order != "file" && order != "level" && order != "name") {
     return Usage("--order takes file, level or name");
@@ -337,8 +333,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (order == "level") std::stable_sort(entries.begin(), entries.end(), LevelThenName);
-  if (order == "name") std::stable_sort(entries.begin(), entries.end(), NameThenLevel);
+  if (order != "file") {
+    const std::uint16_t sort_key =
+        order == "level" ? grimwell::kSortByLevel : grimwell::kSortByName;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [sort_key](const Entry& a, const Entry& b) { return Before(a, b, sort_key); });
+  }
 
   grimwell::platform::RecordFile out(grimwell::kSpellRecordSize);
   if (!out.Create(output)) {

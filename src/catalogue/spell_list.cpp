@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "pc/memory.h"
@@ -10,18 +9,9 @@
 namespace grimwell {
 namespace {
 
-// The name of a record in its 72-byte form (length held at most 60).
-std::string_view NameOf(const std::uint8_t* record) {
-  return std::string_view(reinterpret_cast<const char*>(record + kRecordNameCharsAt),
-                          record[kRecordNameLengthAt]);
-}
-
-std::int16_t Sign(int c) {
-  return static_cast<std::int16_t>(c > 0 ? 1 : (c < 0 ? -1 : 0));
-}
-
-// A node's record as read: its name length is kept in the node as read and
-// held at most 60 in the record, and its level is copied to the node.
+// Makes a node's record, as read, the list's form of it: its name length is
+// kept in the node as read and held at most 60 in the record, and its level
+// is copied to the node.
 void HoldNameLength(ListNode* node) {
   std::uint8_t& length = node->element[kRecordNameLengthAt];
   node->extra = length;
@@ -29,7 +19,7 @@ void HoldNameLength(ListNode* node) {
   node->key = node->element[kRecordLevelAt];
 }
 
-// A record in file form copied to a node's record, as read.
+// Copies a record in file form to a node's record, as read.
 void PutRecord(ListNode* node, const std::uint8_t* record) {
   std::memcpy(node->element, record, kSpellRecordSize);
   HoldNameLength(node);
@@ -86,12 +76,8 @@ void SpellList::RecordBytesOf(const ListNode* node, std::uint8_t* out) {
   out[kRecordNameLengthAt] = node->extra;
 }
 
-std::uint8_t SpellList::TextFileOf(const ListNode* node) {
-  return node->element[kRecordTextFileAt];
-}
-
-std::uint32_t SpellList::TextPositionOf(const ListNode* node) {
-  return GetRecordU32(node->element + kRecordTextPositionAt);
+std::string_view SpellList::NameOf(const ListNode* node) {
+  return KeyOfRecordBytes(node->element).name;
 }
 
 SpellRecord SpellList::RecordOf(const ListNode* node) {
@@ -132,27 +118,14 @@ SpellRecord SpellList::CurrentSpell() {
   return RecordOf(node);
 }
 
-std::int16_t SpellList::CompareRecords(const std::uint8_t* a, const std::uint8_t* b,
-                                       std::uint16_t key) {
-  const int level = int{a[kRecordLevelAt]} - int{b[kRecordLevelAt]};
-  switch (key) {
-    case kSortByLevel:
-      return Sign(level != 0 ? level : CompareShortBytes(NameOf(a), NameOf(b)));
-    case kSortByName: {
-      const int name = CompareShortBytes(NameOf(a), NameOf(b));
-      return Sign(name != 0 ? name : level);
-    }
-    default:
-      return 32767;
-  }
-}
-
 std::int16_t SpellList::Compare(const ListNode* a, const ListNode* b, std::uint16_t key) {
   if (GetCount() == 0) {
     SetStatus(ListStatus::kNoMemory);
     return 32767;
   }
-  return CompareRecords(a->element, b->element, key);
+  if (key != kSortByLevel && key != kSortByName) return 32767;
+  return static_cast<std::int16_t>(
+      CompareSpells(KeyOfRecordBytes(a->element), KeyOfRecordBytes(b->element), key));
 }
 
 void SpellList::FindEqual(const ListNode* node) {

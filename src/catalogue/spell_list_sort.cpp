@@ -2,15 +2,14 @@
 //
 // Most comparisons of a sort decide on the first bytes of the two keys, so
 // the sort compares those in an array of small entries and touches neither
-// a node nor a record for them: an entry holds ten bytes of the key as the
-// comparison sees them (key 1: the level, then the first nine bytes of the
-// name; key 2: the first ten bytes of the name; the bytes after a name's
-// last are 0), the spell's place in the list, its tag and its name length
-// as read. The first bytes never order two spells against their keys, so
-// sorting by them, then by place, puts every spell where the comparison
-// does, but among the spells whose first bytes are equal; those runs are
-// then sorted by the whole key (the records), stably. The order is exactly
-// the list's stable sort by Compare.
+// a node nor a record for them: an entry holds the head of the spell's key
+// (SpellKeyHead: its first ten bytes as CompareSpells sees them), the
+// spell's place in the list, its tag and its name length as read. Heads
+// never order two spells against CompareSpells, so sorting by them, then by
+// place, puts every spell where the comparison does, but among the spells
+// whose heads are equal; those runs are then sorted by CompareSpells on the
+// whole keys, stably. The order is exactly the list's stable sort by
+// Compare.
 //
 // The spells then take the places the list had in memory, in their new
 // order: the k-th spell's record moves to the k-th record's place (the
@@ -25,36 +24,24 @@
 #include <new>
 
 #include "catalogue/spell_list.h"
+#include "catalogue/spell_order.h"
 #include "pc/memory.h"
 
 namespace grimwell {
 namespace {
 
+// The head of a spell's key (SpellKeyHead, held apart so the entry takes 16
+// bytes), the spell's tag, its name length as read and its place.
 struct SortEntry {
-  std::uint64_t first = 0;  // key bytes 0 to 7, the first in the high byte
-  std::uint16_t more = 0;   // key bytes 8 and 9
+  std::uint64_t first = 0;
+  std::uint16_t more = 0;
   std::uint8_t tag = 0;
   std::uint8_t extra = 0;
   std::uint32_t place = 0;  // in the list before the sort
 };
 static_assert(sizeof(SortEntry) == 16);
 
-constexpr int kKeyBytes = 10;
 constexpr std::uint32_t kMoved = 0xFFFFFFFF;
-
-// The first ten bytes of a record's key, big-endian, 0 after the name.
-void PutKeyBytes(const std::uint8_t* record, std::uint16_t key, SortEntry& entry) {
-  std::uint8_t bytes[kKeyBytes] = {};
-  const std::uint8_t length = record[kRecordNameLengthAt];
-  int at = 0;
-  if (key == kSortByLevel) bytes[at++] = record[kRecordLevelAt];
-  const int name = std::min(int{length}, kKeyBytes - at);
-  std::memcpy(bytes + at, record + kRecordNameCharsAt, static_cast<std::size_t>(name));
-  std::uint64_t first = 0;
-  for (int i = 0; i < 8; ++i) first = first << 8 | bytes[i];
-  entry.first = first;
-  entry.more = static_cast<std::uint16_t>(bytes[8] << 8 | bytes[9]);
-}
 
 bool SameKeyBytes(const SortEntry& a, const SortEntry& b) {
   return a.first == b.first && a.more == b.more;
@@ -78,24 +65,11 @@ struct Places {
   }
 };
 
-// A spell's whole key for the runs: the name padded with 0 to 60 bytes,
-// then its length, then its level, and its entry.
+// A spell's whole key for the runs, in byte form, and its entry.
 struct WholeKey {
-  std::uint8_t name[kSpellNameMax];
-  std::uint8_t length;
-  std::uint8_t level;
+  std::uint8_t bytes[kSpellKeyBytes];
   SortEntry entry;
 };
-
-// Compare's order on whole keys, as a sign: the padded names, the shorter
-// of two names alike but for the padding first, then the level (for key 1
-// the level is the same throughout a run: it is the first key byte).
-int CompareWholeKeys(const WholeKey& a, const WholeKey& b) {
-  const int name = std::memcmp(a.name, b.name, kSpellNameMax);
-  if (name != 0) return name;
-  if (a.length != b.length) return int{a.length} - int{b.length};
-  return int{a.level} - int{b.level};
-}
 
 // Room for the whole keys of runs, taken from the memory budget and given
 // back as it grows and at the end.
@@ -135,20 +109,15 @@ class WholeKeys {
 // A run sorted by copies of its whole keys: each record is read once, the
 // ones further on asked for ahead.
 void SortRunByCopies(SortEntry* run, std::size_t count, const Places& records, WholeKey* keys,
-                     bool ascending) {
+                     std::uint16_t key, bool ascending) {
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(records[run[i + kAhead].place]);
-    const std::uint8_t* record = records[run[i].place];
-    WholeKey& k = keys[i];
-    k.length = record[kRecordNameLengthAt];
-    std::memcpy(k.name, record + kRecordNameCharsAt, k.length);
-    std::memset(k.name + k.length, 0, kSpellNameMax - k.length);
-    k.level = record[kRecordLevelAt];
-    k.entry = run[i];
+    PutKeyBytes(KeyOfRecordBytes(records[run[i].place]), key, keys[i].bytes);
+    keys[i].entry = run[i];
   }
   std::stable_sort(keys, keys + count, [ascending](const WholeKey& a, const WholeKey& b) {
-    const int c = CompareWholeKeys(a, b);
+    const int c = std::memcmp(a.bytes, b.bytes, kSpellKeyBytes);
     return ascending ? c < 0 : c > 0;
   });
   for (std::size_t i = 0; i < count; ++i) run[i] = keys[i].entry;
@@ -157,11 +126,11 @@ void SortRunByCopies(SortEntry* run, std::size_t count, const Places& records, W
 // A run sorted by the records themselves.
 void SortRunByRecords(SortEntry* run, std::size_t count, const Places& records, std::uint16_t key,
                       bool ascending) {
-  std::stable_sort(
-      run, run + count, [&records, key, ascending](const SortEntry& a, const SortEntry& b) {
-        const std::int16_t c = SpellList::CompareRecords(records[a.place], records[b.place], key);
-        return ascending ? c < 0 : c > 0;
-      });
+  std::stable_sort(run, run + count,
+                   [&records, key, ascending](const SortEntry& a, const SortEntry& b) {
+                     return SortsBefore(KeyOfRecordBytes(records[a.place]),
+                                        KeyOfRecordBytes(records[b.place]), key, ascending);
+                   });
 }
 
 // The runs of equal first bytes, each already in place order, sorted
@@ -177,7 +146,7 @@ void SortRuns(SortEntry* entries, std::size_t n, const Places& records, std::uin
     const std::size_t count = end - start;
     if (count > 1) {
       if (WholeKey* keys = room.For(count)) {
-        SortRunByCopies(entries + start, count, records, keys, ascending);
+        SortRunByCopies(entries + start, count, records, keys, key, ascending);
       } else {
         SortRunByRecords(entries + start, count, records, key, ascending);
       }
@@ -238,7 +207,9 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
     records[i] = node->element;
     if (node->element != records[0] + i * kSpellRecordSize) apart = true;
     SortEntry& e = entries[i];
-    PutKeyBytes(node->element, key, e);
+    const SpellKeyHead head = HeadOf(KeyOfRecordBytes(node->element), key);
+    e.first = head.first;
+    e.more = head.more;
     e.tag = node->tag;
     e.extra = node->extra;
     e.place = static_cast<std::uint32_t>(i);

@@ -1,6 +1,8 @@
 #include "catalogue/spell_text.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "base/text_utils.h"
 #include "catalogue/spell_text_walk.h"
@@ -8,8 +10,8 @@
 namespace grimwell {
 namespace {
 
-// An attribute line, "Name: value", with its name emphasised; a line without
-// a colon follows an empty emphasis whole.
+// Returns an attribute line, "Name: value", with its name emphasised; a line
+// without a colon follows an empty emphasis whole.
 ShortString AttributeLine(const ShortString& line) {
   const std::int16_t colon = CharPos(':', line, 1);
   const ShortString on(kAttributeOn);
@@ -125,8 +127,8 @@ bool Append(StringList& lines, const ShortString& line) {
 class Formatting {
  public:
   Formatting(StringList& lines, std::uint8_t level) : lines_(lines), level_(level) {}
-  // The empty line after the lines of the record, and the level line when
-  // the header lines could be read.
+  // Appends the empty line after the lines of the record, and the level
+  // line when the header lines could be read.
   bool Heading(bool read) {
     return Append(lines_, "") && (!read || Append(lines_, LevelLine(level_)));
   }
@@ -148,15 +150,25 @@ const std::array<const char*, kSpellTextFileCount> kSpellTextFile = {
     "PR_4.TXT",  "PR_5.TXT",  "PR_6.TXT",  "PR_7.TXT",   "PR_8.TXT",
 };
 
+std::size_t PutSchoolLine(SchoolSet set, std::span<char> out) {
+  std::size_t at = 0;
+  const auto put = [&](std::string_view text) {
+    const std::size_t n = std::min(text.size(), out.size() - at);
+    std::memcpy(out.data() + at, text.data(), n);
+    at += n;
+  };
+  constexpr SchoolSet kSchoolBits = (SchoolSet{1} << kSchoolCount) - 1;
+  for (SchoolSet bits = set & kSchoolBits; bits != 0 && at < out.size(); bits &= bits - 1) {
+    if (at != 0) put(" / ");
+    put(kSchoolName[static_cast<std::size_t>(std::countr_zero(bits))]);
+  }
+  return at;
+}
+
 ShortString SchoolLine(SchoolSet set) {
   // Every name with its " / " fits the 255 characters: 200 at most.
-  ShortString line;
-  constexpr SchoolSet kSchoolBits = (SchoolSet{1} << kSchoolCount) - 1;
-  for (SchoolSet bits = set & kSchoolBits; bits != 0; bits &= bits - 1) {
-    if (!line.empty()) line += " / ";
-    line += kSchoolName[static_cast<std::size_t>(std::countr_zero(bits))];
-  }
-  return line;
+  char line[ShortString::kMax];
+  return ShortString(std::string_view(line, PutSchoolLine(set, line)));
 }
 
 ShortString TitleLine(const SpellRecord& spell) {

@@ -1,9 +1,13 @@
 #include "commands/write_control.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "base/text_utils.h"
@@ -53,7 +57,7 @@ LineEnd SendWithRetry(PrinterDriver& driver, const char* question) {
 
 // Adds a field (or, ends_line, a line) to the driver's block, and sends the
 // block when it is to go out.
-LineEnd PutPiece(PrinterDriver& driver, const ShortString& piece, bool ends_line,
+LineEnd PutPiece(PrinterDriver& driver, std::string_view piece, bool ends_line,
                  const char* question) {
   if (ends_line) {
     driver.AddLine(piece);
@@ -83,13 +87,37 @@ WriteEnd SendRest(PrinterDriver& driver, WriteEnd end, const char* question) {
   return sent == LineEnd::kWritten ? end : RunEndOf(sent);
 }
 
-ShortString LevelField(const SpellRecord& spell) {
-  ShortString field("Lv: ");
-  field += IntToStr(spell.level);
-  field += " Sc: ";
-  field += SchoolLine(spell.schools);
-  return PadRight(field, kLevelField);
-}
+// A spell's name line as its two fields, made straight from its node into
+// fields of spaces: the name cut to 30, then "Lv: <level> Sc: <schools>"
+// cut to 50 (the schools as SchoolLine names them).
+class NameLine {
+ public:
+  void Make(const ListNode* spell) {
+    name_.fill(' ');
+    Put(name_, 0, SpellList::NameOf(spell));
+    level_.fill(' ');
+    std::size_t at = Put(level_, 0, "Lv: ");
+    char digits[4];
+    const auto number = std::to_chars(digits, digits + sizeof digits, SpellList::LevelOf(spell));
+    at = Put(level_, at, std::string_view(digits, static_cast<std::size_t>(number.ptr - digits)));
+    at = Put(level_, at, " Sc: ");
+    PutSchoolLine(SpellList::SchoolsOf(spell), std::span(level_).subspan(at));
+  }
+  std::string_view Name() const { return {name_.data(), name_.size()}; }
+  std::string_view Level() const { return {level_.data(), level_.size()}; }
+
+ private:
+  // Puts as much of text as fits from at; where it ends.
+  template <std::size_t N>
+  static std::size_t Put(std::array<char, N>& field, std::size_t at, std::string_view text) {
+    const std::size_t n = std::min(text.size(), N - at);
+    std::memcpy(field.data() + at, text.data(), n);
+    return at + n;
+  }
+
+  std::array<char, kNameField> name_;
+  std::array<char, kLevelField> level_;
+};
 
 // Closes the driver, then ends a run that wrote everything: "    Done.    "
 // when the close lost nothing, else "Printer device error." (what was still
@@ -180,16 +208,6 @@ bool PrinterPath(Session& session, bool epson, WriteContent content) {
 
 }  // namespace
 
-ShortString PadRight(const ShortString& s, std::size_t n) {
-  static constexpr std::string_view kSpaces =
-      "                                                                                ";
-  ShortString out = s.Copy(1, n);
-  while (out.size() < n && out.size() < ShortString::kMax) {
-    out += kSpaces.substr(0, std::min(n - out.size(), kSpaces.size()));
-  }
-  return out;
-}
-
 bool EscWatch::Cancelled() {
   if (looked_ && ++calls_ < kCallsPerClock) return false;
   calls_ = 0;
@@ -209,6 +227,7 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
   catalogue.ReadStatus();
   EscWatch esc;
   bool started = false;
+  NameLine line;
   WriteEnd end = WriteEnd::kFinished;
   while (!catalogue.AtEnd() && end == WriteEnd::kFinished) {
     SkipUntagged(catalogue);
@@ -218,11 +237,9 @@ WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver) {
       break;
     }
     started = true;
-    const SpellRecord spell = catalogue.CurrentSpell();
-    const ShortString name = PadRight(ShortString(spell.Name()), kNameField);
-    const ShortString level = LevelField(spell);
-    LineEnd written = PutPiece(driver, name, false, kNameRetry);
-    if (written == LineEnd::kWritten) written = PutPiece(driver, level, true, kNameRetry);
+    line.Make(catalogue.GetCursor());
+    LineEnd written = PutPiece(driver, line.Name(), false, kNameRetry);
+    if (written == LineEnd::kWritten) written = PutPiece(driver, line.Level(), true, kNameRetry);
     if (written != LineEnd::kWritten) {
       end = RunEndOf(written);
       break;

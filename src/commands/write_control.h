@@ -10,7 +10,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 
 #include "base/short_string.h"
 #include "catalogue/spell_list.h"
@@ -111,8 +110,5 @@ enum class LineEnd {
 // While the catalogue's cursor is on an untagged spell, GoNext; a tagged
 // spell under the cursor is not passed.
 void SkipUntagged(SpellList& catalogue);
-
-// The first n characters of s, then spaces until the text is n long.
-ShortString PadRight(const ShortString& s, std::size_t n);
 
 }  // namespace grimwell

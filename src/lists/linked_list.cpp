@@ -22,7 +22,7 @@ LinkedList::LinkedList(std::uint16_t element_size, std::uint16_t node_bytes)
 LinkedList::~LinkedList() {
   RefundNodes();
   // Frees the elements from the first to the end. The virtual DeleteCurrent of a
-  // descendant is out of reach here, so each node is freed by its own size.
+  // derived class is out of reach here, so each node is freed by its own size.
   ListNode* node = head_;
   while (node != nullptr) {
     ListNode* next = node->next;

@@ -22,8 +22,11 @@ inline constexpr std::uint8_t kKeyCtrlY = 25;
 inline constexpr std::uint8_t kKeyEsc = 27;
 
 // Second codes of two-code keys.
+inline constexpr std::uint8_t kScanBackTab = 0x0F;  // Shift-Tab
 inline constexpr std::uint8_t kScanF1 = 0x3B;
 inline constexpr std::uint8_t kScanF10 = 0x44;
+inline constexpr std::uint8_t kScanF11 = 0x85;
+inline constexpr std::uint8_t kScanF12 = 0x86;
 inline constexpr std::uint8_t kScanHome = 0x47;
 inline constexpr std::uint8_t kScanUp = 0x48;
 inline constexpr std::uint8_t kScanPgUp = 0x49;
@@ -65,6 +68,9 @@ inline constexpr PcKey kHome = ExtKey(kScanHome);
 inline constexpr PcKey kEnd = ExtKey(kScanEnd);
 inline constexpr PcKey kIns = ExtKey(kScanIns);
 inline constexpr PcKey kDel = ExtKey(kScanDel);
+inline constexpr PcKey kF11 = ExtKey(kScanF11);
+inline constexpr PcKey kF12 = ExtKey(kScanF12);
+inline constexpr PcKey kBackTab = ExtKey(kScanBackTab);
 inline constexpr PcKey kEnter = CharKey(kKeyEnter);
 inline constexpr PcKey kEsc = CharKey(kKeyEsc);
 inline constexpr PcKey kBackspace = CharKey(kKeyBackspace);

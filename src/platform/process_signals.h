@@ -27,12 +27,24 @@
 
 namespace grimwell::platform::process_signals {
 
+// What the handlers do with the signals that end a process.
+enum class Mode {
+  // The main program: everything above.
+  kProgram,
+  // A tool, which has no break key, no screen and no job control of its
+  // own: SIGINT, SIGTERM, SIGHUP and SIGPIPE (its output's reader gone) end
+  // the process from the handler, the end actions run first, with 128 + the
+  // signal; the fatal signals as in the program; no other signal is caught.
+  kTool,
+};
+
 // Installs the handlers and the self-pipe; false (with a reason) on failure.
 // Each part that needs the handlers installs them and uninstalls them when
-// done: the first Install sets them, the last Uninstall puts back what was
-// there before, for each signal whose action is still ours (a handler set
-// over ours since is left as it is).
-bool Install(std::string& error);
+// done: the first Install sets them, in its mode (a later one's is not
+// looked at), the last Uninstall puts back what was there before, for each
+// signal whose action is still ours (a handler set over ours since is left
+// as it is).
+bool Install(std::string& error, Mode mode = Mode::kProgram);
 void Uninstall();
 bool Installed();
 

@@ -17,7 +17,8 @@ class PrinterChannel {
   virtual ~PrinterChannel() = default;
   virtual bool Write(std::string_view bytes) = 0;
   // The bytes a block of pieces gathers before it is sent; 0: every piece
-  // is sent on its own as it comes.
+  // is sent on its own as it comes. Asked once, by the driver that takes
+  // the channel.
   virtual std::size_t BlockSize() const { return 0; }
   // Writes the pieces of a block (the bytes from each of starts to the
   // next); false when one failed, kept telling how many pieces before it
@@ -107,7 +108,7 @@ std::unique_ptr<PrinterChannel> OpenPort(std::int16_t n, const Settings& setting
 // ---- PrinterDriver ----
 
 PrinterDriver::PrinterDriver(std::unique_ptr<PrinterChannel> channel)
-    : channel_(std::move(channel)) {}
+    : channel_(std::move(channel)), block_size_(channel_ ? channel_->BlockSize() : 0) {}
 
 PrinterDriver::~PrinterDriver() {
   CloseChannel();
@@ -142,24 +143,24 @@ void PrinterDriver::WriteLine(const ShortString& s) {
   WriteRaw(line);
 }
 
-void PrinterDriver::AddText(const ShortString& s) {
+void PrinterDriver::AddText(std::string_view s) {
   starts_.push_back(static_cast<std::uint32_t>(block_.size()));
   // Every variant translates markup only, which begins with a tilde: a
   // text without one goes out as it is.
-  if (s.view().find('~') == std::string_view::npos) {
-    block_ += s.view();
+  if (s.find('~') == std::string_view::npos) {
+    block_ += s;
   } else {
-    block_ += Translate(s).view();
+    block_ += Translate(ShortString(s)).view();
   }
 }
 
-void PrinterDriver::AddLine(const ShortString& s) {
+void PrinterDriver::AddLine(std::string_view s) {
   AddText(s);
   block_ += kLineEnd;
 }
 
 bool PrinterDriver::BlockFull() const {
-  return !channel_ || block_.size() >= channel_->BlockSize();
+  return !channel_ || block_.size() >= block_size_;
 }
 
 bool PrinterDriver::SendBlock() {

@@ -56,10 +56,10 @@ class PrinterDriver {
   // as WriteText or WriteLine translates it and added as one piece to a
   // block, which goes out by SendBlock. A disk file takes a large block in
   // few writes; a printer, a device or a FIFO takes each piece as it
-  // comes, so BlockFull is true as soon as a piece waits. Failed is not
-  // touched.
-  void AddText(const ShortString& s);
-  void AddLine(const ShortString& s);
+  // comes, so BlockFull is true as soon as a piece waits. A piece is at
+  // most 255 characters, as a ShortString. Failed is not touched.
+  void AddText(std::string_view s);
+  void AddLine(std::string_view s);
   // Whether the block is to be sent now.
   bool BlockFull() const;
   // Writes the pieces of the block. False when one failed: those before it
@@ -80,6 +80,7 @@ class PrinterDriver {
   void CloseChannel();
 
   std::unique_ptr<PrinterChannel> channel_;
+  std::size_t block_size_;  // the channel's, asked once
   bool failed_ = false;
   std::string block_;                  // the pieces not yet written
   std::vector<std::uint32_t> starts_;  // where each piece of block_ starts

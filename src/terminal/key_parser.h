@@ -21,6 +21,9 @@
 //   while the mouse is on; while it is off they are dropped whole.
 // - Sequences it does not know, and bytes that break off a sequence or a
 //   UTF-8 character, are dropped whole: they never arrive as typed text.
+// The escape sequences are read by the grammar of terminal/escape_sequence.h;
+// the parser keeps the bytes between reads, the terminal's own sequences
+// (matched first) and the UTF-8 characters.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,7 @@
 
 #include "pc/keys.h"
 #include "pc/mouse.h"
+#include "terminal/escape_sequence.h"
 
 namespace grimwell::platform {
 
@@ -84,20 +88,23 @@ class KeyParser {
   void Reset();
 
  private:
-  enum class Verdict { kComplete, kPartial, kBroken };
-
   void Push(PcKey key) { queue_.push_back(Input::Key(key)); }
-  void PushCode(int code);                    // a one-code key from a control or ASCII byte
-  void PushCharacterKey(int code, int bits);  // a Unicode code with modifiers
+  // Queues a key, or a mouse event while the mouse is on.
+  void Put(const Input& in);
+  // Reads one byte on from what is pending.
+  void TakeByte(std::uint8_t byte);
+  // Forgets the first length bytes pending and reads the rest afresh.
+  void Reread(std::size_t length);
   void StartByte(std::uint8_t byte);
-  void FeedUtf8(std::uint8_t byte);
   // Types the UTF-8 character pending once it is whole; drops it when it is
   // broken, and starts anew from the byte that broke it.
   void DecodePending();
-  void FeedEscape(std::uint8_t byte);
-  Verdict ClassifyEscape(std::string_view seq, bool& extra_match, PcKey& extra_key) const;
-  void DecodeEscape(std::string_view seq);
-  void DecodeMouse(std::string_view seq);
+  // Reads the escape sequence pending as far as it goes: queues its key or
+  // report, or drops it, and reads on from the bytes after it.
+  void ReadPendingEscape(bool more_may_come);
+  // The terminal's own sequence the pending bytes are, or begin; otherwise
+  // what the built-in grammar reads in them.
+  EscapeRead ReadTerminalSequence(bool more_may_come) const;
 
   int esc_timeout_ms_;
   int waited_ms_ = 0;

@@ -157,7 +157,7 @@ bool TerminalCaps::Load(const char* term, int fd, TerminalCaps& out, std::string
   for (int i = 0; i < 10; ++i) {
     AddKey(c, kFunctionKeys[i], ExtKey(static_cast<std::uint8_t>(kScanF1 + i)));
   }
-  AddKey(c, "kcbt", ExtKey(0x0F));
+  AddKey(c, "kcbt", kBackTab);
   AddKey(c, "kbs", kBackspace);
 
   del_curterm(cur_term);

@@ -37,7 +37,7 @@ KeyDownResult MapKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
     case SDLK_BACKSPACE:
       return Key(kBackspace);
     case SDLK_TAB:
-      return Key(shift ? ExtKey(0x0F) : CharKey(kKeyTab));
+      return Key(shift ? kBackTab : CharKey(kKeyTab));
     case SDLK_UP:
       return Key(kUp);
     case SDLK_DOWN:
@@ -59,9 +59,9 @@ KeyDownResult MapKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
     case SDLK_DELETE:
       return Key(kDel);
     case SDLK_F11:
-      return Key(ExtKey(0x85));
+      return Key(kF11);
     case SDLK_F12:
-      return Key(ExtKey(0x86));
+      return Key(kF12);
     default:
       break;
   }

@@ -69,20 +69,6 @@ TEST_F(SpellListTest, RecordsAreAddedUntaggedAndReadBack) {
   EXPECT_EQ(list.ReadStatus(), ListStatus::kNoCurrent);
 }
 
-// The place of a description, read from the node, is the record's, every
-// byte of the position in its place.
-TEST_F(SpellListTest, TextPlaceOfANodeIsItsRecords) {
-  SpellList list;
-  for (const auto& [file, position] : std::vector<std::pair<std::uint8_t, std::uint32_t>>{
-           {0, 0}, {18, 0x89ABCDEFu}, {7, 0xFFFFFFFFu}, {255, 0x00010203u}}) {
-    SpellRecord spell = Spell("Light", 1, position);
-    spell.text_file = file;
-    list.AddRecord(spell);
-    EXPECT_EQ(SpellList::TextFileOf(list.GetCursor()), file);
-    EXPECT_EQ(SpellList::TextPositionOf(list.GetCursor()), position);
-  }
-}
-
 TEST_F(SpellListTest, CopyCurrentGivesTagThenRecordBytes) {
   SpellList list;
   list.AddRecord(Spell("Light", 1, 77));
@@ -109,6 +95,7 @@ TEST_F(SpellListTest, OverlongNameIsHeldAsSixtyCharactersAndKeptAsRead) {
   EXPECT_EQ(ShortString::FromBytes(text).str(),
             std::string(reinterpret_cast<char*>(bytes + 1), 60));
   EXPECT_EQ(list.CurrentSpell().name_length, 250);
+  EXPECT_EQ(SpellList::NameOf(list.GetCursor()), ShortString::FromBytes(text).view());
   std::uint8_t copy[73];
   list.CopyCurrent(copy);
   EXPECT_EQ(std::memcmp(copy + 1, bytes, 72), 0);

@@ -173,6 +173,31 @@ TEST_F(WriteControlTest, NamesAreCutAtThirtyAndSchoolsAtFifty) {
   EXPECT_TRUE(Showed(kDone));
 }
 
+// The fields of a name line from records at the edges: a name of 60
+// characters, markup in a name (left out, as on a printer), a level of three
+// digits, school bits above 15 (no school) and all sixteen schools.
+TEST_F(WriteControlTest, NameLinesOfRecordsAtTheEdges) {
+  const std::string sixty(60, 'x');
+  std::vector<int> all_schools;
+  for (int bit = 0; bit < 16; ++bit) all_schools.push_back(bit);
+  MakeCatalogue({{.name = sixty, .level = 0, .schools = {15}},
+                 {.name = "Ice ~B+~Storm~B-~", .level = 4, .schools = {13, 16}},
+                 {.name = "Beyond", .level = 200, .schools = {16, 31}},
+                 {.name = "Every", .level = 255, .schools = all_schools}});
+  ShowMainWindow();
+  Tag({sixty, "Ice ~B+~Storm~B-~", "Beyond", "Every"});
+  ToDisk("n", "edges.txt");
+  Vm().Type(" ");
+  Run();
+  const std::string expected = std::string(30, 'x') + "Lv: 0 Sc: METAMAGIC" + Spaces(31) +
+                               "\x0A\x0D" + "Ice Storm" + Spaces(13) + "Lv: 4 Sc: ELEMENTAL" +
+                               Spaces(31) + "\x0A\x0D" + "Beyond" + Spaces(24) +
+                               "Lv: 200 Sc: " + Spaces(38) + "\x0A\x0D" + "Every" + Spaces(25) +
+                               "Lv: 255 Sc: CHARM / ENCHANTMENT / ILLUSION / PHANT" + "\x0A\x0D";
+  EXPECT_EQ(File("EDGES.TXT"), expected);
+  EXPECT_TRUE(Showed(kDone));
+}
+
 TEST_F(WriteControlTest, DescriptionFileHoldsThePlainLinesOfTheTaggedSpellsOnly) {
   MakeCatalogue({kFireball, {.name = "Light"}, kSleep});
   ShowMainWindow();

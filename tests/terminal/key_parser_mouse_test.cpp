@@ -3,10 +3,10 @@
 // of them while the mouse is off.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "parsed_inputs.h"
 #include "terminal/key_parser.h"
 
 namespace grimwell::platform {
@@ -14,74 +14,9 @@ namespace {
 
 constexpr int kTimeout = 50;
 
-const char* ButtonName(MouseButton b) {
-  switch (b) {
-    case MouseButton::kLeftButton:
-      return "left";
-    case MouseButton::kMiddleButton:
-      return "middle";
-    case MouseButton::kRightButton:
-      return "right";
-    case MouseButton::kWheelUp:
-      return "wheel-up";
-    case MouseButton::kWheelDown:
-      return "wheel-down";
-    case MouseButton::kWheelLeft:
-      return "wheel-left";
-    case MouseButton::kWheelRight:
-      return "wheel-right";
-    case MouseButton::kOther:
-      return "other";
-    case MouseButton::kUnnamed:
-      return "unnamed";
-  }
-  return "?";
-}
-
-const char* ActionName(MouseAction a) {
-  switch (a) {
-    case MouseAction::kPress:
-      return "press";
-    case MouseAction::kRelease:
-      return "release";
-    case MouseAction::kMotion:
-      return "motion";
-  }
-  return "?";
-}
-
-// "key 00:48", "mouse left press 10,5", "mouse right release 1,1 +ctrl".
-std::string Show(const std::vector<Input>& inputs) {
-  std::string s;
-  char buf[96];
-  for (const Input& in : inputs) {
-    if (!s.empty()) s += " | ";
-    if (in.IsMouse()) {
-      const MouseEvent& m = in.mouse;
-      std::snprintf(
-          buf, sizeof buf, "mouse %s %s %d,%d%s%s%s", ButtonName(m.button), ActionName(m.action),
-          m.col, m.row, (m.modifiers & kMouseShift) ? " +shift" : "",
-          (m.modifiers & kMouseAlt) ? " +alt" : "", (m.modifiers & kMouseCtrl) ? " +ctrl" : "");
-    } else {
-      std::snprintf(buf, sizeof buf, "key %02X:%02X", in.key.code, in.key.scan);
-    }
-    s += buf;
-  }
-  return s;
-}
-
-std::vector<Input> TakeAll(KeyParser& p) {
-  std::vector<Input> out;
-  while (p.HasInput()) out.push_back(p.TakeInput());
-  return out;
-}
-
+// What the bytes come to, read whole, byte by byte and in two pieces.
 std::string Parse(const std::string& bytes, bool mouse = true) {
-  KeyParser p(kTimeout);
-  p.SetMouse(mouse);
-  p.Feed(bytes);
-  p.Tick(kTimeout);
-  return Show(TakeAll(p));
+  return ParseEveryWay(bytes, mouse, kTimeout);
 }
 
 // An X10 report: ESC [ M and the button, column and row, each plus 32.
@@ -155,7 +90,8 @@ TEST(KeyParserMouseTest, AReportSplitAcrossReadsIsOneEvent) {
       EXPECT_FALSE(p.HasInput());
       p.Feed(report.substr(cut));
       p.Feed("q");
-      EXPECT_EQ(Show(TakeAll(p)), "mouse left press 120,40 | key 71:00") << "cut at " << cut;
+      EXPECT_EQ(ShowInputs(TakeInputs(p)), "mouse left press 120,40 | key 71:00")
+          << "cut at " << cut;
     }
   }
 }
@@ -171,7 +107,7 @@ TEST(KeyParserMouseTest, AReportCutShortByTheTimeoutTypesNothing) {
   EXPECT_FALSE(p.HasInput());
   EXPECT_EQ(p.State(), KeyParser::Status::kIdle);
   p.Feed("x");
-  EXPECT_EQ(Show(TakeAll(p)), "key 78:00");
+  EXPECT_EQ(ShowInputs(TakeInputs(p)), "key 78:00");
 }
 
 TEST(KeyParserMouseTest, WhileTheMouseIsOffReportsAreDroppedWhole) {
@@ -210,7 +146,7 @@ TEST(KeyParserMouseTest, TheKeySidePassesOverMouseEvents) {
   EXPECT_EQ(p.TakeKey(), CharKey('x'));
   EXPECT_FALSE(p.HasKey());
   EXPECT_TRUE(p.HasInput());  // the release is still there for a reader of events
-  EXPECT_EQ(Show(TakeAll(p)), "mouse left release 1,1");
+  EXPECT_EQ(ShowInputs(TakeInputs(p)), "mouse left release 1,1");
 }
 
 }  // namespace

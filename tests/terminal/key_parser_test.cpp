@@ -2,39 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "parsed_inputs.h"
 
 namespace grimwell::platform {
 namespace {
 
 constexpr int kTimeout = 50;
 
-// Feeds the bytes, lets the timeout pass, and returns every key.
-std::vector<PcKey> Keys(const std::string& bytes) {
-  KeyParser p(kTimeout);
-  p.Feed(bytes);
-  p.Tick(kTimeout);
-  std::vector<PcKey> out;
-  while (p.HasKey()) out.push_back(p.TakeKey());
-  return out;
+// What the bytes come to, read whole, byte by byte and in two pieces (the
+// mouse off).
+std::string Keys(const std::string& bytes) {
+  return ParseEveryWay(bytes, false, kTimeout);
 }
 
 std::vector<PcKey> TakeAll(KeyParser& p) {
   std::vector<PcKey> out;
   while (p.HasKey()) out.push_back(p.TakeKey());
   return out;
-}
-
-std::string Show(const std::vector<PcKey>& keys) {
-  std::string s;
-  char buf[16];
-  for (const auto& k : keys) {
-    std::snprintf(buf, sizeof buf, "%s%02X:%02X", s.empty() ? "" : " ", k.code, k.scan);
-    s += buf;
-  }
-  return s;
 }
 
 struct Case {
@@ -45,7 +32,7 @@ struct Case {
 
 void Check(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(Show(Keys(c.bytes)), Show(c.keys)) << c.what;
+    EXPECT_EQ(Keys(c.bytes), ShowKeys(c.keys)) << c.what;
   }
 }
 
@@ -134,12 +121,96 @@ TEST(KeyParserTest, AltLettersGiveThePcAltCodes) {
   });
 }
 
+TEST(KeyParserTest, EveryNumberedKeyWithEveryModifier) {
+  Check({
+      {"vt220 F11 F12", "\x1b[23~\x1b[24~", {ExtKey(0x85), ExtKey(0x86)}},
+      {"Shift, Ctrl and Alt F11",
+       "\x1b[23;2~\x1b[23;5~\x1b[23;3~",
+       {ExtKey(0x87), ExtKey(0x89), ExtKey(0x8B)}},
+      {"Shift, Ctrl and Alt F12",
+       "\x1b[24;2~\x1b[24;5~\x1b[24;3~",
+       {ExtKey(0x88), ExtKey(0x8A), ExtKey(0x8C)}},
+      {"Ctrl wins over Shift and Alt",
+       "\x1b[1;6A\x1b[1;7B\x1b[1;8C",
+       {ExtKey(0x8D), ExtKey(0x91), ExtKey(0x74)}},
+      {"Alt wins over Shift", "\x1b[1;4D", {ExtKey(0x9B)}},
+      {"Meta alone and higher bits count for nothing", "\x1b[1;9A\x1b[1;17A", {kUp, kUp}},
+      {"Ctrl and Alt cursor block",
+       "\x1b[1;5H\x1b[1;3F\x1b[2;5~\x1b[3;3~\x1b[6;5~",
+       {ExtKey(0x77), ExtKey(0x9F), ExtKey(0x92), ExtKey(0xA3), ExtKey(0x76)}},
+      {"Ctrl F1 and Alt F10", "\x1b[1;5P\x1b[21;3~", {ExtKey(0x5E), ExtKey(0x71)}},
+      {"SS3 with a parameter and the modifier", "\x1bO1;5A\x1bO2P", {ExtKey(0x8D), ExtKey(0x54)}},
+      {"rxvt Shift F11 and Ctrl F1", "\x1b[23$\x1b[11^", {ExtKey(0x87), ExtKey(0x5E)}},
+      {"rxvt Ctrl-Shift Del is Ctrl-Del", "\x1b[3@", {ExtKey(0x93)}},
+      {"rxvt Shift Home is Home", "\x1b[7$", {kHome}},
+      {"rxvt Ctrl arrows in SS3", "\x1bOa\x1bOb\x1bOc", {ExtKey(0x8D), ExtKey(0x91), ExtKey(0x74)}},
+      {"rxvt Shift arrows in CSI", "\x1b[b\x1b[c\x1b[d", {kDown, kRight, kLeft}},
+      {"Shift-Tab with a modifier", "\x1b[1;2Z", {ExtKey(0x0F)}},
+  });
+}
+
+TEST(KeyParserTest, TheKeypadInApplicationMode) {
+  Check({
+      {"operators",
+       "\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo",
+       {CharKey('*'), CharKey('+'), CharKey(','), CharKey('-'), CharKey('.'), CharKey('/')}},
+      {"digits",
+       "\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx",
+       {CharKey('1'), CharKey('2'), CharKey('3'), CharKey('4'), CharKey('5'), CharKey('6'),
+        CharKey('7'), CharKey('8')}},
+      {"equals, Tab and Enter", "\x1bOX\x1bOI\x1bOM", {CharKey('='), CharKey(9), kEnter}},
+      {"an SS3 letter that is no key", "\x1bOzq", {CharKey('q')}},
+  });
+}
+
+TEST(KeyParserTest, AltWithAWholeSequenceOfEachForm) {
+  Check({
+      {"SS3 F1", "\x1b\x1bOP", {ExtKey(0x68)}},
+      {"linux console F1", "\x1b\x1b[[A", {ExtKey(0x68)}},
+      {"PgUp", "\x1b\x1b[5~", {ExtKey(0x99)}},
+      {"with Ctrl in the sequence too", "\x1b\x1b[1;5A", {ExtKey(0x8D)}},
+      {"a CSI u letter", "\x1b\x1b[120u", {ExtKey(0x2D)}},
+      {"Esc Esc Esc and a sequence", "\x1b\x1b\x1b[A", {kEsc, ExtKey(0x98)}},
+      {"Esc then Alt-Enter", "\x1b\x1b\r", {kEsc, ExtKey(0x1C)}},
+      {"Esc then Alt with a letter", "\x1b\x1bq", {kEsc, ExtKey(0x10)}},
+  });
+}
+
+TEST(KeyParserTest, WhatThePauseSettles) {
+  Check({
+      {"a lone Esc", "\x1b", {kEsc}},
+      {"three Escs", "\x1b\x1b\x1b", {kEsc, kEsc, kEsc}},
+      {"Esc [ is Alt-[", "\x1b[", {ExtKey(0x1A)}},
+      {"Esc O is Alt-O", "\x1bO", {ExtKey(0x18)}},
+      {"Esc Esc [ is dropped", "\x1b\x1b[", {}},
+      {"Esc Esc O is dropped", "\x1b\x1bO", {}},
+      {"half a mouse report", "\x1b[M", {}},
+      {"half a console key", "\x1b[[", {}},
+      {"parameters without a final", "\x1b[1;5", {}},
+  });
+}
+
+TEST(KeyParserTest, TheLongestSequenceIsThirtyTwoBytes) {
+  const std::string zeros(26, '0');
+  Check({
+      {"32 bytes: a key", "\x1b[" + zeros + "1;5D", {ExtKey(0x73)}},
+      {"33 bytes: dropped", "\x1b[0" + zeros + "1;5Dq", {CharKey('q')}},
+      {"with Alt, 33 bytes: a key", "\x1b\x1b[" + zeros + "1;5D", {ExtKey(0x73)}},
+      {"with Alt, overlong", "\x1b\x1b[" + std::string(40, '1') + "zq", {CharKey('q')}},
+      {"cut by a control byte past the longest", "\x1b[" + std::string(40, '1') + "\r", {kEnter}},
+  });
+}
+
 TEST(KeyParserTest, NewerKeyReportsAreUnderstood) {
   Check({
       {"CSI u letter with Ctrl", "\x1b[97;5u", {CharKey(1)}},
       {"CSI u Esc and Enter", "\x1b[27u\x1b[13u", {kEsc, kEnter}},
       {"CSI u Alt-f", "\x1b[102;3u", {ExtKey(0x21)}},
       {"modifyOtherKeys Ctrl-Enter", "\x1b[27;5;13~", {kEnter}},
+      {"modifyOtherKeys Alt-x and Ctrl-a",
+       "\x1b[27;3;120~\x1b[27;5;97~",
+       {ExtKey(0x2D), CharKey(1)}},
+      {"CSI u Shift-Tab and Shift-a", "\x1b[9;2u\x1b[97;2u", {ExtKey(0x0F), CharKey('a')}},
       {"CSI u of a code page character", "\x1b[233u", {CharKey(0x82)}},
       {"CSI u of a character the code page lacks", "\x1b[8364u", {kUntypable}},
   });
@@ -167,9 +238,9 @@ TEST(KeyParserTest, Utf8CharactersBecomeCodePage437) {
 TEST(KeyParserTest, ControlGlyphsAreNotTypedAsControlKeys) {
   // U+263A is code 1 (Ctrl-A) and U+00A7 is code 15h: typed as characters they
   // would act as control keys, so they come as the untypable key.
-  EXPECT_EQ(Show(Keys("\xe2\x98\xba")), Show({kUntypable}));
-  EXPECT_EQ(Show(Keys("\xc2\xa7")), Show({kUntypable}));
-  EXPECT_EQ(Show(Keys("\xe2\x8c\x82")), Show({CharKey(0x7F)}));  // the house
+  EXPECT_EQ(Keys("\xe2\x98\xba"), ShowKeys({kUntypable}));
+  EXPECT_EQ(Keys("\xc2\xa7"), ShowKeys({kUntypable}));
+  EXPECT_EQ(Keys("\xe2\x8c\x82"), ShowKeys({CharKey(0x7F)}));  // the house
 }
 
 TEST(KeyParserTest, GarbageNeverArrivesAsText) {
@@ -181,6 +252,19 @@ TEST(KeyParserTest, GarbageNeverArrivesAsText) {
       {"keypad centre", "\x1b[E\x1b[G", {}},
       {"sequence cut by Enter", "\x1b[1\r", {kEnter}},
       {"sequence cut by a new sequence", "\x1b[\x1b[A", {kUp}},
+      {"parameters cut by a new sequence", "\x1b[1\x1b[A", {kUp}},
+      {"cut by DEL", "\x1b[\x7f", {kBackspace}},
+      {"cut by a character", "\x1b[1\xc3\xa9", {CharKey(0x82)}},
+      {"a parameter after an intermediate", "\x1b[ 5q", {CharKey('q')}},
+      {"an intermediate and a final", "\x1b[2 qr", {CharKey('r')}},
+      {"an intermediate in SS3", "\x1bO q", {CharKey('q')}},
+      {"a private marker", "\x1b[>0;1;2cs", {CharKey('s')}},
+      {"a console key past F5", "\x1b[[Ft", {CharKey('t')}},
+      {"a console key cut by a digit", "\x1b[[1u", {CharKey('u')}},
+      {"a console key cut by Enter", "\x1b[[\r", {kEnter}},
+      {"Alt with a sequence of no known form", "\x1b\x1b[9z", {}},
+      {"CSI u with no code, a NUL and a C1 code", "\x1b[u\x1b[0u\x1b[133u", {}},
+      {"CSI u of DEL is Backspace", "\x1b[127u", {kBackspace}},
       {"overlong run of parameters", "\x1b[" + std::string(40, '1') + "z", {}},
       {"stray continuation bytes",
        "\x80\xbf"
@@ -208,7 +292,7 @@ TEST(KeyParserTest, LatinOneTerminal) {
   // e acute, pound, a C1 control (no character), the currency sign (not in
   // the code page).
   p.Feed("\xe9\xa3\x85\xa4");
-  EXPECT_EQ(Show(TakeAll(p)), Show({CharKey(0x82), CharKey(0x9C), kUntypable}));
+  EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys({CharKey(0x82), CharKey(0x9C), kUntypable}));
 }
 
 TEST(KeyParserTest, LoneEscWaitsForTheTimeout) {
@@ -221,7 +305,7 @@ TEST(KeyParserTest, LoneEscWaitsForTheTimeout) {
   EXPECT_FALSE(p.HasKey());
   EXPECT_EQ(p.MsUntilTimeout(), 1);
   EXPECT_EQ(p.Tick(1), KeyParser::Status::kIdle);
-  EXPECT_EQ(Show(TakeAll(p)), Show({kEsc}));
+  EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys({kEsc}));
   EXPECT_EQ(p.MsUntilTimeout(), -1);
 }
 
@@ -255,7 +339,7 @@ TEST(KeyParserTest, TimingDecidesBetweenEscAndASequence) {
       p.Feed(s.bytes);
       p.Tick(s.then_ms);
     }
-    EXPECT_EQ(Show(TakeAll(p)), Show(c.keys)) << c.what;
+    EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys(c.keys)) << c.what;
     EXPECT_EQ(p.State(), KeyParser::Status::kIdle) << c.what;
   }
 }
@@ -266,7 +350,7 @@ TEST(KeyParserTest, TerminalSequencesFromTerminfo) {
   p.AddSequence("\x1b[25~", ExtKey(0x3B));  // a key the built-in table lacks
   p.AddSequence("\x7f", kDel);              // not an escape sequence: ignored
   p.Feed("\x1bOw\x1b[25~\x7f");
-  EXPECT_EQ(Show(TakeAll(p)), Show({kEnd, ExtKey(0x3B), kBackspace}));
+  EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys({kEnd, ExtKey(0x3B), kBackspace}));
 }
 
 TEST(KeyParserTest, ALongerTerminalSequenceWinsOverTheBuiltInForm) {
@@ -275,11 +359,42 @@ TEST(KeyParserTest, ALongerTerminalSequenceWinsOverTheBuiltInForm) {
   p.Feed("\x1bOP");
   EXPECT_FALSE(p.HasKey());  // could still become the terminal's own key
   p.Feed("x");
-  EXPECT_EQ(Show(TakeAll(p)), Show({ExtKey(0x44)}));
+  EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys({ExtKey(0x44)}));
   // Alone, the built-in form is settled at the timeout.
   p.Feed("\x1bOP");
   p.Tick(kTimeout);
-  EXPECT_EQ(Show(TakeAll(p)), Show({ExtKey(0x3B)}));
+  EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys({ExtKey(0x3B)}));
+}
+
+// Bytes held back because they began a longer sequence of the terminal's,
+// which then breaks off, are read as the built-in grammar reads them, and the
+// bytes after its key read afresh: the Enter after a function key is kept,
+// and Esc M C (Alt-M, C) is not taken for the Right arrow.
+TEST(KeyParserTest, ATerminalSequenceThatBreaksOffIsReadByTheGrammar) {
+  struct BreakCase {
+    const char* what;
+    std::string terminal_sequence;
+    std::string bytes;
+    std::vector<PcKey> keys;
+  };
+  const std::vector<BreakCase> cases = {
+      {"a function key and Enter", "\x1bOPx", "\x1bOP\r", {ExtKey(0x3B), kEnter}},
+      {"Alt-M and a letter", "\x1bM[", "\x1bMC", {ExtKey(0x32), CharKey('C')}},
+      {"Alt-1 and Enter",
+       "\x1b"
+       "1F",
+       "\x1b"
+       "1\r",
+       {ExtKey(0x78), kEnter}},
+      {"Esc and a control key", "\x1b\x19z", "\x1b\x19k", {kEsc, CharKey(0x19), CharKey('k')}},
+  };
+  for (const BreakCase& c : cases) {
+    KeyParser p(kTimeout);
+    p.AddSequence(c.terminal_sequence, ExtKey(0x44));
+    p.Feed(c.bytes);
+    p.Tick(kTimeout);
+    EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys(c.keys)) << c.what;
+  }
 }
 
 TEST(KeyParserTest, ResetForgetsEverything) {
@@ -289,7 +404,7 @@ TEST(KeyParserTest, ResetForgetsEverything) {
   EXPECT_FALSE(p.HasKey());
   EXPECT_EQ(p.State(), KeyParser::Status::kIdle);
   p.Feed("A");
-  EXPECT_EQ(Show(TakeAll(p)), Show({CharKey('A')}));
+  EXPECT_EQ(ShowKeys(TakeAll(p)), ShowKeys({CharKey('A')}));
 }
 
 }  // namespace
