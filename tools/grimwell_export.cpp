@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   const ToolOption options[] = {{"spells", "--spells needs a directory"}};
   const ToolCommandLine line = ReadToolCommandLine(argc, argv, kTool, options);
   if (line.status != grimwell::catalogue_json::kRunTool) return line.status;
+  if (!grimwell::catalogue_json::EndOnSignals(kTool)) return 1;
   const std::vector<std::string>& operands = line.operands;
   if (operands.size() != 2) return UsageError(kTool, "give an index file and a JSON file to write");
   std::string spells_dir = line.options[0].value_or("");

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   const ToolOption options[] = {{"append", nullptr}, {"class", "--class needs a class name"}};
   const ToolCommandLine line = ReadToolCommandLine(argc, argv, kTool, options);
   if (line.status != grimwell::catalogue_json::kRunTool) return line.status;
+  if (!grimwell::catalogue_json::EndOnSignals(kTool)) return 1;
   const std::vector<std::string>& operands = line.operands;
   if (operands.size() != 2) {
     return UsageError(kTool, "give a JSON spell list and a catalogue directory");

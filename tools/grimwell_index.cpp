@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
   const grimwell::catalogue_json::ToolCommandLine line =
       grimwell::catalogue_json::ReadToolCommandLine(argc, argv, kInfo, options);
   if (line.status != grimwell::catalogue_json::kRunTool) return line.status;
+  if (!grimwell::catalogue_json::EndOnSignals(kInfo)) return 1;
   const std::string order = line.options[0].value_or("file");
   if (order != "file" && order != "level" && order != "name") {
     return Usage("--order takes file, level or name");

@@ -31,8 +31,8 @@ class GrepLookAhead {
   // waiting: the run reads it at its first spell.
   void Find(SpellList& catalogue, GrepShortcut& shortcut, SpellTextFiles& files);
 
-  // The answer for the spell at place k of the catalogue (0 for the first),
-  // when it was found.
+  // Returns the answer for the spell at place k of the catalogue (0 for the
+  // first) when it was found, nothing otherwise.
   std::optional<GrepShortcut::Answer> At(std::size_t k) const;
 
  private:

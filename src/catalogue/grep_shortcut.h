@@ -25,30 +25,34 @@
 
 namespace grimwell {
 
-// Whether a keyword, set anywhere over the text mark, agrees with it in
-// every byte where the two overlap (at least one): it could then hold part
-// of that markup where the markup stands in a line.
+// Reports whether a keyword, set anywhere over the text mark, agrees with
+// it in every byte where the two overlap (at least one): it could then hold
+// part of that markup where the markup stands in a line.
 bool CouldOverlap(std::string_view key, std::string_view mark);
 
 class GrepShortcut {
  public:
   enum class Answer { kNoKeyword, kKeyword, kFormat };
 
-  // The matcher stays the caller's, and is used by For.
+  // Works out, once, what the keywords say of the lines a record alone
+  // makes (levels, reversible), and whether the shortcut is on. The matcher
+  // stays the caller's, and is used by For.
   explicit GrepShortcut(KeywordMatcher& matcher);
 
-  // False when no answer but kFormat is ever given (a keyword that could
-  // overlap the markup, or no room to search the bytes in).
+  // Reports whether the shortcut is on: false when no answer but kFormat is
+  // ever given (a keyword that could overlap the markup, or no room to
+  // search the bytes in).
   bool On() const { return on_; }
 
-  // The answer for a spell whose text file is open in file (its read
-  // position moves).
+  // Returns the answer for a spell whose text file is open in file (its
+  // read position moves); kFormat when the shortcut is off.
   Answer For(const SpellRecord& spell, platform::TextReader& file) {
     if (!on_) return Answer::kFormat;
     return ForText(file, spell.text_position, spell.IsReversible(), RecordHit(spell));
   }
-  // For, in two parts: whether a keyword lies in one of the lines that come
-  // from the record, and the answer from the bytes of the entry at position
+  // RecordHit and ForText do what For does, in two parts: RecordHit reports
+  // whether a keyword lies in one of the lines that come from the record,
+  // and ForText returns the answer from the bytes of the entry at position
   // in file, given that. Only when On.
   bool RecordHit(const SpellRecord& spell);
   Answer ForText(platform::TextReader& file, std::uint32_t position, bool reversible,

@@ -9,9 +9,9 @@ namespace grimwell {
 
 namespace {
 
-// The load where the file's block cannot be had: the records go from the
+// Loads the file where its block cannot be had: the records go from the
 // record file's buffer into memory of the list's own, as many at a time as
-// the buffer holds.
+// the buffer holds. Returns false as LoadIndexFile does.
 bool LoadByRecords(const ShortString& file_name, SpellList& list) {
   platform::RecordFile file(kSpellRecordSize);
   if (!file.OpenRead(file_name.view())) return false;

@@ -15,15 +15,16 @@ constexpr char kJoin = '\n';
 // The most bytes searched as one text.
 constexpr std::size_t kTextRoom = 64 * 1024;
 
-// The C library's copy, which is quick for a short line: memmove, since a
-// memcpy of a length the compiler knows to be below 256 becomes a string
-// instruction that is slow to start.
+// Copies n bytes with the C library's copy, which is quick for a short
+// line: memmove, since a memcpy of a length the compiler knows to be below
+// 256 becomes a string instruction that is slow to start.
 void CopyBytes(char* to, const std::uint8_t* from, std::size_t n) {
   std::memmove(to, from, n);
 }
 
-// Whether the m bytes at text + at lie in one line of DOS text that starts
-// at text or after it, within the line's first 255 characters.
+// Reports whether the m bytes at text + at lie in one line of DOS text that
+// starts at text or after it, within the line's first 255 characters (an
+// end-of-file byte ends the line too).
 bool InOneLine(const char* text, std::size_t at, std::size_t m) {
   std::size_t start = at;
   while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
@@ -81,9 +82,9 @@ bool KeywordMatcher::TextHasKeyword(StringList& lines) {
   return found;
 }
 
-// The lines joined by kJoin into one text, upper-cased and searched for
-// every keyword at once. False when the lines do not fit the room, and
-// nothing is answered.
+// Joins the lines by kJoin into one text, upper-cases it and searches it
+// for every keyword at once, setting found. Returns false, with found left
+// alone, when the lines do not fit the room.
 bool KeywordMatcher::TextHasKeywordJoined(StringList& lines, bool& found) {
   char* const text = text_.get();
   std::size_t used = 0;

@@ -20,27 +20,30 @@ namespace grimwell {
 // every spell is tested without walking the list again.
 class KeywordMatcher {
  public:
-  // The keywords in list order; the list's cursor moves.
+  // Copies the keywords out of their list, in list order; the list's cursor
+  // moves.
   explicit KeywordMatcher(StringList& keywords);
 
-  // One line (a stored string: length byte, then the characters), against
-  // every keyword in list order; the first hit ends the test.
+  // Reports whether one line (a stored string: length byte, then the
+  // characters) holds a keyword, trying every keyword in list order; the
+  // first hit ends the test.
   bool LineHasKeyword(const std::uint8_t* stored) const;
   bool LineHasKeyword(const ShortString& line) const;
 
-  // Whether a keyword occurs in one of the lines; their cursor moves.
+  // Reports whether a keyword occurs in one of the lines; their cursor
+  // moves.
   bool TextHasKeyword(StringList& lines);
 
-  // What the n bytes of a spell's text, as they lie in its file, tell of
-  // the keywords: kNone when none occurs in them; kSure when one lies whole
-  // in a line that starts at or after body (counted from the bytes' start)
-  // and within that line's first 255 characters (such a line stands as
-  // read in the description); kMaybe otherwise, and when the bytes are
-  // more than the matcher holds at once.
+  // SearchRaw searches the n bytes of a spell's text, as they lie in its
+  // file, for the keywords: it returns kNone when none occurs in them;
+  // kSure when one lies whole in a line that starts at or after body
+  // (counted from the bytes' start) and within that line's first 255
+  // characters (such a line stands as read in the description); kMaybe
+  // otherwise, and when the bytes are more than the matcher holds at once.
   enum class Raw { kNone, kSure, kMaybe };
   Raw SearchRaw(const std::uint8_t* bytes, std::size_t n, std::size_t body);
-  // Whether SearchRaw can answer at all: false when no room could be had
-  // for the bytes, or a keyword holds a line end.
+  // Reports whether SearchRaw can answer at all: false when no room could
+  // be had for the bytes, or a keyword holds a line end.
   bool CanSearchRaw() const { return text_ != nullptr; }
 
   const std::vector<std::string>& Keys() const { return keys_; }

@@ -9,8 +9,9 @@
 namespace grimwell {
 namespace {
 
-// A node's record as read: its name length is kept in the node as read and
-// held at most 60 in the record, and its level is copied to the node.
+// Makes a node's record, as read, the list's form of it: its name length is
+// kept in the node as read and held at most 60 in the record, and its level
+// is copied to the node.
 void HoldNameLength(ListNode* node) {
   std::uint8_t& length = node->element[kRecordNameLengthAt];
   node->extra = length;
@@ -18,7 +19,7 @@ void HoldNameLength(ListNode* node) {
   node->key = node->element[kRecordLevelAt];
 }
 
-// A record in file form copied to a node's record, as read.
+// Copies a record in file form to a node's record, as read.
 void PutRecord(ListNode* node, const std::uint8_t* record) {
   std::memcpy(node->element, record, kSpellRecordSize);
   HoldNameLength(node);

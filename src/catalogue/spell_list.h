@@ -35,48 +35,51 @@ class SpellList : public TaggedList {
   // Makes an empty catalogue.
   SpellList();
 
-  // source holds the 72 bytes of a record in file form; the new element is
-  // untagged and becomes current.
+  // Adds the record whose 72 bytes in file form source holds; the new
+  // element is untagged and becomes current.
   void Add(const void* source) override;
   // Copies 73 bytes: the tag, then the 72 record bytes as they were added.
   void CopyCurrent(void* destination) override;
   // Compares two spells by CompareSpells (spell_order.h) for keys 1 and 2;
   // 32767 for any other key, and with status -1 on an empty list.
   std::int16_t Compare(const ListNode* a, const ListNode* b, std::uint16_t key) override;
-  // The address of the current record's bytes (name length held at most 60);
-  // null and status -2 when the cursor is off the list.
+  // Returns the address of the current record's bytes (name length held at
+  // most 60); null and status -2 when the cursor is off the list.
   std::uint8_t* CurrentData() override;
   std::uint8_t* CurrentText() override;
   virtual std::uint8_t* CurrentRecord();
 
   void AddRecord(const SpellRecord& record);
-  // Add of count records in file form, one after another in records, with
+  // Adds count records in file form, one after another in records, with
   // the memory budget of their nodes taken at once: the list ends as count
   // calls of Add leave it (up to the first refused, and its status).
   void AddRecords(const std::uint8_t* records, std::size_t count);
-  // How many of count spells the memory budget has room for now.
+  // Returns how many of count spells the memory budget has room for now.
   std::size_t SpellsThatFit(std::size_t count) const;
-  // AddRecords of count records, of which the block holds the whole ones
-  // it has (a short last one is left out) and which stay there: the list
-  // takes the block over. Those it does not hold are refused as memory
-  // (status -1) when the budget has no room for them either.
+  // Adds count records as AddRecords does, of which the block holds the
+  // whole ones it has (a short last one is left out) and which stay there:
+  // the list takes the block over. When the budget has room for fewer than
+  // count and the block holds them all, the rest are refused as memory
+  // (status -1).
   void AddBlockRecords(platform::FileBlock block, std::size_t count);
-  // Room for count more spells in one allocation (a hint).
+  // Reserves room for count more spells in one allocation (a hint).
   void Reserve(std::size_t count) { ReserveNodes(count); }
-  // The current record as it was added (name length as read); a blank
-  // record and status -2 when the cursor is off the list.
+  // Returns the current record as it was added (name length as read); a
+  // blank record and status -2 when the cursor is off the list.
   SpellRecord CurrentSpell();
-  // The record held by a node of any SpellList, as it was added.
+  // Returns the record held by a node of any SpellList, as it was added.
   static SpellRecord RecordOf(const ListNode* node);
-  // The 72 record bytes of a node as they were added.
+  // Copies the 72 record bytes of a node, as they were added, to out.
   static void RecordBytesOf(const ListNode* node, std::uint8_t* out);
-  // A node's record's name as the list shows it (at most 60 characters),
-  // in the record.
+  // Returns a node's record's name as the list shows it (at most 60
+  // characters), in the record.
   static std::string_view NameOf(const ListNode* node);
-  // A node's record's level and schools, read from the node's record.
+  // LevelOf and SchoolsOf return a node's record's level (the copy the node
+  // keeps) and schools.
   static std::uint8_t LevelOf(const ListNode* node);
   static SchoolSet SchoolsOf(const ListNode* node);
-  // AddRecord of the record a node of any SpellList holds, as it was added.
+  // Adds a copy of the record a node of any SpellList holds, as it was
+  // added.
   void AddCopy(const ListNode* node);
 
   // Moves the cursor to the first element with the same level and name as
@@ -85,15 +88,16 @@ class SpellList : public TaggedList {
   void FindEqual(const ListNode* node);
 
  protected:
-  // Keys 1 and 2 (spell_list_sort.cpp): an array of small entries, each
-  // holding the first bytes of a spell's key as the comparison sees them,
-  // is sorted by them, the entries of equal first bytes then by the whole
-  // key, stably, in the same order as the comparison; the records are then
-  // moved to the places the spells had in memory, in their new order, and
-  // the nodes are made anew in a fresh block in that order, so that a walk
-  // of the sorted list reads memory forward. The entries (24 bytes a
-  // spell) are taken from the memory budget for the time of the sort; when
-  // they do not fit, false, and the list's own merge does the sort.
+  // Sorts by keys 1 and 2 (spell_list_sort.cpp): an array of small entries,
+  // each holding the first bytes of a spell's key as the comparison sees
+  // them, is sorted by them, the entries of equal first bytes then by the
+  // whole key, stably, in the same order as the comparison; the records are
+  // then moved to the places the spells had in memory, in their new order,
+  // and the nodes are made anew in a fresh block in that order, so that a
+  // walk of the sorted list reads memory forward. The entries (24 bytes a
+  // spell) are taken from the memory budget for the time of the sort;
+  // returns false when they do not fit (or for another key), and the list's
+  // own merge does the sort.
   bool SortByKeys(std::uint16_t key, bool ascending) override;
 };
 

@@ -54,9 +54,9 @@ void SpellRecord::ToBytes(std::uint8_t* bytes) const {
   PutU32(bytes + kRecordTextPositionAt, text_position);
 }
 
-// Bits 0..15 are the low word and 16..31 the high word of the set, which in
-// a 32-bit value is simply bit n. Numbers from 32 on name no school: they are
-// never included and never contained.
+// Adds school n to the set. Bits 0..15 are the low word and 16..31 the high
+// word of the set, which in a 32-bit value is simply bit n. Numbers from 32
+// on name no school: they are never included and never contained.
 void SchoolSetInclude(SchoolSet& set, std::uint8_t n) {
   if (n < 32) set |= SchoolSet{1} << n;
 }

@@ -26,7 +26,7 @@ inline constexpr int kRecordReversibleAt = 66;
 inline constexpr int kRecordTextFileAt = 67;
 inline constexpr int kRecordTextPositionAt = 68;
 
-// A 4-byte field of the form (schools, text position): little-endian.
+// Reads a 4-byte field of the form (schools, text position): little-endian.
 inline std::uint32_t GetRecordU32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
@@ -41,12 +41,14 @@ struct SpellRecord {
   std::uint8_t text_file = 0;                    // offset 67: kSpellTextFile number 0..18
   std::uint32_t text_position = 0;               // offset 68, little-endian byte offset
 
-  // The name as shown, compared and searched: at most its first 60 characters.
+  // Returns the name as shown, compared and searched: at most its first 60
+  // characters.
   BasicShortString<kSpellNameMax> Name() const;
   void SetName(std::string_view name);
   bool IsReversible() const { return reversible == 1; }
 
-  // Field by field, little-endian.
+  // FromBytes and ToBytes read and write the 72-byte form, field by field,
+  // little-endian.
   static SpellRecord FromBytes(const std::uint8_t* bytes);
   void ToBytes(std::uint8_t* bytes) const;
 };
@@ -54,6 +56,8 @@ struct SpellRecord {
 // The school names, in bit order.
 extern const std::array<const char*, kSchoolCount> kSchoolName;
 
+// SchoolSetInclude adds school n to the set, SchoolSetContains reports
+// whether the set holds it; numbers from 32 on name no school.
 void SchoolSetInclude(SchoolSet& set, std::uint8_t n);
 bool SchoolSetContains(SchoolSet set, std::uint8_t n);
 

@@ -10,8 +10,8 @@
 namespace grimwell {
 namespace {
 
-// An attribute line, "Name: value", with its name emphasised; a line without
-// a colon follows an empty emphasis whole.
+// Returns an attribute line, "Name: value", with its name emphasised; a line
+// without a colon follows an empty emphasis whole.
 ShortString AttributeLine(const ShortString& line) {
   const std::int16_t colon = CharPos(':', line, 1);
   const ShortString on(kAttributeOn);
@@ -127,8 +127,8 @@ bool Append(StringList& lines, const ShortString& line) {
 class Formatting {
  public:
   Formatting(StringList& lines, std::uint8_t level) : lines_(lines), level_(level) {}
-  // The empty line after the lines of the record, and the level line when
-  // the header lines could be read.
+  // Appends the empty line after the lines of the record, and the level
+  // line when the header lines could be read.
   bool Heading(bool read) {
     return Append(lines_, "") && (!read || Append(lines_, LevelLine(level_)));
   }

@@ -71,8 +71,8 @@ class SpellTextFiles {
  public:
   explicit SpellTextFiles(const SpellTexts& texts) : texts_(texts) {}
 
-  // The open file of the spell's text-file number; null when it cannot be
-  // opened (or the number names no file).
+  // Returns the open file of the spell's text-file number, opening it the
+  // first time; null when it cannot be opened (or the number names no file).
   platform::TextReader* For(const SpellRecord& spell) { return For(spell.text_file); }
   platform::TextReader* For(std::uint8_t text_file);
 
@@ -81,23 +81,23 @@ class SpellTextFiles {
   std::array<platform::TextReader, kSpellTextFileCount> files_;
 };
 
-// FormatSpellText on a text file the caller already holds open (the
-// spell's own file, from SpellTexts::Open): the reading starts at the spell's byte and
-// the file stays open, so a caller walking many spells of one file opens it
-// once.
+// Does what FormatSpellText does, on a text file the caller already holds
+// open (the spell's own file, from SpellTexts::Open): the reading starts at
+// the spell's byte and the file stays open, so a caller walking many spells
+// of one file opens it once.
 [[nodiscard]] SpellTextEnd FormatSpellTextFrom(platform::TextReader& file, const SpellRecord& spell,
                                                StringList& lines);
 
-// The names of the schools in bits 0..15 of set, lowest bit first, joined
-// by " / "; empty for no school.
+// Returns the names of the schools in bits 0..15 of set, lowest bit first,
+// joined by " / "; empty for no school.
 ShortString SchoolLine(SchoolSet set);
 // Writes SchoolLine(set) to out, as much of it as out has room for; how
 // many characters it wrote.
 std::size_t PutSchoolLine(SchoolSet set, std::span<char> out);
 
-// The lines of a description that come from the record, as the formatter
-// appends them: the name line, the school line, the reversible line and the
-// level line.
+// TitleLine, SchoolsLine and LevelLine return the lines of a description
+// that come from the record, as the formatter appends them: the name line,
+// the school line, the reversible line (kReversibleLine) and the level line.
 ShortString TitleLine(const SpellRecord& spell);
 ShortString SchoolsLine(SchoolSet set);
 inline constexpr const char* kReversibleLine = "~I+~* Reversible *~I-~";
@@ -107,11 +107,12 @@ ShortString LevelLine(std::uint8_t level);
 inline constexpr const char* kAttributeOn = "~E+~";
 inline constexpr const char* kAttributeOff = "~E-~";
 
-// Where the formatter's reading of a description would end, found in the
-// text file's bytes from the spell's byte on (at_end when they
-// run to the end of the file) by the same line rules and the same loops as
-// FormatSpellTextFrom, with nothing copied. False when the bytes end before
-// the description does and are not the end of the file: nothing is answered.
+// SpellTextExtent finds where the formatter's reading of a description
+// would end in the text file's bytes from the spell's byte on (at_end when
+// they run to the end of the file), by the same line rules and the same
+// loops as FormatSpellTextFrom, with nothing copied. It returns false when
+// the bytes end before the description does and are not the end of the
+// file: nothing is answered.
 struct SpellTextSpan {
   std::size_t length = 0;  // the bytes read: every line appended lies in them
   std::size_t body = 0;    // where the body lines start, appended as read

@@ -5,8 +5,8 @@
 
 namespace grimwell {
 
-// True when the catalogue holds a spell; otherwise "No data stored!" is
-// shown and the command goes no further.
+// Reports whether the catalogue holds a spell; otherwise shows "No data
+// stored!", and the command goes no further.
 bool CatalogueHasSpells(const SpellList& catalogue);
 
 }  // namespace grimwell

@@ -30,7 +30,8 @@ constexpr int kFadeSteps = 64;
 constexpr int kStepWaitMs = 15;
 constexpr std::uint8_t kEnterCode = 13;
 
-// The colour of a fade step: full red, half green and blue.
+// Sets DAC register index to the colour of fade step s: full red, half
+// green and blue.
 void SetFadeColour(std::uint8_t index, int s) {
   const auto full = static_cast<std::uint8_t>(s);
   const auto half = static_cast<std::uint8_t>(s / 2);

@@ -28,16 +28,16 @@ void ShowCredits(bool gothic_font);
 // list refused a line.
 [[nodiscard]] bool ReadCredits(StringList& lines);
 
-// The line centred as ReadCredits centres it.
+// Returns the line centred as ReadCredits centres it.
 ShortString CentreCredit(const ShortString& line);
 
-// True where the show can run: a VGA palette and the 320x200 mode.
+// Reports whether the show can run: a VGA palette and the 320x200 mode.
 bool CreditsShowAvailable();
 
-// The show: every line in turn drawn into the band and faded in while the
-// previous one fades out; ends by itself after the last line, back in the
-// video mode it found. Nothing happens for an empty list or where the show
-// cannot run.
+// Plays the show: every line in turn drawn into the band and faded in
+// while the previous one fades out; ends by itself after the last line,
+// back in the video mode it found. Nothing happens for an empty list or
+// where the show cannot run.
 void FadeCredits(StringList& lines);
 
 // Prepares the band for a line in colour fresh: pixels of colour fresh (the
@@ -50,7 +50,8 @@ void RecolourBand(std::uint8_t fresh, std::uint8_t old);
 // colour fresh. Pixels left or right of the screen are not drawn.
 void DrawBandLine(std::uint8_t fresh, std::uint8_t old, const ShortString& line);
 
-// The lines in a text window, "This isn't the shopping list", until Enter.
+// Shows the lines in a text window, "This isn't the shopping list", until
+// Enter.
 void CreditsWindow(StringList& lines);
 
 }  // namespace grimwell

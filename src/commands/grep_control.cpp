@@ -33,7 +33,7 @@ class GrepRun {
   GrepRun(StringList& keywords, const SpellTexts& texts)
       : matcher_(keywords), shortcut_(matcher_), files_(texts) {}
 
-  // The shortcut's answers for the catalogue, found ahead of the run.
+  // Finds the shortcut's answers for the catalogue ahead of the run.
   void LookAhead(SpellList& catalogue) { ahead_.Find(catalogue, shortcut_, files_); }
 
   // Tags the spell under the catalogue's cursor, at place k of it, when its
@@ -76,7 +76,7 @@ class GrepRun {
   StringList text_;
 };
 
-// The run of GrepSpells, without its messages.
+// Runs GrepSpells without its messages; returns how the run ended.
 GrepEnd RunGrep(SpellList& catalogue, StringList& keywords, const SpellTexts& texts) {
   GrepRun run(keywords, texts);
   run.LookAhead(catalogue);
@@ -89,7 +89,8 @@ GrepEnd RunGrep(SpellList& catalogue, StringList& keywords, const SpellTexts& te
   return GrepEnd::kDone;
 }
 
-// The prompt, the keywords and the run of GrepControl; false when one fails.
+// Does the prompt, the keywords and the run of GrepControl; returns false
+// when one fails.
 bool AskAndGrep(SpellList& catalogue, const SpellTexts& texts) {
   const std::optional<PromptAnswer> answer =
       PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString());

@@ -14,14 +14,15 @@
 
 namespace grimwell {
 
-// The prompt, the keywords and the run; the main window is drawn again at
-// the end whatever happened. False when the prompt cannot be shown, memory
-// is short, a keyword cannot be kept or a description cannot be read.
+// Runs the keyword grep: the prompt, the keywords and the run; the main
+// window is drawn again at the end whatever happened. Returns false when
+// the prompt cannot be shown, memory is short, a keyword cannot be kept or
+// a description cannot be read.
 [[nodiscard]] bool GrepControl(TagList& main_window, SpellList& catalogue, const SpellTexts& texts);
 
-// The first position p >= start (counted from 1) whose character lies
-// between "1" and "y" (codes 49 to 121); the length of text + 1 when there
-// is none.
+// Returns the first position p >= start (counted from 1) whose character
+// lies between "1" and "y" (codes 49 to 121); the length of text + 1 when
+// there is none.
 std::int16_t KeywordStart(const ShortString& text, std::int16_t start);
 
 // Splits the typed text into keywords, appended to keywords in the order
@@ -42,15 +43,15 @@ enum class GrepEnd {
 };
 
 // Tags every spell of the catalogue whose formatted description (from
-// texts) holds one of the keywords, in catalogue order. After each spell the keys waiting are
-// read, and the last of them being Esc ends the run; a spell whose text file
-// cannot be opened or read ends it at that spell. Tags set before a stop
-// stay.
+// texts) holds one of the keywords, in catalogue order. After each spell
+// the keys waiting are read, and the last of them being Esc ends the run; a
+// spell whose text file cannot be opened or read ends it at that spell.
+// Tags set before a stop stay.
 [[nodiscard]] GrepEnd GrepSpells(SpellList& catalogue, StringList& keywords,
                                  const SpellTexts& texts);
 
-// True when one of the keywords occurs, as it stands, in one of the lines
-// with their letters a to z upper-cased. Both lists' cursors move.
+// Reports whether one of the keywords occurs, as it stands, in one of the
+// lines with their letters a to z upper-cased. Both lists' cursors move.
 bool TextHasKeyword(StringList& lines, StringList& keywords);
 
 }  // namespace grimwell

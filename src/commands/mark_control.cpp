@@ -42,9 +42,9 @@ struct DialogFrame {
   std::string_view title;
 };
 
-// A multiple-choice dialog: the entries in a tag list, tagged with Enter and
-// left with Esc: bit n is set for each tagged entry n. Nothing when the
-// dialog cannot be made.
+// Runs a multiple-choice dialog: the entries in a tag list, tagged with
+// Enter and left with Esc; returns the set with bit n set for each tagged
+// entry n, nothing when the dialog cannot be made.
 std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
                                            const std::vector<ShortString>& entries,
                                            std::uint16_t payload) {
@@ -85,10 +85,11 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
 
 enum class Fetch { kName, kRecord };
 
-// The walk of the name, school and level subjects: every spell from the
-// first on is fetched and, when it fits, changed by ActSpell. A list that
-// reports a status after a fetch ends the walk with "Data corrupted!", one
-// after a tag change ends it after the step to the next spell; false then.
+// Walks the catalogue for the name, school and level subjects: every spell
+// from the first on is fetched and, when it fits, changed by ActSpell. A
+// list that reports a status after a fetch ends the walk with "Data
+// corrupted!", one after a tag change ends it after the step to the next
+// spell; it returns false then.
 template <typename Fits>
 [[nodiscard]] bool WalkCatalogue(SpellList& catalogue, MarkAction action, Fetch fetch, Fits fits) {
   catalogue.GoFirst();

@@ -53,28 +53,30 @@ inline constexpr Menu<MarkSubject, 6> kMarkSubjectMenu{
 // Free memory (in total) that the school, level and reversible dialogs need.
 inline constexpr std::int64_t kMarkDialogMemory = 146;
 
-// The action menu, then the subject menu, then the subject's walk over the
-// catalogue; the main window is redrawn after every walk, failed or not.
-// False only for an unrecoverable state.
+// Runs the Mark command: the action menu, then the subject menu, then the
+// subject's walk over the catalogue; the main window is redrawn after every
+// walk, failed or not. Returns false only for an unrecoverable state.
 [[nodiscard]] bool MarkControl(Session& session);
 
 // Applies the action to the spell under the list's cursor: false when the
 // list has a status afterwards (which is read and so cleared).
 [[nodiscard]] bool ActSpell(SpellList& catalogue, MarkAction action);
 
-// The subjects. Each walks the whole catalogue; tags changed before a walk
-// stops stay changed. Each is true when its walk got to the end; MarkName
-// reports no failure (a corrupt record has said "Data corrupted!").
+// The subjects' walks. Each walks the whole catalogue; tags changed before
+// a walk stops stay changed. Each returns true when its walk got to the
+// end; MarkName reports no failure (a corrupt record has said "Data
+// corrupted!").
 void MarkName(SpellList& catalogue, MarkAction action);
 [[nodiscard]] bool MarkSchool(SpellList& catalogue, MarkAction action);
 [[nodiscard]] bool MarkLevel(SpellList& catalogue, MarkAction action);
 [[nodiscard]] bool MarkReversible(SpellList& catalogue, MarkAction action);
 [[nodiscard]] bool SpMarkAll(SpellList& catalogue, MarkAction action);
 
-// The dialogs. The schools and levels are tagged with Enter and the dialog
-// left with Esc; the reversible question is answered with Enter on Yes or No
-// (true for Yes). Nothing when the dialog cannot be made (too little memory,
-// a list that refuses an entry).
+// The dialogs, which return what the user chose. The schools and levels
+// are tagged with Enter and the dialog left with Esc; the reversible
+// question is answered with Enter on Yes or No (true for Yes). Each returns
+// nothing when the dialog cannot be made (too little memory, a list that
+// refuses an entry).
 [[nodiscard]] std::optional<SchoolSet> SelectSchools();
 [[nodiscard]] std::optional<LevelSet> SelectLevels();
 [[nodiscard]] std::optional<bool> AskReversible();

@@ -23,7 +23,7 @@ inline constexpr Menu<SearchCommand, 3> kSearchMenu{
     }},
 };
 
-// Runs the submenu until "~Back" is chosen (true) or a step fails (false).
+// Runs the submenu until "Back" is chosen (true) or a step fails (false).
 // The session's search text stays in force for the whole run; it changes
 // only through the pattern prompt.
 [[nodiscard]] bool SearchControl(Session& session);

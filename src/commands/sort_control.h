@@ -29,9 +29,10 @@ inline constexpr Menu<SortSense, 3> kSortSenseMenu{
     }},
 };
 
-// The field menu, then the sense menu; "~Back" on either leaves the order
-// and the view as they were. Level orders by level, then name; name by name,
-// then level; spells equal in both keep their order. Nothing here fails.
+// Runs the Sort command: the field menu, then the sense menu; "Back" on
+// either leaves the order and the view as they were. Level orders by level,
+// then name; name by name, then level; spells equal in both keep their
+// order. Nothing here fails.
 void SortControl(TagList& main_window, SpellList& catalogue, MenuBar& menu_bar);
 
 }  // namespace grimwell

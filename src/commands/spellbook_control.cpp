@@ -111,14 +111,14 @@ Shares SpecialistShares(int spell_level) {
   return s;
 }
 
-// Round(s x share) + 1; 0 for a category that is not drawn.
+// Returns Round(s x share) + 1; 0 for a category that is not drawn.
 int CategoryCount(double s, double share) {
   if (share == 0) return 0;
   return RoundHalfEven(s * share) + 1;
 }
 
-// The random factor of one spell level: 100 to 115 percent of magic_rate,
-// kept within 100 to 1000.
+// Draws the random factor of one spell level: 100 to 115 percent of
+// magic_rate, kept within 100 to 1000.
 double LevelFactor(int magic_rate) {
   double factor = (Random(16) * 0.01 + 1.0) * magic_rate;
   if (factor < 100) factor = 100;
@@ -138,8 +138,8 @@ struct Masks {
   std::uint32_t own = 0;
 };
 
-// The generation shared by both books, spell level by spell level; false
-// when it fails.
+// Draws the tags of a book, spell level by spell level, as both books do;
+// returns false when it fails.
 bool DrawBook(SpellList& catalogue, int caster_level, int intelligence, int magic_rate,
               bool specialist, const Masks& masks) {
   if (!ClearAllTags(catalogue)) return false;

@@ -38,27 +38,29 @@ struct SpecialistKind {
 };
 extern const std::array<SpecialistKind, 11> kSpecialistTable;
 
-// The nearest integer; an exact half goes to the even neighbour.
+// Returns the nearest integer to x; an exact half goes to the even
+// neighbour.
 int RoundHalfEven(double x);
 
-// The command: the tag warning, the caster's level and Intelligence (asked
-// again while out of range), then the specialist question and the book.
-// Every cancel ends in "Option canceled!" with the tags as they were. False
-// when a box cannot be shown or the generation fails. magic_rate is
-// SPELL.INI's MAGICRATE.
+// Runs the spellbook command: the tag warning, the caster's level and
+// Intelligence (asked again while out of range), then the specialist
+// question and the book. Every cancel ends in "Option canceled!" with the
+// tags as they were. Returns false when a box cannot be shown or the
+// generation fails. magic_rate is SPELL.INI's MAGICRATE.
 [[nodiscard]] bool WriteBookControl(SpellList& catalogue, int magic_rate);
 
-// The book of a general caster: for each spell level, a divination draw
-// (levels 0 to 4 only) and a draw from any school. magic_rate scales the
-// random factor (kept within 100 to 1000). A caster level or Intelligence
-// out of range draws nothing. False when the book cannot be drawn (too
-// little memory, a list that reports a status).
+// Draws the book of a general caster, tagging its spells: for each spell
+// level, a divination draw (levels 0 to 4 only) and a draw from any school.
+// magic_rate scales the random factor (kept within 100 to 1000). A caster
+// level or Intelligence out of range draws nothing. Returns false when the
+// book cannot be drawn (too little memory, a list that reports a status).
 [[nodiscard]] bool GeneralBook(SpellList& catalogue, int caster_level, int intelligence,
                                int magic_rate);
-// The book of a specialist chosen in the specialist dialog (Esc: "Option
-// canceled!", nothing changes): a divination draw (levels 0 to 4), a draw of
-// spells with a school outside the opposition schools, and one of the own
-// schools. False as for GeneralBook, and when the dialog cannot be made.
+// Draws the book of a specialist chosen in the specialist dialog (Esc:
+// "Option canceled!", nothing changes): a divination draw (levels 0 to 4),
+// a draw of spells with a school outside the opposition schools, and one of
+// the own schools. Returns false as GeneralBook does, and when the dialog
+// cannot be made.
 [[nodiscard]] bool SpecialistBook(SpellList& catalogue, int caster_level, int intelligence,
                                   int magic_rate);
 

@@ -21,7 +21,7 @@ inline constexpr Menu<ToolsCommand, 4> kToolsMenu{
     }},
 };
 
-// Puts the Tools submenu on the bar, runs the chosen tool once ("~Back" runs
+// Puts the Tools submenu on the bar, runs the chosen tool once ("Back" runs
 // none) and draws the main window again; false when the tool failed.
 [[nodiscard]] bool ToolsControl(Session& session);
 

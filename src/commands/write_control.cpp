@@ -67,7 +67,7 @@ LineEnd PutPiece(PrinterDriver& driver, std::string_view piece, bool ends_line,
   return driver.BlockFull() ? SendWithRetry(driver, question) : LineEnd::kWritten;
 }
 
-// The end of a run that a line or field ended.
+// Returns the end of a run that a line or field ended.
 WriteEnd RunEndOf(LineEnd end) {
   return end == LineEnd::kGivenUp ? WriteEnd::kGivenUp : WriteEnd::kFailed;
 }
@@ -135,7 +135,7 @@ void EndRun(PrinterDriver& driver, WriteEnd end) {
   MessageBox(lost ? "Printer device error." : "    Done.    ");
 }
 
-// The run of the content chosen, ended; false when it failed.
+// Writes the content chosen and ends the run; returns false when it failed.
 bool WriteChosenContent(Session& session, PrinterDriver& driver, WriteContent content) {
   const WriteEnd end = content == WriteContent::kNames
                            ? WriteNames(session.catalogue, driver)
@@ -144,8 +144,8 @@ bool WriteChosenContent(Session& session, PrinterDriver& driver, WriteContent co
   return end != WriteEnd::kFailed;
 }
 
-// The run to a file, from its name on; false when it failed (a box that
-// cannot be shown among them).
+// Runs the write to a file, from its name on; returns false when it failed
+// (a box that cannot be shown among them).
 bool DiskPath(Session& session, WriteContent content) {
   const std::optional<PromptAnswer> answer = PromptBox("File name:", kFileNameWidth, ShortString());
   if (!answer) return false;
@@ -168,7 +168,8 @@ bool DiskPath(Session& session, WriteContent content) {
   return WriteChosenContent(session, *driver, content);
 }
 
-// The run to the printer, from the wait for it on; false as DiskPath.
+// Runs the write to the printer, from the wait for it on; returns false as
+// DiskPath does.
 bool PrinterPath(Session& session, bool epson, WriteContent content) {
   const Settings& settings = session.settings;
   while (!PrinterReady(kPrinterPort, settings)) {

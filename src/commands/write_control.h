@@ -43,8 +43,8 @@ inline constexpr Menu<WriteContent, 3> kWriteContentMenu{
     }},
 };
 
-// The destination menu, the content menu, then the run; false when it
-// failed.
+// Runs the Write command: the destination menu, the content menu, then the
+// run; returns false when it failed.
 [[nodiscard]] bool WriteControl(Session& session);
 
 // Esc typed during a run ends it after the line being written, with
@@ -57,7 +57,7 @@ class EscWatch {
  public:
   static constexpr std::chrono::milliseconds kInterval{10};
   static constexpr int kCallsPerClock = 64;
-  // True when an Esc was the last key waiting at this look.
+  // Reports whether an Esc was the last key waiting at this look.
   bool Cancelled();
 
  private:
@@ -82,9 +82,9 @@ enum class LineEnd {
   kFailed,   // the question's box could not be shown
 };
 
-// The name lines of the tagged spells, in catalogue order. Nothing is shown
-// for a run that ends well: the caller says "    Done.    " once the driver
-// has been closed without loss.
+// Writes the name lines of the tagged spells, in catalogue order. Nothing is
+// shown for a run that ends well: the caller says "    Done.    " once the
+// driver has been closed without loss.
 [[nodiscard]] WriteEnd WriteNames(SpellList& catalogue, PrinterDriver& driver);
 
 // Writes the descriptions of the tagged spells, in catalogue order, from
@@ -94,21 +94,21 @@ enum class LineEnd {
 [[nodiscard]] WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts,
                                          PrinterDriver& driver);
 
-// Every line of the list through WriteLineRetry: kFinished when all are
-// written. Before each line but the run's first (started tells, and is set
-// once a line is begun), esc is asked: an Esc ends it, kCancelled, with no
-// more written. kGivenUp and kFailed as the line's end.
+// Writes every line of the list through WriteLineRetry; returns kFinished
+// when all are written. Before each line but the run's first (started
+// tells, and is set once a line is begun), esc is asked: an Esc ends it,
+// kCancelled, with no more written. kGivenUp and kFailed as the line's end.
 [[nodiscard]] WriteEnd WriteLines(StringList& lines, PrinterDriver& driver, EscWatch& esc,
                                   bool& started);
 
-// One line added to the driver's block, and the block sent when it is to go
+// Adds one line to the driver's block and sends the block when it is to go
 // out (on a printer at once, on a disk file when it is full), asking
 // "Printer device error. Try again?" after each failed write: yes writes the
 // whole line that failed again, and the lines after it.
 [[nodiscard]] LineEnd WriteLineRetry(PrinterDriver& driver, const ShortString& line);
 
-// While the catalogue's cursor is on an untagged spell, GoNext; a tagged
-// spell under the cursor is not passed.
+// Moves the catalogue's cursor on past untagged spells, to the next tagged
+// one or off the list; a tagged spell under the cursor is not passed.
 void SkipUntagged(SpellList& catalogue);
 
 }  // namespace grimwell

@@ -22,7 +22,7 @@ LinkedList::LinkedList(std::uint16_t element_size, std::uint16_t node_bytes)
 LinkedList::~LinkedList() {
   RefundNodes();
   // Frees the elements from the first to the end. The virtual DeleteCurrent of a
-  // descendant is out of reach here, so each node is freed by its own size.
+  // derived class is out of reach here, so each node is freed by its own size.
   ListNode* node = head_;
   while (node != nullptr) {
     ListNode* next = node->next;
@@ -327,7 +327,7 @@ bool LinkedList::Precedes(const ListNode* a, const ListNode* b, std::uint16_t ke
   return ascending ? c == -1 : c == 1;
 }
 
-// The sort is a stable merge: a node of the right run is taken before one of
+// Sorts by a stable merge: a node of the right run is taken before one of
 // the left run only when it strictly precedes it, so equal and incomparable
 // elements never pass each other. For a comparison that orders consistently
 // (every comparison of the system does, and a key it does not define makes

@@ -37,8 +37,8 @@ class NodePool {
   NodePool& operator=(const NodePool&) = delete;
   ~NodePool() { Release(); }
 
-  // Memory for a piece of the given size, aligned for any node; a free
-  // piece of that size when there is one; nullptr when the allocator
+  // Returns memory for a piece of the given size, aligned for any node: a
+  // free piece of that size when there is one; nullptr when the allocator
   // refuses it.
   void* Take(std::size_t bytes) {
     if (!kPooled || bytes > kMaxPooled) return ::operator new(bytes, std::nothrow);
@@ -51,7 +51,8 @@ class NodePool {
     }
     return Carve(size);
   }
-  // The same, never a free piece: the piece right after the last one cut.
+  // Does the same but never returns a free piece: the piece right after the
+  // last one cut.
   void* TakeFresh(std::size_t bytes) {
     if (!kPooled || bytes > kMaxPooled) return ::operator new(bytes, std::nothrow);
     return Carve(Rounded(bytes));
@@ -72,13 +73,13 @@ class NodePool {
   // list about to grow by that many (a whole index file) takes at most one
   // allocation (a large block is mapped from the system, in small pages, taken as
   // they are first written).
-  // False, with nothing changed, when the memory cannot be had, and where
-  // pieces of that size are not pooled.
+  // Returns false, with nothing changed, when the memory cannot be had, and
+  // where pieces of that size are not pooled.
   bool Reserve(std::size_t count, std::size_t bytes);
   // Exchanges every piece and block with the other pool.
   void Swap(NodePool& other);
-  // Only when no piece is in use: the free chains are dropped and the next
-  // pieces are cut from the first block on again.
+  // Drops the free chains, so that the next pieces are cut from the first
+  // block on again; only when no piece is in use.
   void Rewind();
   // Returns every block to the allocator; only when no piece is in use.
   void Release();
@@ -115,13 +116,14 @@ class NodePool {
   static std::size_t Rounded(std::size_t bytes) {
     return bytes <= kGrain ? kGrain : (bytes + kGrain - 1) / kGrain * kGrain;
   }
-  // A piece of size bytes (a multiple of kGrain) from the block being cut,
-  // the next one, or a new one; nullptr when the allocator refuses it.
+  // Cuts a piece of size bytes (a multiple of kGrain) from the block being
+  // cut, the next one, or a new one; returns nullptr when the allocator
+  // refuses it.
   void* Carve(std::size_t size);
   // Starts cutting the block.
   void CutFrom(Block* block);
-  // A new block of at least at_least bytes after the one being cut, which
-  // it becomes; false when the memory cannot be had.
+  // Adds a block of at least at_least bytes after the one being cut, and
+  // cuts from it; returns false when the memory cannot be had.
   bool NewBlock(std::size_t at_least);
 
   std::array<FreePiece*, kClasses> free_{};

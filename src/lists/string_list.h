@@ -11,14 +11,15 @@ class StringList : public LinkedList {
   // Makes an empty list.
   StringList();
 
-  // source is a stored ShortString: its length byte, then its characters.
+  // Adds a copy of source after the cursor and makes it current. source is
+  // a stored ShortString: its length byte, then its characters.
   void Add(const void* source) override;
   void DeleteCurrent() override;
   std::uint8_t* CurrentText() override;  // the current stored string
 
   void AddString(const ShortString& s);
-  // The current string (empty when the cursor is off the list, which also
-  // sets the status as CurrentText does).
+  // Returns the current string (empty when the cursor is off the list,
+  // which also sets the status as CurrentText does).
   ShortString CurrentString();
 };
 

@@ -16,7 +16,8 @@ class TaggedList : public LinkedList {
 
   // Copies payload_size bytes from source; the new element is untagged.
   void Add(const void* source) override;
-  // The tag, then the payload.
+  // Copies the current element to destination: the tag, then the payload;
+  // sets status -2 when the cursor is off the list.
   void CopyCurrent(void* destination) override;
   std::uint8_t* CurrentData() override;  // the current payload (element + 1)
   std::uint8_t* CurrentText() override;  // the current payload (element + 1)
@@ -25,20 +26,21 @@ class TaggedList : public LinkedList {
   void SetTag() override;
   void ClearTag() override;
 
-  // How many elements are tagged.
+  // Returns how many elements are tagged.
   std::int32_t CountTagged() const;
 
   // Deletes every element whose tag byte equals tag.
   void DeleteWhereTag(std::uint8_t tag);
 
  protected:
-  // For a descendant whose element is the tag, the payload and one byte
-  // more that the node holds (ListNode::extra), after the tag.
+  // Makes an empty list for a derived class whose element is the tag, the
+  // payload and one byte more that the node holds (ListNode::extra), after
+  // the tag.
   TaggedList(std::uint16_t payload_size, std::uint16_t extra_size);
-  // Add for a descendant that writes the payload itself: the checks of Add,
-  // then a new untagged element, current; its node, whose payload
-  // (at element) the caller fills at once, or null when memory is refused
-  // (status -1).
+  // Does what Add does, for a derived class that writes the payload itself:
+  // makes the checks of Add, then a new untagged element, current; returns
+  // its node, whose payload (at element) the caller fills at once, or null
+  // when memory is refused (status -1).
   ListNode* AddBlank();
 };
 

@@ -15,6 +15,8 @@ namespace {
 // the program.
 constexpr int kFlowSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGWINCH,
                                 SIGTSTP, SIGCONT, SIGIO,  SIGPIPE};
+// What ends a tool at once; the flow signals' set holds them all.
+constexpr int kToolSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                                  SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int kMaxSignal = 65;
@@ -103,6 +105,10 @@ void OnFlowSignal(int sig) {
   errno = saved_errno;
 }
 
+void OnToolSignal(int sig) {
+  EndFromHandler(sig);
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RunEndActions();
   // Whatever was there before (the default, or a sanitizer's report) takes
@@ -113,7 +119,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
 
 bool IsOurs(const struct sigaction& action) {
   if ((action.sa_flags & SA_SIGINFO) != 0) return action.sa_sigaction == OnFatalSignal;
-  return action.sa_handler == OnFlowSignal;
+  return action.sa_handler == OnFlowSignal || action.sa_handler == OnToolSignal;
 }
 
 // Sets sig's action to ours, keeping what was there; a second time (ours
@@ -123,14 +129,14 @@ void SetOurs(int sig, const struct sigaction& ours) {
   if (sigaction(sig, &ours, &before) == 0 && !IsOurs(before)) old_actions[sig] = before;
 }
 
-struct sigaction FlowAction() {
+struct sigaction FlowAction(void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   // One flow signal's handler is not cut into by another's.
   sigemptyset(&action.sa_mask);
   for (int sig : kFlowSignals) sigaddset(&action.sa_mask, sig);
   action.sa_flags = SA_RESTART;
-  action.sa_handler = OnFlowSignal;
+  action.sa_handler = handler;
   return action;
 }
 
@@ -149,7 +155,7 @@ bool TakeFlag(Flag& flag) {
 
 }  // namespace
 
-bool Install(std::string& error) {
+bool Install(std::string& error, Mode mode) {
   if (install_count > 0) {
     ++install_count;
     return true;
@@ -169,8 +175,13 @@ bool Install(std::string& error) {
   input_ready = 0;
   pending = 0;
   waiting = 0;
-  const struct sigaction flow = FlowAction();
-  for (int sig : kFlowSignals) SetOurs(sig, flow);
+  if (mode == Mode::kTool) {
+    const struct sigaction ending_action = FlowAction(OnToolSignal);
+    for (int sig : kToolSignals) SetOurs(sig, ending_action);
+  } else {
+    const struct sigaction flow = FlowAction(OnFlowSignal);
+    for (int sig : kFlowSignals) SetOurs(sig, flow);
+  }
   const struct sigaction fatal = FatalAction();
   for (int sig : kFatalSignals) SetOurs(sig, fatal);
   install_count = 1;
@@ -185,7 +196,7 @@ void Uninstall() {
       sigaction(sig, &old_actions[sig], nullptr);
   };
   for (int sig : kFatalSignals) put_back(sig);
-  for (int sig : kFlowSignals) put_back(sig);
+  for (int sig : kFlowSignals) put_back(sig);  // the tool's among them
   const int write_fd = wake_write_fd.exchange(-1);
   close(write_fd);
   close(wake_read_fd);

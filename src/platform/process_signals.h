@@ -27,26 +27,38 @@
 
 namespace grimwell::platform::process_signals {
 
+// What the handlers do with the signals that end a process.
+enum class Mode {
+  // The main program: everything above.
+  kProgram,
+  // A tool, which has no break key, no screen and no job control of its
+  // own: SIGINT, SIGTERM, SIGHUP and SIGPIPE (its output's reader gone) end
+  // the process from the handler, the end actions run first, with 128 + the
+  // signal; the fatal signals as in the program; no other signal is caught.
+  kTool,
+};
+
 // Installs the handlers and the self-pipe; false (with a reason) on failure.
 // Each part that needs the handlers installs them and uninstalls them when
-// done: the first Install sets them, the last Uninstall puts back what was
-// there before, for each signal whose action is still ours (a handler set
-// over ours since is left as it is).
-bool Install(std::string& error);
+// done: the first Install sets them, in its mode (a later one's is not
+// looked at), the last Uninstall puts back what was there before, for each
+// signal whose action is still ours (a handler set over ours since is left
+// as it is).
+bool Install(std::string& error, Mode mode = Mode::kProgram);
 void Uninstall();
 bool Installed();
 
-// The read end of the self-pipe, readable whenever a signal has arrived
-// since the last Drain; -1 when not installed.
+// Returns the read end of the self-pipe, readable whenever a signal has
+// arrived since the last Drain; -1 when not installed.
 int WakeFd();
 // Empties the self-pipe and clears Pending.
 void Drain();
-// Whether a signal other than SIGIO and SIGPIPE has arrived since the last
-// Drain: a test of a flag, with no system call.
+// Reports whether a signal other than SIGIO and SIGPIPE has arrived since
+// the last Drain: a test of a flag, with no system call.
 bool Pending();
 
-// Whether SIGIO has come since last asked (cleared by the call): a terminal
-// whose input raises it (O_ASYNC) has received bytes meanwhile.
+// Reports whether SIGIO has come since last asked (cleared by the call): a
+// terminal whose input raises it (O_ASYNC) has received bytes meanwhile.
 bool TakeInput();
 
 // What has arrived since last asked; each call clears what it reports.
@@ -60,8 +72,8 @@ int TakeEnd();         // SIGTERM or SIGHUP: the signal number, else 0
 // (at once where job control cannot stop it).
 void StopSelf();
 
-// Whether the main flow is in a wait that watches WakeFd and acts on an end
-// as soon as it wakes; outside such a wait it counts as busy.
+// Says whether the main flow is in a wait that watches WakeFd and acts on
+// an end as soon as it wakes; outside such a wait it counts as busy.
 void SetWaiting(bool waiting);
 
 // Something to do when the process ends. It runs in a signal handler, on

@@ -20,8 +20,8 @@ extern const std::array<std::string_view, kEpsonCodeCount> kEpsonCodeBytes;
 // units, skip 12 lines over the perforation.
 extern const std::string_view kEpsonSetUp;
 
-// The pitch sequence for n characters per inch (10, 12, 15, 17 or 20), with
-// its right and left margins; empty for any other n.
+// Returns the pitch sequence for n characters per inch (10, 12, 15, 17 or
+// 20), with its right and left margins; empty for any other n.
 std::string_view EpsonPitch(std::int16_t n);
 
 }  // namespace grimwell

@@ -16,9 +16,9 @@ class PrinterChannel {
  public:
   virtual ~PrinterChannel() = default;
   virtual bool Write(std::string_view bytes) = 0;
-  // The bytes a block of pieces gathers before it is sent; 0: every piece
-  // is sent on its own as it comes. Asked once, by the driver that takes
-  // the channel.
+  // Returns the bytes a block of pieces gathers before it is sent; 0: every
+  // piece is sent on its own as it comes. Asked once, by the driver that
+  // takes the channel.
   virtual std::size_t BlockSize() const { return 0; }
   // Writes the pieces of a block (the bytes from each of starts to the
   // next); false when one failed, kept telling how many pieces before it
@@ -46,20 +46,22 @@ constexpr std::size_t kBlockSize = 256 * 1024;
 class FileChannel final : public PrinterChannel {
  public:
   bool Open(std::string_view name) { return file_.Create(name); }
-  // Each write goes to the disk at once, so a full disk shows on the write
-  // that met it and its retry question can follow; what it wrote before
-  // failing is taken back off a disk file.
+  // Writes the bytes and flushes them: each write goes to the disk at once,
+  // so a full disk shows on the write that met it and its retry question
+  // can follow; what it wrote before failing is taken back off a disk file.
   bool Write(std::string_view bytes) override { return file_.Write(bytes) && file_.Flush(); }
-  // A disk file takes a block in large writes, and a write that fails is
-  // taken back to where its piece began; a device or a FIFO named as the
-  // file gets each piece at once, as a printer does.
+  // Returns the block size of a disk file, which takes a block in large
+  // writes, a write that fails taken back to where its piece began; 0 for a
+  // device or a FIFO named as the file, which gets each piece at once, as a
+  // printer does.
   std::size_t BlockSize() const override { return file_.TakesBack() ? kBlockSize : 0; }
   bool WritePieces(std::string_view block, std::span<const std::uint32_t> starts,
                    std::size_t& kept) override {
     return file_.WritePieces(block, starts, kept);
   }
   bool Close() override { return file_.Commit(); }
-  // An old file stays as it was; a new one keeps what was written.
+  // Closes after a run that was given up: an old file stays as it was; a
+  // new one keeps what was written.
   void Abandon() override {
     if (file_.Replaces()) {
       file_.Close();
@@ -84,14 +86,15 @@ class PortChannel final : public PrinterChannel {
   platform::PrinterPort port_;
 };
 
-// The destination of printer port n: only LPT1 has one.
+// Returns the destination of printer port n: only LPT1 has one.
 platform::PrinterDestination PortDestination(std::int16_t n, const Settings& settings) {
   if (n != 1) return platform::PrinterDestination{};
   return platform::ParsePrinterDestination(settings.lpt1.view(), settings.lpt1_given);
 }
 
-// Printer port n for a job of that format and title: plain text is for the
-// spooler to convert for its printer, Epson sequences are for the printer.
+// Opens printer port n for a job of that format and title: plain text is
+// for the spooler to convert for its printer, Epson sequences are for the
+// printer. Returns null when it cannot be opened.
 std::unique_ptr<PrinterChannel> OpenPort(std::int16_t n, const Settings& settings,
                                          platform::PrinterJob::Format format,
                                          std::string_view title) {

@@ -26,19 +26,21 @@ class PrinterDriver {
  public:
   PrinterDriver(const PrinterDriver&) = delete;
   PrinterDriver& operator=(const PrinterDriver&) = delete;
-  // Releases the driver; a channel still open is closed as by Done.
+  // Closes a channel still open as Done does, and releases the driver.
   virtual ~PrinterDriver();
 
   // The virtual functions, which each driver overrides.
+
   // Flushes and closes the channel (a disk file takes its target's place);
   // a failure sets Failed. Later writes fail.
   virtual void Done();
-  // WriteRaw(Translate(s)).
+  // Writes the translated text: WriteRaw(Translate(s)).
   virtual void WriteText(const ShortString& s);
-  // The translated text followed by the whole line end, LF CR, in one write.
-  // Nothing of the text is cut to make room for the line end.
+  // Writes the translated text followed by the whole line end, LF CR, in
+  // one write. Nothing of the text is cut to make room for the line end.
   virtual void WriteLine(const ShortString& s);
-  // The pitch sequence for n characters per inch; plain drivers send nothing.
+  // Sends the pitch sequence for n characters per inch; plain drivers send
+  // nothing.
   virtual void SetPitch(std::int16_t n);
   virtual ShortString Translate(const ShortString& s) = 0;
 
@@ -60,7 +62,7 @@ class PrinterDriver {
   // most 255 characters, as a ShortString. Failed is not touched.
   void AddText(std::string_view s);
   void AddLine(std::string_view s);
-  // Whether the block is to be sent now.
+  // Reports whether the block is to be sent now.
   bool BlockFull() const;
   // Writes the pieces of the block. False when one failed: those before it
   // are written whole, and on a disk file what was written of it is taken
@@ -111,28 +113,34 @@ class EpsonPrinter : public PrinterDriver {
   bool SendSetUp();
 };
 
-// Every pair of tildes and what lies between them removed, known code or
-// not; a tilde without a partner takes the rest of the text with it.
+// Returns s with every pair of tildes and what lies between them removed,
+// known code or not; a tilde without a partner takes the rest of the text
+// with it.
 ShortString StripMarkup(const ShortString& s);
-// Each of the thirteen Epson codes, in table order, replaced by its bytes
-// wherever it occurs; other text between tildes stays as it is.
+// Returns s with each of the thirteen Epson codes, in table order, replaced
+// by its bytes wherever it occurs; other text between tildes stays as it
+// is.
 ShortString EpsonTranslate(const ShortString& s);
 
-// The constructors. Each gives null when the file or port cannot be opened
-// (or, for InitEpson, set up).
-// Printer port n (LPT1 for 1, the destination of the settings' LPT1). On the
-// spooler the plain text is a text job, for the spooler to convert for its
-// printer; job_title names the job there.
+// The factory functions of the drivers. Each returns null when the file or
+// port cannot be opened (or, for InitEpson, set up).
+
+// Opens printer port n (LPT1 for 1, the destination of the settings' LPT1).
+// On the spooler the plain text is a text job, for the spooler to convert
+// for its printer; job_title names the job there.
 [[nodiscard]] std::unique_ptr<StandardPrinter> InitPort(std::int16_t n, const Settings& settings,
                                                         std::string_view job_title = {});
-// The named file, created or emptied.
+// Opens the named file for writing. A disk file is written beside it, in a
+// temporary file that takes the name at Done (an old file stays as it was
+// until then); a device or FIFO is written directly.
 [[nodiscard]] std::unique_ptr<FileDriver> InitFile(const ShortString& name);
-// Printer port n, then the set-up sequence and pitch 10. On the spooler the
-// job is raw: its sequences are for the printer itself.
+// Opens printer port n, then sends the set-up sequence and pitch 10. On the
+// spooler the job is raw: its sequences are for the printer itself.
 [[nodiscard]] std::unique_ptr<EpsonPrinter> InitEpson(std::int16_t n, const Settings& settings,
                                                       std::string_view job_title = {});
 
-// Whether printer port n (as the settings give it) can take output now.
+// Reports whether printer port n (as the settings give it) can take output
+// now.
 bool PrinterReady(std::int16_t n, const Settings& settings);
 
 }  // namespace grimwell

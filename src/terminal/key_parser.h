@@ -21,6 +21,9 @@
 //   while the mouse is on; while it is off they are dropped whole.
 // - Sequences it does not know, and bytes that break off a sequence or a
 //   UTF-8 character, are dropped whole: they never arrive as typed text.
+// The escape sequences are read by the grammar of terminal/escape_sequence.h;
+// the parser keeps the bytes between reads, the terminal's own sequences
+// (matched first) and the UTF-8 characters.
 #pragma once
 
 #include <cstdint>

@@ -12,11 +12,13 @@
 
 namespace grimwell {
 
-// The text when it has at most room characters; else its first and last
-// characters around "...", room in all, so that a long name keeps both ends.
+// Returns the text when it has at most room characters; else its first and
+// last characters around "...", room in all, so that a long name keeps both
+// ends.
 ShortString CutInMiddle(const ShortString& text, std::size_t room);
-// The longest message and the longest question whose box fits the screen
-// (76 and 63 characters on 80 columns).
+// MessageRoom and QuestionRoom return the length of the longest message and
+// of the longest question whose box fits the screen (76 and 63 characters
+// on 80 columns).
 std::size_t MessageRoom();
 std::size_t QuestionRoom();
 

@@ -14,10 +14,11 @@ class ChoiceList : public PickList {
   // Makes the view on the rectangle, as Window does, with no list.
   ChoiceList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-  // Entries and the bar.
+  // Draws the entries and the bar.
   void Draw() override;
 
-  // The display text of the entry chosen last (empty before any choice).
+  // Returns (or copies to s) the display text of the entry chosen last
+  // (empty before any choice).
   void GetChosenText(ShortString& s) const { s = chosen_text_; }
   ShortString GetChosenText() const { return chosen_text_; }
 

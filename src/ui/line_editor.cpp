@@ -87,7 +87,7 @@ class Editor {
 
   void Place(std::size_t pos) { platform::GotoXY(col_ + static_cast<int>(pos), row_); }
 
-  // The character shown for one of the text.
+  // Returns the character shown for character i of the text.
   std::uint8_t Shown(std::size_t i) const {
     return hidden_ ? mask_char : static_cast<std::uint8_t>(text_[i]);
   }
@@ -114,7 +114,8 @@ class Editor {
     Place(0);
   }
 
-  // The first key that edits drops the highlight of the proposed text.
+  // Drops the highlight of the proposed text, at the first key that edits;
+  // does nothing after it.
   void EndFirstKey() {
     if (!first_pending_) return;
     first_pending_ = false;

@@ -19,14 +19,15 @@ inline constexpr std::uint8_t kWildcardChars = 3;   // file name characters, ? a
 inline constexpr std::uint8_t kPathChars = 4;       // wildcard characters, : and "\"
 inline constexpr std::uint8_t kNumberChars = 5;     // digits, . - + and E
 
-// Whether c belongs to the set; a set number outside 0..5 has no members.
+// Reports whether c belongs to the set; a set number outside 0..5 has no
+// members.
 bool CharSetContains(std::uint8_t char_set, std::uint8_t c);
 
 // Shown in place of every character of the text when editing hidden; code 0
 // shows as a blank cell.
 extern std::uint8_t mask_char;
 
-// A tone of 300 Hz for 30 ms, then silence.
+// Sounds a tone of 300 Hz for 30 ms, then silence.
 void ErrorBeep();
 
 // Edits edit_text in the field of max_len cells at (field_col, field_row) until

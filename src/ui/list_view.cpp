@@ -5,7 +5,7 @@
 namespace grimwell {
 namespace {
 
-// The status a view takes from its list: the list's own number.
+// Returns the status a view takes from its list: the list's own number.
 ViewStatus FromListStatus(ListStatus status) {
   switch (status) {
     case ListStatus::kOk:

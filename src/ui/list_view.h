@@ -16,10 +16,12 @@ namespace grimwell {
 class ListView : public Window {
  public:
   // The virtual functions that list views add.
+
   // Moves top_ one node back (LineUp) or on (LineDown), when there is one.
   virtual void LineUp();
   virtual void LineDown();
-  // LineUp / LineDown once for every interior row.
+  // PageUp and PageDown call LineUp or LineDown once for every interior
+  // row.
   virtual void PageUp();
   virtual void PageDown();
   // Attaches the list: its cursor goes to the first element, top_ becomes
@@ -35,17 +37,19 @@ class ListView : public Window {
  protected:
   ListView(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-  // Number of elements the view shows at most.
+  // Returns the number of elements the view shows at most.
   int InteriorRows() const { return y2_ - y1_ - 1; }
-  // A list view draws only with a non-empty list, visible and active.
-  bool CanDraw() const;
-  // A list view looks only at special keys meant for it while it is visible
+  // Reports whether the view may draw: only with a non-empty list, visible
   // and active.
+  bool CanDraw() const;
+  // Reports whether the view takes the event: a list view looks only at
+  // special keys meant for it while it is visible and active.
   bool TakesEvent(const Event& ev) const;
-  // Up, Down, PgUp and PgDn move the view and redraw it; true for those.
+  // Moves the view by Up, Down, PgUp or PgDn and redraws it; returns true
+  // for those keys, false for any other.
   bool ScrollKey(std::uint8_t code);
-  // The display text of the element under the list's cursor (empty when the
-  // cursor is off the list).
+  // Returns the display text of the element under the list's cursor (empty
+  // when there is no list or the cursor is off it).
   ShortString CurrentDisplayText();
 
   LinkedList* list_ = nullptr;

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kCodeMax = 10;  // only the first characters of a code count
 
-// 1-based position of the first tilde at or after pos, or len + 1.
+// Returns the 1-based position of the first tilde at or after pos, or
+// len + 1 when there is none.
 int TildeFrom(std::string_view line, int pos) {
   const int len = static_cast<int>(line.size());
   for (int i = std::max(pos, 1); i <= len; ++i) {

@@ -15,7 +15,7 @@ inline constexpr std::uint8_t kEmphasisOffColour = 7;   // "E-": foreground ligh
 inline constexpr std::uint8_t kUnderlineOnColour = 4;   // "U+": background red
 inline constexpr std::uint8_t kUnderlineOffColour = 0;  // "U-": background black
 
-// Number of characters that lie outside tilde pairs.
+// Returns the number of characters that lie outside tilde pairs.
 std::uint8_t VisibleLength(std::string_view line);
 
 // Draws the line on screen row `row`, between screen columns left and right

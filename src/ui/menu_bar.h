@@ -26,13 +26,15 @@ struct MenuLabel {
 
 namespace menu_bar_internal {
 
-// Reached only where a menu table names a hot letter that begins no word of
-// its label. Not constexpr, so that such a table fails to compile with this
-// name in the message; declared only, as nothing calls it at run time.
+// Stops the compilation of a menu table that names a hot letter that begins
+// no word of its label: it is reached only there. Not constexpr, so that
+// such a table fails to compile with this name in the message; declared
+// only, as nothing calls it at run time.
 void HotLetterBeginsNoWordOfItsLabel();
 
-// Where hot_letter stands in text: the first letter, written as given, of
-// the first word that begins with it. Fails to compile when no word does.
+// Returns where hot_letter stands in text: the first letter, written as
+// given, of the first word that begins with it. Fails to compile when no
+// word does.
 consteval std::size_t HotLetterPlace(std::string_view text, char hot_letter) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == hot_letter && (i == 0 || text[i - 1] == ' ')) return i;
@@ -77,40 +79,44 @@ struct Menu {
 
 class MenuBar : public Window {
  public:
-  // A window from (1, row - 1) to (ScreenCols, row + 1): the menu line is the
-  // given row. It shows no menu and no item is chosen.
+  // Makes a window from (1, row - 1) to (ScreenCols, row + 1): the menu line
+  // is the given row. It shows no menu and no item is chosen.
   explicit MenuBar(std::int16_t row);
 
-  // The bar saves nothing beneath it: Show is Draw.
+  // Draws the bar: it saves nothing beneath it, so Show is Draw.
   void Show() override;
   // Blanks the bar's row in text_colour_ and writes the menu's title and
   // labels on it, each at its column, each hot letter red on the bar's
   // background. Nothing when the bar is not both active and visible.
   void Draw() override;
-  // A one-code key event of kind EventKind::kKey whose code is the hot letter
-  // of an item (compared without regard to case) chooses the first such
-  // item: it becomes the chosen item and the event's kind EventKind::kChosen.
-  // Any other key leaves no item chosen and the event as it was.
+  // Chooses an item by its hot letter: a plain key event (kind
+  // EventKind::kKey, not special) whose code is the hot letter of an item
+  // (compared without regard to case) chooses the first such item: it
+  // becomes the chosen item and the event's kind EventKind::kChosen. Any
+  // other plain key leaves no item chosen and the event as it was. A
+  // special key, an event for another view, and any event while the bar is
+  // not visible and active change nothing.
   void HandleEvent(Event& ev) override;
 
-  // The bar shows the menu from now on; the bar is not redrawn.
+  // Makes the bar show the menu from now on, with no item chosen; the bar
+  // is not redrawn.
   template <typename Command, std::size_t N>
   void SetMenu(const Menu<Command, N>& menu) {
     title_label_ = menu.title;
     entries_.assign(menu.items.begin(), menu.items.end());
     chosen_.reset();
   }
-  // The place in its menu's table (from 0) of the item chosen by the last
-  // key; none when no item is.
+  // Returns the place in its menu's table (from 0) of the item chosen by
+  // the last key; none when no item is.
   std::optional<std::size_t> ChosenItem() const { return chosen_; }
   void ClearChosen() { chosen_.reset(); }
-  // The hot letter of the item whose label covers the cell, as Draw writes
-  // it (the blanks between the words of a label included); 0 where no label
-  // of an item is, and while the bar is not active and visible.
+  // Returns the hot letter of the item whose label covers the cell, as Draw
+  // writes it (the blanks between the words of a label included); 0 where
+  // no label of an item is, and while the bar is not active and visible.
   std::uint8_t HotLetterAt(int col, int row) const;
 
  private:
-  // The column of the screen of the first cell of a label.
+  // Returns the screen column of the first cell of a label.
   int ColumnOf(const MenuLabel& label) const { return x1_ + 1 + label.column; }
 
   MenuLabel title_label_;

@@ -29,8 +29,9 @@ class MouseKeys {
   static constexpr std::int64_t kDoubleClickMs = 400;
   static constexpr int kWheelLines = 3;
 
-  // The keys for ev where bar (nullptr: no bar takes keys) and view take
-  // the keys.
+  // Translates ev into the keys it stands for where bar (nullptr: no bar
+  // takes keys) and view take the keys; returns them, none for an event
+  // that means nothing there.
   std::vector<platform::PcKey> Translate(const platform::MouseEvent& ev, const MenuBar* bar,
                                          const Window& view);
   // Forgets a half-made click and the last click.

@@ -12,29 +12,32 @@ namespace grimwell {
 
 class PickList : public ListView {
  public:
-  // The window's box, then the entries and the bar.
+  // Shows the window as Window::Show does, then draws the entries and the
+  // bar.
   void Show() override;
-  // Up, Down, PgUp, PgDn move the bar; Enter puts the list's cursor on the
-  // entry under it and picks that entry (Pick).
+  // Moves the bar by Up, Down, PgUp and PgDn; on Enter puts the list's
+  // cursor on the entry under the bar and picks that entry (Pick).
   void HandleEvent(Event& ev) override;
   void LineUp() override;
   void LineDown() override;
-  // The bar goes back to the first row, then the list is attached.
+  // Puts the bar back on the first row, then attaches the list as
+  // ListView::SetList does.
   void SetList(LinkedList* list) override;
   // Puts the list's cursor on the element under the bar.
   virtual void SyncCursor();
 
-  // Interior row of the bar, from 1.
+  // Returns the interior row of the bar, from 1.
   std::int16_t GetBarRow() const { return bar_row_; }
-  // The interior row (from 1) whose entry is drawn at the cell; 0 for a
-  // cell of the frame, one outside the window or below the last entry, and
-  // whenever the list view does not draw.
+  // Returns the interior row (from 1) whose entry is drawn at the cell; 0
+  // for a cell of the frame, one outside the window or below the last
+  // entry, and whenever the list view does not draw.
   int EntryRowAt(int col, int row) const;
 
  protected:
   PickList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-  // What Enter does with the entry under the bar, the list's cursor on it.
+  // Does what Enter does with the entry under the bar, the list's cursor on
+  // it.
   virtual void Pick(Event& ev) = 0;
 
   // Draws the entries from top_ on, with the marks of tagged entries when

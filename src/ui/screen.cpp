@@ -11,23 +11,26 @@ namespace {
 constexpr int kWriteRowCells = 80;  // WriteAt's fixed row length
 constexpr std::uint8_t kBlank = 0x20;
 
-// The cell at a buffer index, or null when the index lies outside the buffer.
+// Returns the cell at a buffer index, or null when the index lies outside
+// the buffer.
 platform::Cell* CellAt(std::int32_t index) {
   if (index < 0 || index >= platform::Display::kCells) return nullptr;
   return &platform::TheDisplay().Cells()[static_cast<std::size_t>(index)];
 }
 
-// Index of (col, row) for the rectangle operations.
+// Returns the buffer index of (col, row) for the rectangle operations.
 std::int32_t RectIndex(std::int32_t col, std::int32_t row) {
   return (row - 1) * ScreenCols() + (col - 1);
 }
 
-// One role of a frame string (1..8); a short frame string gives 0 there.
+// Returns one role of a frame string (1..8); a short frame string gives 0
+// there.
 char Role(std::string_view frame, std::size_t role) {
   return role <= frame.size() ? frame[role - 1] : '\0';
 }
 
-// n / 2 rounded to the nearest integer, halves to the even neighbour.
+// Returns n / 2 rounded to the nearest integer, halves to the even
+// neighbour (for n from 0 on).
 int HalfToEven(int n) {
   return n / 2 + (n % 4 == 3 ? 1 : 0);
 }

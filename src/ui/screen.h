@@ -55,7 +55,8 @@ inline constexpr std::array<PaletteEntry, 16> kTextPalette = {{{0, 0, 0},
                                                                {58, 48, 0},
                                                                {53, 61, 53}}};
 
-// Screen size: at least 25 rows and 80 columns.
+// ScreenRows and ScreenCols return the screen's size: at least 25 rows and
+// 80 columns.
 int ScreenRows();
 int ScreenCols();
 
@@ -64,26 +65,28 @@ int ScreenCols();
 // and row count, and rows are always 80 cells long here.
 void WriteAt(int col, int row, std::uint8_t attr, std::string_view s);
 
-// Every cell of the rectangle becomes a blank in attr, after one wait for the
+// Makes every cell of the rectangle a blank in attr, after one wait for the
 // vertical retrace. An empty rectangle changes nothing.
 void FillRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
               std::uint8_t attr);
 
-// The attributes of cells xFrom..xTo of one row become attr; characters stay.
+// Sets the attributes of cells x_from..x_to of one row to attr; the
+// characters stay.
 void PaintAttr(std::int16_t row, std::int16_t x_from, std::int16_t x_to, std::uint8_t attr);
 
-// A frame of the eight-character frame string on the rectangle's border, with
-// the title centred in the top line when it fits.
+// Draws a frame of the eight-character frame string on the rectangle's
+// border, with the title centred in the top line when it fits.
 void DrawFrame(std::string_view title, std::string_view frame, std::int16_t x1, std::int16_t y1,
                std::int16_t x2, std::int16_t y2, std::uint8_t attr);
 
-// The interior filled with blanks in attr, then DrawFrame.
+// Fills the interior with blanks in attr, then draws the frame as DrawFrame
+// does.
 void DrawBox(std::string_view title, std::string_view frame, std::int16_t x1, std::int16_t y1,
              std::int16_t x2, std::int16_t y2, std::uint8_t attr);
 
-// A saved screen rectangle: byte 0 its width, byte 1 its height, then its rows
-// of cells, each cell a character byte and an attribute byte. SaveSize is the
-// number of bytes it takes: w * h * 2 + 2.
+// Returns the number of bytes a saved screen rectangle takes: w * h * 2 + 2.
+// A saved rectangle is byte 0 its width, byte 1 its height, then its rows of
+// cells, each cell a character byte and an attribute byte.
 std::int32_t SaveSize(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
 // Fills buffer (SaveSize bytes) with the rectangle's cells. A rectangle whose
@@ -98,42 +101,46 @@ void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
 // when the buffer is shorter than the cells its size bytes announce.
 void RestoreRect(std::int16_t x1, std::int16_t y1, std::span<const std::uint8_t> buffer);
 
-// Every cell of the screen becomes ch in the current text attribute.
+// Makes every cell of the screen ch in the current text attribute.
 void ClearScreen(std::uint8_t ch);
 
-// The console runtime's current text attribute (ClearScreen uses it).
+// TextAttr and SetTextAttr get and set the console runtime's current text
+// attribute (ClearScreen uses it).
 std::uint8_t TextAttr();
 void SetTextAttr(std::uint8_t attr);
 
-// The cursor's visibility; its scan lines are left as they are.
+// ShowCursor and HideCursor show and hide the cursor; its scan lines are
+// left as they are.
 void ShowCursor();
 void HideCursor();
 
-// True when the adapter honours the palette and the character generator.
+// Reports whether the adapter honours the palette and the character
+// generator.
 bool IsVga();
 
-// On a VGA, loads character shapes: (lastCode - firstCode + 1) on 8 bits
-// characters from firstCode on, bytesPerChar bytes each, in code order (a
+// Loads character shapes on a VGA: (last_code - first_code + 1) on 8 bits
+// characters from first_code on, bytes_per_char bytes each, in code order (a
 // count of 0 on 8 bits is all 256). Block 0 is the one shown; other blocks are
-// not kept. Without a VGA nothing happens.
+// not kept. Without a VGA, or with no table, nothing happens.
 void LoadFont(const std::uint8_t* table, std::uint8_t block, std::uint8_t bytes_per_char,
               std::uint8_t first_code, std::uint8_t last_code);
 
-// One DAC colour register.
+// Sets one DAC colour register.
 void SetDacColour(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
-// On a VGA, loads kTextPalette into DAC registers 0..15.
+// Loads kTextPalette into DAC registers 0..15 on a VGA; does nothing
+// without one.
 void SetTextPalette();
 
 // Returns at the adapter's next vertical retrace.
 void WaitRetrace();
 
-// The three-tone signal: 1000 Hz for 25 ms, 2500 Hz for 15 ms, 1000 Hz for
-// 25 ms, then silence.
+// Sounds the three-tone signal: 1000 Hz for 25 ms, 2500 Hz for 15 ms, 1000
+// Hz for 25 ms, then silence.
 void Beep();
 
-// The BIOS mode set: clears the screen and brings back the adapter's own font
-// and colours.
+// Sets the video mode as the BIOS does: clears the screen and brings back
+// the adapter's own font and colours.
 void SetVideoMode(platform::VideoMode mode);
 
 }  // namespace grimwell

@@ -14,7 +14,7 @@ class TagList : public PickList {
   // Makes the view on the rectangle, as Window does, with no list.
   TagList(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-  // Entries, marks and the bar.
+  // Draws the entries, the marks of the tagged ones and the bar.
   void Draw() override;
 
  protected:

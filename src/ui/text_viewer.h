@@ -15,15 +15,15 @@ class TextViewer : public ListView {
   // Makes the view on the rectangle, as Window does, with no list.
   TextViewer(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-  // The window's box, then the lines.
+  // Shows the window as Window::Show does, then draws the lines.
   void Show() override;
-  // Up, Down, PgUp, PgDn scroll; every key that reaches the viewer leaves
-  // marked handled.
+  // Scrolls by Up, Down, PgUp and PgDn; every key that reaches the viewer
+  // leaves marked handled.
   void HandleEvent(Event& ev) override;
   void Draw() override;
 
-  // Plain lines start at column x1_ + m; m below 1 or at or beyond x2_ sets
-  // status_ -7 and keeps the margin.
+  // Sets the margin: plain lines start at column x1_ + m; m below 1 or at or
+  // beyond x2_ sets status_ -7 and keeps the margin.
   void SetMargin(std::int16_t m);
 
  protected:

@@ -41,6 +41,7 @@ class Window {
   virtual ~Window();
 
   // The virtual functions, which the views derived from Window override.
+
   // Saves what lies beneath (once), then draws the box when visible. A box
   // that does not lie whole on the screen is never drawn.
   virtual void Show();
@@ -48,10 +49,11 @@ class Window {
   virtual void Clear();
   // Puts back what lay beneath and frees the saved copy.
   virtual void Hide();
-  // HandleEvent: a plain window ignores every event.
+  // Handles an event meant for the view; a plain window ignores every
+  // event.
   virtual void HandleEvent(Event& ev);
-  // Draw: frame and title; the interior is left as it is. Nothing is drawn
-  // for a rectangle that does not lie whole on the screen.
+  // Draws the frame and title; the interior is left as it is. Nothing is
+  // drawn for a rectangle that does not lie whole on the screen.
   virtual void Draw();
 
   // Returns status_ and resets it to 0.
@@ -59,21 +61,22 @@ class Window {
   void SetTextColour(std::uint8_t attr) { text_colour_ = attr; }
   std::uint8_t GetTextColour() const { return text_colour_; }
   void SetFrameColour(std::uint8_t attr) { frame_colour_ = attr; }
-  // The first 80 characters of s.
+  // Sets the title to the first 80 characters of s.
   void SetTitle(std::string_view s) { title_.Assign(s); }
-  // 1 also selects the double frame, 0 the single one; any other value
-  // leaves the frame as it is.
+  // Sets the active flag to b; 1 also selects the double frame, 0 the
+  // single one; any other value leaves the frame as it is.
   void SetActive(std::uint8_t b);
   void SetVisible(std::uint8_t b) { visible_ = b; }
   void GetBounds(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2) const;
-  // True when the window is visible and active and the cell lies within its
-  // frame: where the mouse points at this view.
+  // Reports whether the window is visible and active and the cell lies
+  // within its rectangle, frame included: where the mouse points at this
+  // view.
   bool Covers(int col, int row) const;
 
  protected:
   // Frees the saved background, giving its bytes back to the memory budget.
   void FreeSaved();
-  // True when the rectangle lies whole on the screen.
+  // Reports whether the rectangle lies whole on the screen.
   bool OnScreen() const;
 
   ViewStatus status_ = ViewStatus::kOk;

@@ -1,7 +1,8 @@
 // The process's signal handlers: installed over what was there and put back
 // only where they are still ours, held by every part that installs them,
 // SIGPIPE kept from ending the program, and the end actions run on every end
-// (a signal while busy, on any thread; a fatal signal; Terminate).
+// (a signal while busy, on any thread; a fatal signal; Terminate; in a tool,
+// an interrupt, an end and a broken pipe).
 #include "platform/process_signals.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/run_time.h"
@@ -114,6 +116,19 @@ TEST_F(ProcessSignalsTest, AHandlerSetOverOursStaysAfterUninstall) {
 
 // A write to a pipe whose reader has gone fails with EPIPE; the program
 // goes on (without the handlers this test would end with SIGPIPE).
+TEST_F(ProcessSignalsTest, AToolLeavesTheSignalsOfAScreenAndOfJobControlAsFound) {
+  const int left[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGIO};
+  const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  for (int sig : left) SetHandler(sig, ForeignHandler);
+  for (int sig : ending) SetHandler(sig, ForeignHandler);
+  std::string error;
+  ASSERT_TRUE(process_signals::Install(error, process_signals::Mode::kTool)) << error;
+  for (int sig : left) EXPECT_TRUE(Handles(sig, ForeignHandler)) << strsignal(sig);
+  for (int sig : ending) EXPECT_FALSE(Handles(sig, ForeignHandler)) << strsignal(sig);
+  process_signals::Uninstall();
+  for (int sig : ending) EXPECT_TRUE(Handles(sig, ForeignHandler)) << strsignal(sig);
+}
+
 TEST_F(ProcessSignalsTest, AWriteToAPipeWithNoReaderFailsInsteadOfEnding) {
   SetHandler(SIGPIPE, SIG_DFL);
   std::string error;
@@ -174,8 +189,11 @@ void* SignalFromAnotherThread(void* sig) {
   return nullptr;
 }
 
+using process_signals::Mode;
+
 struct End {
   const char* what;
+  Mode mode;
   void (*run)();
   bool signalled;  // ended by the signal itself rather than an exit code
   int code;        // the exit code or the signal
@@ -183,19 +201,19 @@ struct End {
 
 TEST_F(ProcessSignalsTest, EveryEndRunsTheEndActionsOnceInTheirOrder) {
   const End ends[] = {
-      {"SIGTERM while busy",
+      {"SIGTERM while busy", Mode::kProgram,
        [] {
          raise(SIGTERM);
          Spin();
        },
        false, 128 + SIGTERM},
-      {"SIGHUP while busy",
+      {"SIGHUP while busy", Mode::kProgram,
        [] {
          raise(SIGHUP);
          Spin();
        },
        false, 128 + SIGHUP},
-      {"SIGTERM on another thread",
+      {"SIGTERM on another thread", Mode::kProgram,
        [] {
          static int sig = SIGTERM;
          sigset_t set;
@@ -207,8 +225,39 @@ TEST_F(ProcessSignalsTest, EveryEndRunsTheEndActionsOnceInTheirOrder) {
          Spin();
        },
        false, 128 + SIGTERM},
-      {"abort", [] { std::abort(); }, true, SIGABRT},
-      {"Terminate", [] { Terminate(7); }, false, 7},
+      {"abort", Mode::kProgram, [] { std::abort(); }, true, SIGABRT},
+      {"Terminate", Mode::kProgram, [] { Terminate(7); }, false, 7},
+      {"a tool's SIGINT", Mode::kTool,
+       [] {
+         raise(SIGINT);
+         Spin();
+       },
+       false, 128 + SIGINT},
+      // A tool ends even in a wait: it has no main flow that would.
+      {"a tool's SIGTERM in a wait", Mode::kTool,
+       [] {
+         process_signals::SetWaiting(true);
+         raise(SIGTERM);
+         Spin();
+       },
+       false, 128 + SIGTERM},
+      {"a tool's SIGHUP", Mode::kTool,
+       [] {
+         raise(SIGHUP);
+         Spin();
+       },
+       false, 128 + SIGHUP},
+      {"a tool's write to a pipe with no reader", Mode::kTool,
+       [] {
+         int p[2];
+         if (pipe(p) != 0) _exit(93);
+         close(p[0]);
+         const ssize_t ignored = write(p[1], "x", 1);
+         (void)ignored;
+         _exit(94);
+       },
+       false, 128 + SIGPIPE},
+      {"a tool's abort", Mode::kTool, [] { std::abort(); }, true, SIGABRT},
   };
   for (const End& end : ends) {
     int p[2];
@@ -222,7 +271,7 @@ TEST_F(ProcessSignalsTest, EveryEndRunsTheEndActionsOnceInTheirOrder) {
       // The abort's report would go to the test's output.
       SetHandler(SIGABRT, SIG_DFL);
       std::string error;
-      if (!process_signals::Install(error)) _exit(90);
+      if (!process_signals::Install(error, end.mode)) _exit(90);
       if (!process_signals::AddEndAction(FirstAction) ||
           !process_signals::AddEndAction(SecondAction) ||
           !process_signals::AddEndAction(FirstAction)) {

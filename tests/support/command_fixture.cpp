@@ -15,6 +15,8 @@ std::vector<std::string> EntryLines(const SpellEntry& entry) {
   std::string header = entry.name + " (";
   bool first = true;
   for (int bit : entry.schools) {
+    // Bits past the schools (a record may set them) have no name to write.
+    if (bit >= kSchoolCount) continue;
     if (!first) header += " / ";
     header += kSchoolName[static_cast<std::size_t>(bit)];
     first = false;

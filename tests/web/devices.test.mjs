@@ -73,26 +73,46 @@ test('on a touch screen a tap is a click, and the on-screen Esc is Esc', async (
   assert.deepEqual(problems, []);
 });
 
-test('a tone plays through Web Audio once a key was pressed', async () => {
+test('the tones play through Web Audio once a key was pressed, as the program asks them', async () => {
   const context = await all.browser.newContext();
+  // Each oscillator's frequency, wave, and its start and stop in
+  // milliseconds of the audio clock.
   await context.addInitScript(() => {
     window.tonesStarted = [];
     const start = OscillatorNode.prototype.start;
-    OscillatorNode.prototype.start = function (...args) {
-      window.tonesStarted.push({hz: this.frequency.value, type: this.type});
-      return start.apply(this, args);
+    OscillatorNode.prototype.start = function (when) {
+      this.tone = {hz: this.frequency.value, type: this.type, from: Math.round(when * 1000)};
+      window.tonesStarted.push(this.tone);
+      return start.call(this, when);
+    };
+    const stop = OscillatorNode.prototype.stop;
+    OscillatorNode.prototype.stop = function (when) {
+      this.tone.ms = Math.round(when * 1000) - this.tone.from;
+      return stop.call(this, when);
     };
   });
   const {page, problems} = await openPage(all, {}, context);
+  const tones = () => page.evaluate(() => window.tonesStarted.map(({hz, type, ms}) => ({hz, type, ms})));
   await atMainMenu(page, all.url);
   await press(page, 'Escape');  // the first key lets the page make sound
   await waitForScreen(page, kMainMenu);
-  // Ctrl-C rings the Beep and the program goes on.
+  // Ctrl-C rings the Beep, its three tones one after another, and the
+  // program goes on.
   await press(page, 'Control+c');
   await page.waitForFunction(() => window.tonesStarted.length >= 3);
-  assert.deepEqual(await page.evaluate(() => window.tonesStarted),
-    [{hz: 1000, type: 'square'}, {hz: 2500, type: 'square'}, {hz: 1000, type: 'square'}]);
+  assert.deepEqual(await tones(), [{hz: 1000, type: 'square', ms: 25},
+    {hz: 2500, type: 'square', ms: 15}, {hz: 1000, type: 'square', ms: 25}]);
+  const started = await page.evaluate(() => window.tonesStarted.map((t) => t.from));
+  assert.deepEqual([started[1] - started[0], started[2] - started[1]], [25, 15]);
   await waitForScreen(page, kMainMenu);
+  // Backspace at the start of a field: the line editor's ErrorBeep.
+  await typeKeys(page, 'F');
+  await waitForScreen(page, 'Load index    Save index');
+  await typeKeys(page, 'L');
+  await waitForScreen(page, 'LOAD: IDX file name');
+  await press(page, 'Backspace');
+  await page.waitForFunction(() => window.tonesStarted.length >= 4);
+  assert.deepEqual((await tones())[3], {hz: 300, type: 'square', ms: 30});
   await context.close();
   assert.deepEqual(problems, []);
 });
@@ -148,6 +168,68 @@ test('Bye ends the program; the page offers to start it again', async () => {
   await waitForScreen(page, kMainMenu);
   assert.deepEqual(problems, []);
 });
+
+// Every entry of the browser's storage: its name, time and size.
+function storedEntries(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/grimwell');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const entries = [];
+      const cursor = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) {
+          db.close();
+          resolve(entries);
+          return;
+        }
+        entries.push([c.key, c.value.timestamp.getTime(), c.value.contents ? c.value.contents.length : -1]);
+        c.continue();
+      };
+    };
+  }));
+}
+
+test('a fault the run cannot go past ends it with its words and the offer; the storage is untouched',
+  async () => {
+    const context = await all.browser.newContext();
+    // The canvas refusing a frame, as a browser whose canvas is gone does.
+    await context.addInitScript(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (window.canvasGone) throw new DOMException('The canvas is gone.', 'InvalidStateError');
+        return put.apply(this, args);
+      };
+    });
+    const {page, problems} = await openPage(all, {}, context);
+    await atMainMenu(page, all.url);
+    await loadIndex(page, 64);
+    await press(page, 'Enter');  // a spell tagged: a change not saved
+    await waitForScreen(page, '»MAGE LIGHT');
+    const stored = await storedEntries(page);
+    assert.ok(stored.some(([key]) => /\/SPELLS\.IDX$/.test(key)));
+    await page.evaluate(() => {
+      window.canvasGone = true;
+    });
+    await page.keyboard.press('F');
+    await page.locator('#ended').waitFor({state: 'visible'});
+    assert.equal(await page.locator('#ended-text').textContent(),
+      'grimwell has ended with a run-time error.');
+    assert.equal(await page.locator('#ended-error').textContent(),
+      'InvalidStateError: The canvas is gone.');
+    // No key reaches a run that has ended.
+    await page.keyboard.press('L');
+    assert.deepEqual(await storedEntries(page), stored);
+    await page.evaluate(() => {
+      window.canvasGone = false;
+    });
+    await Promise.all([page.waitForEvent('load'), page.locator('#restart').click()]);
+    await waitForScreen(page, kMainMenu);
+    await context.close();
+    assert.deepEqual(problems, []);
+  });
 
 test('a second tab waits while the first runs, and takes over when it closes', async () => {
   const context = await all.browser.newContext();

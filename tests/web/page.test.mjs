@@ -2,7 +2,7 @@
 // greps and writes as the native program does on the same catalogue.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {mkdtempSync, readFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {startAll, openPage, atMainMenu, loadIndex, screen, waitForScreen, waitGone, writeNames, press, typeKeys,
@@ -79,5 +79,58 @@ test('a grep tags the spells the native program tags, and Write gives its bytes'
     const got = readFileSync(await download(page, file, all.scratch));
     assert.ok(got.equals(readFileSync(join(expected, file))), `${file} as the native program's`);
   }
+  assert.deepEqual(problems, []);
+});
+
+// A catalogue whose grep runs for a while: the demo's files, with one long
+// spell added at the end of LEV_0.TXT and an index of n records that all
+// name it.
+function longGrepCatalogue(dir, n) {
+  const demo = join(kSourceDir, 'data/demo');
+  mkdirSync(dir);
+  for (const name of readdirSync(demo).filter((f) => /\.(TXT|INI|fnt)$/.test(f))) {
+    writeFileSync(join(dir, name), readFileSync(join(demo, name)));
+  }
+  const lev0 = readFileSync(join(demo, 'LEV_0.TXT'));
+  const body = Array(300).fill('The long lament of the tower goes on, stone by stone, year by year.');
+  const entry = ['MAGE LIGHT (EVOCATION)', 'Range: Touch', 'Duration: 1 hour per level',
+    'Area of Effect: 20-foot radius', 'Components: V, S', 'Casting Time: 1', 'Saving Throw: None',
+    '', ...body, '', '', ''].join('\r\n');
+  writeFileSync(join(dir, 'LEV_0.TXT'), Buffer.concat([lev0, Buffer.from(entry, 'latin1')]));
+  const record = Buffer.from(readFileSync(join(demo, 'SPELLS.IDX')).subarray(0, 72));
+  record.writeUInt32LE(lev0.length, 68);  // the text's position in its file
+  writeFileSync(join(dir, 'SPELLS.IDX'), Buffer.concat(Array(n).fill(record)));
+  return readdirSync(dir).map((f) => join(dir, f));
+}
+
+test('Esc during a long grep stops it with the spells tagged so far', async () => {
+  const n = 40000;
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await page.locator('#new-name').fill('long');
+  await Promise.all([page.waitForEvent('load'),
+    page.setInputFiles('#open-files', longGrepCatalogue(join(all.scratch, 'long'), n))]);
+  await waitForScreen(page, kMainMenu);
+  await loadIndex(page, n);
+  await typeKeys(page, 'T');
+  await waitForScreen(page, 'Grep');
+  await typeKeys(page, 'G');
+  await waitForScreen(page, 'Type the keywords separated by commas');
+  // "~" could stand in the markup, so every spell is formatted and read.
+  await typeKeys(page, 'lament,qq~');
+  await press(page, 'Enter');
+  const tagged = () => page.evaluate(() =>
+    Number(document.getElementById('tagged').textContent.replace(/\D/g, '')));
+  // Under way: some spells tagged, the program not waiting for a key.
+  await page.waitForFunction(() => /[1-9]/.test(document.getElementById('tagged').textContent) &&
+    document.getElementById('screen-text').dataset.waiting !== 'yes', null, {polling: 10});
+  await page.keyboard.press('Escape');
+  await waitForScreen(page, 'Search canceled.');
+  const stopped = await tagged();
+  assert.ok(stopped > 0 && stopped < n, `the grep stopped part way (${stopped} of ${n} tagged)`);
+  await press(page, 'Enter');
+  await waitGone(page, 'Search canceled.');
+  await waitForScreen(page, kMainMenu);
+  assert.equal(await tagged(), stopped);
   assert.deepEqual(problems, []);
 });

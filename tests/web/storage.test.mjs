@@ -3,10 +3,11 @@
 // storage that refuses a write fails it as a full disk, losing nothing.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
 import {join} from 'node:path';
-import {startAll, openPage, atMainMenu, loadIndex, waitForScreen, waitGone, press, typeKeys,
-  tagAll, writeNames, answerDone, download, kMainMenu, kSourceDir} from './harness.mjs';
+import {startAll, openPage, atMainMenu, loadIndex, screen, waitForScreen, waitGone, press, typeKeys,
+  tagAll, writeNames, answerDone, download, kMainMenu, kNative, kSourceDir} from './harness.mjs';
 
 let all;
 before(async () => {
@@ -82,6 +83,46 @@ test('an index of the wrong size gets the program\'s message', async () => {
   await typeKeys(page, 'bad');
   await press(page, 'Enter');
   await waitForScreen(page, 'Disk or memory error. Data lost');
+  assert.deepEqual(problems, []);
+});
+
+// A text file of the catalogue that is not text: LEV_0.TXT (the level 0
+// spells' descriptions) as 2,000 bytes of noise, every byte value among
+// them, the DOS end-of-file mark too.
+function noiseCatalogue(dir) {
+  mkdirSync(dir);
+  for (const name of readdirSync(kDemo).filter((n) => /\.(IDX|TXT|INI|fnt)$/.test(n))) {
+    writeFileSync(join(dir, name), readFileSync(join(kDemo, name)));
+  }
+  const noise = Buffer.alloc(2000);
+  for (let i = 0, x = 7; i < noise.length; ++i) {
+    x = (Math.imul(x, 1103515245) + 12345) >>> 0;
+    noise[i] = (x >>> 16) & 0xFF;
+  }
+  writeFileSync(join(dir, 'LEV_0.TXT'), noise);
+  return dir;
+}
+
+test('a text file of noise opened into a catalogue reads as in the terminal', async () => {
+  const dir = noiseCatalogue(join(all.scratch, 'noise'));
+  const spells = ['MAGE LIGHT', 'Tidy Up', 'Chill Cup'];
+  const native = mkdtempSync(join(all.scratch, 'native-read-'));
+  execFileSync('bash', [join(kSourceDir, 'tests/web/native_read.sh'), kNative, kSourceDir, dir,
+    native, '64', ...spells], {stdio: ['ignore', 'inherit', 'inherit'], timeout: 120000});
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await page.locator('#new-name').fill('noise');
+  await Promise.all([page.waitForEvent('load'),
+    page.setInputFiles('#open-files', readdirSync(dir).map((n) => join(dir, n)))]);
+  await waitForScreen(page, kMainMenu);
+  await loadIndex(page, 64);
+  for (const [k, name] of spells.entries()) {
+    await typeKeys(page, k === 0 ? 'R' : 'N');
+    await waitForScreen(page, `** ${name} **`);
+    await waitForScreen(page, 'Next spell          Next tagged spell          Back');
+    const expected = readFileSync(join(native, `READ_${k + 1}.TXT`), 'utf8').replace(/\n+$/, '');
+    assert.equal(await screen(page), expected, `the screen of ${name}`);
+  }
   assert.deepEqual(problems, []);
 });
 

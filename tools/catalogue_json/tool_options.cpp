@@ -1,10 +1,12 @@
 #include "catalogue_json/tool_options.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "base/about.h"
 #include "platform/gnu_command_line.h"
+#include "platform/process_signals.h"
 
 namespace grimwell::catalogue_json {
 
@@ -38,6 +40,15 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
       break;
   }
   return line;
+}
+
+bool EndOnSignals(const ToolInfo& info) {
+  std::string error;
+  if (platform::process_signals::Install(error, platform::process_signals::Mode::kTool)) {
+    return true;
+  }
+  std::fprintf(stderr, "%s: %s\n", info.program, error.c_str());
+  return false;
 }
 
 int UsageError(const ToolInfo& info, const std::string& why) {

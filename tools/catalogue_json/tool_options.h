@@ -1,6 +1,7 @@
-// The command line of the tools, read by the programs' GNU reader
-// (platform/gnu_command_line.h) and answered in the tools' words: the help,
-// the version, or "PROGRAM: WHY" and the usage for bad usage.
+// The start of the tools: the command line, read by the programs' GNU
+// reader (platform/gnu_command_line.h) and answered in the tools' words (the
+// help, the version, or "PROGRAM: WHY" and the usage for bad usage), and the
+// signals that end a tool.
 #pragma once
 
 #include <optional>
@@ -47,6 +48,13 @@ struct ToolCommandLine {
 // The environment has no say: options and operands may come in any order.
 ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
                                     std::span<const ToolOption> options);
+
+// Sets the tool's signals up (process_signals.h, in the tools' mode): an
+// interrupt, SIGTERM, SIGHUP or the end of the pipe it writes to ends it at
+// once with 128 + the signal, the temporary files it has beside their
+// targets removed. False, with "PROGRAM: WHY" on standard error, when the
+// handlers cannot be installed.
+bool EndOnSignals(const ToolInfo& info);
 
 // "PROGRAM: WHY", a blank line and the usage on standard error; returns 2,
 // the exit status of bad usage.

@@ -694,15 +694,49 @@ const GrimwellPage = (() => {
   // ---- the end ----
 
   let errorText = '';
-  function onExit(code) {
+  function onExit(code, text = `grimwell has ended (exit code ${code}).`) {
+    if (ended) return;
     ended = true;
     $('ended').hidden = false;
-    $('ended-text').textContent = code === 0 ? 'grimwell has ended.'
-      : `grimwell has ended (exit code ${code}).`;
+    $('ended-text').textContent = code === 0 ? 'grimwell has ended.' : text;
     $('ended-error').textContent = errorText.trim();
     $('screen-text').dataset.ended = String(code);
     updatePanel();
     if (releaseTab) releaseTab();
+  }
+
+  // A fault the program cannot go on past: a trap of its code, or an error
+  // of what it called in the page (the canvas, the audio, the storage). The
+  // run ends there, with the error's own words; nothing is written.
+  const faults = new WeakSet();
+  function fault(err) {
+    if (err && typeof err === 'object') faults.add(err);
+    if (ended) return;
+    errorText += `${err && err.name ? err.name + ': ' : ''}${err && err.message ? err.message : err}\n`;
+    onExit(1, 'grimwell has ended with a run-time error.');
+  }
+  const isFault = (err) => err instanceof WebAssembly.RuntimeError ||
+    (err && typeof err === 'object' && faults.has(err));
+  // What the program calls, each error of it a fault, given on to the
+  // program's stack (which ends there).
+  function guarded(calls) {
+    const out = {};
+    for (const [name, call] of Object.entries(calls)) {
+      out[name] = (...args) => {
+        try {
+          const answer = call(...args);
+          if (!answer || typeof answer.then !== 'function') return answer;
+          return answer.catch((err) => {
+            fault(err);
+            throw err;
+          });
+        } catch (err) {
+          fault(err);
+          throw err;
+        }
+      };
+    }
+    return out;
   }
 
   // ---- start ----
@@ -742,13 +776,18 @@ const GrimwellPage = (() => {
     // The program's end unwinds its stack with an ExitStatus, which comes up
     // through the page's callbacks once the program ends: it is the end
     // (onExit has it), no error.
+    // A fault comes up the same way, told on the page.
     const isEnd = (what) => what && what.name === 'ExitStatus';
-    window.addEventListener('unhandledrejection', (e) => {
-      if (isEnd(e.reason)) e.preventDefault();
-    });
-    window.addEventListener('error', (e) => {
-      if (isEnd(e.error)) e.preventDefault();
-    });
+    const onUncaught = (e, what) => {
+      if (isEnd(what)) {
+        e.preventDefault();
+      } else if (isFault(what)) {
+        fault(what);
+        e.preventDefault();
+      }
+    };
+    window.addEventListener('unhandledrejection', (e) => onUncaught(e, e.reason));
+    window.addEventListener('error', (e) => onUncaught(e, e.error));
     $('switch').addEventListener('click', () => switchTo($('catalogues').value));
     $('delete').addEventListener('click', () => deleteCatalogue($('catalogues').value));
     $('open-files').addEventListener('change', (e) => openOwnFiles(Array.from(e.target.files), false));
@@ -787,9 +826,9 @@ const GrimwellPage = (() => {
   async function start() {
     setUp();
     await oneTab();
-    const page = {present, takeInput, waitInput, yieldTurn, persist, sound, status, takeToolRequest,
-      toolDone, setCodePage, storeWrite: (fd) => storage.storeWrite(fd),
-      syncStorage: () => syncStorage(false)};
+    const page = guarded({present, takeInput, waitInput, yieldTurn, persist, sound, status,
+      takeToolRequest, toolDone, setCodePage, storeWrite: (fd) => storage.storeWrite(fd),
+      syncStorage: () => syncStorage(false)});
     module = await createGrimwell({
       grimwellPage: page,
       noInitialRun: true,
@@ -798,10 +837,7 @@ const GrimwellPage = (() => {
         errorText += text + '\n';
       },
       onExit,
-      onAbort: (what) => {
-        errorText += String(what) + '\n';
-        onExit(1);
-      },
+      onAbort: fault,
     });
     const fs = module.FS;
     storage = GrimwellStorage.mount(module, kRoot);
