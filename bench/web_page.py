@@ -29,6 +29,7 @@ def web_page(build, corpus, rounds, out, rows, failures, binary):
         failures.append("the page: build-web/ is not built (make web)")
         return
     catalogue = corpus / "10k"
+    subprocess.run(["bash", str(ROOT / "tests/web/modules.sh")], check=True, capture_output=True)
     native_cpu = []
     for _ in range(rounds):
         with real_binary.Session(binary, catalogue) as s:

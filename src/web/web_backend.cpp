@@ -16,6 +16,14 @@ constexpr double kRetracePeriodMs = 1000.0 / 70;
 // A poll for a key (a long command asking whether Esc came) gives the
 // browser its turn at most this often.
 constexpr double kPollYieldMs = 40;
+// The clock is a call out to JavaScript, dearer than the work between two
+// polls of a grep (the test of one spell). Polls read it every
+// clock_stride_-th time: the stride doubles (up to kMaxClockStride) while
+// that many polls come within kQuickPollsMs, and is one again as soon as
+// they do not, so a turn comes late by at most a few polls' time. After the
+// browser's turn the clock is read at each poll again.
+constexpr double kQuickPollsMs = 1;
+constexpr int kMaxClockStride = 64;
 
 // What the page queues, as TakeInput hands it over.
 enum PageInputKind : int {
@@ -180,13 +188,24 @@ void WebBackend::RunPageTools() {
   }
 }
 
+void WebBackend::TurnTaken() {
+  last_yield_ms_ = last_clock_ms_ = NowMs();
+  clock_stride_ = 1;
+  polls_unclocked_ = 0;
+}
+
 void WebBackend::PollTurn(const Display& display) {
+  if (++polls_unclocked_ < clock_stride_) return;
+  polls_unclocked_ = 0;
   const double now = NowMs();
+  clock_stride_ =
+      now - last_clock_ms_ < kQuickPollsMs ? std::min(clock_stride_ * 2, kMaxClockStride) : 1;
+  last_clock_ms_ = now;
   if (now - last_yield_ms_ < kPollYieldMs) return;
   Show(display);
   SendStatus();
   PageYield();
-  last_yield_ms_ = NowMs();
+  TurnTaken();
   TakePageInput();
 }
 
@@ -197,7 +216,7 @@ void WebBackend::WaitInput(const Display& display) {
   const double now = NowMs();
   const double next_blink = (std::floor(now / kCursorBlinkHalfMs) + 1) * kCursorBlinkHalfMs;
   PageWaitInput(next_blink - now);
-  last_yield_ms_ = NowMs();
+  TurnTaken();
   RunPageTools();
 }
 
@@ -268,7 +287,7 @@ void WebBackend::Delay(const Display& display, int ms) {
     if (now >= end) break;
     PageSleep(std::min(end - now, 20.0));
   }
-  last_yield_ms_ = NowMs();
+  TurnTaken();
 }
 
 void WebBackend::WaitRetrace(const Display& display) {
@@ -279,7 +298,7 @@ void WebBackend::WaitRetrace(const Display& display) {
   const double target =
       epoch_ms_ + (std::floor((now - epoch_ms_) / kRetracePeriodMs) + 1) * kRetracePeriodMs;
   PageSleep(target - now);
-  last_yield_ms_ = NowMs();
+  TurnTaken();
 }
 
 void WebBackend::Restore() {

@@ -74,6 +74,8 @@ class WebBackend final : public Backend {
   // is taken. Between turns nothing can have come (the page runs only in
   // them) and nothing shown could be painted, so a poll costs nothing.
   void PollTurn(const Display& display);
+  // The browser had its turn just now.
+  void TurnTaken();
   // Waits until input comes or the cursor's next blink, whichever is first.
   void WaitInput(const Display& display);
   void SendStatus();
@@ -91,6 +93,9 @@ class WebBackend final : public Backend {
   bool shown_phase_ = false;
   bool have_shown_ = false;
   double last_yield_ms_ = 0;
+  double last_clock_ms_ = 0;
+  int clock_stride_ = 1;
+  int polls_unclocked_ = 0;
   double epoch_ms_ = -1;
   StatusSource status_source_;
   ToolRunner tool_runner_;

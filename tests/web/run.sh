@@ -12,9 +12,6 @@ if [ ! -f "$GRIMWELL_WEB_SITE/grimwell.wasm" ]; then
   exit 77
 fi
 command -v chromium >/dev/null || { echo "chromium is not installed (tools/install-deps web)" >&2; exit 77; }
-if ! cmp -s "$web/package-lock.json" "$web/node_modules/.grimwell-lock"; then
-  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
-  cp "$web/package-lock.json" "$web/node_modules/.grimwell-lock"
-fi
+bash "$web/modules.sh"
 cd "$web"
 exec node --test --test-concurrency=1 --test-reporter=tap ./*.test.mjs
