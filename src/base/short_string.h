@@ -13,7 +13,8 @@
 
 namespace grimwell {
 
-// Byte-wise comparison as unsigned values; a prefix sorts before the longer text.
+// Compares a and b byte by byte as unsigned values; returns -1, 0 or 1 as a
+// sorts before, with or after b. A prefix sorts before the longer text.
 inline int CompareShortBytes(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -55,10 +56,11 @@ class BasicShortString {
   std::string str() const { return std::string(buf_, len_); }
   operator std::string_view() const { return view(); }  // NOLINT
 
-  // 0-based access, as in C++.
+  // Returns the character at 0-based index i (or a reference to it),
+  // unchecked.
   char operator[](std::size_t i) const { return buf_[i]; }
   char& operator[](std::size_t i) { return buf_[i]; }
-  // 1-based access, as the Pascal rules count; 0 outside the text.
+  // Returns the character at 1-based position pos; 0 outside the text.
   std::uint8_t At(std::size_t pos) const {
     return (pos >= 1 && pos <= len_) ? static_cast<std::uint8_t>(buf_[pos - 1]) : 0;
   }
@@ -78,13 +80,15 @@ class BasicShortString {
   BasicShortString& operator+=(std::string_view s) { return Append(s); }
   BasicShortString& operator+=(char c) { return Append(c); }
 
-  // Pascal Copy(s, pos, count): 1-based, cut at the end, empty past it.
+  // Returns count characters from 1-based position pos on (a pos below 1
+  // counts as 1), cut at the end of the text; empty past it.
   BasicShortString Copy(std::size_t pos, std::size_t count) const {
     if (pos < 1) pos = 1;
     if (pos > len_) return BasicShortString();
     return BasicShortString(view().substr(pos - 1, count));
   }
-  // Pascal Delete(s, pos, count).
+  // Deletes count characters from 1-based position pos on, cut at the end
+  // of the text; nothing for a pos outside the text.
   void Delete(std::size_t pos, std::size_t count) {
     if (pos < 1 || pos > len_ || count == 0) return;
     const std::size_t start = pos - 1;
@@ -92,7 +96,8 @@ class BasicShortString {
     std::memmove(buf_ + start, buf_ + start + n, len_ - start - n);
     len_ = static_cast<std::uint8_t>(len_ - n);
   }
-  // Pascal Insert(src, s, pos): the result is cut at the maximum.
+  // Inserts src before 1-based position pos (held within 1 and the length
+  // + 1); the result is cut at the maximum.
   void Insert(std::string_view src, std::size_t pos) {
     if (pos < 1) pos = 1;
     if (pos > static_cast<std::size_t>(len_) + 1) pos = static_cast<std::size_t>(len_) + 1;

@@ -24,10 +24,10 @@ constexpr std::array<char, 256> kUpCase = MakeUpCaseTable();
 
 }  // namespace
 
-// Sixteen bytes at a time where the processor compares that many at once (a
-// byte between "a" and "z", compared as signed bytes so none from 80h up,
-// loses 20h), then eight at a time (in each byte below 80h that lies between
-// "a" and "z", bit 5 is cleared), then one by one.
+// Upper-cases sixteen bytes at a time where the processor compares that
+// many at once (a byte between "a" and "z", compared as signed bytes so
+// none from 80h up, loses 20h), then eight at a time (in each byte below
+// 80h that lies between "a" and "z", bit 5 is cleared), then one by one.
 void UpCaseBytes(const std::uint8_t* in, std::size_t n, char* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -72,8 +72,8 @@ void UpCaseInPlace(char* text, std::size_t n) {
 #endif
 }
 
-// The places where the key's first and last bytes both stand are found
-// sixteen at a time; the rest of the key is compared only there.
+// Finds the places where the key's first and last bytes both stand sixteen
+// at a time, and compares the rest of the key only there.
 std::size_t FindText(const char* text, std::size_t n, std::string_view key) {
   const std::size_t m = key.size();
   if (m == 0) return 0;

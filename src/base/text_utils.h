@@ -18,11 +18,12 @@ ShortString IntToStr(std::int16_t n);
 // parses. The value is the low 16 bits of the 32-bit number read.
 std::int16_t StrToIntTrim(const ShortString& s, std::int16_t first, std::int16_t last);
 
-// Finds the position of the first ch in s at or after start; the length of s plus 1
-// when there is none.
+// Returns the position of the first ch in s at or after start; the length
+// of s plus 1 when there is none.
 std::int16_t CharPos(char ch, const ShortString& s, std::int16_t start);
 
-// The letters a to z become A to Z; every other character stays.
+// Returns c upper-cased: the letters a to z become A to Z; every other
+// character stays.
 constexpr std::uint8_t UpCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }

@@ -6,9 +6,9 @@
 namespace grimwell {
 namespace {
 
-// The range of a sequence's second byte after its lead: narrower where the
-// lead alone would allow overlong forms, surrogates or code points past
-// U+10FFFF.
+// Returns the range of a sequence's second byte after its lead: narrower
+// where the lead alone would allow overlong forms, surrogates or code
+// points past U+10FFFF.
 std::pair<std::uint8_t, std::uint8_t> SecondByteRange(std::uint8_t lead) {
   switch (lead) {
     case 0xE0:

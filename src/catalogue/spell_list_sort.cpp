@@ -47,7 +47,8 @@ bool SameKeyBytes(const SortEntry& a, const SortEntry& b) {
   return a.first == b.first && a.more == b.more;
 }
 
-// Before in the new order by the first bytes, then by place.
+// Reports whether a comes before b in the new order by the first bytes,
+// then by place.
 template <bool Ascending>
 bool BeforeByKeyBytes(const SortEntry& a, const SortEntry& b) {
   if (a.first != b.first) return Ascending ? a.first < b.first : a.first > b.first;
@@ -80,7 +81,8 @@ class WholeKeys {
   WholeKeys& operator=(const WholeKeys&) = delete;
   ~WholeKeys() { platform::TheMemory().Give(taken_); }
 
-  // Room for count keys, or null when the budget or the allocator has none.
+  // Returns room for count keys, or null when the budget or the allocator
+  // has none.
   WholeKey* For(std::size_t count) {
     if (count <= room_) return keys_.get();
     auto& memory = platform::TheMemory();
@@ -106,7 +108,7 @@ class WholeKeys {
   std::int64_t taken_ = 0;
 };
 
-// A run sorted by copies of its whole keys: each record is read once, the
+// Sorts a run by copies of its whole keys: each record is read once, the
 // ones further on asked for ahead.
 void SortRunByCopies(SortEntry* run, std::size_t count, const Places& records, WholeKey* keys,
                      std::uint16_t key, bool ascending) {
@@ -123,7 +125,7 @@ void SortRunByCopies(SortEntry* run, std::size_t count, const Places& records, W
   for (std::size_t i = 0; i < count; ++i) run[i] = keys[i].entry;
 }
 
-// A run sorted by the records themselves.
+// Sorts a run by the records themselves.
 void SortRunByRecords(SortEntry* run, std::size_t count, const Places& records, std::uint16_t key,
                       bool ascending) {
   std::stable_sort(run, run + count,
@@ -133,9 +135,9 @@ void SortRunByRecords(SortEntry* run, std::size_t count, const Places& records, 
                    });
 }
 
-// The runs of equal first bytes, each already in place order, sorted
-// stably by the whole key: by copies of their keys, or by their records
-// where the copies do not fit the memory budget.
+// Sorts the runs of equal first bytes, each already in place order, stably
+// by the whole key: by copies of their keys, or by their records where the
+// copies do not fit the memory budget.
 void SortRuns(SortEntry* entries, std::size_t n, const Places& records, std::uint16_t key,
               bool ascending) {
   WholeKeys room;

@@ -33,10 +33,10 @@ class IniFile {
   // holds no "=". Letters keep their case; further "=" belong to the value.
   static ShortString ValueOf(const ShortString& line);
 
-  // False when the file could not be opened or memory was short before
-  // reading started (the object then holds no lines and answers every
-  // lookup with the empty string), and also when reading stopped early (the
-  // lines read so far are kept).
+  // Reports whether the file was read whole: false when the file could not
+  // be opened or memory was short before reading started (the object then
+  // holds no lines and answers every lookup with the empty string), and
+  // also when reading stopped early (the lines read so far are kept).
   [[nodiscard]] bool Ok() const { return ok_; }
   // Tells whether the last lookup was ended by a status of the lines list.
   bool LookupFailed() const { return lookup_failed_; }

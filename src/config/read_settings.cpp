@@ -15,18 +15,18 @@ namespace {
 constexpr std::int16_t kMinMagicRate = 100;
 constexpr std::int16_t kMaxMagicRate = 1000;
 
-// A directory setting: cut to 80 characters and, unless empty, ending in a
-// backslash (added only when it fits).
+// Returns a directory setting cut to 80 characters and, unless empty,
+// ending in a backslash (added only when it fits).
 BasicShortString<80> DirectoryValue(const ShortString& value) {
   BasicShortString<80> dir = value;
   if (!dir.empty() && dir[dir.size() - 1] != '\\') dir += '\\';
   return dir;
 }
 
-// A decimal rate beyond the 16 bits it is read into: blanks, a sign, then
-// digits worth more than 32767. Its low 16 bits would say anything, so it is
-// taken as the highest rate (or the lowest, when negative); nothing for a
-// rate that fits.
+// Reads a decimal rate beyond the 16 bits it is read into: blanks, a sign,
+// then digits worth more than 32767. Its low 16 bits would say anything, so
+// it is taken as the highest rate (or the lowest, when negative); returns
+// nothing for a rate that fits.
 std::optional<std::int16_t> RateBeyond16Bits(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;

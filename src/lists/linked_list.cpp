@@ -327,7 +327,7 @@ bool LinkedList::Precedes(const ListNode* a, const ListNode* b, std::uint16_t ke
   return ascending ? c == -1 : c == 1;
 }
 
-// The sort is a stable merge: a node of the right run is taken before one of
+// Sorts by a stable merge: a node of the right run is taken before one of
 // the left run only when it strictly precedes it, so equal and incomparable
 // elements never pass each other. For a comparison that orders consistently
 // (every comparison of the system does, and a key it does not define makes

@@ -37,9 +37,9 @@ struct ListNode {
   std::uint8_t key = 0;
 };
 
-// Bytes of the memory budget one node of an element of the given size takes
-// (and gives back when it is freed): the element plus a margin of 16,
-// wherever the element's bytes lie.
+// Returns the bytes of the memory budget one node of an element of the
+// given size takes (and gives back when it is freed): the element plus a
+// margin of 16, wherever the element's bytes lie.
 inline constexpr std::int64_t NodeBudget(std::uint16_t element_size) {
   return std::int64_t{element_size} + 16;
 }

@@ -34,23 +34,23 @@ class Backend {
   // Waits for a key or a mouse event, whichever comes first; presents first.
   // A backend without a mouse gives keys only.
   virtual Input ReadInput(const Display& display) { return Input::Key(ReadKey(display)); }
-  // Mouse reporting on or off; it is off until switched on. A backend
-  // without a mouse does nothing.
+  // Switches mouse reporting on or off; it is off until switched on. A
+  // backend without a mouse does nothing.
   virtual void SetMouseReporting(bool on) { static_cast<void>(on); }
   // Sounds a sequence of tones (Beep, ErrorBeep).
   virtual void Sound(std::span<const Tone> tones) = 0;
-  // A timed wait that still presents the screen.
+  // Waits ms milliseconds, still presenting the screen.
   virtual void Delay(const Display& display, int ms) = 0;
   // Returns at the next vertical retrace.
   virtual void WaitRetrace(const Display& display) = 0;
-  // True where the palette (DAC registers) is honoured.
+  // Reports whether the palette (DAC registers) is honoured.
   virtual bool IsVga() const = 0;
-  // True where the 320x200 palette mode can be shown.
+  // Reports whether the 320x200 palette mode can be shown.
   virtual bool HasGraphicsMode() const = 0;
-  // The orderly end, once the display is back in plain text mode: what was
-  // on the device before the program comes back, as the mode set at the end
-  // of a run brought back the console, and the closing sound that follows
-  // sounds there. The terminal is given back; a window shows the cleared
+  // Ends the run in order, once the display is back in plain text mode:
+  // brings back what was on the device before the program, as the mode set
+  // at the end of a run brought back the console, and the closing sound
+  // that follows sounds there. The terminal is given back; a window shows the cleared
   // screen and stays until Restore, which lets the last tones play.
   virtual void EndRun(const Display& display) { Present(display); }
   // Leaves the device as it was found (terminal modes, colours, cursor).

@@ -18,15 +18,15 @@ int WhereY();
 // of its row, or off the screen altogether) is not written, but the cursor
 // still advances; nothing wraps or scrolls.
 void WriteChar(std::uint8_t ch);
-// The same for every byte of a text.
+// Does the same for every byte of a text.
 void WriteChars(const char* text, std::size_t count);
 
-// The current text attribute.
+// TextAttr and SetTextAttr get and set the current text attribute.
 std::uint8_t TextAttr();
 void SetTextAttr(std::uint8_t attr);
 
-// The hardware cursor's start and end scan lines (0..15 on a 16-line cell).
-// The cursor's visibility is left as it is.
+// Sets the hardware cursor's start and end scan lines (0..15 on a 16-line
+// cell). The cursor's visibility is left as it is.
 void SetCursorShape(std::uint8_t start, std::uint8_t end);
 
 }  // namespace grimwell::platform

@@ -36,10 +36,10 @@ class Display {
 
   Display();
 
-  // The cell buffer, row after row, each row left to right.
+  // Returns the cell buffer, row after row, each row left to right.
   std::array<Cell, kCells>& Cells() { return cells_; }
   const std::array<Cell, kCells>& Cells() const { return cells_; }
-  // 1-based column and row.
+  // Returns the cell at a 1-based column and row, unchecked.
   Cell& At(int col, int row) { return cells_[(row - 1) * kCols + (col - 1)]; }
   const Cell& At(int col, int row) const { return cells_[(row - 1) * kCols + (col - 1)]; }
   int Cols() const { return kCols; }
@@ -76,11 +76,12 @@ class Display {
     cursor_row_ = row;
   }
 
-  // The console runtime's current text attribute.
+  // TextAttr and SetTextAttr get and set the console runtime's current text
+  // attribute.
   std::uint8_t TextAttr() const { return text_attr_; }
   void SetTextAttr(std::uint8_t a) { text_attr_ = a; }
 
-  // Mode 13h: one byte per pixel, row after row.
+  // Returns the pixels of mode 13h: one byte per pixel, row after row.
   std::array<std::uint8_t, kGfxWidth * kGfxHeight>& Pixels() { return pixels_; }
   const std::array<std::uint8_t, kGfxWidth * kGfxHeight>& Pixels() const { return pixels_; }
   std::uint8_t& Pixel(int x, int y) { return pixels_[y * kGfxWidth + x]; }

@@ -10,7 +10,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The next line of the art, without its line end; empty lines are skipped.
+// Takes the next line of the art, without its line end, into line; empty
+// lines are skipped. Returns false when the art has no line left.
 bool NextLine(std::string_view& art, std::string_view& line) {
   while (!art.empty()) {
     const std::size_t end = art.find('\n');

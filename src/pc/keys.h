@@ -52,8 +52,8 @@ inline constexpr PcKey ExtKey(std::uint8_t scan) {
 // error beep as it refuses any other key; no menu or question takes it.
 inline constexpr PcKey kUntypable = CharKey(0xFF);
 
-// The key of a typed character whose code page 437 code is code (-1 where
-// the code page lacks it).
+// Returns the key of a typed character whose code page 437 code is code
+// (-1 where the code page lacks it).
 inline constexpr PcKey TypedCharacter(int code) {
   return code >= 0x20 && code <= 0xFF ? CharKey(static_cast<std::uint8_t>(code)) : kUntypable;
 }

@@ -13,8 +13,9 @@ namespace grimwell::platform {
 
 Display& TheDisplay();
 
-// The backend in use. Until one is installed a quiet built-in stand-in
-// answers (no keys waiting; reading a key ends the program with an error).
+// Returns the backend in use. Until one is installed a quiet built-in
+// stand-in answers (no keys waiting; reading a key ends the program with an
+// error).
 Backend& TheBackend();
 // Installs a backend (not owned); nullptr goes back to the stand-in.
 void InstallBackend(Backend* backend);
@@ -37,7 +38,7 @@ void Sound(std::span<const Tone> tones);
 void Delay(int ms);
 void WaitRetrace();
 void Present();
-// The backend's EndRun: the device given back at the orderly end.
+// Calls the backend's EndRun: the device given back at the orderly end.
 void EndRun();
 
 }  // namespace grimwell::platform

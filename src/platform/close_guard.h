@@ -20,15 +20,18 @@ namespace grimwell::platform {
 
 // True when closing the window now would lose nothing.
 using CloseGuard = std::function<bool()>;
-// An empty guard (nullptr, the start) allows closing at any time.
+// Sets the guard that CloseAllowed asks; an empty guard (nullptr, the
+// start) allows closing at any time.
 void SetCloseGuard(CloseGuard guard);
 bool CloseAllowed();
 
 using CloseAction = void (*)();
-// nullptr brings back the default end.
+// Sets what ends the program when a close is allowed; nullptr brings back
+// the default end.
 void SetCloseAction(CloseAction action);
 
-// The user asks to close the window: false when the guard refuses.
+// Acts on the user's asking to close the window: runs the close action
+// when the guard allows it; returns false when the guard refuses.
 bool RequestClose();
 
 }  // namespace grimwell::platform

@@ -25,7 +25,7 @@ bool FileExists(std::string_view dos_name);
 // on exec; -1 when there is none. A FIFO or a device named there is refused
 // without waiting for it.
 int OpenRegularFile(std::string_view dos_name);
-// OpenRegularFile, also giving the file's size in bytes.
+// Does the same, also giving the file's size in bytes.
 int OpenRegularFile(std::string_view dos_name, std::int64_t& size);
 
 // Splits a host path into its directory part ("" for none, else ending in

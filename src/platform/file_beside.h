@@ -23,7 +23,7 @@ struct Target {
 // Finds the file the DOS name means for a created file to replace (or the
 // path a new one takes); false when the name resolves to nothing.
 bool FindTarget(std::string_view dos_name, Target& target);
-// The same for a host path, taken as it is written.
+// Does the same for a host path, taken as it is written.
 bool FindHostTarget(const std::string& path, Target& target);
 
 // Creates a temporary file in the target's directory, with the permission

@@ -35,7 +35,7 @@ class FileBlock {
 
   std::uint8_t* Data() const { return data_; }
   std::size_t Size() const { return size_; }
-  // Whether address lies in the block's bytes.
+  // Reports whether address lies in the block's bytes.
   bool Holds(const void* address) const;
 
  private:

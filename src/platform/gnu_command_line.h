@@ -46,7 +46,7 @@ struct CommandLine {
 // bad option. Nothing is printed.
 CommandLine ReadCommandLine(int argc, char** argv, std::span<const LongOption> options);
 
-// The GNU tools' words for a bad command line ("unrecognized option
+// Returns the GNU tools' words for a bad command line ("unrecognized option
 // '--frob'", "invalid option -- 'x'", "option '--help' doesn't allow an
 // argument", "option '--spells' requires an argument"); empty when the line
 // is not bad.

@@ -13,7 +13,8 @@ namespace grimwell::platform {
 // every slot is taken (the file is then only not cleaned up at an end).
 int RememberPendingFile(const std::string& path);
 
-// The file of the slot has taken its place or been removed.
+// Forgets the file of the slot, which has taken its place or been removed,
+// and sets slot to -1.
 void ForgetPendingFile(int& slot);
 
 // Removes every remembered file. Safe in a signal handler, on any thread:

@@ -34,8 +34,8 @@ inline constexpr std::chrono::milliseconds kPrinterStallLimit{15000};
 // what came meanwhile (a signal, a break key).
 inline constexpr std::chrono::milliseconds kPrinterWaitSlice{100};
 
-// Test hook: the stall limit in force; a limit of zero or less puts
-// kPrinterStallLimit back.
+// Sets the stall limit in force (a test hook); a limit of zero or less
+// puts kPrinterStallLimit back.
 void SetPrinterStallLimit(std::chrono::milliseconds limit);
 
 struct PrinterDestination {
@@ -58,23 +58,26 @@ struct PrinterJob {
   std::string title;  // empty: the spooler's own
 };
 
-// The destination a setting names. given is false when there is no setting.
+// Returns the destination a setting names. given is false when there is no
+// setting.
 PrinterDestination ParsePrinterDestination(std::string_view value, bool given);
 
-// Whether the queue name is one the spooler may be given.
+// Reports whether the queue name is one the spooler may be given.
 bool ValidQueueName(std::string_view queue);
 
-// The arguments the spooler runs with for that job, its name first; the
-// queue is passed only when it is a valid queue name.
+// Returns the arguments the spooler runs with for that job, its name
+// first; the queue is passed only when it is a valid queue name.
 std::vector<std::string> SpoolerArguments(const PrinterDestination& destination,
                                           const PrinterJob& job);
 
-// The absolute path of an executable program of that name in PATH's
-// absolute directories (relative entries are skipped); empty when none.
+// Returns the absolute path of an executable program of that name in
+// PATH's absolute directories (relative entries are skipped); empty when
+// none.
 std::string FindProgram(std::string_view name);
 
-// True when the destination can take output now: the path can be opened for
-// writing; the spooler exists and, for a named queue, accepts jobs.
+// Reports whether the destination can take output now: the path can be
+// opened for writing; the spooler exists and, for a named queue, accepts
+// jobs.
 bool PrinterReady(const PrinterDestination& destination);
 
 // One open printer port. Bytes reach the destination unbuffered, and
@@ -116,7 +119,8 @@ class PrinterPort {
   // Waits for room to write, up to the stall limit after since; false when
   // none came.
   bool WaitForRoom(std::chrono::steady_clock::time_point since) const;
-  // Whether the bytes are converted on their way: a text job on the spooler.
+  // Reports whether the bytes are converted on their way: a text job on the
+  // spooler.
   bool ConvertsText() const;
 
   int fd_ = -1;

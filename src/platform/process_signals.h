@@ -48,17 +48,17 @@ bool Install(std::string& error, Mode mode = Mode::kProgram);
 void Uninstall();
 bool Installed();
 
-// The read end of the self-pipe, readable whenever a signal has arrived
-// since the last Drain; -1 when not installed.
+// Returns the read end of the self-pipe, readable whenever a signal has
+// arrived since the last Drain; -1 when not installed.
 int WakeFd();
 // Empties the self-pipe and clears Pending.
 void Drain();
-// Whether a signal other than SIGIO and SIGPIPE has arrived since the last
-// Drain: a test of a flag, with no system call.
+// Reports whether a signal other than SIGIO and SIGPIPE has arrived since
+// the last Drain: a test of a flag, with no system call.
 bool Pending();
 
-// Whether SIGIO has come since last asked (cleared by the call): a terminal
-// whose input raises it (O_ASYNC) has received bytes meanwhile.
+// Reports whether SIGIO has come since last asked (cleared by the call): a
+// terminal whose input raises it (O_ASYNC) has received bytes meanwhile.
 bool TakeInput();
 
 // What has arrived since last asked; each call clears what it reports.
@@ -72,8 +72,8 @@ int TakeEnd();         // SIGTERM or SIGHUP: the signal number, else 0
 // (at once where job control cannot stop it).
 void StopSelf();
 
-// Whether the main flow is in a wait that watches WakeFd and acts on an end
-// as soon as it wakes; outside such a wait it counts as busy.
+// Says whether the main flow is in a wait that watches WakeFd and acts on
+// an end as soon as it wakes; outside such a wait it counts as busy.
 void SetWaiting(bool waiting);
 
 // Something to do when the process ends. It runs in a signal handler, on

@@ -41,9 +41,10 @@ class RecordFile {
     }
     return ReadAcrossBuffer(record.data());
   }
-  // Whole records as buffered, at least one and at most max_count: data
-  // points at them in the buffer until the next call on the file. Fails as
-  // Read fails (a short record, a read error), at the same record.
+  // Reads whole records as buffered, at least one and at most max_count:
+  // data points at them in the buffer until the next call on the file, and
+  // count says how many. Fails as Read fails (a short record, a read
+  // error), at the same record.
   bool ReadRecords(std::size_t max_count, const std::uint8_t*& data, std::size_t& count);
   // Writes one whole record (a record of another size fails).
   bool Write(std::span<const std::uint8_t> record);
@@ -54,7 +55,7 @@ class RecordFile {
 
  private:
   bool FlushWrites();
-  // Read for a record that the buffer does not hold whole.
+  // Reads, as Read does, a record that the buffer does not hold whole.
   bool ReadAcrossBuffer(std::uint8_t* record);
 
   std::size_t record_size_;

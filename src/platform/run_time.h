@@ -13,8 +13,9 @@ void AddExitAction(std::function<void()> action);
 // Runs the exit actions and ends the process with the given code.
 [[noreturn]] void Terminate(int code);
 
-// A fatal run-time error: the display is restored, "Runtime error N" goes to
-// standard error and the process ends with code N.
+// Ends the program with a fatal run-time error: the display is restored,
+// "Runtime error N" goes to standard error and the process ends with code
+// N.
 [[noreturn]] void RunError(int code);
 
 }  // namespace grimwell::platform

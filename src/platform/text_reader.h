@@ -42,15 +42,15 @@ class TextReader {
   // from any other the reads start small (about one spell's entry) and grow
   // to the whole buffer as the reading goes on.
   bool Seek(std::int64_t offset);
-  // Byte offset of the next character to be read.
+  // Returns the byte offset of the next character to be read.
   std::int64_t Position() const { return buf_start_ + static_cast<std::int64_t>(pos_); }
-  // The bytes from the read position on, as buffered: at least want of them
-  // unless the file ends first or want exceeds the buffer (the bytes not yet
-  // read move to its front and more are read behind them). at_end tells
-  // whether they run to the end of the file. The read position stays; the
-  // bytes are valid until the next call on the reader. False on a read
-  // error (which is not kept: a ReadLine that needs those bytes reads them
-  // again), or when the file is not open.
+  // Gives the bytes from the read position on, as buffered: at least want
+  // of them unless the file ends first or want exceeds the buffer (the
+  // bytes not yet read move to its front and more are read behind them).
+  // at_end tells whether they run to the end of the file. The read position
+  // stays; the bytes are valid until the next call on the reader. Returns
+  // false on a read error (which is not kept: a ReadLine that needs those
+  // bytes reads them again), or when the file is not open.
   bool Buffered(std::size_t want, const std::uint8_t*& data, std::size_t& size, bool& at_end);
   std::size_t BufferSize() const { return buf_.size(); }
   void Close();
@@ -58,8 +58,8 @@ class TextReader {
  private:
   // Makes sure at least one byte is buffered; false at the end or on error.
   bool Fill();
-  // The bytes the next read asks for: at least need (when room holds
-  // them), read_size_ else; read_size_ grows for the read after it.
+  // Returns the bytes the next read asks for: at least need (when room
+  // holds them), read_size_ else; read_size_ grows for the read after it.
   std::size_t ReadSize(std::size_t room, std::size_t need);
 
   int fd_ = -1;

@@ -4,7 +4,7 @@
 
 namespace grimwell {
 
-// The routine attached to both break keys: a Beep, nothing else.
+// Handles both break keys: sounds a Beep, nothing else.
 void BreakHandler();
 
 // Remembers the handler attached to the break keys now; every end of the

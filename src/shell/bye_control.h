@@ -6,8 +6,9 @@
 
 namespace grimwell {
 
-// Whether to quit: kYes at once for an empty catalogue; otherwise the reply
-// to "Quit program?", kNotShown when the question cannot be shown.
+// Asks whether to quit: returns kYes at once for an empty catalogue;
+// otherwise the reply to "Quit program?", kNotShown when the question
+// cannot be shown.
 [[nodiscard]] Reply ByeControl(SpellList& catalogue);
 
 }  // namespace grimwell

@@ -29,8 +29,8 @@ inline constexpr Menu<MainCommand, 8> kMainMenu{
 // ends the run abnormally.
 using CommandProc = bool (*)(Session& session);
 
-// The procedure of a main menu command (File, Mark, Search, Read, Write,
-// Purge, Tools); nullptr for Bye, which takes other arguments.
+// Returns the function that runs a main menu command (File, Mark, Search,
+// Read, Write, Purge, Tools); nullptr for Bye, which takes other arguments.
 CommandProc MainMenuCommand(MainCommand command);
 
 }  // namespace grimwell

@@ -7,8 +7,8 @@
 
 namespace grimwell {
 
-// The installed demo catalogue: share/grimwell/demo beside the bin (or
-// games) directory that holds the running program.
+// Returns the path of the installed demo catalogue: share/grimwell/demo
+// beside the bin (or games) directory that holds the running program.
 std::string InstalledDemoCatalogue();
 
 // Makes HOME/spells (HOME from the environment, else the password file) as
