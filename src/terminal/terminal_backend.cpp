@@ -409,8 +409,8 @@ void TerminalBackend::Present(const Display& display) {
   Draw(display);
 }
 
-// Called after every step of a long run, so it costs no system call when
-// nothing has happened: signals and input (with O_ASYNC on the terminal)
+// Reports whether a key is waiting. Called after every step of a long run,
+// it costs no system call when nothing has happened: signals and input (with O_ASYNC on the terminal)
 // raise flags, and the screen is compared with the last frame at most every
 // kBusyPresentUs. The terminal is still polled at that pace, for what no
 // signal tells (a hang-up), and at every call where the signal is not to be
