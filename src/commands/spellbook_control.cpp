@@ -146,6 +146,7 @@ bool DrawBook(SpellList& catalogue, int caster_level, int intelligence, int magi
   const auto& per_level = kSpellsPerLevel[static_cast<std::size_t>(caster_level - 1)];
   const int percent = kLearnPercent[static_cast<std::size_t>(intelligence - kMinIntelligence)];
   SpellList candidates;
+  BookLookup lookup;
   for (int level = 0; level <= kMaxSpellLevel; ++level) {
     const int n = per_level[static_cast<std::size_t>(level)];
     if (n == 0) break;
@@ -154,19 +155,20 @@ bool DrawBook(SpellList& catalogue, int caster_level, int intelligence, int magi
     const double s = base * factor * 0.01;
     const Shares shares = specialist ? SpecialistShares(level) : GeneralShares(level);
 
-    if (!CollectCandidates(catalogue, candidates, level)) return false;
-    if (!PickSpells(candidates, catalogue, level, kDivinationMask,
+    if (!CollectCandidates(catalogue, candidates, level, lookup)) return false;
+    if (!PickSpells(candidates, catalogue, lookup, level, kDivinationMask,
                     CategoryCount(s, shares.divination))) {
       return false;
     }
     bool drawn = false;
     if (specialist) {
       drawn =
-          PickSpells(candidates, catalogue, level, masks.other, CategoryCount(s, shares.other)) &&
-          PickSpells(candidates, catalogue, level, masks.own, CategoryCount(s, shares.own));
+          PickSpells(candidates, catalogue, lookup, level, masks.other,
+                     CategoryCount(s, shares.other)) &&
+          PickSpells(candidates, catalogue, lookup, level, masks.own, CategoryCount(s, shares.own));
     } else {
-      drawn =
-          PickSpells(candidates, catalogue, level, kAnySchoolMask, CategoryCount(s, shares.any));
+      drawn = PickSpells(candidates, catalogue, lookup, level, kAnySchoolMask,
+                         CategoryCount(s, shares.any));
     }
     if (!drawn) return false;
   }
@@ -304,17 +306,25 @@ SpecialistChoice ChooseSpecialist() {
   return choice;
 }
 
-bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level) {
+bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level,
+                       BookLookup& lookup) {
   candidates.Clear();
-  return CopyMatching(catalogue, candidates, spell_level, kAnySchoolMask);
+  lookup.Start(spell_level);
+  return CopyMatching(catalogue, candidates, spell_level, kAnySchoolMask, &lookup);
 }
 
-bool CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask) {
+bool CopyMatching(SpellList& source, SpellList& destination, int spell_level, std::uint32_t mask,
+                  BookLookup* lookup) {
   source.GoFirst();
   while (!source.AtEnd()) {
-    const ListNode* spell = source.GetCursor();
-    if (SpellList::LevelOf(spell) == spell_level && (SpellList::SchoolsOf(spell) & mask) != 0) {
-      destination.AddCopy(spell);
+    ListNode* spell = source.GetCursor();
+    if (SpellList::LevelOf(spell) == spell_level) {
+      ListNode* copy = nullptr;
+      if ((SpellList::SchoolsOf(spell) & mask) != 0) {
+        destination.AddCopy(spell);
+        copy = destination.GetCursor();  // the copy added is current
+      }
+      if (lookup != nullptr) lookup->Add(spell, copy);
     }
     source.GoNext();
     // Both statuses are read, so neither stays pending.
@@ -325,8 +335,8 @@ bool CopyMatching(SpellList& source, SpellList& destination, int spell_level, st
   return true;
 }
 
-bool PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, std::uint32_t mask,
-                int count) {
+bool PickSpells(SpellList& candidates, SpellList& catalogue, BookLookup& lookup, int spell_level,
+                std::uint32_t mask, int count) {
   if (platform::TheMemory().LargestFreeBlock() < kPickMemory) return false;
   SpellList qualifying;
   if (!CopyMatching(candidates, qualifying, spell_level, mask)) return false;
@@ -335,9 +345,9 @@ bool PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level, st
     qualifying.GoFirst();
     for (int i = 1; i < k; ++i) qualifying.GoNext();
     const ListNode* drawn = qualifying.GetCursor();
-    candidates.FindEqual(drawn);
+    lookup.TakeCandidate(candidates, drawn);
     candidates.DeleteCurrent();
-    catalogue.FindEqual(drawn);
+    lookup.FindInCatalogue(catalogue, drawn);
     catalogue.SetTag();
     qualifying.DeleteCurrent();
     --count;

@@ -9,6 +9,7 @@
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_record.h"
+#include "commands/book_lookup.h"
 
 namespace grimwell {
 
@@ -75,20 +76,25 @@ struct SpecialistChoice {
 [[nodiscard]] SpecialistChoice ChooseSpecialist();
 
 // Empties candidates and fills it with copies of the catalogue's spells of
-// the spell level that have a school among 0..15; false as CopyMatching.
-[[nodiscard]] bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level);
+// the spell level that have a school among 0..15, and starts lookup afresh
+// with every spell of the level; false as CopyMatching.
+[[nodiscard]] bool CollectCandidates(SpellList& catalogue, SpellList& candidates, int spell_level,
+                                     BookLookup& lookup);
 
 // Appends to destination, untagged and in source order, a copy of every
-// spell of source of the spell level whose schools meet the mask; false when
-// either list reports a status.
+// spell of source of the spell level whose schools meet the mask, and adds
+// to lookup (when given) every spell of the level with its copy, or none;
+// false when either list reports a status.
 [[nodiscard]] bool CopyMatching(SpellList& source, SpellList& destination, int spell_level,
-                                std::uint32_t mask);
+                                std::uint32_t mask, BookLookup* lookup = nullptr);
 
 // Draws up to count spells at random among the candidates of the spell level
-// that meet the mask; each one drawn leaves the candidates and tags the first
-// spell of the catalogue with its level and name. False when there is too
-// little memory or a list reports a status.
-[[nodiscard]] bool PickSpells(SpellList& candidates, SpellList& catalogue, int spell_level,
-                              std::uint32_t mask, int count);
+// that meet the mask; each one drawn leaves the candidates (the first with
+// its level and name) and tags the first spell of the catalogue with its
+// level and name, both found through lookup, which CollectCandidates made
+// for the level. False when there is too little memory or a list reports a
+// status.
+[[nodiscard]] bool PickSpells(SpellList& candidates, SpellList& catalogue, BookLookup& lookup,
+                              int spell_level, std::uint32_t mask, int count);
 
 }  // namespace grimwell

@@ -65,22 +65,40 @@ vga_wait_idle() {
   e2e_fail "the program never came to wait for a key"
 }
 
+# The program's window, once it is open; nothing when the program ended
+# first because the X server refused its connection (below).
 vga_window() {
   local id deadline=$((SECONDS + 20))
   while ((SECONDS <= deadline)); do
     id=$(xdotool search --name '^grimwell' 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    e2e_screen | grep -q 'x11 not available' && return 0
     sleep 0.1
   done
   e2e_fail "the window never opened"
 }
 
+# Xvfb on a loaded machine now and then refuses a client's connection at
+# once (connect(2) answers EAGAIN: 36 of 300 XOpenDisplay calls in a row at
+# a load of 27), and SDL then says "x11 not available". That is the X
+# server's doing, not the program's: such a start is tried again, up to
+# five times.
+vga_refused() {
+  e2e_screen | grep -q 'x11 not available'
+}
+
 # Starts grimwell-vga in DIR (in tmux, which notes its exit code), waits for
 # its window and for it to wait at the main menu.
 vga_start() {
-  e2e_stop
-  e2e_start "$1" "$VGA"
-  window=$(vga_window)
+  local try
+  for try in 1 2 3 4 5; do
+    e2e_stop
+    e2e_start "$1" "$VGA"
+    window=$(vga_window)
+    [ -n "$window" ] && break
+    vga_refused || e2e_fail "the window never opened"
+  done
+  [ -n "$window" ] || e2e_fail "the X server refused the program five times"
   pid=$(vga_pid)
   [ -n "$pid" ] || e2e_fail "no program process"
   xdotool windowfocus --sync "$window" || e2e_fail "cannot give the window the keyboard"
@@ -206,8 +224,15 @@ e2e_stop
 e2e_start "$demo" /bin/bash --norc --noprofile -i
 e2e_shell_line "PS1='shell\$ '"
 e2e_wait_for 'shell$'
-e2e_shell_line "$(printf '%q' "$VGA")"
-window=$(vga_window)
+for try in 1 2 3 4 5; do
+  e2e_shell_line "$(printf '%q' "$VGA")"
+  window=$(vga_window)
+  [ -n "$window" ] && break
+  vga_refused || e2e_fail "the window never opened"
+  e2e_shell_line clear
+  e2e_wait_gone 'x11 not available'
+done
+[ -n "$window" ] || e2e_fail "the X server refused the program five times"
 pid=$(vga_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
 xdotool windowfocus --sync "$window" || e2e_fail "cannot give the window the keyboard"
