@@ -71,8 +71,9 @@ class WebBackend final : public Backend {
   void Show(const Display& display);
   // Gives the browser a turn at a poll, when the last one was long enough
   // ago: shows the display, sends the status, lets the browser run and takes
-  // what the page queued then. Between turns nothing can have come (the page runs only in
-  // them) and nothing shown could be painted, so a poll costs nothing.
+  // what the page queued then. Between turns nothing can have come (the page
+  // runs only in them) and nothing shown could be painted, so a poll costs
+  // nothing.
   void PollTurn(const Display& display);
   // Records that the browser had its turn just now.
   void TurnTaken();

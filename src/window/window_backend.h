@@ -36,8 +36,8 @@
 namespace grimwell::platform {
 
 // Returns the start of the next vertical retrace after now (all in
-// nanoseconds on one clock): the retraces fall every 1/70 s from epoch on, and a retrace
-// that starts exactly now counts as the next.
+// nanoseconds on one clock): the retraces fall every 1/70 s from epoch on,
+// and a retrace that starts exactly now counts as the next.
 std::uint64_t NextRetraceNs(std::uint64_t now_ns, std::uint64_t epoch_ns);
 
 class WindowBackend final : public Backend {
