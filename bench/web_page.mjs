@@ -1,10 +1,13 @@
 // The page's figures in headless chromium, for bench/web_page.py: from
 // navigation to the main menu drawn (a first visit, the demo seeded), and a
-// grep of a catalogue given to the page as the user's own files, its time
-// on the page's main thread (Chrome's TaskDuration) and on the clock.
+// grep of a catalogue given to the page as the user's own files: the CPU
+// time of the page's main thread (Chrome's ThreadTime, what the thread ran,
+// as the native program's CPU time is), the time of its tasks
+// (TaskDuration, which also counts where a loaded machine held the thread
+// back), and the time on the clock.
 //   node bench/web_page.mjs CATALOGUE_DIR KEYWORDS ROUNDS
 // Prints one JSON object: {"menu_ms": [...], "grep_cpu_s": [...],
-// "grep_wall_s": [...], "spells": N}.
+// "grep_task_s": [...], "grep_wall_s": [...], "spells": N}.
 import {readdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {startAll, openPage, waitForScreen, waitGone, press, typeKeys, kMainMenu}
@@ -15,13 +18,15 @@ const rounds = Number(roundsArg || 3);
 const files = readdirSync(catalogue).filter((n) => /\.(IDX|TXT)$/i.test(n) && n !== 'LOAD.IDX')
   .map((n) => join(catalogue, n));
 
-async function metric(cdp, name) {
+// Chrome's figures of the page's main thread, in seconds, read at once.
+async function threadTimes(cdp) {
   const {metrics} = await cdp.send('Performance.getMetrics');
-  return metrics.find((m) => m.name === name).value;
+  const value = (name) => metrics.find((m) => m.name === name).value;
+  return {cpu: value('ThreadTime'), tasks: value('TaskDuration')};
 }
 
 const all = await startAll();
-const result = {menu_ms: [], grep_cpu_s: [], grep_wall_s: [], spells: 0};
+const result = {menu_ms: [], grep_cpu_s: [], grep_task_s: [], grep_wall_s: [], spells: 0};
 try {
   for (let round = 0; round < rounds; ++round) {
     const {page, context} = await openPage(all);
@@ -54,14 +59,15 @@ try {
     await typeKeys(page, keywords);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
-    const busy0 = await metric(cdp, 'TaskDuration');
+    const before = await threadTimes(cdp);
     const wall0 = await page.evaluate(() => performance.now());
     await press(page, 'Enter');
     await waitGone(page, 'Type the keywords separated by commas', 600000);
     const wall1 = Number(await page.evaluate(() =>
       document.getElementById('screen-text').dataset.lastPresent));
-    const busy1 = await metric(cdp, 'TaskDuration');
-    result.grep_cpu_s.push(busy1 - busy0);
+    const after = await threadTimes(cdp);
+    result.grep_cpu_s.push(after.cpu - before.cpu);
+    result.grep_task_s.push(after.tasks - before.tasks);
     result.grep_wall_s.push((wall1 - wall0) / 1000);
     await context.close();
   }

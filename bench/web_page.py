@@ -40,14 +40,16 @@ def web_page(build, corpus, rounds, out, rows, failures, binary):
         check=True, capture_output=True, text=True, timeout=1800).stdout)
     menu = statistics.median(page["menu_ms"])
     page_cpu = statistics.median(page["grep_cpu_s"])
+    page_task = statistics.median(page["grep_task_s"])
     page_wall = statistics.median(page["grep_wall_s"])
     native = statistics.median(native_cpu)
     ratio = page_cpu / native
     size = (gzip_size(site / "grimwell.wasm") + gzip_size(site / "grimwell.js")) / 1024
     out("The page in headless chromium beside the native program (medians of %d rounds)" % rounds)
     out("  navigation to the main menu drawn, a first visit with the demo  %8.0f ms" % menu)
-    out("  grep of %d spells (%s): page main thread %.3f s (clock %.3f s), native CPU %.3f s"
-        % (page["spells"], ",".join(KEYWORDS), page_cpu, page_wall, native))
+    out("  grep of %d spells (%s): page main thread CPU %.3f s (its tasks %.3f s, clock %.3f s),"
+        " native CPU %.3f s" % (page["spells"], ",".join(KEYWORDS), page_cpu, page_task, page_wall,
+                                native))
     out("  grimwell.wasm + grimwell.js, gzip -9                            %8.0f KB" % size)
     goals = [("navigation to the main menu drawn", menu, MENU_GOAL_MS, " ms"),
              ("grep of 10k spells, page / native CPU time", ratio, GREP_GOAL_X, "x"),

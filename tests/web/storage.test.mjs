@@ -256,6 +256,34 @@ for (const how of ['throw', 'abort', 'cleared']) {
     });
 }
 
+test('a storage denied from the start: the page says so, and each write fails as on a full disk',
+  async () => {
+    const context = await all.browser.newContext({acceptDownloads: true});
+    // IndexedDB refused to the page, as a private window may refuse it.
+    await context.addInitScript(() => {
+      IDBFactory.prototype.open = function () {
+        throw new DOMException('The storage is denied.', 'SecurityError');
+      };
+    });
+    const {page, problems} = await openPage(all, {}, context);
+    await atMainMenu(page, all.url);
+    await page.locator('#notice', {hasText: 'storage cannot be opened'}).waitFor();
+    await loadIndex(page, 64);
+    await tagAll(page);
+    await writeNames(page, 'names.txt');
+    await waitForScreen(page, kWriteRetry);
+    await typeKeys(page, 'Y');
+    await waitForScreen(page, kWriteRetry);
+    await typeKeys(page, 'N');
+    await waitGone(page, kWriteRetry);
+    await saveIndex(page, 'mine');
+    await waitForScreen(page, 'File writting error');
+    await press(page, 'Enter');
+    await waitForScreen(page, kMainMenu);
+    await context.close();
+    assert.deepEqual(problems, []);
+  });
+
 test('a storage that refuses a write fails the save as a full disk; the old file stays', async () => {
   const context = await refusingContext();
   const {page, problems} = await openPage(all, {}, context);

@@ -842,8 +842,8 @@ const GrimwellPage = (() => {
     const fs = module.FS;
     storage = GrimwellStorage.mount(module, kRoot);
     const err = await syncStorage(true);
-    if (err) showNotice('The browser\'s storage cannot be opened; what grimwell writes is lost ' +
-                        'when the page is closed.');
+    if (err) showNotice('The browser\'s storage cannot be opened: grimwell reads the demo, and ' +
+                        'every write fails as on a full disk.');
     if (catalogues(fs).length === 0) {
       copyTree(fs, kSeed, kRoot + '/' + kDemo);
       await syncStorage(false);
