@@ -84,7 +84,7 @@ class KeyParser {
   // Sets whether mouse reports come out as mouse events (off by default).
   void SetMouse(bool on) { mouse_ = on; }
 
-  // Forgets what is half-read and every queued key.
+  // Forgets what is half-read and every queued key and mouse event.
   void Reset();
 
  private:
