@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
     std::fputs("usage: grimwell_bench --corpus=DIR [benchmark flags]\n", stderr);
     return 2;
   }
-  platform::TheMemory() = platform::Memory();
+  pc::TheMemory() = pc::Memory();
   bench::machine.record_screens = false;
-  platform::InstallBackend(&bench::machine);
+  pc::InstallBackend(&bench::machine);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  platform::InstallBackend(nullptr);
+  pc::InstallBackend(nullptr);
   return 0;
 }

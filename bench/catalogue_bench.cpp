@@ -310,7 +310,7 @@ void BM_ReadNextSpell(benchmark::State& state) {
   constexpr int kSteps = 1000;
   Settings settings;
   settings.spells_dir.Assign(SpellsDir());
-  platform::TheDisplay() = platform::Display();
+  pc::TheDisplay() = pc::Display();
   SpellList catalogue;
   for (const auto& r : FileOrder()) catalogue.AddRecord(r);
   catalogue.ReadStatus();

@@ -43,11 +43,11 @@
 
 namespace {
 
-using grimwell::platform::Backend;
-using grimwell::platform::Display;
-using grimwell::platform::PcKey;
+using grimwell::pc::Backend;
+using grimwell::pc::Display;
+using grimwell::pc::PcKey;
+using grimwell::pc::Tone;
 using grimwell::platform::TerminalBackend;
-using grimwell::platform::Tone;
 
 struct Step {
   std::string key;    // what is typed, for the report
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
 
   std::string down = "\x1b[B";
   for (const auto& [seq, key] : inner.Caps().keys) {
-    if (key == grimwell::platform::kDown) {
+    if (key == grimwell::pc::kDown) {
       down = seq;
       break;
     }
@@ -357,11 +357,11 @@ int main(int argc, char** argv) {
   add("Y", "quit: last frame and terminal restore", "Y", true);
 
   MeteredBackend metered(inner, output, master, script);
-  grimwell::platform::InstallBackend(&metered);
+  grimwell::pc::InstallBackend(&metered);
   const int code = grimwell::RunGrimwell();
   inner.Restore();
   metered.Finish();
-  grimwell::platform::InstallBackend(nullptr);
+  grimwell::pc::InstallBackend(nullptr);
 
   std::filesystem::current_path(old_dir);
   std::error_code ec;

@@ -61,23 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   const std::uint8_t budget_choice = in.ConsumeIntegral<std::uint8_t>();
   const int key_count = in.ConsumeIntegralInRange<int>(0, 24);
-  std::vector<platform::PcKey> keys;
+  std::vector<pc::PcKey> keys;
   for (int i = 0; i < key_count; ++i) {
     const std::uint8_t code = in.ConsumeIntegral<std::uint8_t>();
     const std::uint8_t scan = code == 0 ? in.ConsumeIntegral<std::uint8_t>() : 0;
-    keys.push_back(platform::PcKey{code, scan});
+    keys.push_back(pc::PcKey{code, scan});
   }
   const std::string file = in.ConsumeRemainingBytesAsString();
   WriteScratchFile("CREDITS.TXT", file);
 
-  platform::TheDisplay() = platform::Display();
-  platform::TheMemory() = platform::Memory();
+  pc::TheDisplay() = pc::Display();
+  pc::TheMemory() = pc::Memory();
   const bool small_budget = (budget_choice & 3) == 0;
-  if (small_budget) platform::TheMemory().SetBudget(budget_choice * 4);
+  if (small_budget) pc::TheMemory().SetBudget(budget_choice * 4);
 
   platform::VirtualBackend vm;
   vm.record_screens = false;
-  platform::InstallBackend(&vm);
+  pc::InstallBackend(&vm);
   {
     StringList lines;
     const bool failed = !ReadCredits(lines);
@@ -91,17 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!failed) {
       // The window: whatever keys come first, Enter closes it, and the
       // screen beneath comes back cell for cell.
-      platform::TheMemory() = platform::Memory();
-      for (platform::Cell& c : platform::TheDisplay().Cells()) c = platform::Cell{0xB1, 0x01};
-      const auto before = platform::TheDisplay().Cells();
-      for (const platform::PcKey& k : keys) vm.Type(k);
-      vm.Type(platform::kEnter);
+      pc::TheMemory() = pc::Memory();
+      for (pc::Cell& c : pc::TheDisplay().Cells()) c = pc::Cell{0xB1, 0x01};
+      const auto before = pc::TheDisplay().Cells();
+      for (const pc::PcKey& k : keys) vm.Type(k);
+      vm.Type(pc::kEnter);
       try {
         CreditsWindow(lines);
       } catch (const platform::KeyScriptExhausted&) {
         fuzz::Broken("the credits window ends at Enter", __FILE__, __LINE__);
       }
-      FUZZ_CHECK(platform::TheDisplay().Cells() == before);
+      FUZZ_CHECK(pc::TheDisplay().Cells() == before);
 
       // The show, on a shortened list: ends by itself in the text mode.
       while (lines.GetCount() > kShowLines) {
@@ -112,20 +112,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A machine with no keys at all: the show never waits for one.
       platform::VirtualBackend show;
       show.record_screens = false;
-      platform::InstallBackend(&show);
-      const platform::VideoMode mode = platform::TheDisplay().Mode();
+      pc::InstallBackend(&show);
+      const pc::VideoMode mode = pc::TheDisplay().Mode();
       try {
         FadeCredits(lines);
       } catch (const platform::KeyScriptExhausted&) {
         fuzz::Broken("the show ends by itself", __FILE__, __LINE__);
       }
-      FUZZ_CHECK(platform::TheDisplay().Mode() == mode);
+      FUZZ_CHECK(pc::TheDisplay().Mode() == mode);
       if (lines.GetCount() > 0) FUZZ_CHECK(show.retraces == 64 * lines.GetCount());
-      platform::InstallBackend(&vm);
+      pc::InstallBackend(&vm);
       lines.ReadStatus();
     }
   }
-  platform::InstallBackend(nullptr);
-  FUZZ_CHECK(platform::TheMemory().Used() == 0);
+  pc::InstallBackend(nullptr);
+  FUZZ_CHECK(pc::TheMemory().Used() == 0);
   return 0;
 }

@@ -122,11 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = in.ConsumeBytesAsString(text_size);
   const std::string index = in.ConsumeRemainingBytesAsString();
 
-  platform::TheMemory() = platform::Memory();
+  pc::TheMemory() = pc::Memory();
   platform::ClearFileFaults();
   // A quarter of the inputs run on a budget of a few spells.
   const bool small_budget = (budget_choice & 3) == 0;
-  if (small_budget) platform::TheMemory().SetBudget(budget_choice * 8);
+  if (small_budget) pc::TheMemory().SetBudget(budget_choice * 8);
 
   WriteScratchFile("TEXT", text);
   WriteScratchFile("IN.IDX", index);
@@ -205,6 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.ReadStatus();
   }
   // Every node gave its bytes back.
-  FUZZ_CHECK(platform::TheMemory().Used() == 0);
+  FUZZ_CHECK(pc::TheMemory().Used() == 0);
   return 0;
 }

@@ -16,9 +16,9 @@
 #include "fuzz_support.h"
 #include "terminal/key_parser.h"
 
-using grimwell::platform::Input;
+using grimwell::pc::Input;
+using grimwell::pc::PcKey;
 using grimwell::platform::KeyParser;
-using grimwell::platform::PcKey;
 
 namespace {
 

@@ -28,12 +28,11 @@ constexpr std::uint8_t kSentinel = 0xFE;
 constexpr std::uint8_t kSentinelAttr = 0x5A;
 
 void FillSentinel() {
-  for (platform::Cell& c : platform::TheDisplay().Cells())
-    c = platform::Cell{kSentinel, kSentinelAttr};
+  for (pc::Cell& c : pc::TheDisplay().Cells()) c = pc::Cell{kSentinel, kSentinelAttr};
 }
 
 bool Untouched(int col, int row) {
-  const platform::Cell& c = platform::TheDisplay().At(col, row);
+  const pc::Cell& c = pc::TheDisplay().At(col, row);
   return c.ch == kSentinel && c.attr == kSentinelAttr;
 }
 
@@ -41,17 +40,17 @@ void CheckDrawing(std::uint8_t left, std::uint8_t right, std::uint8_t col, std::
                   std::uint8_t attr, std::string_view line) {
   FillSentinel();
   DrawMarkupLine(left, right, col, row, attr, line);
-  const bool area_on_screen = left >= 1 && left <= right && right <= platform::Display::kCols &&
-                              row >= 1 && row <= platform::Display::kRows;
+  const bool area_on_screen = left >= 1 && left <= right && right <= pc::Display::kCols &&
+                              row >= 1 && row <= pc::Display::kRows;
   if (!area_on_screen || col < 1) return;
   // Nothing outside the area is touched, and no tilde is ever drawn.
-  for (int r = 1; r <= platform::Display::kRows; ++r) {
-    for (int c = 1; c <= platform::Display::kCols; ++c) {
+  for (int r = 1; r <= pc::Display::kRows; ++r) {
+    for (int c = 1; c <= pc::Display::kCols; ++c) {
       const bool inside = r == row && c >= left && c <= right;
       if (!inside) {
         FUZZ_CHECK(Untouched(c, r));
       } else if (!Untouched(c, r) && line.substr(0, 255).find('~') != std::string_view::npos) {
-        FUZZ_CHECK(platform::TheDisplay().At(c, r).ch != '~');
+        FUZZ_CHECK(pc::TheDisplay().At(c, r).ch != '~');
       }
     }
   }
@@ -62,7 +61,7 @@ void CheckDrawing(std::uint8_t left, std::uint8_t right, std::uint8_t col, std::
     const std::size_t width = static_cast<std::size_t>(right - left + 1);
     const std::size_t drawn = width > 1 ? std::min(cut.size(), width) : 0;
     for (std::size_t i = 0; i < width; ++i) {
-      const platform::Cell& cell = platform::TheDisplay().At(left + static_cast<int>(i), row);
+      const pc::Cell& cell = pc::TheDisplay().At(left + static_cast<int>(i), row);
       if (i < drawn) {
         FUZZ_CHECK(cell.ch == static_cast<std::uint8_t>(cut[i]) && cell.attr == attr);
       } else {

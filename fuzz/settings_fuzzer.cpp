@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string key = in.ConsumeRandomLengthString(40);
   const std::string file = in.ConsumeRemainingBytesAsString();
 
-  platform::TheMemory() = platform::Memory();
+  pc::TheMemory() = pc::Memory();
   const bool small_budget = (budget_choice & 3) == 0;
-  if (small_budget) platform::TheMemory().SetBudget(budget_choice * 4);
+  if (small_budget) pc::TheMemory().SetBudget(budget_choice * 4);
   WriteScratchFile("SPELL.INI", file);
 
   {
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  FUZZ_CHECK(platform::TheMemory().Used() == 0);
+  FUZZ_CHECK(pc::TheMemory().Used() == 0);
 
   const Settings s = ReadSettings();
   FUZZ_CHECK(s.magic_rate >= 100 && s.magic_rate <= 1000);
@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(DirectoryLike(s.spells_dir));
   // The printer name is cut to 80 characters, so only its start is trimmed.
   FUZZ_CHECK(s.printer_name.empty() || static_cast<unsigned char>(s.printer_name[0]) > 32);
-  FUZZ_CHECK(platform::TheMemory().Used() == 0);
+  FUZZ_CHECK(pc::TheMemory().Used() == 0);
   return 0;
 }

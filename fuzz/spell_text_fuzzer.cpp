@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t span = static_cast<std::uint32_t>(text.size()) + 2;
   spell.text_position = (raw_offset & 1) ? raw_offset : (raw_offset >> 1) % span;
 
-  platform::TheMemory() = platform::Memory();
+  pc::TheMemory() = pc::Memory();
   if (spell.text_file < kSpellTextFileCount)
     WriteScratchFile(kSpellTextFile[spell.text_file], text);
   WriteScratchFile("LEV_1.TXT", text);
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadAllFrom(text, seek_a % span);
   ReadAllFrom(text, spell.text_position);
 
-  if (small_budget) platform::TheMemory().SetBudget(budget % 4096);
+  if (small_budget) pc::TheMemory().SetBudget(budget % 4096);
   {
     StringList lines;
     const SpellTextEnd end = FormatSpellText(SpellTexts(), spell, lines);
@@ -139,6 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(got.empty());
     }
   }
-  FUZZ_CHECK(platform::TheMemory().Used() == 0);
+  FUZZ_CHECK(pc::TheMemory().Used() == 0);
   return 0;
 }

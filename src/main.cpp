@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   return RunMain(
       argc, argv,
       {"grimwell", GRIMWELL_VERSION, "The spell catalogue, full screen in the terminal."},
-      [](std::string& error) -> std::unique_ptr<platform::Backend> {
+      [](std::string& error) -> std::unique_ptr<pc::Backend> {
         auto backend = std::make_unique<platform::TerminalBackend>();
         if (!backend->Start(error)) return nullptr;
         return backend;

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   return RunMain(
       argc, argv,
       {"grimwell-vga", GRIMWELL_VERSION, "The spell catalogue in a window that behaves as a VGA."},
-      [](std::string& error) -> std::unique_ptr<platform::Backend> {
+      [](std::string& error) -> std::unique_ptr<pc::Backend> {
         auto backend = std::make_unique<platform::WindowBackend>();
         if (!backend->Open(platform::WindowBackend::Options{})) {
           error = backend->Error();

@@ -17,13 +17,13 @@
 
 namespace {
 
-using grimwell::platform::Display;
-using grimwell::platform::PcKey;
-using grimwell::platform::TheDisplay;
+using grimwell::pc::Display;
+using grimwell::pc::PcKey;
+using grimwell::pc::TheDisplay;
 
 int breaks = 0;
 
-constexpr grimwell::platform::Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+constexpr grimwell::pc::Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
 
 void Put(int col, int row, std::uint8_t attr, const std::string& s) {
   Display& d = TheDisplay();
@@ -111,13 +111,13 @@ std::string KeyName(const PcKey& k) {
   }
 }
 
-const grimwell::platform::Rgb6 kSoft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39, 22}, {30, 45, 46},
-                                            {44, 15, 15}, {34, 18, 34}, {44, 27, 7},  {44, 41, 38},
-                                            {34, 34, 34}, {27, 27, 52}, {15, 47, 15}, {30, 47, 58},
-                                            {58, 22, 30}, {55, 40, 55}, {58, 48, 0},  {53, 61, 53}};
+const grimwell::pc::Rgb6 kSoft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39, 22}, {30, 45, 46},
+                                      {44, 15, 15}, {34, 18, 34}, {44, 27, 7},  {44, 41, 38},
+                                      {34, 34, 34}, {27, 27, 52}, {15, 47, 15}, {30, 47, 58},
+                                      {58, 22, 30}, {55, 40, 55}, {58, 48, 0},  {53, 61, 53}};
 
-const char* ButtonName(grimwell::platform::MouseButton b) {
-  using grimwell::platform::MouseButton;
+const char* ButtonName(grimwell::pc::MouseButton b) {
+  using grimwell::pc::MouseButton;
   switch (b) {
     case MouseButton::kLeftButton:
       return "left";
@@ -136,8 +136,8 @@ const char* ButtonName(grimwell::platform::MouseButton b) {
   }
 }
 
-std::string MouseText(const grimwell::platform::MouseEvent& m) {
-  using grimwell::platform::MouseAction;
+std::string MouseText(const grimwell::pc::MouseEvent& m) {
+  using grimwell::pc::MouseAction;
   const char* action = m.action == MouseAction::kPress     ? "press"
                        : m.action == MouseAction::kRelease ? "release"
                                                            : "motion";
@@ -229,10 +229,9 @@ Run run;
 
 // Counts a break, beeps and redraws the state: the break handler runs in
 // the main flow, so it may draw.
-
 void OnBreak() {
   ++breaks;
-  grimwell::platform::Sound(kBeep);
+  grimwell::pc::Sound(kBeep);
   DrawState(run.state, *run.backend);
 }
 
@@ -245,10 +244,10 @@ int main() {
     std::fprintf(stderr, "terminal_tryout: %s\n", error.c_str());
     return 1;
   }
-  grimwell::platform::InstallBackend(&backend);
+  grimwell::pc::InstallBackend(&backend);
   run.backend = &backend;
-  grimwell::platform::SetBreakHandler(OnBreak);
-  grimwell::platform::SetMouseReporting(true);
+  grimwell::pc::SetBreakHandler(OnBreak);
+  grimwell::pc::SetMouseReporting(true);
 
   State& state = run.state;
   DrawStatic();
@@ -256,31 +255,31 @@ int main() {
   for (;;) {
     // Waiting this way keeps the size line up to date while the terminal is
     // resized.
-    while (!grimwell::platform::InputWaiting()) {
+    while (!grimwell::pc::InputWaiting()) {
       DrawState(state, backend);
-      grimwell::platform::Delay(50);
+      grimwell::pc::Delay(50);
     }
-    const grimwell::platform::Input in = grimwell::platform::ReadInput();
+    const grimwell::pc::Input in = grimwell::pc::ReadInput();
     if (in.IsMouse()) {
       state.mouse = MouseText(in.mouse);
       DrawState(state, backend);
       continue;
     }
     const PcKey key = in.key;
-    if (key == grimwell::platform::kEsc) break;
+    if (key == grimwell::pc::kEsc) break;
     state.last = Hex(key.code) + " " + Hex(key.scan);
     state.last_name = KeyName(key);
     state.history += state.last + " ";
     if (state.history.size() > 60) state.history.erase(0, state.history.size() - 60);
-    if (key == grimwell::platform::kIns) state.block = !state.block;
+    if (key == grimwell::pc::kIns) state.block = !state.block;
     if (key.code == 'p' || key.code == 'P') state.soft = !state.soft;
     if (key.code == 'b' || key.code == 'B') {
       ++state.bells;
-      grimwell::platform::Sound(kBeep);
+      grimwell::pc::Sound(kBeep);
     }
     DrawState(state, backend);
   }
-  grimwell::platform::InstallBackend(nullptr);
+  grimwell::pc::InstallBackend(nullptr);
   backend.Restore();
   return 0;
 }

@@ -74,7 +74,7 @@ void GrepLookAhead::Find(SpellList& catalogue, GrepShortcut& shortcut, SpellText
   }
   std::sort(order.begin(), order.end());
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i % kKeyLook == 0 && platform::KeyPressed()) break;
+    if (i % kKeyLook == 0 && pc::KeyPressed()) break;
     const std::uint64_t key = order[i];
     platform::TextReader* file = files.For(static_cast<std::uint8_t>(key >> kFileShift));
     if (file == nullptr) continue;  // the run meets it in its place

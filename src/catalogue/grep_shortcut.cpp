@@ -70,7 +70,7 @@ GrepShortcut::Answer GrepShortcut::ForText(platform::TextReader& file, std::uint
     if (at_end || size >= file.BufferSize()) return Answer::kFormat;  // longer than the buffer
   }
   const std::int64_t room = (span.lines + kRecordLines) * NodeBudget(kLineElement);
-  if (platform::TheMemory().LargestFreeBlock() < room) return Answer::kFormat;
+  if (pc::TheMemory().LargestFreeBlock() < room) return Answer::kFormat;
   if (record_hit) return Answer::kKeyword;
   switch (matcher_.SearchRaw(data, span.length, span.body)) {
     case KeywordMatcher::Raw::kNone:

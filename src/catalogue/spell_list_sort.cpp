@@ -79,13 +79,13 @@ class WholeKeys {
   WholeKeys() = default;
   WholeKeys(const WholeKeys&) = delete;
   WholeKeys& operator=(const WholeKeys&) = delete;
-  ~WholeKeys() { platform::TheMemory().Give(taken_); }
+  ~WholeKeys() { pc::TheMemory().Give(taken_); }
 
   // Returns room for count keys, or null when the budget or the allocator
   // has none.
   WholeKey* For(std::size_t count) {
     if (count <= room_) return keys_.get();
-    auto& memory = platform::TheMemory();
+    auto& memory = pc::TheMemory();
     memory.Give(taken_);
     taken_ = 0;
     room_ = 0;
@@ -194,7 +194,7 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
   if (key != kSortByLevel && key != kSortByName) return false;
   const auto n = static_cast<std::size_t>(GetCount());
   const auto bytes = static_cast<std::int64_t>(n * (sizeof(SortEntry) + sizeof(std::uint8_t*)));
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return false;
   std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[n]);
   std::unique_ptr<std::uint8_t*[]> records(new (std::nothrow) std::uint8_t*[n]);

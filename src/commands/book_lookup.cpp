@@ -128,7 +128,7 @@ void BookLookup::Charge() {
                                               candidates_.capacity() * sizeof(void*) +
                                               next_.capacity() * sizeof(std::uint32_t));
   if (held <= charged_) return;
-  if (platform::TheMemory().Take(held - charged_)) {
+  if (pc::TheMemory().Take(held - charged_)) {
     charged_ = held;
     return;
   }
@@ -137,7 +137,7 @@ void BookLookup::Charge() {
 }
 
 void BookLookup::Release() {
-  platform::TheMemory().Give(charged_);
+  pc::TheMemory().Give(charged_);
   charged_ = 0;
   slots_ = {};
   names_ = {};

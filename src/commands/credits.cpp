@@ -66,13 +66,13 @@ bool ReadCredits(StringList& lines) {
 }
 
 bool CreditsShowAvailable() {
-  return IsVga() && platform::TheBackend().HasGraphicsMode();
+  return IsVga() && pc::TheBackend().HasGraphicsMode();
 }
 
 void RecolourBand(std::uint8_t fresh, std::uint8_t old) {
-  platform::Display& d = platform::TheDisplay();
+  pc::Display& d = pc::TheDisplay();
   for (int y = kCreditsBandTop; y < kCreditsBandTop + kCreditsBandRows; ++y) {
-    for (int x = 0; x < platform::Display::kGfxWidth; ++x) {
+    for (int x = 0; x < pc::Display::kGfxWidth; ++x) {
       std::uint8_t& p = d.Pixel(x, y);
       if (p == fresh) {
         p = 0;
@@ -84,15 +84,15 @@ void RecolourBand(std::uint8_t fresh, std::uint8_t old) {
 }
 
 void DrawBandLine(std::uint8_t fresh, std::uint8_t old, const ShortString& line) {
-  platform::Display& d = platform::TheDisplay();
-  const int x0 = platform::Display::kGfxWidth / 2 - 4 * static_cast<int>(line.size());
+  pc::Display& d = pc::TheDisplay();
+  const int x0 = pc::Display::kGfxWidth / 2 - 4 * static_cast<int>(line.size());
   for (std::size_t j = 0; j < line.size(); ++j) {
-    const std::uint8_t* glyph = platform::BiosGlyph8x8(static_cast<std::uint8_t>(line[j]));
+    const std::uint8_t* glyph = pc::BiosGlyph8x8(static_cast<std::uint8_t>(line[j]));
     for (int r = 0; r < kCreditsBandRows; ++r) {
       for (int k = 0; k < 8; ++k) {
         if (((glyph[r] >> (7 - k)) & 1) == 0) continue;
         const int x = x0 + 8 * static_cast<int>(j) + k;
-        if (x < 0 || x >= platform::Display::kGfxWidth) continue;
+        if (x < 0 || x >= pc::Display::kGfxWidth) continue;
         std::uint8_t& p = d.Pixel(x, kCreditsBandTop + r);
         p = p == old ? kSharedColour : fresh;
       }
@@ -102,9 +102,9 @@ void DrawBandLine(std::uint8_t fresh, std::uint8_t old, const ShortString& line)
 
 void FadeCredits(StringList& lines) {
   if (lines.GetCount() == 0 || !CreditsShowAvailable()) return;
-  const platform::VideoMode before = platform::TheDisplay().Mode();
+  const pc::VideoMode before = pc::TheDisplay().Mode();
   lines.GoFirst();
-  SetVideoMode(platform::VideoMode::kGraphics320x200);
+  SetVideoMode(pc::VideoMode::kGraphics320x200);
   SetDacColour(1, 0, 0, 0);
   SetDacColour(2, 0, 0, 0);
   SetDacColour(kSharedColour, 63, 31, 31);
@@ -114,21 +114,21 @@ void FadeCredits(StringList& lines) {
     RecolourBand(fresh, old);
     DrawBandLine(fresh, old, lines.CurrentString());
     for (int s = 0; s < kFadeSteps; ++s) {
-      if (!platform::KeyPressed()) platform::Delay(kStepWaitMs);
+      if (!pc::KeyPressed()) pc::Delay(kStepWaitMs);
       WaitRetrace();
       SetFadeColour(fresh, s);
       SetFadeColour(old, kFadeSteps - 1 - s);
     }
-    platform::DiscardKeys();
+    pc::DiscardKeys();
     fresh = old;
   }
   lines.ReadStatus();
-  platform::DiscardKeys();
+  pc::DiscardKeys();
   SetVideoMode(before);
 }
 
 void CreditsWindow(StringList& lines) {
-  if (platform::TheMemory().LargestFreeBlock() < kWindowMemory) return;
+  if (pc::TheMemory().LargestFreeBlock() < kWindowMemory) return;
   TextViewer window(19, 5, 61, 21);
   window.SetList(&lines);
   window.SetVisible(1);
@@ -146,7 +146,7 @@ void CreditsWindow(StringList& lines) {
 
 void ShowCredits(bool gothic_font) {
   // Room for the line list object.
-  if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return;
+  if (pc::TheMemory().LargestFreeBlock() < kListObjectMemory) return;
   StringList lines;
   if (ReadCredits(lines)) {
     if (CreditsShowAvailable()) {

@@ -7,9 +7,9 @@ namespace grimwell {
 
 bool EscIsLastKeyWaiting() {
   bool esc = false;
-  while (platform::KeyPressed()) {
-    const platform::PcKey key = platform::ReadKey();
-    esc = !key.Extended() && key.code == platform::kKeyEsc;
+  while (pc::KeyPressed()) {
+    const pc::PcKey key = pc::ReadKey();
+    esc = !key.Extended() && key.code == pc::kKeyEsc;
   }
   return esc;
 }

@@ -22,7 +22,7 @@ constexpr std::int16_t kNameWidth = 60;
 bool AskIndexName(const char* title, std::string_view index_dir, ShortString& name) {
   const std::optional<PromptAnswer> answer = PromptBox(title, kNameWidth, ShortString());
   if (!answer) return false;
-  if (answer->last_key != platform::kKeyEnter || answer->text.empty()) {
+  if (answer->last_key != pc::kKeyEnter || answer->text.empty()) {
     MessageBox("Action canceled");
     return false;
   }

@@ -96,11 +96,11 @@ bool AskAndGrep(SpellList& catalogue, const SpellTexts& texts) {
       PromptBox("Type the keywords separated by commas", kKeywordsWidth, ShortString());
   if (!answer) return false;
   const ShortString& typed = answer->text;
-  if (typed.empty() || answer->last_key == platform::kKeyEsc) {
+  if (typed.empty() || answer->last_key == pc::kKeyEsc) {
     MessageBox("Options canceled.");
     return true;
   }
-  if (platform::TheMemory().LargestFreeBlock() < kParseMemory) return false;
+  if (pc::TheMemory().LargestFreeBlock() < kParseMemory) return false;
   StringList keywords;
   if (!ParseKeywords(typed, keywords)) return false;
   if (keywords.GetCount() == 0) {
@@ -149,7 +149,7 @@ bool TextHasKeyword(StringList& lines, StringList& keywords) {
 }
 
 GrepEnd GrepSpells(SpellList& catalogue, StringList& keywords, const SpellTexts& texts) {
-  if (platform::TheMemory().LargestFreeBlock() < kRunMemory) return GrepEnd::kFailed;
+  if (pc::TheMemory().LargestFreeBlock() < kRunMemory) return GrepEnd::kFailed;
   const GrepEnd end = RunGrep(catalogue, keywords, texts);
   if (end == GrepEnd::kUnreadable) MessageBox("Error reading spell file.");
   if (end == GrepEnd::kCancelled) MessageBox("Search canceled.");

@@ -48,7 +48,7 @@ struct DialogFrame {
 std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
                                            const std::vector<ShortString>& entries,
                                            std::uint16_t payload) {
-  if (platform::TheMemory().TotalFree() < kMarkDialogMemory) return std::nullopt;
+  if (pc::TheMemory().TotalFree() < kMarkDialogMemory) return std::nullopt;
   TaggedList list(payload);
   TagList dialog(frame.x1, frame.y1, frame.x2, frame.y2);
   dialog.SetTextColour(kDialogColour);
@@ -68,9 +68,8 @@ std::optional<std::uint32_t> SelectEntries(const DialogFrame& frame,
     dialog.SetVisible(1);
     dialog.SetActive(1);
     dialog.Show();
-    RunModalView(dialog, [](const Event& e) {
-      return e.kind == EventKind::kKey && e.code == platform::kKeyEsc;
-    });
+    RunModalView(dialog,
+                 [](const Event& e) { return e.kind == EventKind::kKey && e.code == pc::kKeyEsc; });
     list.GoFirst();
     for (std::size_t n = 0; n < entries.size() && !list.AtEnd(); ++n) {
       if (list.IsTagged()) selection |= std::uint32_t{1} << n;
@@ -163,7 +162,7 @@ bool ActSpell(SpellList& catalogue, MarkAction action) {
 void MarkName(SpellList& catalogue, MarkAction action) {
   const std::optional<PromptAnswer> answer = PromptBox("Name of the spell: ", 70, ShortString());
   if (answer) {
-    if (answer->text.empty() || answer->last_key != platform::kKeyEnter) {
+    if (answer->text.empty() || answer->last_key != pc::kKeyEnter) {
       MessageBox("Action canceled");
     } else {
       const ShortString fragment = UpperCased(answer->text.view());
@@ -250,7 +249,7 @@ std::optional<LevelSet> SelectLevels() {
 }
 
 std::optional<bool> AskReversible() {
-  if (platform::TheMemory().TotalFree() < kMarkDialogMemory) return std::nullopt;
+  if (pc::TheMemory().TotalFree() < kMarkDialogMemory) return std::nullopt;
   TaggedList list(kReversiblePayload);
   ChoiceList dialog(20, 11, 60, 14);
   dialog.SetTextColour(kDialogColour);

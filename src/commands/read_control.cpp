@@ -64,7 +64,7 @@ ReadEnd ReadSpells(TextViewer& reader, Session& session) {
 
 bool ReadControl(Session& session) {
   if (!CatalogueHasSpells(session.catalogue)) return true;
-  if (platform::TheMemory().LargestFreeBlock() < kReadMemory) return false;
+  if (pc::TheMemory().LargestFreeBlock() < kReadMemory) return false;
   session.menu_bar.SetMenu(kReadMenu);
   session.menu_bar.Draw();
 

@@ -39,7 +39,7 @@ bool AskPattern(TagList& main_window, SpellList& catalogue, SearchText& pattern)
       PromptBox("Search pattern?", kPatternWidth, ShortString(pattern));
   if (!answer) return false;
   pattern = answer->text;
-  if (answer->last_key == platform::kKeyEnter) return FindNext(main_window, catalogue, pattern);
+  if (answer->last_key == pc::kKeyEnter) return FindNext(main_window, catalogue, pattern);
   MessageBox("Option canceled");
   return true;
 }

@@ -185,7 +185,7 @@ bool InRange(int caster_level, int intelligence) {
 enum class BookStart { kReady, kOutOfRange, kNoMemory };
 
 BookStart BookCanStart(int caster_level, int intelligence) {
-  if (platform::TheMemory().LargestFreeBlock() < kBookMemory) return BookStart::kNoMemory;
+  if (pc::TheMemory().LargestFreeBlock() < kBookMemory) return BookStart::kNoMemory;
   return InRange(caster_level, intelligence) ? BookStart::kReady : BookStart::kOutOfRange;
 }
 
@@ -203,7 +203,7 @@ NumberAnswer AskNumber(const ShortString& title, const ShortString& proposed, in
   for (;;) {
     const std::optional<PromptAnswer> answer = PromptBox(title, kPromptWidth, proposed);
     if (!answer) return {NumberAnswer::End::kNotShown};
-    if (answer->last_key == platform::kKeyEsc) {
+    if (answer->last_key == pc::kKeyEsc) {
       MessageBox("Option canceled!");
       return {NumberAnswer::End::kCancelled};
     }
@@ -268,7 +268,7 @@ bool SpecialistBook(SpellList& catalogue, int caster_level, int intelligence, in
 }
 
 SpecialistChoice ChooseSpecialist() {
-  if (platform::TheMemory().LargestFreeBlock() < kDialogMemory) return {};
+  if (pc::TheMemory().LargestFreeBlock() < kDialogMemory) return {};
   ChoiceList dialog(27, 7, 53, 19);
   dialog.SetTextColour(kDialogColour);
   dialog.SetFrameColour(kDialogColour);
@@ -284,8 +284,7 @@ SpecialistChoice ChooseSpecialist() {
   dialog.SetActive(1);
   dialog.Show();
   const Event ev = RunModalView(dialog, [](const Event& e) {
-    return (e.kind == EventKind::kKey && e.code == platform::kKeyEsc) ||
-           e.kind == EventKind::kChosen;
+    return (e.kind == EventKind::kKey && e.code == pc::kKeyEsc) || e.kind == EventKind::kChosen;
   });
   dialog.Hide();
   dialog.TakeStatus();
@@ -337,7 +336,7 @@ bool CopyMatching(SpellList& source, SpellList& destination, int spell_level, st
 
 bool PickSpells(SpellList& candidates, SpellList& catalogue, BookLookup& lookup, int spell_level,
                 std::uint32_t mask, int count) {
-  if (platform::TheMemory().LargestFreeBlock() < kPickMemory) return false;
+  if (pc::TheMemory().LargestFreeBlock() < kPickMemory) return false;
   SpellList qualifying;
   if (!CopyMatching(candidates, qualifying, spell_level, mask)) return false;
   while (count > 0 && qualifying.GetCount() > 0) {

@@ -156,7 +156,7 @@ bool DiskPath(Session& session, WriteContent content) {
     if (reply == Reply::kNotShown) return false;
     overwrite = reply == Reply::kYes;
   }
-  if (name.empty() || answer->last_key != platform::kKeyEnter || !overwrite) {
+  if (name.empty() || answer->last_key != pc::kKeyEnter || !overwrite) {
     MessageBox("Option canceled.");
     return true;
   }
@@ -257,7 +257,7 @@ WriteEnd WriteDescriptions(SpellList& catalogue, const SpellTexts& texts, Printe
   catalogue.GoFirst();
   catalogue.ReadStatus();
   // Room for the line list object of a description run.
-  if (platform::TheMemory().LargestFreeBlock() < kListObjectMemory) return WriteEnd::kFailed;
+  if (pc::TheMemory().LargestFreeBlock() < kListObjectMemory) return WriteEnd::kFailed;
   StringList lines;
   SpellTextFiles files(texts);
   EscWatch esc;

@@ -25,7 +25,7 @@ IniFile::IniFile(std::string_view file_name) {
     return;
   }
   // The lines list needs more than its object's bytes free.
-  if (platform::TheMemory().LargestFreeBlock() <= kListObjectMemory) {
+  if (pc::TheMemory().LargestFreeBlock() <= kListObjectMemory) {
     ok_ = false;
     return;  // the reader closes the file
   }

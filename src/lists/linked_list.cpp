@@ -53,7 +53,7 @@ ListStatus LinkedList::ReadStatus() {
 }
 
 std::int64_t LinkedList::PrepayNodes(std::int64_t count) {
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   const std::int64_t cost = NodeBudget(element_size_);
   const std::int64_t n = std::min(count, memory.LargestFreeBlock() / cost);
   if (n <= 0 || !memory.Take(n * cost)) return 0;
@@ -62,16 +62,16 @@ std::int64_t LinkedList::PrepayNodes(std::int64_t count) {
 }
 
 void LinkedList::RefundNodes() {
-  platform::TheMemory().Give(prepaid_ * NodeBudget(element_size_));
+  pc::TheMemory().Give(prepaid_ * NodeBudget(element_size_));
   prepaid_ = 0;
 }
 
 std::int64_t LinkedList::FreeForNodes() const {
-  return platform::TheMemory().LargestFreeBlock() + prepaid_ * NodeBudget(element_size_);
+  return pc::TheMemory().LargestFreeBlock() + prepaid_ * NodeBudget(element_size_);
 }
 
 ListNode* LinkedList::TakeNode(bool fresh) {
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   const std::int64_t cost = NodeBudget(element_size_);
   if (prepaid_ > 0) {
     --prepaid_;
@@ -96,7 +96,7 @@ ListNode* LinkedList::NewNode() {
   node->element = static_cast<std::uint8_t*>(elements_.Take(stored));
   if (node->element == nullptr) {
     nodes_.Give(node, sizeof(ListNode));
-    platform::TheMemory().Give(NodeBudget(element_size_));
+    pc::TheMemory().Give(NodeBudget(element_size_));
     status_ = ListStatus::kNoMemory;
     return nullptr;
   }
@@ -189,7 +189,7 @@ void LinkedList::FreeNode(ListNode* node) {
               static_cast<std::uint16_t>(size > node_bytes_ ? size - node_bytes_ : 0));
   node->~ListNode();
   nodes_.Give(node, sizeof(ListNode));
-  platform::TheMemory().Give(NodeBudget(size));
+  pc::TheMemory().Give(NodeBudget(size));
 }
 
 void LinkedList::FreeElement(std::uint8_t* element, std::uint16_t stored) {

@@ -10,7 +10,7 @@
 #include "pc/keys.h"
 #include "pc/mouse.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 struct Tone {
   int hz = 0;  // 0 is silence
@@ -57,4 +57,4 @@ class Backend {
   virtual void Restore() = 0;
 };
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

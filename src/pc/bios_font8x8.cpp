@@ -6,7 +6,7 @@
 
 #include "pc/glyph_art.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 namespace {
 
 // One block per character: its code in hex, then eight rows of eight pixels,
@@ -1177,4 +1177,4 @@ const std::uint8_t* BiosGlyph8x8(std::uint8_t code) {
   return kTable.data() + static_cast<std::size_t>(code < 128 ? code : 0) * 8;
 }
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 // Returns the 8 row bytes of a character. Codes 128 to 255 have no shape in
 // the table: they give a blank glyph.
 const std::uint8_t* BiosGlyph8x8(std::uint8_t code);
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

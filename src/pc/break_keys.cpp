@@ -1,6 +1,6 @@
 #include "pc/break_keys.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 namespace {
 
 BreakHandlerFn break_handler = nullptr;
@@ -33,4 +33,4 @@ void CallBreakHandler() {
   handler_running = false;
 }
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -3,7 +3,7 @@
 // shell registers, in the main flow, never from inside a signal handler.
 #pragma once
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 using BreakHandlerFn = void (*)();
 
@@ -17,4 +17,4 @@ BreakHandlerFn GetBreakHandler();
 // nested but runs after it.
 void CallBreakHandler();
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -2,7 +2,7 @@
 
 #include "pc/machine.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 void GotoXY(int col, int row) {
   TheDisplay().SetCursorPos(col, row);
@@ -42,4 +42,4 @@ void SetCursorShape(std::uint8_t start, std::uint8_t end) {
   TheDisplay().SetCursorShape(start, end);
 }
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 // Puts the cursor at a 1-based column and row.
 void GotoXY(int col, int row);
@@ -29,4 +29,4 @@ void SetTextAttr(std::uint8_t attr);
 // cell). The cursor's visibility is left as it is.
 void SetCursorShape(std::uint8_t start, std::uint8_t end);
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 Rgb6 Display::DefaultDac(int index) {
   // The sixteen text colours of a VGA after a mode set.
@@ -53,4 +53,4 @@ void Display::LoadFont(const std::uint8_t* table, int bytes_per_char, int first,
   font_loaded_ = true;
 }
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

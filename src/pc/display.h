@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 // The text attribute of a screen as DOS leaves it: light grey on black.
 inline constexpr std::uint8_t kPlainTextAttr = 0x07;
@@ -101,4 +101,4 @@ class Display {
   std::array<std::uint8_t, kGfxWidth * kGfxHeight> pixels_{};
 };
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -1,6 +1,6 @@
 #include "pc/glyph_art.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 namespace {
 
 int HexDigit(char c) {
@@ -46,4 +46,4 @@ int ParseGlyphArt(std::string_view art, int rows, std::uint8_t* table, std::size
   return blocks;
 }
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 // Fills table (rows bytes per character, in code order) from the art. A
 // block sets the character its code names; characters without a block keep
@@ -17,4 +17,4 @@ namespace grimwell::platform {
 // code beyond the table); the table is then left as far as it was filled.
 int ParseGlyphArt(std::string_view art, int rows, std::uint8_t* table, std::size_t table_bytes);
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 struct PcKey {
   std::uint8_t code = 0;  // the character; 0 for a two-code key
@@ -76,4 +76,4 @@ inline constexpr PcKey kEsc = CharKey(kKeyEsc);
 inline constexpr PcKey kBackspace = CharKey(kKeyBackspace);
 inline constexpr PcKey kCtrlY = CharKey(kKeyCtrlY);
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 namespace {
 
 class StandInBackend final : public Backend {
@@ -77,4 +77,4 @@ void EndRun() {
   installed_backend->EndRun(TheDisplay());
 }
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -9,7 +9,7 @@
 #include "pc/display.h"
 #include "pc/keys.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 Display& TheDisplay();
 
@@ -41,4 +41,4 @@ void Present();
 // Calls the backend's EndRun: the device given back at the orderly end.
 void EndRun();
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -1,10 +1,10 @@
 #include "pc/memory.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 Memory& TheMemory() {
   static Memory memory;
   return memory;
 }
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

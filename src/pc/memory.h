@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 class Memory {
  public:
@@ -35,4 +35,4 @@ class Memory {
 
 Memory& TheMemory();
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

@@ -6,7 +6,7 @@
 
 #include "pc/keys.h"
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 
 enum class MouseButton : std::uint8_t {
   kLeftButton,
@@ -60,4 +60,4 @@ struct Input {
   friend bool operator==(const Input&, const Input&) = default;
 };
 
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

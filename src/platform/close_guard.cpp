@@ -13,11 +13,11 @@ CloseGuard close_guard = nullptr;
 CloseAction close_action = nullptr;
 
 void DefaultCloseAction() {
-  Display& display = TheDisplay();
-  display.SetTextAttr(kPlainTextAttr);
-  display.SetMode(VideoMode::kText80x25);
-  static constexpr Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
-  Sound(kBeep);
+  pc::Display& display = pc::TheDisplay();
+  display.SetTextAttr(pc::kPlainTextAttr);
+  display.SetMode(pc::VideoMode::kText80x25);
+  static constexpr pc::Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+  pc::Sound(kBeep);
   Terminate(0);
 }
 

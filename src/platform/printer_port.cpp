@@ -203,7 +203,7 @@ bool ReapWithin(pid_t pid, std::chrono::milliseconds limit) {
       return false;
     }
     if (now >= attend) {
-      KeepResponsive();
+      pc::KeepResponsive();
       attend = Clock::now() + kPrinterWaitSlice;
     }
     const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(kReapPause).count();
@@ -514,7 +514,7 @@ bool PrinterPort::WaitForRoom(std::chrono::steady_clock::time_point since) const
     // Room, or a destination that has gone, which the next write reports.
     if (r > 0) return true;
     if (r < 0 && errno != EINTR) return true;
-    KeepResponsive();
+    pc::KeepResponsive();
   }
 }
 

@@ -39,7 +39,7 @@ void Terminate(int code) {
 }
 
 void RunError(int code) {
-  TheBackend().Restore();
+  pc::TheBackend().Restore();
   std::fprintf(stderr, "Runtime error %d\n", code);
   std::fflush(stderr);
   Terminate(code);

@@ -7,7 +7,7 @@
 namespace grimwell {
 namespace {
 
-platform::BreakHandlerFn saved_handler = nullptr;
+pc::BreakHandlerFn saved_handler = nullptr;
 bool hooked = false;
 bool exit_action_added = false;
 
@@ -18,7 +18,7 @@ void BreakHandler() {
 }
 
 void StartBreakHook() {
-  saved_handler = platform::GetBreakHandler();
+  saved_handler = pc::GetBreakHandler();
   hooked = true;
   if (!exit_action_added) {
     exit_action_added = true;
@@ -27,12 +27,12 @@ void StartBreakHook() {
 }
 
 void AttachBreakHandler() {
-  platform::SetBreakHandler(&BreakHandler);
+  pc::SetBreakHandler(&BreakHandler);
 }
 
 void StopBreakHook() {
   if (!hooked) return;
-  platform::SetBreakHandler(saved_handler);
+  pc::SetBreakHandler(saved_handler);
   hooked = false;
 }
 

@@ -29,9 +29,9 @@ constexpr std::int64_t kStartUpMemory = 518;
 constexpr int kAbnormalExitCode = 1;
 
 void AbnormalEnd() {
-  SetVideoMode(platform::VideoMode::kText80x25);
-  platform::Present();
-  platform::TheBackend().Restore();
+  SetVideoMode(pc::VideoMode::kText80x25);
+  pc::Present();
+  pc::TheBackend().Restore();
   std::fputs("Abnormal program termination.\n", stdout);
   std::fflush(stdout);
 }
@@ -43,11 +43,11 @@ void OrderlyEnd(std::unique_ptr<TagList>& main_window, std::unique_ptr<SpellList
   main_window.reset();
   catalogue.reset();
   menu_bar.reset();
-  SetTextAttr(platform::kPlainTextAttr);
-  SetVideoMode(platform::VideoMode::kText80x25);
+  SetTextAttr(pc::kPlainTextAttr);
+  SetVideoMode(pc::VideoMode::kText80x25);
   // The screen goes back to what was there, and the closing beep sounds
   // after it.
-  platform::EndRun();
+  pc::EndRun();
   Beep();
 }
 
@@ -70,13 +70,13 @@ int RunGrimwell(RunState* state) {
   StartBreakHook();
   const Settings settings = ReadSettings();
   ForgetMouse();
-  platform::SetMouseReporting(settings.mouse);
+  pc::SetMouseReporting(settings.mouse);
 
   bool failed = false;
   std::unique_ptr<SpellList> catalogue;
   std::unique_ptr<TagList> main_window;
   std::unique_ptr<MenuBar> menu_bar;
-  if (platform::TheMemory().TotalFree() < kStartUpMemory) {
+  if (pc::TheMemory().TotalFree() < kStartUpMemory) {
     failed = true;
   } else {
     SetUpScreen(settings.gothic_font);

@@ -13,13 +13,13 @@ int RunMain(int argc, char** argv, const ProgramInfo& info, const StartBackend& 
   const int status = HandleCommandLine(argc, argv, info);
   if (status != kRunProgram) return status;
   std::string error;
-  const std::unique_ptr<platform::Backend> backend = start(error);
+  const std::unique_ptr<pc::Backend> backend = start(error);
   if (backend == nullptr) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return 1;
   }
-  platform::Backend* const installed = backend.get();
-  platform::InstallBackend(installed);
+  pc::Backend* const installed = backend.get();
+  pc::InstallBackend(installed);
   platform::AddExitAction([installed] { installed->Restore(); });
   platform::Terminate(RunGrimwell(state));
 }

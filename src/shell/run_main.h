@@ -14,7 +14,7 @@ namespace grimwell {
 
 // Makes and starts a program's backend: the started backend, or null with
 // the reason in error.
-using StartBackend = std::function<std::unique_ptr<platform::Backend>(std::string& error)>;
+using StartBackend = std::function<std::unique_ptr<pc::Backend>(std::string& error)>;
 
 // Reads the command line (and enters DIR) before the backend is made, then
 // makes and starts it, installs it and runs the program on it to the end of

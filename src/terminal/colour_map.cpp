@@ -24,7 +24,7 @@ int Distance(int r1, int g1, int b1, int r2, int g2, int b2) {
   return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-int Luma(const Rgb6& c) {
+int Luma(const pc::Rgb6& c) {
   return 299 * c.r + 587 * c.g + 114 * c.b;
 }
 
@@ -65,10 +65,10 @@ int AnsiColour(int pc_colour) {
   return kAnsi[pc_colour & 7] + (pc_colour & 8);
 }
 
-ColourMap::ColourMap(ColourMode mode, const std::array<Rgb6, 16>& palette) : mode_(mode) {
+ColourMap::ColourMap(ColourMode mode, const std::array<pc::Rgb6, 16>& palette) : mode_(mode) {
   std::array<int, 16> colour{};
   for (int i = 0; i < 16; ++i) {
-    const Rgb6& c = palette[i];
+    const pc::Rgb6& c = palette[i];
     switch (mode) {
       case ColourMode::kTrueColour:
         colour[i] = (Scale6To8(c.r) << 16) | (Scale6To8(c.g) << 8) | Scale6To8(c.b);

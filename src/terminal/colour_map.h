@@ -49,7 +49,7 @@ int AnsiColour(int pc_colour);
 // Bit 7 of an attribute selects a bright background (there is no blink).
 class ColourMap {
  public:
-  ColourMap(ColourMode mode, const std::array<Rgb6, 16>& palette);
+  ColourMap(ColourMode mode, const std::array<pc::Rgb6, 16>& palette);
   const Pen& ForAttr(std::uint8_t attr) const { return pens_[attr]; }
   ColourMode Mode() const { return mode_; }
 

@@ -80,12 +80,12 @@ constexpr int kShiftBit = 1;
 constexpr int kAltBit = 2;
 constexpr int kCtrlBit = 4;
 
-PcKey NamedKey(Named key, int bits) {
+pc::PcKey NamedKey(Named key, int bits) {
   const NamedCodes& c = kNamedCodes[static_cast<std::size_t>(key)];
-  if (bits & kCtrlBit) return ExtKey(c.ctrl);
-  if (bits & kAltBit) return ExtKey(c.alt);
-  if (bits & kShiftBit) return ExtKey(c.shift);
-  return ExtKey(c.plain);
+  if (bits & kCtrlBit) return pc::ExtKey(c.ctrl);
+  if (bits & kAltBit) return pc::ExtKey(c.alt);
+  if (bits & kShiftBit) return pc::ExtKey(c.shift);
+  return pc::ExtKey(c.plain);
 }
 
 struct KeyOf {
@@ -127,7 +127,7 @@ std::optional<Named> Lookup(const KeyOf (&table)[N], int from) {
 }
 
 // Returns the PC's Alt key for a key of the main block; none for the others.
-std::optional<PcKey> AltKey(std::uint8_t ch) {
+std::optional<pc::PcKey> AltKey(std::uint8_t ch) {
   static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static constexpr int kRowStart[] = {0x10, 0x1E, 0x2C};
   static constexpr std::pair<std::uint8_t, std::uint8_t> kOthers[] = {
@@ -137,12 +137,12 @@ std::optional<PcKey> AltKey(std::uint8_t ch) {
   const int lower = std::tolower(ch);
   for (int r = 0; r < 3; ++r) {
     for (int i = 0; kRows[r][i] != '\0'; ++i) {
-      if (kRows[r][i] == lower) return ExtKey(static_cast<std::uint8_t>(kRowStart[r] + i));
+      if (kRows[r][i] == lower) return pc::ExtKey(static_cast<std::uint8_t>(kRowStart[r] + i));
     }
   }
-  if (ch >= '1' && ch <= '9') return ExtKey(static_cast<std::uint8_t>(0x78 + (ch - '1')));
+  if (ch >= '1' && ch <= '9') return pc::ExtKey(static_cast<std::uint8_t>(0x78 + (ch - '1')));
   for (const auto& [other, code] : kOthers) {
-    if (other == ch) return ExtKey(code);
+    if (other == ch) return pc::ExtKey(code);
   }
   return std::nullopt;
 }
@@ -185,42 +185,42 @@ int ModifierBits(int param) {
 // Returns the key of a character code (Unicode) that a CSI u or
 // modifyOtherKeys report gives with its modifiers; none for a C1 control or
 // a control the PC has no key for.
-std::optional<PcKey> CharacterKey(int code, int bits) {
+std::optional<pc::PcKey> CharacterKey(int code, int bits) {
   if (code < 0) return std::nullopt;
   if (code >= 0x80) {
     if (code < 0xA0) return std::nullopt;
-    return TypedCharacter(UnicodeToCp437(static_cast<char32_t>(code)));
+    return pc::TypedCharacter(UnicodeToCp437(static_cast<char32_t>(code)));
   }
   const auto ch = static_cast<std::uint8_t>(code);
   if ((bits & kCtrlBit) && std::isalpha(ch)) {
-    return CharKey(static_cast<std::uint8_t>(std::toupper(ch) - '@'));
+    return pc::CharKey(static_cast<std::uint8_t>(std::toupper(ch) - '@'));
   }
   if ((bits & kAltBit) && std::isgraph(ch)) return AltKey(ch);
-  if (ch == '\t' && (bits & kShiftBit)) return kBackTab;
+  if (ch == '\t' && (bits & kShiftBit)) return pc::kBackTab;
   if (ch >= 0x20 || ch == 8 || ch == 9 || ch == 13 || ch == 27) return ByteKey(ch);
   return std::nullopt;
 }
 
 // Returns the key of an ESC O sequence (xterm's application mode and the
 // keypad) from its final byte; none for a final byte that names no key.
-std::optional<PcKey> Ss3Key(char final, const Params& params, int alt_bits) {
+std::optional<pc::PcKey> Ss3Key(char final, const Params& params, int alt_bits) {
   // Old xterms put the modifier alone: ESC O 5 A.
   const int bits = ModifierBits(params.Get(params.values.size() - 1, 1)) | alt_bits;
   if (const auto key = Lookup(kLetterKeys, final)) return NamedKey(*key, bits);
   if (const auto key = Lookup(kRxvtArrows, final)) return NamedKey(*key, bits | kCtrlBit);
-  if (final == 'M') return kEnter;  // keypad Enter
-  if (final == 'I') return CharKey(kKeyTab);
+  if (final == 'M') return pc::kEnter;  // keypad Enter
+  if (final == 'I') return pc::CharKey(pc::kKeyTab);
   if (final >= 'j' && final <= 'y') {  // the keypad in application mode
     static constexpr char kKeypad[] = "*+,-./0123456789";
-    return CharKey(static_cast<std::uint8_t>(kKeypad[final - 'j']));
+    return pc::CharKey(static_cast<std::uint8_t>(kKeypad[final - 'j']));
   }
-  if (final == 'X') return CharKey('=');
+  if (final == 'X') return pc::CharKey('=');
   return std::nullopt;
 }
 
 // Returns the key of an ESC [ sequence (the numbered keys, the letters and
 // the character reports); none for one that is no key.
-std::optional<PcKey> CsiKey(char final, const Params& params, int alt_bits) {
+std::optional<pc::PcKey> CsiKey(char final, const Params& params, int alt_bits) {
   const int first = params.Get(0, 1);
   const int bits = ModifierBits(params.Get(1, 1)) | alt_bits;
   // rxvt ends a numbered key with its modifiers: $ Shift, ^ Ctrl, @ both.
@@ -235,7 +235,7 @@ std::optional<PcKey> CsiKey(char final, const Params& params, int alt_bits) {
     return std::nullopt;
   }
   if (final == 'u') return CharacterKey(params.Get(0, -1), bits);
-  if (final == 'Z') return kBackTab;
+  if (final == 'Z') return pc::kBackTab;
   if (const auto key = Lookup(kLetterKeys, final)) return NamedKey(*key, bits);
   if (const auto key = Lookup(kRxvtArrows, final)) return NamedKey(*key, bits | kShiftBit);
   // Everything else (keypad centre, focus reports, answers to queries) is
@@ -279,32 +279,34 @@ bool ReadMouseReport(std::string_view form, MouseReport& out) {
   return true;
 }
 
-MouseEvent MouseEventOf(const MouseReport& report) {
+pc::MouseEvent MouseEventOf(const MouseReport& report) {
   const int code = report.code;
-  MouseEvent ev;
+  pc::MouseEvent ev;
   ev.col = report.col;
   ev.row = report.row;
-  if (code & 4) ev.modifiers |= kMouseShift;
-  if (code & 8) ev.modifiers |= kMouseAlt;
-  if (code & 16) ev.modifiers |= kMouseCtrl;
+  if (code & 4) ev.modifiers |= pc::kMouseShift;
+  if (code & 8) ev.modifiers |= pc::kMouseAlt;
+  if (code & 16) ev.modifiers |= pc::kMouseCtrl;
   const int button = code & 3;
   if (code & 128) {
-    ev.button = MouseButton::kOther;
+    ev.button = pc::MouseButton::kOther;
   } else if (code & 64) {
-    static constexpr MouseButton kWheel[] = {MouseButton::kWheelUp, MouseButton::kWheelDown,
-                                             MouseButton::kWheelLeft, MouseButton::kWheelRight};
+    static constexpr pc::MouseButton kWheel[] = {
+        pc::MouseButton::kWheelUp, pc::MouseButton::kWheelDown, pc::MouseButton::kWheelLeft,
+        pc::MouseButton::kWheelRight};
     ev.button = kWheel[button];
   } else {
-    static constexpr MouseButton kButtons[] = {MouseButton::kLeftButton, MouseButton::kMiddleButton,
-                                               MouseButton::kRightButton, MouseButton::kUnnamed};
+    static constexpr pc::MouseButton kButtons[] = {
+        pc::MouseButton::kLeftButton, pc::MouseButton::kMiddleButton, pc::MouseButton::kRightButton,
+        pc::MouseButton::kUnnamed};
     ev.button = kButtons[button];
   }
   if (code & 32) {
-    ev.action = MouseAction::kMotion;
-  } else if (report.release || ev.button == MouseButton::kUnnamed) {
-    ev.action = MouseAction::kRelease;
+    ev.action = pc::MouseAction::kMotion;
+  } else if (report.release || ev.button == pc::MouseButton::kUnnamed) {
+    ev.action = pc::MouseAction::kRelease;
   } else {
-    ev.action = MouseAction::kPress;
+    ev.action = pc::MouseAction::kPress;
   }
   return ev;
 }
@@ -315,16 +317,16 @@ bool IsMouseReport(std::string_view form) {
 
 // Decodes a whole form into a key or a mouse report; returns none for a
 // form that means nothing here.
-std::optional<Input> DecodeForm(std::string_view form, bool alt) {
+std::optional<pc::Input> DecodeForm(std::string_view form, bool alt) {
   const int alt_bits = alt ? kAltBit : 0;
   const char intro = form[1];
-  std::optional<PcKey> key;
+  std::optional<pc::PcKey> key;
   if (form.size() == 2) {  // Esc and a printable character: Alt held
     key = AltKey(static_cast<std::uint8_t>(intro));
   } else if (IsMouseReport(form)) {
     MouseReport report;
     if (!ReadMouseReport(form, report)) return std::nullopt;
-    return Input::Mouse(MouseEventOf(report));
+    return pc::Input::Mouse(MouseEventOf(report));
   } else if (intro == '[' && form[2] == '[') {  // the linux console's F1..F5
     const char final = form[3];
     if (final >= 'A' && final <= 'E') {
@@ -337,7 +339,7 @@ std::optional<Input> DecodeForm(std::string_view form, bool alt) {
                        : CsiKey(form.back(), params, alt_bits);
   }
   if (!key) return std::nullopt;
-  return Input::Key(*key);
+  return pc::Input::Key(*key);
 }
 
 bool IsFinalByte(std::uint8_t b) {
@@ -400,10 +402,10 @@ Extent ExtentOf(std::string_view form) {
 }
 
 EscapeRead Dropped(std::size_t length, bool runs_on = false) {
-  return {EscapeRead::Kind::kDrop, length, Input{}, runs_on};
+  return {EscapeRead::Kind::kDrop, length, pc::Input{}, runs_on};
 }
 
-EscapeRead Took(std::size_t length, std::optional<Input> input) {
+EscapeRead Took(std::size_t length, std::optional<pc::Input> input) {
   if (!input) return Dropped(length);
   return {EscapeRead::Kind::kInput, length, *input, false};
 }
@@ -414,16 +416,15 @@ EscapeRead Took(std::size_t length, std::optional<Input> input) {
 EscapeRead EscAndByte(std::uint8_t byte) {
   // Alt with Backspace, Enter or Tab: the PC's own two-code keys, so a prompt
   // is not left by an Esc the user never typed.
-  if (byte == 0x7F || byte == 0x08) return Took(2, Input::Key(ExtKey(0x0E)));
-  if (byte == '\r') return Took(2, Input::Key(ExtKey(0x1C)));
-  if (byte == '\t') return Took(2, Input::Key(ExtKey(0xA5)));
-  if (byte < 0x20) return Took(1, Input::Key(kEsc));  // Esc, then a control key
+  if (byte == 0x7F || byte == 0x08) return Took(2, pc::Input::Key(pc::ExtKey(0x0E)));
+  if (byte == '\r') return Took(2, pc::Input::Key(pc::ExtKey(0x1C)));
+  if (byte == '\t') return Took(2, pc::Input::Key(pc::ExtKey(0xA5)));
+  if (byte < 0x20) return Took(1, pc::Input::Key(pc::kEsc));  // Esc, then a control key
   return Dropped(1);  // a non-ASCII character typed with Alt counts as typed
 }
 
 // Reads a sequence broken off by bytes[at]: right after the Esc as
 // EscAndByte does; later it is dropped, with or without the breaking byte.
-
 EscapeRead BrokenSequence(std::string_view bytes, std::size_t at) {
   const auto byte = static_cast<std::uint8_t>(bytes[at]);
   if (at == 1) return EscAndByte(byte);
@@ -436,22 +437,22 @@ EscapeRead BrokenSequence(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-PcKey ByteKey(std::uint8_t byte) {
+pc::PcKey ByteKey(std::uint8_t byte) {
   switch (byte) {
     case 0x00:
-      return ExtKey(0x03);  // Ctrl-@
+      return pc::ExtKey(0x03);  // Ctrl-@
     case 0x0A:
-      return kEnter;
+      return pc::kEnter;
     case 0x7F:
-      return kBackspace;
+      return pc::kBackspace;
     default:
-      return CharKey(byte);
+      return pc::CharKey(byte);
   }
 }
 
 EscapeRead ReadEscape(std::string_view bytes, bool more_may_come) {
   const EscapeRead incomplete;
-  const EscapeRead esc_key = Took(1, Input::Key(kEsc));  // the rest read afresh
+  const EscapeRead esc_key = Took(1, pc::Input::Key(pc::kEsc));  // the rest read afresh
   if (bytes.size() == 1) return more_may_come ? incomplete : esc_key;
   // Esc before a whole sequence is Alt with that key.
   const bool alt = bytes[1] == kEscChar;

@@ -26,7 +26,7 @@ struct EscapeRead {
   };
   Kind kind = Kind::kIncomplete;
   std::size_t length = 0;  // the bytes after these are read afresh
-  Input input;
+  pc::Input input;
   // A drop of a sequence longer than any key, whose parameter bytes may go on
   // coming: they are dropped too, up to the sequence's final byte.
   bool runs_on = false;
@@ -35,7 +35,7 @@ struct EscapeRead {
 // Returns the key of a byte sent by itself (or reported in a CSI u
 // sequence): DEL (7Fh) is Backspace, LF is Enter, NUL is the PC's Ctrl-@
 // (0, 03h).
-PcKey ByteKey(std::uint8_t byte);
+pc::PcKey ByteKey(std::uint8_t byte);
 
 // Reads bytes, which begin with Esc, as far as one key, report or drop.
 // more_may_come is false once the pause after the bytes has passed the Esc

@@ -58,24 +58,24 @@ KeyParser::Status KeyParser::Tick(int elapsed_ms) {
   return State();
 }
 
-PcKey KeyParser::TakeKey() {
+pc::PcKey KeyParser::TakeKey() {
   while (!queue_.empty()) {
-    const Input in = queue_.front();
+    const pc::Input in = queue_.front();
     queue_.pop_front();
     if (!in.IsMouse()) return in.key;
   }
-  return PcKey{};
+  return pc::PcKey{};
 }
 
 std::size_t KeyParser::KeysQueued() const {
   std::size_t n = 0;
-  for (const Input& in : queue_) n += in.IsMouse() ? 0 : 1;
+  for (const pc::Input& in : queue_) n += in.IsMouse() ? 0 : 1;
   return n;
 }
 
-Input KeyParser::TakeInput() {
-  if (queue_.empty()) return Input{};
-  const Input in = queue_.front();
+pc::Input KeyParser::TakeInput() {
+  if (queue_.empty()) return pc::Input{};
+  const pc::Input in = queue_.front();
   queue_.pop_front();
   return in;
 }
@@ -85,7 +85,7 @@ int KeyParser::MsUntilTimeout() const {
   return waited_ms_ >= esc_timeout_ms_ ? 0 : esc_timeout_ms_ - waited_ms_;
 }
 
-void KeyParser::AddSequence(std::string_view bytes, PcKey key) {
+void KeyParser::AddSequence(std::string_view bytes, pc::PcKey key) {
   if (bytes.size() < 2 || static_cast<std::uint8_t>(bytes[0]) != kEscByte) return;
   for (auto& entry : extra_) {
     if (entry.first == bytes) {
@@ -103,7 +103,7 @@ void KeyParser::Reset() {
   queue_.clear();
 }
 
-void KeyParser::Put(const Input& in) {
+void KeyParser::Put(const pc::Input& in) {
   if (in.IsMouse() && !mouse_) return;  // while the mouse is off, reports are dropped whole
   queue_.push_back(in);
 }
@@ -137,7 +137,7 @@ void KeyParser::StartByte(std::uint8_t byte) {
   }
   if (!utf8_) {
     // Latin-1: A0h up are characters, 80h..9Fh the C1 controls.
-    if (byte >= 0xA0) Push(TypedCharacter(UnicodeToCp437(byte)));
+    if (byte >= 0xA0) Push(pc::TypedCharacter(UnicodeToCp437(byte)));
     return;
   }
   // The first byte of a UTF-8 character; anything else is dropped.
@@ -154,7 +154,7 @@ void KeyParser::DecodePending() {
       pending_.clear();
       // A C1 control is no typed character.
       if (decoded.ch >= 0x80 && decoded.ch < 0xA0) return;
-      Push(TypedCharacter(UnicodeToCp437(decoded.ch)));
+      Push(pc::TypedCharacter(UnicodeToCp437(decoded.ch)));
       return;
     }
     case Utf8Decoded::Kind::kInvalid: {
@@ -170,7 +170,8 @@ EscapeRead KeyParser::ReadTerminalSequence(bool more_may_come) const {
   // the grammar would take as whole waits for its remaining bytes.
   bool longer = false;
   for (const auto& [bytes, key] : extra_) {
-    if (bytes == pending_) return {EscapeRead::Kind::kInput, bytes.size(), Input::Key(key), false};
+    if (bytes == pending_)
+      return {EscapeRead::Kind::kInput, bytes.size(), pc::Input::Key(key), false};
     longer = longer || (bytes.size() > pending_.size() && bytes.starts_with(pending_));
   }
   if (longer && more_may_come) return {};

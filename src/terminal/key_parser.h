@@ -63,10 +63,10 @@ class KeyParser {
   // side passes over the mouse events: TakeKey drops those queued before the
   // key it gives.
   bool HasKey() const { return KeysQueued() > 0; }
-  PcKey TakeKey();
+  pc::PcKey TakeKey();
   std::size_t KeysQueued() const;
   bool HasInput() const { return !queue_.empty(); }
-  Input TakeInput();
+  pc::Input TakeInput();
   Status State() const { return pending_.empty() ? Status::kIdle : Status::kNeedMore; }
   // Milliseconds until Tick would settle what is half-read; -1 when nothing is.
   int MsUntilTimeout() const;
@@ -75,7 +75,7 @@ class KeyParser {
   // Adds a sequence this terminal sends for a key (from its terminfo entry).
   // Only sequences that begin with Esc are kept; they are matched before the
   // built-in forms.
-  void AddSequence(std::string_view bytes, PcKey key);
+  void AddSequence(std::string_view bytes, pc::PcKey key);
 
   // Sets whether the terminal sends UTF-8 (the default); one that does not
   // sends Latin-1, each byte from 80h on one character.
@@ -88,9 +88,9 @@ class KeyParser {
   void Reset();
 
  private:
-  void Push(PcKey key) { queue_.push_back(Input::Key(key)); }
+  void Push(pc::PcKey key) { queue_.push_back(pc::Input::Key(key)); }
   // Queues a key, or a mouse event while the mouse is on.
-  void Put(const Input& in);
+  void Put(const pc::Input& in);
   // Reads one byte on from what is pending.
   void TakeByte(std::uint8_t byte);
   // Forgets the first length bytes pending and reads the rest afresh.
@@ -113,8 +113,8 @@ class KeyParser {
   bool utf8_ = true;
   bool skipping_ = false;
   bool mouse_ = false;
-  std::deque<Input> queue_;
-  std::vector<std::pair<std::string, PcKey>> extra_;
+  std::deque<pc::Input> queue_;
+  std::vector<std::pair<std::string, pc::PcKey>> extra_;
 };
 
 }  // namespace grimwell::platform

@@ -272,7 +272,7 @@ void TerminalBackend::Write(const std::string& bytes) {
   }
 }
 
-void TerminalBackend::Draw(const Display& display) {
+void TerminalBackend::Draw(const pc::Display& display) {
   if (!in_terminal_) return;
   if (have_last_ && last_.Shows(display)) return;
   const TerminalFrame frame = TerminalFrame::Of(display);
@@ -299,7 +299,7 @@ void TerminalBackend::HandleSignals() {
     Restore();
     Terminate(128 + sig);
   }
-  for (int n = process_signals::TakeInterrupts(); n > 0; --n) CallBreakHandler();
+  for (int n = process_signals::TakeInterrupts(); n > 0; --n) pc::CallBreakHandler();
   if (process_signals::TakeStop() && in_terminal_) Suspend();
   if (process_signals::TakeContinue() && in_terminal_) {
     // Stopped and continued from elsewhere: whatever ran meanwhile may have
@@ -318,23 +318,23 @@ void TerminalBackend::HandleSignals() {
 
 void TerminalBackend::TakeParsedKeys() {
   while (parser_.HasInput()) {
-    const Input in = parser_.TakeInput();
+    const pc::Input in = parser_.TakeInput();
     if (in.IsMouse()) {
-      inputs_.push_back(Input::Mouse(OnScreen(in.mouse)));
+      inputs_.push_back(pc::Input::Mouse(OnScreen(in.mouse)));
       continue;
     }
-    const PcKey key = in.key;
-    if (key == CharKey(kKeyCtrlC)) {
-      CallBreakHandler();
-    } else if (key == CharKey(26)) {  // Ctrl-Z
+    const pc::PcKey key = in.key;
+    if (key == pc::CharKey(pc::kKeyCtrlC)) {
+      pc::CallBreakHandler();
+    } else if (key == pc::CharKey(26)) {  // Ctrl-Z
       if (in_terminal_) Suspend();
     } else {
-      inputs_.push_back(Input::Key(key));
+      inputs_.push_back(pc::Input::Key(key));
     }
   }
 }
 
-MouseEvent TerminalBackend::OnScreen(MouseEvent ev) const {
+pc::MouseEvent TerminalBackend::OnScreen(pc::MouseEvent ev) const {
   const Layout layout = LayoutFor(geometry_, LastRowPlain(last_));
   const int col = ev.col - layout.left;
   const int row = ev.row - layout.top;
@@ -403,7 +403,7 @@ void TerminalBackend::Pump(long long timeout_us) {
   }
 }
 
-void TerminalBackend::Present(const Display& display) {
+void TerminalBackend::Present(const pc::Display& display) {
   if (!active_) return;
   HandleSignals();
   Draw(display);
@@ -415,7 +415,7 @@ void TerminalBackend::Present(const Display& display) {
 // last frame at most every kBusyPresentUs. The terminal is still polled at
 // that pace, for what no signal tells (a hang-up), and at every call where
 // the signal is not to be had or the key parser waits out a lone Esc.
-bool TerminalBackend::KeyWaiting(const Display& display) {
+bool TerminalBackend::KeyWaiting(const pc::Display& display) {
   if (!active_) return false;
   HandleSignals();
   const long long now = NowUs();
@@ -433,13 +433,13 @@ bool TerminalBackend::KeyWaiting(const Display& display) {
   return !inputs_.empty();
 }
 
-PcKey TerminalBackend::ReadKey(const Display& display) {
+pc::PcKey TerminalBackend::ReadKey(const pc::Display& display) {
   for (;;) {
-    if (!active_) return kEsc;
+    if (!active_) return pc::kEsc;
     Present(display);
     DropMouseAhead();
     if (!inputs_.empty()) {
-      const PcKey key = inputs_.front().key;
+      const pc::PcKey key = inputs_.front().key;
       inputs_.pop_front();
       return key;
     }
@@ -447,19 +447,19 @@ PcKey TerminalBackend::ReadKey(const Display& display) {
   }
 }
 
-bool TerminalBackend::InputWaiting(const Display& display) {
+bool TerminalBackend::InputWaiting(const pc::Display& display) {
   if (!active_) return false;
   Present(display);
   if (inputs_.empty()) Pump(0);
   return !inputs_.empty();
 }
 
-Input TerminalBackend::ReadInput(const Display& display) {
+pc::Input TerminalBackend::ReadInput(const pc::Display& display) {
   for (;;) {
-    if (!active_) return Input::Key(kEsc);
+    if (!active_) return pc::Input::Key(pc::kEsc);
     Present(display);
     if (!inputs_.empty()) {
-      const Input in = inputs_.front();
+      const pc::Input in = inputs_.front();
       inputs_.pop_front();
       return in;
     }
@@ -467,15 +467,15 @@ Input TerminalBackend::ReadInput(const Display& display) {
   }
 }
 
-void TerminalBackend::EndRun(const Display&) {
+void TerminalBackend::EndRun(const pc::Display&) {
   const bool was_active = active_;
   Restore();
   given_back_ = was_active;
 }
 
-void TerminalBackend::Sound(std::span<const Tone> tones) {
+void TerminalBackend::Sound(std::span<const pc::Tone> tones) {
   if (!active_ && !given_back_) return;
-  for (const Tone& tone : tones) {
+  for (const pc::Tone& tone : tones) {
     if (tone.hz > 0) {
       Write(caps_.bel);
       return;
@@ -483,7 +483,7 @@ void TerminalBackend::Sound(std::span<const Tone> tones) {
   }
 }
 
-void TerminalBackend::Delay(const Display& display, int ms) {
+void TerminalBackend::Delay(const pc::Display& display, int ms) {
   if (!active_) return;
   Present(display);
   const long long deadline = NowUs() + static_cast<long long>(ms) * 1000;
@@ -495,7 +495,7 @@ void TerminalBackend::Delay(const Display& display, int ms) {
   }
 }
 
-void TerminalBackend::WaitRetrace(const Display&) {
+void TerminalBackend::WaitRetrace(const pc::Display&) {
   if (!active_) return;
   const long long now = NowUs();
   const long long next = (now / kRetraceUs + 1) * kRetraceUs;

@@ -47,7 +47,7 @@
 
 namespace grimwell::platform {
 
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public pc::Backend {
  public:
   struct Options {
     int in_fd = 0;
@@ -78,19 +78,19 @@ class TerminalBackend final : public Backend {
   std::vector<std::string> UndoSteps() const;
 
   // Backend
-  void Present(const Display& display) override;
-  bool KeyWaiting(const Display& display) override;
-  PcKey ReadKey(const Display& display) override;
-  bool InputWaiting(const Display& display) override;
-  Input ReadInput(const Display& display) override;
+  void Present(const pc::Display& display) override;
+  bool KeyWaiting(const pc::Display& display) override;
+  pc::PcKey ReadKey(const pc::Display& display) override;
+  bool InputWaiting(const pc::Display& display) override;
+  pc::Input ReadInput(const pc::Display& display) override;
   void SetMouseReporting(bool on) override;
-  void Sound(std::span<const Tone> tones) override;
-  void Delay(const Display& display, int ms) override;
-  void WaitRetrace(const Display& display) override;
+  void Sound(std::span<const pc::Tone> tones) override;
+  void Delay(const pc::Display& display, int ms) override;
+  void WaitRetrace(const pc::Display& display) override;
   bool IsVga() const override { return mode_ == ColourMode::kTrueColour; }
   bool HasGraphicsMode() const override { return false; }
   // Restores the terminal; the bell still rings there after it.
-  void EndRun(const Display& display) override;
+  void EndRun(const pc::Display& display) override;
   void Restore() override;
 
  private:
@@ -119,19 +119,19 @@ class TerminalBackend final : public Backend {
   void TakeParsedKeys();
   // Turns the terminal cell of a mouse report into a cell of the screen (0
   // and 0 off it) and stamps the event with the time now.
-  MouseEvent OnScreen(MouseEvent ev) const;
+  pc::MouseEvent OnScreen(pc::MouseEvent ev) const;
   // Drops the mouse events queued before a key: key reads pass over them.
   void DropMouseAhead();
   void SwitchMouse(bool on);
   void Write(const std::string& bytes);
-  void Draw(const Display& display);
+  void Draw(const pc::Display& display);
 
   Options options_;
   int tty_fd_ = -1;  // the terminal, held from Start: its modes are set through it
   TerminalCaps caps_;
   ColourMode mode_ = ColourMode::k16;
   KeyParser parser_;
-  std::deque<Input> inputs_;
+  std::deque<pc::Input> inputs_;
   bool mouse_wanted_ = false;
   bool active_ = false;
   bool given_back_ = false;  // by EndRun: restored, and the closing bell to come

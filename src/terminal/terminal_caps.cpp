@@ -53,7 +53,7 @@ bool ReadFlag(const char* name) {
   return tigetflag(const_cast<char*>(name)) > 0;
 }
 
-void AddKey(TerminalCaps& caps, const char* name, PcKey key) {
+void AddKey(TerminalCaps& caps, const char* name, pc::PcKey key) {
   std::string seq;
   if (ReadString(name, seq) && !seq.empty()) caps.keys.emplace_back(seq, key);
 }
@@ -143,23 +143,23 @@ bool TerminalCaps::Load(const char* term, int fd, TerminalCaps& out, std::string
   c.mouse = ReadString("kmous", mouse_key) && !mouse_key.empty();
   c.utf8 = LocaleShowsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 
-  AddKey(c, "kcuu1", kUp);
-  AddKey(c, "kcud1", kDown);
-  AddKey(c, "kcub1", kLeft);
-  AddKey(c, "kcuf1", kRight);
-  AddKey(c, "khome", kHome);
-  AddKey(c, "kend", kEnd);
-  AddKey(c, "kpp", kPgUp);
-  AddKey(c, "knp", kPgDn);
-  AddKey(c, "kich1", kIns);
-  AddKey(c, "kdch1", kDel);
+  AddKey(c, "kcuu1", pc::kUp);
+  AddKey(c, "kcud1", pc::kDown);
+  AddKey(c, "kcub1", pc::kLeft);
+  AddKey(c, "kcuf1", pc::kRight);
+  AddKey(c, "khome", pc::kHome);
+  AddKey(c, "kend", pc::kEnd);
+  AddKey(c, "kpp", pc::kPgUp);
+  AddKey(c, "knp", pc::kPgDn);
+  AddKey(c, "kich1", pc::kIns);
+  AddKey(c, "kdch1", pc::kDel);
   static const char* const kFunctionKeys[] = {"kf1", "kf2", "kf3", "kf4", "kf5",
                                               "kf6", "kf7", "kf8", "kf9", "kf10"};
   for (int i = 0; i < 10; ++i) {
-    AddKey(c, kFunctionKeys[i], ExtKey(static_cast<std::uint8_t>(kScanF1 + i)));
+    AddKey(c, kFunctionKeys[i], pc::ExtKey(static_cast<std::uint8_t>(pc::kScanF1 + i)));
   }
-  AddKey(c, "kcbt", kBackTab);
-  AddKey(c, "kbs", kBackspace);
+  AddKey(c, "kcbt", pc::kBackTab);
+  AddKey(c, "kbs", pc::kBackspace);
 
   del_curterm(cur_term);
   out = std::move(c);

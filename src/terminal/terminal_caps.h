@@ -39,7 +39,7 @@ struct TerminalCaps {
   bool utf8 = true;   // the terminal shows UTF-8
   bool mouse = true;  // the terminal reports the mouse (its entry names kmous)
   // The sequences the terminal sends for the PC's keys.
-  std::vector<std::pair<std::string, PcKey>> keys;
+  std::vector<std::pair<std::string, pc::PcKey>> keys;
 
   // Returns the capabilities of an xterm-like terminal that speaks ECMA-48,
   // for a terminal without an entry and for tests.

@@ -21,14 +21,14 @@ bool IsBlank(std::uint8_t ch) {
 
 // Reports whether two cells look alike: they show the same character in the
 // same colours, where a blank shows only its background.
-bool SameLook(const Cell& a, const Pen& pa, const Cell& b, const Pen& pb) {
+bool SameLook(const pc::Cell& a, const Pen& pa, const pc::Cell& b, const Pen& pb) {
   if (Cp437ToUnicode(a.ch) != Cp437ToUnicode(b.ch)) return false;
   if (IsBlank(a.ch)) return pa.bg == pb.bg && pa.reverse == pb.reverse;
   return pa == pb;
 }
 
 // Reports whether a cell drawn with `pen` looks as the cell should.
-bool DrawableWith(const Cell& cell, const Pen& cell_pen, const Pen& pen) {
+bool DrawableWith(const pc::Cell& cell, const Pen& cell_pen, const Pen& pen) {
   if (IsBlank(cell.ch)) return cell_pen.bg == pen.bg && cell_pen.reverse == pen.reverse;
   return cell_pen == pen;
 }
@@ -217,19 +217,19 @@ class Painter {
 
 }  // namespace
 
-TerminalFrame TerminalFrame::Of(const Display& display) {
+TerminalFrame TerminalFrame::Of(const pc::Display& display) {
   TerminalFrame f;
   f.cells = display.Cells();
   for (int i = 0; i < 16; ++i) f.palette[i] = display.Dac()[i];
-  f.cursor_visible = display.CursorVisible() && display.Mode() == VideoMode::kText80x25;
+  f.cursor_visible = display.CursorVisible() && display.Mode() == pc::VideoMode::kText80x25;
   f.cursor_col = display.CursorCol();
   f.cursor_row = display.CursorRow();
   f.cursor_style = StyleOfScanLines(display.CursorStart(), display.CursorEnd());
   return f;
 }
 
-bool TerminalFrame::Shows(const Display& display) const {
-  if (cursor_visible != (display.CursorVisible() && display.Mode() == VideoMode::kText80x25) ||
+bool TerminalFrame::Shows(const pc::Display& display) const {
+  if (cursor_visible != (display.CursorVisible() && display.Mode() == pc::VideoMode::kText80x25) ||
       cursor_col != display.CursorCol() || cursor_row != display.CursorRow() ||
       cursor_style != StyleOfScanLines(display.CursorStart(), display.CursorEnd())) {
     return false;
@@ -237,7 +237,7 @@ bool TerminalFrame::Shows(const Display& display) const {
   for (int i = 0; i < 16; ++i) {
     if (!(palette[i] == display.Dac()[i])) return false;
   }
-  static_assert(sizeof(Cell) == 2);
+  static_assert(sizeof(pc::Cell) == 2);
   return std::memcmp(cells.data(), display.Cells().data(), sizeof cells) == 0;
 }
 
@@ -247,8 +247,8 @@ CursorStyle StyleOfScanLines(int start, int end) {
 }
 
 bool LastRowPlain(const TerminalFrame& frame) {
-  const Cell* row = &frame.cells[(Display::kRows - 1) * Display::kCols];
-  for (int c = 1; c < Display::kCols; ++c) {
+  const pc::Cell* row = &frame.cells[(pc::Display::kRows - 1) * pc::Display::kCols];
+  for (int c = 1; c < pc::Display::kCols; ++c) {
     if (row[c].ch != row[0].ch || row[c].attr != row[0].attr) return false;
   }
   return true;
@@ -258,17 +258,17 @@ Layout LayoutFor(Geometry g, bool last_row_plain) {
   const int cols = std::max(g.cols, 1);
   const int rows = std::max(g.rows, 1);
   Layout l;
-  const bool one_row_short = rows == Display::kRows - 1 && last_row_plain;
-  if (cols >= Display::kCols && (rows >= Display::kRows || one_row_short)) {
-    l.left = (cols - Display::kCols) / 2;
-    l.top = one_row_short ? 0 : (rows - Display::kRows) / 2;
-    l.cols = Display::kCols;
-    l.rows = one_row_short ? rows : Display::kRows;
+  const bool one_row_short = rows == pc::Display::kRows - 1 && last_row_plain;
+  if (cols >= pc::Display::kCols && (rows >= pc::Display::kRows || one_row_short)) {
+    l.left = (cols - pc::Display::kCols) / 2;
+    l.top = one_row_short ? 0 : (rows - pc::Display::kRows) / 2;
+    l.cols = pc::Display::kCols;
+    l.rows = one_row_short ? rows : pc::Display::kRows;
     return l;
   }
-  l.cols = std::min(cols, Display::kCols);
-  l.rows = std::min(rows - 1, Display::kRows);
-  l.left = cols >= Display::kCols ? (cols - Display::kCols) / 2 : 0;
+  l.cols = std::min(cols, pc::Display::kCols);
+  l.rows = std::min(rows - 1, pc::Display::kRows);
+  l.left = cols >= pc::Display::kCols ? (cols - pc::Display::kCols) / 2 : 0;
   l.top = 0;
   l.notice_row = l.rows;
   return l;
@@ -335,21 +335,21 @@ std::string RenderTerminalFrame(const TerminalFrame* previous, const TerminalFra
 
   const auto cell_changed = [&](int idx) {
     if (previous == nullptr) return true;
-    const Cell& a = previous->cells[idx];
-    const Cell& b = next.cells[idx];
+    const pc::Cell& a = previous->cells[idx];
+    const pc::Cell& b = next.cells[idx];
     return !SameLook(a, prev_map.ForAttr(a.attr), b, next_map.ForAttr(b.attr));
   };
 
   // Redraws the cells of a screen row between two terminal columns, when
   // they are all on the screen and look right in the current colours.
   const auto reprint_on = [&](int screen_row) {
-    const Cell* row_cells = &next.cells[screen_row * Display::kCols];
+    const pc::Cell* row_cells = &next.cells[screen_row * pc::Display::kCols];
     return [&, row_cells](int from_col, int to_col, std::string& bytes) {
       if (!p.PenKnown()) return false;
       for (int tc = from_col; tc < to_col; ++tc) {
         const int c = tc - layout.left;
         if (c < 0 || c >= layout.cols) return false;
-        const Cell& cell = row_cells[c];
+        const pc::Cell& cell = row_cells[c];
         if (!DrawableWith(cell, next_map.ForAttr(cell.attr), p.CurrentPen())) return false;
         bytes += glyph(cell.ch);
       }
@@ -359,23 +359,23 @@ std::string RenderTerminalFrame(const TerminalFrame* previous, const TerminalFra
 
   for (int r = 0; r < layout.rows; ++r) {
     const int trow = layout.top + r;
-    const Cell* row_cells = &next.cells[r * Display::kCols];
+    const pc::Cell* row_cells = &next.cells[r * pc::Display::kCols];
     const auto reprint = reprint_on(r);
     int c = 0;
     while (c < layout.cols) {
       const int tcol = layout.left + c;
       const bool corner = skip_corner && trow == geometry.rows - 1 && tcol == geometry.cols - 1;
-      if (corner || !cell_changed(r * Display::kCols + c)) {
+      if (corner || !cell_changed(r * pc::Display::kCols + c)) {
         ++c;
         continue;
       }
-      const Cell& cell = row_cells[c];
+      const pc::Cell& cell = row_cells[c];
       const Pen& pen = next_map.ForAttr(cell.attr);
       if (erase_ok && IsBlank(cell.ch)) {
         // A run of changed blanks in one background: erase them at once.
         int k = 1;
-        while (c + k < layout.cols && cell_changed(r * Display::kCols + c + k)) {
-          const Cell& other = row_cells[c + k];
+        while (c + k < layout.cols && cell_changed(r * pc::Display::kCols + c + k)) {
+          const pc::Cell& other = row_cells[c + k];
           if (!IsBlank(other.ch) || !DrawableWith(other, next_map.ForAttr(other.attr), pen)) break;
           if (skip_corner && trow == geometry.rows - 1 && layout.left + c + k == geometry.cols - 1)
             break;

@@ -24,16 +24,16 @@ enum class CursorStyle : std::uint8_t { kUnderline, kBlock };
 
 // What one present shows: the cells, the 16 text colours and the cursor.
 struct TerminalFrame {
-  std::array<Cell, Display::kCells> cells{};
-  std::array<Rgb6, 16> palette{};
+  std::array<pc::Cell, pc::Display::kCells> cells{};
+  std::array<pc::Rgb6, 16> palette{};
   bool cursor_visible = false;
   int cursor_col = 1;  // 1-based, as the display keeps it
   int cursor_row = 1;
   CursorStyle cursor_style = CursorStyle::kUnderline;
 
-  static TerminalFrame Of(const Display& display);
+  static TerminalFrame Of(const pc::Display& display);
   // Reports whether Of(display) would equal this frame, without making it.
-  bool Shows(const Display& display) const;
+  bool Shows(const pc::Display& display) const;
   friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
 };
 
@@ -42,8 +42,8 @@ struct TerminalFrame {
 CursorStyle StyleOfScanLines(int start, int end);
 
 struct Geometry {
-  int cols = Display::kCols;
-  int rows = Display::kRows;
+  int cols = pc::Display::kCols;
+  int rows = pc::Display::kRows;
   friend bool operator==(const Geometry&, const Geometry&) = default;
 };
 
@@ -73,7 +73,6 @@ std::string SmallTerminalNotice(Geometry geometry);
 
 // Returns the bytes that turn a terminal showing `previous` into one showing
 // `next`.
-
 // previous == nullptr (start, resize, resume) repaints the whole terminal.
 // Between frames the terminal is left with its default colours, and with the
 // cursor where the frame shows it (visible or hidden).

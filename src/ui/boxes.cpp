@@ -66,8 +66,8 @@ void MessageBox(const ShortString& message) {
   box.SetActive(1);
   box.Show();
   WriteAt(x1 + 2, ym, kMessageTextColour, text);
-  platform::ReadKey();
-  platform::DiscardKeys();
+  pc::ReadKey();
+  pc::DiscardKeys();
   box.Hide();
 }
 
@@ -88,10 +88,10 @@ Reply ConfirmBox(const ShortString& asked) {
   box.Show();
   if (box.TakeStatus() != ViewStatus::kOk) return Reply::kNotShown;
   WriteAt(xm - len / 2, ym, kDialogColour, question);
-  platform::DiscardKeys();
+  pc::DiscardKeys();
   std::uint8_t answer = 0;
   while (answer != 'N' && answer != 'S' && answer != 'Y') {
-    const platform::PcKey key = platform::ReadKey();
+    const pc::PcKey key = pc::ReadKey();
     // The second code of a two-code key is no answer (Del would read as S).
     answer = key.Extended() ? 0 : UpCase(key.code);
   }

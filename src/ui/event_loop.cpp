@@ -10,7 +10,7 @@
 namespace grimwell {
 namespace {
 
-Event KeyEvent(platform::PcKey key) {
+Event KeyEvent(pc::PcKey key) {
   Event ev;
   ev.kind = EventKind::kKey;
   if (key.Extended()) {
@@ -38,19 +38,19 @@ class LoopEvents {
     while (typed_.empty()) {
       // Keys typed ahead are dropped, as ReadEvent drops them; a mouse event
       // waiting is the next one read.
-      platform::Input in;
+      pc::Input in;
       bool mouse = false;
-      while (!mouse && platform::InputWaiting()) {
-        in = platform::ReadInput();
+      while (!mouse && pc::InputWaiting()) {
+        in = pc::ReadInput();
         mouse = in.IsMouse();
       }
-      if (!mouse) in = platform::ReadInput();
+      if (!mouse) in = pc::ReadInput();
       if (!in.IsMouse()) return KeyEvent(in.key);
-      for (const platform::PcKey& key : TheMouseKeys().Translate(in.mouse, bar_, view_)) {
+      for (const pc::PcKey& key : TheMouseKeys().Translate(in.mouse, bar_, view_)) {
         typed_.push_back(key);
       }
     }
-    const platform::PcKey key = typed_.front();
+    const pc::PcKey key = typed_.front();
     typed_.pop_front();
     return KeyEvent(key);
   }
@@ -58,14 +58,14 @@ class LoopEvents {
  private:
   const MenuBar* bar_;
   const Window& view_;
-  std::deque<platform::PcKey> typed_;
+  std::deque<pc::PcKey> typed_;
 };
 
 }  // namespace
 
 void ReadEvent(Event& ev) {
-  platform::DiscardKeys();
-  ev = KeyEvent(platform::ReadKey());
+  pc::DiscardKeys();
+  ev = KeyEvent(pc::ReadKey());
 }
 
 std::size_t RunMenuBar(Window& main_view, MenuBar& menu_bar) {

@@ -38,36 +38,36 @@ class Editor {
       : text_(text), max_len_(max_len), col_(col), row_(row), fill_(fill), hidden_(hidden) {}
 
   void Start(const ShortString& initial, std::uint8_t field_attr, std::uint8_t initial_attr) {
-    platform::SetCursorShape(kInsertStart, kInsertEnd);
+    pc::SetCursorShape(kInsertStart, kInsertEnd);
     text_ = ShortString();
-    platform::GotoXY(col_, row_);
-    platform::SetTextAttr(field_attr);
+    pc::GotoXY(col_, row_);
+    pc::SetTextAttr(field_attr);
     WriteFill(max_len_);
-    platform::GotoXY(col_, row_);
-    platform::DiscardKeys();
-    platform::SetTextAttr(initial_attr);
+    pc::GotoXY(col_, row_);
+    pc::DiscardKeys();
+    pc::SetTextAttr(initial_attr);
     text_ = initial;
     WriteText(0);
     pos_ = text_.size();
-    platform::SetTextAttr(field_attr);
+    pc::SetTextAttr(field_attr);
   }
 
   // Acts on one key read; false when it ends editing.
-  bool Act(platform::PcKey key, bool upper_case, std::uint8_t char_set) {
+  bool Act(pc::PcKey key, bool upper_case, std::uint8_t char_set) {
     std::uint8_t code = key.code;
     if (upper_case) code = UpCase(code);
     switch (code) {
       case 0:
         ExtendedKey(key.scan);
-        platform::DiscardKeys();  // held-down keys do not pile up
+        pc::DiscardKeys();  // held-down keys do not pile up
         return true;
-      case platform::kKeyBackspace:
+      case pc::kKeyBackspace:
         Backspace();
         return true;
-      case platform::kKeyEnter:
-      case platform::kKeyEsc:
+      case pc::kKeyEnter:
+      case pc::kKeyEsc:
         return false;
-      case platform::kKeyCtrlY:
+      case pc::kKeyCtrlY:
         ClearText();
         first_pending_ = false;
         return true;
@@ -85,7 +85,7 @@ class Editor {
  private:
   std::size_t Len() const { return text_.size(); }
 
-  void Place(std::size_t pos) { platform::GotoXY(col_ + static_cast<int>(pos), row_); }
+  void Place(std::size_t pos) { pc::GotoXY(col_ + static_cast<int>(pos), row_); }
 
   // Returns the character shown for character i of the text.
   std::uint8_t Shown(std::size_t i) const {
@@ -93,13 +93,13 @@ class Editor {
   }
 
   void WriteFill(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) platform::WriteChar(fill_);
+    for (std::size_t i = 0; i < count; ++i) pc::WriteChar(fill_);
   }
 
   // Writes the text from character index `from` (0-based) to its end at the
   // cursor; the cursor ends right after the text.
   void WriteText(std::size_t from) {
-    for (std::size_t i = from; i < Len(); ++i) platform::WriteChar(Shown(i));
+    for (std::size_t i = from; i < Len(); ++i) pc::WriteChar(Shown(i));
   }
 
   // Empties the field and the text; the cursor goes to the first cell. A
@@ -127,35 +127,35 @@ class Editor {
   void ExtendedKey(std::uint8_t scan) {
     EndFirstKey();
     switch (scan) {
-      case platform::kScanLeft:
+      case pc::kScanLeft:
         if (pos_ == 0) {
           ErrorBeep();
         } else {
           --pos_;
         }
         break;
-      case platform::kScanRight:
+      case pc::kScanRight:
         if (pos_ >= Len()) {
           ErrorBeep();
         } else {
           ++pos_;
         }
         break;
-      case platform::kScanHome:
+      case pc::kScanHome:
         pos_ = 0;
         break;
-      case platform::kScanEnd:
+      case pc::kScanEnd:
         pos_ = Len();
         break;
-      case platform::kScanIns:
+      case pc::kScanIns:
         insert_ = !insert_;
         if (insert_) {
-          platform::SetCursorShape(kInsertStart, kInsertEnd);
+          pc::SetCursorShape(kInsertStart, kInsertEnd);
         } else {
-          platform::SetCursorShape(kOverwriteStart, kOverwriteEnd);
+          pc::SetCursorShape(kOverwriteStart, kOverwriteEnd);
         }
         break;
-      case platform::kScanDel:
+      case pc::kScanDel:
         if (pos_ < Len()) {
           text_.Delete(pos_ + 1, 1);
           Place(pos_);
@@ -212,7 +212,7 @@ class Editor {
       text_.Append(ch);
     }
     Place(pos_);
-    platform::WriteChar(Shown(pos_));
+    pc::WriteChar(Shown(pos_));
     ++pos_;
   }
 
@@ -249,8 +249,8 @@ bool CharSetContains(std::uint8_t char_set, std::uint8_t c) {
 }
 
 void ErrorBeep() {
-  const platform::Tone tone{300, 30};
-  platform::Sound({&tone, 1});
+  const pc::Tone tone{300, 30};
+  pc::Sound({&tone, 1});
 }
 
 void LineEditor(ShortString& edit_text, std::uint8_t& last_key, ShortString initial_text,
@@ -261,15 +261,15 @@ void LineEditor(ShortString& edit_text, std::uint8_t& last_key, ShortString init
   editor.Start(initial_text, field_attr, initial_attr);
   std::uint8_t last = 0;
   for (;;) {
-    const platform::PcKey key = platform::ReadKey();
+    const pc::PcKey key = pc::ReadKey();
     if (!editor.Act(key, upper_case, char_set)) {
       last = key.code;
       break;
     }
   }
-  if (last == platform::kKeyEsc) edit_text = initial_text;
-  platform::DiscardKeys();
-  platform::SetCursorShape(kInsertStart, kInsertEnd);
+  if (last == pc::kKeyEsc) edit_text = initial_text;
+  pc::DiscardKeys();
+  pc::SetCursorShape(kInsertStart, kInsertEnd);
   last_key = last;
 }
 

@@ -63,16 +63,16 @@ bool ListView::TakesEvent(const Event& ev) const {
 
 bool ListView::ScrollKey(std::uint8_t code) {
   switch (code) {
-    case platform::kScanUp:
+    case pc::kScanUp:
       LineUp();
       break;
-    case platform::kScanDown:
+    case pc::kScanDown:
       LineDown();
       break;
-    case platform::kScanPgUp:
+    case pc::kScanPgUp:
       PageUp();
       break;
-    case platform::kScanPgDn:
+    case pc::kScanPgDn:
       PageDown();
       break;
     default:

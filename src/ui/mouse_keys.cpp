@@ -5,17 +5,17 @@
 
 namespace grimwell {
 
-using platform::MouseAction;
-using platform::MouseButton;
-using platform::PcKey;
+using pc::MouseAction;
+using pc::MouseButton;
+using pc::PcKey;
 
-std::vector<PcKey> MouseKeys::Translate(const platform::MouseEvent& ev, const MenuBar* bar,
+std::vector<PcKey> MouseKeys::Translate(const pc::MouseEvent& ev, const MenuBar* bar,
                                         const Window& view) {
   const bool wheel = ev.button == MouseButton::kWheelUp || ev.button == MouseButton::kWheelDown;
   if (wheel) {
     if (ev.action != MouseAction::kPress) return {};
     if (dynamic_cast<const ListView*>(&view) == nullptr || !view.Covers(ev.col, ev.row)) return {};
-    const PcKey key = ev.button == MouseButton::kWheelUp ? platform::kUp : platform::kDown;
+    const PcKey key = ev.button == MouseButton::kWheelUp ? pc::kUp : pc::kDown;
     return std::vector<PcKey>(kWheelLines, key);
   }
   switch (ev.action) {
@@ -47,7 +47,7 @@ std::vector<PcKey> MouseKeys::Click(int col, int row, std::int64_t time_ms, cons
   last_view_ = nullptr;
   if (bar != nullptr) {
     if (const std::uint8_t letter = bar->HotLetterAt(col, row); letter != 0) {
-      return {platform::CharKey(letter)};
+      return {pc::CharKey(letter)};
     }
   }
   const auto* list = dynamic_cast<const PickList*>(&view);
@@ -56,13 +56,13 @@ std::vector<PcKey> MouseKeys::Click(int col, int row, std::int64_t time_ms, cons
   const int moves = entry_row - list->GetBarRow();
   if (moves == 0 && last_view == &view && last_row == row && since_last >= 0 &&
       since_last <= kDoubleClickMs) {
-    return {platform::kEnter};  // a third click starts anew
+    return {pc::kEnter};  // a third click starts anew
   }
   last_view_ = &view;
   last_row_ = row;
   last_ms_ = time_ms;
   return std::vector<PcKey>(static_cast<std::size_t>(moves < 0 ? -moves : moves),
-                            moves < 0 ? platform::kUp : platform::kDown);
+                            moves < 0 ? pc::kUp : pc::kDown);
 }
 
 }  // namespace grimwell

@@ -32,14 +32,14 @@ class MouseKeys {
   // Translates ev into the keys it stands for where bar (nullptr: no bar
   // takes keys) and view take the keys; returns them, none for an event
   // that means nothing there.
-  std::vector<platform::PcKey> Translate(const platform::MouseEvent& ev, const MenuBar* bar,
-                                         const Window& view);
+  std::vector<pc::PcKey> Translate(const pc::MouseEvent& ev, const MenuBar* bar,
+                                   const Window& view);
   // Forgets a half-made click and the last click.
   void Forget() { *this = MouseKeys(); }
 
  private:
-  std::vector<platform::PcKey> Click(int col, int row, std::int64_t time_ms, const MenuBar* bar,
-                                     const Window& view);
+  std::vector<pc::PcKey> Click(int col, int row, std::int64_t time_ms, const MenuBar* bar,
+                               const Window& view);
 
   bool pressed_ = false;  // the left button went down at press_col_, press_row_
   int press_col_ = 0;

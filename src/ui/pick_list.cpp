@@ -24,7 +24,7 @@ void PickList::Show() {
 void PickList::HandleEvent(Event& ev) {
   if (!TakesEvent(ev)) return;
   if (ScrollKey(ev.code)) return;
-  if (ev.code == platform::kKeyEnter) {
+  if (ev.code == pc::kKeyEnter) {
     SyncCursor();
     Pick(ev);
   }

@@ -13,9 +13,9 @@ constexpr std::uint8_t kBlank = 0x20;
 
 // Returns the cell at a buffer index, or null when the index lies outside
 // the buffer.
-platform::Cell* CellAt(std::int32_t index) {
-  if (index < 0 || index >= platform::Display::kCells) return nullptr;
-  return &platform::TheDisplay().Cells()[static_cast<std::size_t>(index)];
+pc::Cell* CellAt(std::int32_t index) {
+  if (index < 0 || index >= pc::Display::kCells) return nullptr;
+  return &pc::TheDisplay().Cells()[static_cast<std::size_t>(index)];
 }
 
 // Returns the buffer index of (col, row) for the rectangle operations.
@@ -38,11 +38,11 @@ int HalfToEven(int n) {
 }  // namespace
 
 int ScreenRows() {
-  return std::max(25, platform::TheDisplay().Rows());
+  return std::max(25, pc::TheDisplay().Rows());
 }
 
 int ScreenCols() {
-  return std::max(80, platform::TheDisplay().Cols());
+  return std::max(80, pc::TheDisplay().Cols());
 }
 
 void WriteAt(int col, int row, std::uint8_t attr, std::string_view s) {
@@ -51,7 +51,7 @@ void WriteAt(int col, int row, std::uint8_t attr, std::string_view s) {
   std::int32_t index = (r - 1) * kWriteRowCells + (c - 1);
   const std::size_t n = std::min<std::size_t>(s.size(), 255);
   for (std::size_t i = 0; i < n; ++i, ++index) {
-    if (platform::Cell* cell = CellAt(index)) {
+    if (pc::Cell* cell = CellAt(index)) {
       cell->ch = static_cast<std::uint8_t>(s[i]);
       cell->attr = attr;
     }
@@ -63,7 +63,7 @@ void FillRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
   WaitRetrace();
   for (std::int32_t y = y1; y <= y2; ++y) {
     for (std::int32_t x = x1; x <= x2; ++x) {
-      if (platform::Cell* cell = CellAt(RectIndex(x, y))) *cell = platform::Cell{kBlank, attr};
+      if (pc::Cell* cell = CellAt(RectIndex(x, y))) *cell = pc::Cell{kBlank, attr};
     }
   }
 }
@@ -72,7 +72,7 @@ void PaintAttr(std::int16_t row, std::int16_t x_from, std::int16_t x_to, std::ui
   const std::int32_t first = RectIndex(x_from, row);
   const std::int32_t last = RectIndex(x_to, row);
   for (std::int32_t i = first; i <= last; ++i) {
-    if (platform::Cell* cell = CellAt(i)) cell->attr = attr;
+    if (pc::Cell* cell = CellAt(i)) cell->attr = attr;
   }
 }
 
@@ -130,8 +130,8 @@ void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
   std::uint8_t* out = buffer.data() + 2;
   for (std::int32_t i = 0; i < h; ++i) {
     for (std::int32_t j = 0; j < w; ++j) {
-      const platform::Cell* cell = CellAt(RectIndex(x1 + j, y1 + i));
-      const platform::Cell c = cell != nullptr ? *cell : platform::Cell{};
+      const pc::Cell* cell = CellAt(RectIndex(x1 + j, y1 + i));
+      const pc::Cell c = cell != nullptr ? *cell : pc::Cell{};
       *out++ = c.ch;
       *out++ = c.attr;
     }
@@ -146,8 +146,8 @@ void RestoreRect(std::int16_t x1, std::int16_t y1, std::span<const std::uint8_t>
   const std::uint8_t* in = buffer.data() + 2;
   for (int i = 0; i < h; ++i) {
     for (int j = 0; j < w; ++j, in += 2) {
-      if (platform::Cell* cell = CellAt(RectIndex(x1 + j, y1 + i))) {
-        *cell = platform::Cell{in[0], in[1]};
+      if (pc::Cell* cell = CellAt(RectIndex(x1 + j, y1 + i))) {
+        *cell = pc::Cell{in[0], in[1]};
       }
     }
   }
@@ -157,28 +157,28 @@ void ClearScreen(std::uint8_t ch) {
   const std::uint8_t attr = TextAttr();
   const std::int32_t cells = std::int32_t{ScreenRows()} * ScreenCols();
   for (std::int32_t i = 0; i < cells; ++i) {
-    if (platform::Cell* cell = CellAt(i)) *cell = platform::Cell{ch, attr};
+    if (pc::Cell* cell = CellAt(i)) *cell = pc::Cell{ch, attr};
   }
 }
 
 std::uint8_t TextAttr() {
-  return platform::TheDisplay().TextAttr();
+  return pc::TheDisplay().TextAttr();
 }
 
 void SetTextAttr(std::uint8_t attr) {
-  platform::TheDisplay().SetTextAttr(attr);
+  pc::TheDisplay().SetTextAttr(attr);
 }
 
 void ShowCursor() {
-  platform::TheDisplay().SetCursorVisible(true);
+  pc::TheDisplay().SetCursorVisible(true);
 }
 
 void HideCursor() {
-  platform::TheDisplay().SetCursorVisible(false);
+  pc::TheDisplay().SetCursorVisible(false);
 }
 
 bool IsVga() {
-  return platform::TheBackend().IsVga();
+  return pc::TheBackend().IsVga();
 }
 
 void LoadFont(const std::uint8_t* table, std::uint8_t block, std::uint8_t bytes_per_char,
@@ -186,11 +186,11 @@ void LoadFont(const std::uint8_t* table, std::uint8_t block, std::uint8_t bytes_
   if (!IsVga() || table == nullptr || block != 0) return;
   int count = (last_code - first_code + 1) & 0xFF;
   if (count == 0) count = 256;
-  platform::TheDisplay().LoadFont(table, bytes_per_char, first_code, count);
+  pc::TheDisplay().LoadFont(table, bytes_per_char, first_code, count);
 }
 
 void SetDacColour(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  platform::TheDisplay().SetDac(index, red, green, blue);
+  pc::TheDisplay().SetDac(index, red, green, blue);
 }
 
 void SetTextPalette() {
@@ -202,16 +202,16 @@ void SetTextPalette() {
 }
 
 void WaitRetrace() {
-  platform::WaitRetrace();
+  pc::WaitRetrace();
 }
 
 void Beep() {
-  static constexpr platform::Tone kTones[] = {{1000, 25}, {2500, 15}, {1000, 25}};
-  platform::Sound(kTones);
+  static constexpr pc::Tone kTones[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+  pc::Sound(kTones);
 }
 
-void SetVideoMode(platform::VideoMode mode) {
-  platform::TheDisplay().SetMode(mode);
+void SetVideoMode(pc::VideoMode mode) {
+  pc::TheDisplay().SetMode(mode);
 }
 
 }  // namespace grimwell

@@ -141,6 +141,6 @@ void Beep();
 
 // Sets the video mode as the BIOS does: clears the screen and brings back
 // the adapter's own font and colours.
-void SetVideoMode(platform::VideoMode mode);
+void SetVideoMode(pc::VideoMode mode);
 
 }  // namespace grimwell

@@ -28,7 +28,7 @@ void LoadGothicFont() {
 }  // namespace
 
 void SetUpScreen(bool gothic_font) {
-  SetVideoMode(platform::VideoMode::kText80x25);
+  SetVideoMode(pc::VideoMode::kText80x25);
   if (gothic_font) LoadGothicFont();
   SetTextPalette();
   HideCursor();

@@ -25,7 +25,7 @@ void Window::Show() {
   } else {
     // The buffer always holds at least the two size bytes.
     const std::int32_t size = std::max<std::int32_t>(SaveSize(x1_, y1_, x2_, y2_), 2);
-    auto& memory = platform::TheMemory();
+    auto& memory = pc::TheMemory();
     if (memory.LargestFreeBlock() < size || !memory.Take(size)) {
       status_ = ViewStatus::kNoMemory;
     } else {
@@ -93,7 +93,7 @@ void Window::GetBounds(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2,
 void Window::FreeSaved() {
   if (!saved_) return;
   saved_.reset();
-  platform::TheMemory().Give(saved_bytes_);
+  pc::TheMemory().Give(saved_bytes_);
   saved_bytes_ = 0;
 }
 

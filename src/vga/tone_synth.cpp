@@ -2,12 +2,12 @@
 
 namespace grimwell::platform {
 
-std::vector<std::int16_t> SquareWaves(const Tone* tones, std::size_t count, int sample_rate,
+std::vector<std::int16_t> SquareWaves(const pc::Tone* tones, std::size_t count, int sample_rate,
                                       std::int16_t amplitude) {
   std::vector<std::int16_t> out;
   if (sample_rate <= 0) return out;
   for (std::size_t t = 0; t < count; ++t) {
-    const Tone& tone = tones[t];
+    const pc::Tone& tone = tones[t];
     if (tone.ms <= 0) continue;
     const std::int64_t samples = std::int64_t{tone.ms} * sample_rate / 1000;
     const bool audible = tone.hz > 0 && 2 * std::int64_t{tone.hz} <= sample_rate;

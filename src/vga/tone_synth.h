@@ -14,7 +14,7 @@ namespace grimwell::platform {
 // milliseconds (rounded down to whole samples); a square wave of hz that
 // starts on its high half, or silence for 0 Hz (and for frequencies the rate
 // cannot carry).
-std::vector<std::int16_t> SquareWaves(const Tone* tones, std::size_t count, int sample_rate,
+std::vector<std::int16_t> SquareWaves(const pc::Tone* tones, std::size_t count, int sample_rate,
                                       std::int16_t amplitude);
 
 }  // namespace grimwell::platform

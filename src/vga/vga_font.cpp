@@ -2555,7 +2555,7 @@ std::uint8_t* Glyph(Font& font, int code) {
 // Signs below 20h and the house (7Fh): the 8x8 shapes, each row twice.
 void DoubleSmallGlyphs(Font& font) {
   auto take = [&font](int code) {
-    const std::uint8_t* small = BiosGlyph8x8(static_cast<std::uint8_t>(code));
+    const std::uint8_t* small = pc::BiosGlyph8x8(static_cast<std::uint8_t>(code));
     for (int r = 0; r < kVgaFontRows; ++r) Glyph(font, code)[r] = small[r / 2];
   };
   for (int code = 1; code < 0x20; ++code) take(code);
@@ -2697,7 +2697,7 @@ void Blocks(Font& font) {
 
 Font Build() {
   Font font{};
-  ParseGlyphArt(kArt, kVgaFontRows, font.data(), font.size());
+  pc::ParseGlyphArt(kArt, kVgaFontRows, font.data(), font.size());
   DoubleSmallGlyphs(font);
   AccentedLetters(font);
   Shades(font);

@@ -11,14 +11,14 @@ std::uint8_t Scale6(std::uint8_t v) {
   return static_cast<std::uint8_t>((std::min<int>(v, 63) * 255 + 31) / 63);
 }
 
-void RenderText(const Display& display, bool cursor_phase_on, VgaFrame& frame) {
+void RenderText(const pc::Display& display, bool cursor_phase_on, VgaFrame& frame) {
   const std::uint8_t* font = display.FontLoaded() ? display.Font().data() : DefaultVgaFont().data();
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = DacToRgb(display.Dac()[static_cast<std::size_t>(i)]);
 
-  for (int row = 1; row <= Display::kRows; ++row) {
-    for (int col = 1; col <= Display::kCols; ++col) {
-      const Cell& cell = display.At(col, row);
+  for (int row = 1; row <= pc::Display::kRows; ++row) {
+    for (int col = 1; col <= pc::Display::kCols; ++col) {
+      const pc::Cell& cell = display.At(col, row);
       const std::uint32_t fg = colours[cell.attr & 0x0F];
       const std::uint32_t bg = colours[(cell.attr >> 4) & 0x0F];
       const bool line_char = cell.ch >= 0xC0 && cell.ch <= 0xDF;
@@ -36,7 +36,7 @@ void RenderText(const Display& display, bool cursor_phase_on, VgaFrame& frame) {
   if (!cursor_phase_on || !display.CursorVisible()) return;
   const int col = display.CursorCol();
   const int row = display.CursorRow();
-  if (col < 1 || col > Display::kCols || row < 1 || row > Display::kRows) return;
+  if (col < 1 || col > pc::Display::kCols || row < 1 || row > pc::Display::kRows) return;
   const CursorLines lines = CursorScanLines(display.CursorStart(), display.CursorEnd());
   if (!lines.shown) return;
   const std::uint32_t fg = colours[display.At(col, row).attr & 0x0F];
@@ -46,17 +46,18 @@ void RenderText(const Display& display, bool cursor_phase_on, VgaFrame& frame) {
   }
 }
 
-void RenderGraphics(const Display& display, VgaFrame& frame) {
+void RenderGraphics(const pc::Display& display, VgaFrame& frame) {
   std::uint32_t colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = DacToRgb(display.Dac()[static_cast<std::size_t>(i)]);
-  constexpr int kBorder = (kFrameWidth - 2 * Display::kGfxWidth) / 2;
+  constexpr int kBorder = (kFrameWidth - 2 * pc::Display::kGfxWidth) / 2;
   const auto& pixels = display.Pixels();
   for (int y = 0; y < kFrameHeight; ++y) {
     std::uint32_t* out = frame.Row(y);
     std::fill(out, out + kBorder, 0u);
-    std::fill(out + kBorder + 2 * Display::kGfxWidth, out + kFrameWidth, 0u);
-    const std::uint8_t* src = pixels.data() + static_cast<std::size_t>(y / 2) * Display::kGfxWidth;
-    for (int x = 0; x < Display::kGfxWidth; ++x) {
+    std::fill(out + kBorder + 2 * pc::Display::kGfxWidth, out + kFrameWidth, 0u);
+    const std::uint8_t* src =
+        pixels.data() + static_cast<std::size_t>(y / 2) * pc::Display::kGfxWidth;
+    for (int x = 0; x < pc::Display::kGfxWidth; ++x) {
       const std::uint32_t c = colours[src[x]];
       out[kBorder + 2 * x] = c;
       out[kBorder + 2 * x + 1] = c;
@@ -66,7 +67,7 @@ void RenderGraphics(const Display& display, VgaFrame& frame) {
 
 }  // namespace
 
-std::uint32_t DacToRgb(const Rgb6& dac) {
+std::uint32_t DacToRgb(const pc::Rgb6& dac) {
   return PackRgb(Scale6(dac.r), Scale6(dac.g), Scale6(dac.b));
 }
 
@@ -82,17 +83,17 @@ CursorLines CursorScanLines(std::uint8_t start, std::uint8_t end) {
   return {true, first, last};
 }
 
-void RenderVgaFrame(const Display& display, bool cursor_phase_on, VgaFrame& frame) {
-  if (display.Mode() == VideoMode::kGraphics320x200) {
+void RenderVgaFrame(const pc::Display& display, bool cursor_phase_on, VgaFrame& frame) {
+  if (display.Mode() == pc::VideoMode::kGraphics320x200) {
     RenderGraphics(display, frame);
   } else {
     RenderText(display, cursor_phase_on, frame);
   }
 }
 
-bool SameVgaPicture(const Display& a, const Display& b) {
+bool SameVgaPicture(const pc::Display& a, const pc::Display& b) {
   if (a.Mode() != b.Mode()) return false;
-  if (a.Mode() == VideoMode::kGraphics320x200) {
+  if (a.Mode() == pc::VideoMode::kGraphics320x200) {
     return a.Dac() == b.Dac() && a.Pixels() == b.Pixels();
   }
   if (!std::equal(a.Dac().begin(), a.Dac().begin() + 16, b.Dac().begin())) return false;

@@ -31,7 +31,7 @@ inline constexpr std::uint32_t PackRgb(std::uint8_t r, std::uint8_t g, std::uint
   return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | std::uint32_t{b};
 }
 // Returns a DAC entry as packed 8-bit red, green and blue (0 -> 0, 63 -> 255).
-std::uint32_t DacToRgb(const Rgb6& dac);
+std::uint32_t DacToRgb(const pc::Rgb6& dac);
 
 // The scan lines of the cell that the cursor covers, from the cursor start
 // and end lines. The BIOS takes the eight-line shapes of the colour adapter
@@ -65,11 +65,10 @@ class VgaFrame {
 inline constexpr int kCursorBlinkHalfMs = 16 * 1000 / 70;
 
 // Reports whether two displays give the same picture.
-bool SameVgaPicture(const Display& a, const Display& b);
+bool SameVgaPicture(const pc::Display& a, const pc::Display& b);
 
 // Draws the display into the frame; cursor_phase_on is the cursor's blink
 // phase (true: the cursor is lit).
-
-void RenderVgaFrame(const Display& display, bool cursor_phase_on, VgaFrame& frame);
+void RenderVgaFrame(const pc::Display& display, bool cursor_phase_on, VgaFrame& frame);
 
 }  // namespace grimwell::platform

@@ -6,45 +6,46 @@
 
 namespace grimwell::platform {
 
-void VirtualBackend::Type(PcKey key) {
-  script_.push_back({Input::Key(key), -1});
+void VirtualBackend::Type(pc::PcKey key) {
+  script_.push_back({pc::Input::Key(key), -1});
 }
 
 void VirtualBackend::Type(std::string_view text) {
-  for (char c : text) Type(CharKey(static_cast<std::uint8_t>(c)));
+  for (char c : text) Type(pc::CharKey(static_cast<std::uint8_t>(c)));
 }
 
-void VirtualBackend::TypeAhead(PcKey key) {
-  script_.push_back({Input::Key(key), 0});
+void VirtualBackend::TypeAhead(pc::PcKey key) {
+  script_.push_back({pc::Input::Key(key), 0});
 }
 
 void VirtualBackend::TypeAhead(std::string_view text) {
-  for (char c : text) TypeAhead(CharKey(static_cast<std::uint8_t>(c)));
+  for (char c : text) TypeAhead(pc::CharKey(static_cast<std::uint8_t>(c)));
 }
 
-void VirtualBackend::TypeAfterPolls(PcKey key, int polls_needed) {
-  script_.push_back({Input::Key(key), polls_needed < 0 ? 0 : polls_needed});
+void VirtualBackend::TypeAfterPolls(pc::PcKey key, int polls_needed) {
+  script_.push_back({pc::Input::Key(key), polls_needed < 0 ? 0 : polls_needed});
 }
 
-void VirtualBackend::Mouse(MouseButton button, MouseAction action, int col, int row, int after_ms) {
+void VirtualBackend::Mouse(pc::MouseButton button, pc::MouseAction action, int col, int row,
+                           int after_ms) {
   mouse_clock_ms_ += after_ms;
-  MouseEvent ev;
+  pc::MouseEvent ev;
   ev.button = button;
   ev.action = action;
   ev.col = col;
   ev.row = row;
   ev.time_ms = mouse_clock_ms_;
-  script_.push_back({Input::Mouse(ev), -1});
+  script_.push_back({pc::Input::Mouse(ev), -1});
 }
 
 void VirtualBackend::Click(int col, int row, int after_ms) {
-  Mouse(MouseButton::kLeftButton, MouseAction::kPress, col, row, after_ms);
-  Mouse(MouseButton::kLeftButton, MouseAction::kRelease, col, row, 50);
+  Mouse(pc::MouseButton::kLeftButton, pc::MouseAction::kPress, col, row, after_ms);
+  Mouse(pc::MouseButton::kLeftButton, pc::MouseAction::kRelease, col, row, 50);
 }
 
 void VirtualBackend::Wheel(int col, int row, bool up, int after_ms) {
-  Mouse(up ? MouseButton::kWheelUp : MouseButton::kWheelDown, MouseAction::kPress, col, row,
-        after_ms);
+  Mouse(up ? pc::MouseButton::kWheelUp : pc::MouseButton::kWheelDown, pc::MouseAction::kPress, col,
+        row, after_ms);
 }
 
 int VirtualBackend::Beeps() const {
@@ -61,11 +62,11 @@ int VirtualBackend::ErrorBeeps() const {
   return n;
 }
 
-void VirtualBackend::Present(const Display&) {
+void VirtualBackend::Present(const pc::Display&) {
   ++presents;
 }
 
-bool VirtualBackend::KeyWaiting(const Display& display) {
+bool VirtualBackend::KeyWaiting(const pc::Display& display) {
   Present(display);
   ++polls;
   const bool waiting = KeyWaitingNow();
@@ -82,7 +83,7 @@ bool VirtualBackend::KeyWaitingNow() {
   return false;
 }
 
-PcKey VirtualBackend::ReadKey(const Display& display) {
+pc::PcKey VirtualBackend::ReadKey(const pc::Display& display) {
   Present(display);
   // A mouse event means nothing to a program that waits for a key.
   while (!script_.empty() && script_.front().in.IsMouse()) script_.pop_front();
@@ -91,28 +92,28 @@ PcKey VirtualBackend::ReadKey(const Display& display) {
                              ScreenText(display));
   }
   NoteRead(display, true);
-  const PcKey key = script_.front().in.key;
+  const pc::PcKey key = script_.front().in.key;
   script_.pop_front();
   return key;
 }
 
-bool VirtualBackend::InputWaiting(const Display& display) {
+bool VirtualBackend::InputWaiting(const pc::Display& display) {
   return KeyWaiting(display);
 }
 
-Input VirtualBackend::ReadInput(const Display& display) {
+pc::Input VirtualBackend::ReadInput(const pc::Display& display) {
   Present(display);
   if (script_.empty()) {
     throw KeyScriptExhausted("the program waits for a key but the script has none left\n" +
                              ScreenText(display));
   }
-  const Input in = script_.front().in;
+  const pc::Input in = script_.front().in;
   NoteRead(display, !in.IsMouse());
   script_.pop_front();
   return in;
 }
 
-void VirtualBackend::NoteRead(const Display& display, bool key) {
+void VirtualBackend::NoteRead(const pc::Display& display, bool key) {
   if (record_screens) screens_at_reads.push_back(ScreenText(display));
   if (!key) {
     ++mouse_reads;
@@ -122,45 +123,45 @@ void VirtualBackend::NoteRead(const Display& display, bool key) {
   ++key_reads;
 }
 
-bool VirtualBackend::EverShowed(std::string_view text, const Display& display) const {
+bool VirtualBackend::EverShowed(std::string_view text, const pc::Display& display) const {
   for (const auto& screen : screens_at_reads)
     if (screen.find(text) != std::string::npos) return true;
   return ScreenText(display).find(text) != std::string::npos;
 }
 
-void VirtualBackend::Sound(std::span<const Tone> tones) {
+void VirtualBackend::Sound(std::span<const pc::Tone> tones) {
   sounds.emplace_back(tones.begin(), tones.end());
 }
 
-void VirtualBackend::Delay(const Display& display, int ms) {
+void VirtualBackend::Delay(const pc::Display& display, int ms) {
   Present(display);
   delayed_ms += ms;
 }
 
-void VirtualBackend::WaitRetrace(const Display&) {
+void VirtualBackend::WaitRetrace(const pc::Display&) {
   ++retraces;
 }
 
-std::string VirtualBackend::RowText(const Display& display, int row) {
+std::string VirtualBackend::RowText(const pc::Display& display, int row) {
   std::string out;
-  for (int col = 1; col <= Display::kCols; ++col) out += Cp437ToUtf8(display.At(col, row).ch);
+  for (int col = 1; col <= pc::Display::kCols; ++col) out += Cp437ToUtf8(display.At(col, row).ch);
   return out;
 }
 
-std::string VirtualBackend::ScreenText(const Display& display) {
+std::string VirtualBackend::ScreenText(const pc::Display& display) {
   std::string out;
-  for (int row = 1; row <= Display::kRows; ++row) {
+  for (int row = 1; row <= pc::Display::kRows; ++row) {
     out += RowText(display, row);
     out += '\n';
   }
   return out;
 }
 
-std::string VirtualBackend::AttrText(const Display& display) {
+std::string VirtualBackend::AttrText(const pc::Display& display) {
   std::string out;
   char hex[4];
-  for (int row = 1; row <= Display::kRows; ++row) {
-    for (int col = 1; col <= Display::kCols; ++col) {
+  for (int row = 1; row <= pc::Display::kRows; ++row) {
+    for (int col = 1; col <= pc::Display::kCols; ++col) {
       std::snprintf(hex, sizeof hex, "%02X", display.At(col, row).attr);
       out += hex;
     }

@@ -23,27 +23,27 @@ class KeyScriptExhausted : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class VirtualBackend final : public Backend {
+class VirtualBackend final : public pc::Backend {
  public:
   // --- scripting keys ---
   // Scripts a key that arrives when the program next waits for a key.
-  void Type(PcKey key);
+  void Type(pc::PcKey key);
   // Scripts each byte of the text as a one-code key.
   void Type(std::string_view text);
   // Scripts a key (or the text's keys) already waiting when the program next
   // asks.
-  void TypeAhead(PcKey key);
+  void TypeAhead(pc::PcKey key);
   void TypeAhead(std::string_view text);
   // Scripts a key that becomes waiting once the program has asked "is a key
   // waiting" this many more times (counted from when this key reaches the
   // front of the script).
-  void TypeAfterPolls(PcKey key, int polls);
+  void TypeAfterPolls(pc::PcKey key, int polls);
   std::size_t KeysLeft() const { return script_.size(); }
 
   // --- scripting the mouse ---
   // Scripts a mouse event that comes after_ms after the one scripted before
   // it, on a clock of the script's own that starts at 0.
-  void Mouse(MouseButton button, MouseAction action, int col, int row, int after_ms = 0);
+  void Mouse(pc::MouseButton button, pc::MouseAction action, int col, int row, int after_ms = 0);
   // Scripts a press of the left button on the cell after_ms on, and its
   // release 50 ms later.
   void Click(int col, int row, int after_ms = 1000);
@@ -59,18 +59,18 @@ class VirtualBackend final : public Backend {
   int polls = 0;
   int retraces = 0;
   std::int64_t delayed_ms = 0;
-  std::vector<std::vector<Tone>> sounds;
+  std::vector<std::vector<pc::Tone>> sounds;
   // The screen as it stood at every key read, oldest first (UTF-8 text), so
   // a test sees boxes that came and went.
   bool record_screens = true;
   std::vector<std::string> screens_at_reads;
   // Called at every key read with the display as it stands then and the
   // number of keys read before this one.
-  std::function<void(const Display&, int)> on_key_read;
+  std::function<void(const pc::Display&, int)> on_key_read;
   // Called at every "is a key waiting" with the answer given.
   std::function<void(bool waiting)> on_poll;
   // Reports whether any recorded screen, or the screen now, holds the text.
-  bool EverShowed(std::string_view text, const Display& display) const;
+  bool EverShowed(std::string_view text, const pc::Display& display) const;
   // Counts the Beep sequences (three tones, starting at 1000 Hz) and the
   // single 300 Hz error beeps heard so far.
   int Beeps() const;
@@ -81,20 +81,20 @@ class VirtualBackend final : public Backend {
   bool graphics = true;
 
   // --- reading the screen ---
-  static std::string ScreenText(const Display& display);  // 25 lines, UTF-8
-  static std::string RowText(const Display& display, int row);
-  static std::string AttrText(const Display& display);  // 25 lines of hex attributes
+  static std::string ScreenText(const pc::Display& display);  // 25 lines, UTF-8
+  static std::string RowText(const pc::Display& display, int row);
+  static std::string AttrText(const pc::Display& display);  // 25 lines of hex attributes
 
   // Backend
-  void Present(const Display& display) override;
-  bool KeyWaiting(const Display& display) override;
-  PcKey ReadKey(const Display& display) override;
-  bool InputWaiting(const Display& display) override;
-  Input ReadInput(const Display& display) override;
+  void Present(const pc::Display& display) override;
+  bool KeyWaiting(const pc::Display& display) override;
+  pc::PcKey ReadKey(const pc::Display& display) override;
+  bool InputWaiting(const pc::Display& display) override;
+  pc::Input ReadInput(const pc::Display& display) override;
   void SetMouseReporting(bool on) override { mouse_reporting = on; }
-  void Sound(std::span<const Tone> tones) override;
-  void Delay(const Display& display, int ms) override;
-  void WaitRetrace(const Display& display) override;
+  void Sound(std::span<const pc::Tone> tones) override;
+  void Delay(const pc::Display& display, int ms) override;
+  void WaitRetrace(const pc::Display& display) override;
   bool IsVga() const override { return vga; }
   bool HasGraphicsMode() const override { return graphics; }
   void Restore() override { ++restores; }
@@ -102,14 +102,14 @@ class VirtualBackend final : public Backend {
 
  private:
   struct Scripted {
-    Input in;
+    pc::Input in;
     int polls_until_waiting;  // 0: waiting; -1: only when the program blocks
   };
   // Answers KeyWaiting, counting the poll towards a key scripted to come
   // after polls; a mouse event at the front is never waiting.
   bool KeyWaitingNow();
   // Keeps the screen and counts a read of a key (key) or of a mouse event.
-  void NoteRead(const Display& display, bool key);
+  void NoteRead(const pc::Display& display, bool key);
   std::deque<Scripted> script_;
   std::int64_t mouse_clock_ms_ = 0;
 };

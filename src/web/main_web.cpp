@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   return RunMain(
       argc, argv,
       {"grimwell", GRIMWELL_VERSION, "The spell catalogue on the VGA screen of a web page."},
-      [](std::string&) -> std::unique_ptr<platform::Backend> {
+      [](std::string&) -> std::unique_ptr<pc::Backend> {
         auto backend = std::make_unique<platform::WebBackend>();
         backend->SetStatusSource([] {
           platform::PageStatus status;

@@ -86,10 +86,10 @@ bool CursorPhase(double now_ms) {
 
 // Writes the 80x25 screen into text, a line a row, each code as the
 // character shown.
-void ScreenText(const Display& display, std::string& text) {
+void ScreenText(const pc::Display& display, std::string& text) {
   text.clear();
-  for (int row = 1; row <= Display::kRows; ++row) {
-    for (int col = 1; col <= Display::kCols; ++col) {
+  for (int row = 1; row <= pc::Display::kRows; ++row) {
+    for (int col = 1; col <= pc::Display::kCols; ++col) {
       text += Cp437ToUtf8(display.At(col, row).ch);
     }
     text.push_back('\n');
@@ -105,26 +105,27 @@ void WebBackend::TakePageInput() {
     if (kind == kNoInput) return;
     switch (kind) {
       case kPageKey:
-        inputs_.push_back(
-            Input::Key(PcKey{static_cast<std::uint8_t>(a[1]), static_cast<std::uint8_t>(a[2])}));
+        inputs_.push_back(pc::Input::Key(
+            pc::PcKey{static_cast<std::uint8_t>(a[1]), static_cast<std::uint8_t>(a[2])}));
         break;
       case kPageChar: {
         const int code = UnicodeToCp437(static_cast<char32_t>(a[1]));
-        if (code > 0) inputs_.push_back(Input::Key(CharKey(static_cast<std::uint8_t>(code))));
+        if (code > 0)
+          inputs_.push_back(pc::Input::Key(pc::CharKey(static_cast<std::uint8_t>(code))));
         break;
       }
       case kPageBreak:
-        CallBreakHandler();
+        pc::CallBreakHandler();
         break;
       case kPageMouse:
         if (mouse_on_) {
-          MouseEvent ev;
-          ev.button = static_cast<MouseButton>(a[1]);
-          ev.action = static_cast<MouseAction>(a[2]);
+          pc::MouseEvent ev;
+          ev.button = static_cast<pc::MouseButton>(a[1]);
+          ev.action = static_cast<pc::MouseAction>(a[2]);
           ev.col = a[3];
           ev.row = a[4];
           ev.time_ms = a[5];
-          inputs_.push_back(Input::Mouse(ev));
+          inputs_.push_back(pc::Input::Mouse(ev));
         }
         break;
       default:
@@ -141,10 +142,10 @@ void WebBackend::SendCodePage() {
   PageCodePage(table, 256);
 }
 
-void WebBackend::Show(const Display& display) {
+void WebBackend::Show(const pc::Display& display) {
   if (!have_shown_) SendCodePage();
   const bool phase = CursorPhase(NowMs());
-  const bool blinking = display.Mode() == VideoMode::kText80x25 && display.CursorVisible();
+  const bool blinking = display.Mode() == pc::VideoMode::kText80x25 && display.CursorVisible();
   if (have_shown_ && (phase == shown_phase_ || !blinking) && SameVgaPicture(display, shown_))
     return;
   RenderVgaFrame(display, phase, frame_);
@@ -155,7 +156,7 @@ void WebBackend::Show(const Display& display) {
     const std::uint32_t c = in[i];
     rgba_[i] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
   }
-  const bool graphics = display.Mode() == VideoMode::kGraphics320x200;
+  const bool graphics = display.Mode() == pc::VideoMode::kGraphics320x200;
   if (graphics) {
     text_.clear();
   } else {
@@ -195,7 +196,7 @@ void WebBackend::TurnTaken() {
   polls_unclocked_ = 0;
 }
 
-void WebBackend::PollTurn(const Display& display) {
+void WebBackend::PollTurn(const pc::Display& display) {
   if (++polls_unclocked_ < clock_stride_) return;
   polls_unclocked_ = 0;
   const double now = NowMs();
@@ -210,7 +211,7 @@ void WebBackend::PollTurn(const Display& display) {
   TakePageInput();
 }
 
-void WebBackend::WaitInput(const Display& display) {
+void WebBackend::WaitInput(const pc::Display& display) {
   PagePersist();
   Show(display);
   SendStatus();
@@ -225,25 +226,25 @@ void WebBackend::DropMouseAhead() {
   while (!inputs_.empty() && inputs_.front().IsMouse()) inputs_.pop_front();
 }
 
-void WebBackend::Present(const Display& display) {
+void WebBackend::Present(const pc::Display& display) {
   TakePageInput();
   Show(display);
   PollTurn(display);
 }
 
-bool WebBackend::KeyWaiting(const Display& display) {
+bool WebBackend::KeyWaiting(const pc::Display& display) {
   PollTurn(display);
   DropMouseAhead();
   return !inputs_.empty();
 }
 
-PcKey WebBackend::ReadKey(const Display& display) {
+pc::PcKey WebBackend::ReadKey(const pc::Display& display) {
   for (;;) {
     TakePageInput();
     DropMouseAhead();
     if (!inputs_.empty()) {
       Show(display);
-      const PcKey key = inputs_.front().key;
+      const pc::PcKey key = inputs_.front().key;
       inputs_.pop_front();
       return key;
     }
@@ -251,17 +252,17 @@ PcKey WebBackend::ReadKey(const Display& display) {
   }
 }
 
-bool WebBackend::InputWaiting(const Display& display) {
+bool WebBackend::InputWaiting(const pc::Display& display) {
   PollTurn(display);
   return !inputs_.empty();
 }
 
-Input WebBackend::ReadInput(const Display& display) {
+pc::Input WebBackend::ReadInput(const pc::Display& display) {
   for (;;) {
     TakePageInput();
     if (!inputs_.empty()) {
       Show(display);
-      const Input in = inputs_.front();
+      const pc::Input in = inputs_.front();
       inputs_.pop_front();
       return in;
     }
@@ -269,17 +270,17 @@ Input WebBackend::ReadInput(const Display& display) {
   }
 }
 
-void WebBackend::Sound(std::span<const Tone> tones) {
+void WebBackend::Sound(std::span<const pc::Tone> tones) {
   std::vector<int> flat;
   flat.reserve(tones.size() * 2);
-  for (const Tone& t : tones) {
+  for (const pc::Tone& t : tones) {
     flat.push_back(t.hz);
     flat.push_back(t.ms);
   }
   if (!flat.empty()) PageSound(flat.data(), static_cast<int>(tones.size()));
 }
 
-void WebBackend::Delay(const Display& display, int ms) {
+void WebBackend::Delay(const pc::Display& display, int ms) {
   const double end = NowMs() + std::max(ms, 0);
   for (;;) {
     TakePageInput();
@@ -291,7 +292,7 @@ void WebBackend::Delay(const Display& display, int ms) {
   TurnTaken();
 }
 
-void WebBackend::WaitRetrace(const Display& display) {
+void WebBackend::WaitRetrace(const pc::Display& display) {
   TakePageInput();
   Show(display);
   const double now = NowMs();

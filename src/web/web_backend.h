@@ -31,7 +31,7 @@ struct PageStatus {
   friend bool operator==(const PageStatus&, const PageStatus&) = default;
 };
 
-class WebBackend final : public Backend {
+class WebBackend final : public pc::Backend {
  public:
   using StatusSource = std::function<PageStatus()>;
   // Runs a request of the page's panel (an import, an export) and gives its
@@ -50,15 +50,15 @@ class WebBackend final : public Backend {
   void SetToolRunner(ToolRunner runner) { tool_runner_ = std::move(runner); }
 
   // Backend
-  void Present(const Display& display) override;
-  bool KeyWaiting(const Display& display) override;
-  PcKey ReadKey(const Display& display) override;
-  bool InputWaiting(const Display& display) override;
-  Input ReadInput(const Display& display) override;
+  void Present(const pc::Display& display) override;
+  bool KeyWaiting(const pc::Display& display) override;
+  pc::PcKey ReadKey(const pc::Display& display) override;
+  bool InputWaiting(const pc::Display& display) override;
+  pc::Input ReadInput(const pc::Display& display) override;
   void SetMouseReporting(bool on) override { mouse_on_ = on; }
-  void Sound(std::span<const Tone> tones) override;
-  void Delay(const Display& display, int ms) override;
-  void WaitRetrace(const Display& display) override;
+  void Sound(std::span<const pc::Tone> tones) override;
+  void Delay(const pc::Display& display, int ms) override;
+  void WaitRetrace(const pc::Display& display) override;
   bool IsVga() const override { return true; }
   bool HasGraphicsMode() const override { return true; }
   void Restore() override;
@@ -68,29 +68,29 @@ class WebBackend final : public Backend {
   // handler, mouse events only while reporting is on).
   void TakePageInput();
   // Shows the display if it or the cursor's blink phase changed.
-  void Show(const Display& display);
+  void Show(const pc::Display& display);
   // Gives the browser a turn at a poll, when the last one was long enough
   // ago: shows the display, sends the status, lets the browser run and takes
   // what the page queued then. Between turns nothing can have come (the page
   // runs only in them) and nothing shown could be painted, so a poll costs
   // nothing.
-  void PollTurn(const Display& display);
+  void PollTurn(const pc::Display& display);
   // Records that the browser had its turn just now.
   void TurnTaken();
   // Waits until input comes or the cursor's next blink, whichever is first.
-  void WaitInput(const Display& display);
+  void WaitInput(const pc::Display& display);
   void SendStatus();
   void RunPageTools();
   // Sends the page its table of code page 437, for the text it prints.
   void SendCodePage();
   void DropMouseAhead();
 
-  std::deque<Input> inputs_;
+  std::deque<pc::Input> inputs_;
   bool mouse_on_ = false;
   VgaFrame frame_;
   std::vector<std::uint32_t> rgba_;
   std::string text_;
-  Display shown_;
+  pc::Display shown_;
   bool shown_phase_ = false;
   bool have_shown_ = false;
   double last_yield_ms_ = 0;

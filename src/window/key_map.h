@@ -16,7 +16,7 @@ namespace grimwell::platform {
 struct KeyDownResult {
   enum class Kind { kNone, kKey, kBreak };
   Kind kind = Kind::kNone;
-  PcKey key{};
+  pc::PcKey key{};
   friend bool operator==(const KeyDownResult&, const KeyDownResult&) = default;
 };
 
@@ -25,6 +25,6 @@ KeyDownResult MapKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod);
 // Returns the keys of a text input event. Control characters (they arrive
 // as key-down events) and broken UTF-8 are dropped; a character code page
 // 437 lacks comes as the untypable key.
-std::vector<PcKey> MapTextInput(const char* utf8);
+std::vector<pc::PcKey> MapTextInput(const char* utf8);
 
 }  // namespace grimwell::platform

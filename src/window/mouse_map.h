@@ -17,9 +17,9 @@ void CellAt(int x, int y, int& col, int& row);
 
 // Maps a button going down or up; returns false for an event of no button
 // the system knows.
-bool MapMouseButton(const SDL_MouseButtonEvent& e, MouseEvent& out);
+bool MapMouseButton(const SDL_MouseButtonEvent& e, pc::MouseEvent& out);
 
 // Returns one event per notch of the wheel, over the cell the pointer is in.
-std::vector<MouseEvent> MapMouseWheel(const SDL_MouseWheelEvent& e, int col, int row);
+std::vector<pc::MouseEvent> MapMouseWheel(const SDL_MouseWheelEvent& e, int col, int row);
 
 }  // namespace grimwell::platform

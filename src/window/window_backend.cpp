@@ -23,7 +23,7 @@ constexpr std::uint64_t kPollFrameMs = 10;
 constexpr int kMaxQueuedMs = 400;
 constexpr std::int16_t kAmplitude = 6000;
 
-const Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+const pc::Tone kBeep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
 
 std::uint64_t NowNs() {
   static const std::uint64_t kFreq = SDL_GetPerformanceFrequency();
@@ -137,12 +137,12 @@ bool WindowBackend::CursorPhase(std::uint64_t now_ms) const {
   return (now_ms / kCursorBlinkHalfMs) % 2 == 0;
 }
 
-void WindowBackend::Show(const Display& display, bool throttled) {
+void WindowBackend::Show(const pc::Display& display, bool throttled) {
   if (!IsOpen()) return;
   const std::uint64_t now = SDL_GetTicks64();
   const bool phase = CursorPhase(now);
   // The blink phase only matters while a cursor is there to blink.
-  const bool blinking = display.Mode() == VideoMode::kText80x25 && display.CursorVisible();
+  const bool blinking = display.Mode() == pc::VideoMode::kText80x25 && display.CursorVisible();
   if (have_shown_ && (phase == shown_phase_ || !blinking) && SameVgaPicture(display, shown_))
     return;
   if (throttled && have_shown_ && now - last_show_ms_ < kPollFrameMs) return;
@@ -165,14 +165,14 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
       const KeyDownResult r =
           MapKeyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
       if (r.kind == KeyDownResult::Kind::kKey) {
-        inputs_.push_back(Input::Key(r.key));
+        inputs_.push_back(pc::Input::Key(r.key));
       } else if (r.kind == KeyDownResult::Kind::kBreak) {
-        CallBreakHandler();
+        pc::CallBreakHandler();
       }
       break;
     }
     case SDL_TEXTINPUT:
-      for (const PcKey& k : MapTextInput(event.text.text)) inputs_.push_back(Input::Key(k));
+      for (const pc::PcKey& k : MapTextInput(event.text.text)) inputs_.push_back(pc::Input::Key(k));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -206,19 +206,19 @@ void WindowBackend::HandleMouse(const SDL_Event& event) {
   }
   if (event.type == SDL_MOUSEWHEEL) {
     if (!mouse_on_) return;
-    for (const MouseEvent& ev : MapMouseWheel(event.wheel, pointer_col_, pointer_row_)) {
-      inputs_.push_back(Input::Mouse(ev));
+    for (const pc::MouseEvent& ev : MapMouseWheel(event.wheel, pointer_col_, pointer_row_)) {
+      inputs_.push_back(pc::Input::Mouse(ev));
     }
     return;
   }
   CellAt(event.button.x, event.button.y, pointer_col_, pointer_row_);
-  MouseEvent ev;
-  if (mouse_on_ && MapMouseButton(event.button, ev)) inputs_.push_back(Input::Mouse(ev));
+  pc::MouseEvent ev;
+  if (mouse_on_ && MapMouseButton(event.button, ev)) inputs_.push_back(pc::Input::Mouse(ev));
 }
 
 std::size_t WindowBackend::KeysQueued() const {
   std::size_t n = 0;
-  for (const Input& in : inputs_) n += in.IsMouse() ? 0 : 1;
+  for (const pc::Input& in : inputs_) n += in.IsMouse() ? 0 : 1;
   return n;
 }
 
@@ -229,7 +229,7 @@ void WindowBackend::DropMouseAhead() {
 void WindowBackend::HandleSignals() {
   if (!signals_installed_ || !process_signals::Pending()) return;
   process_signals::Drain();
-  for (int n = process_signals::TakeInterrupts(); n > 0; --n) CallBreakHandler();
+  for (int n = process_signals::TakeInterrupts(); n > 0; --n) pc::CallBreakHandler();
   if (process_signals::TakeStop()) {
     // Nothing to give back first: the window stays as it is while stopped.
     process_signals::StopSelf();
@@ -246,25 +246,25 @@ void WindowBackend::PumpEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-void WindowBackend::Present(const Display& display) {
+void WindowBackend::Present(const pc::Display& display) {
   PumpEvents();
   Show(display, false);
 }
 
-bool WindowBackend::KeyWaiting(const Display& display) {
+bool WindowBackend::KeyWaiting(const pc::Display& display) {
   PumpEvents();
   Show(display, true);
   DropMouseAhead();
   return !inputs_.empty();
 }
 
-PcKey WindowBackend::ReadKey(const Display& display) {
+pc::PcKey WindowBackend::ReadKey(const pc::Display& display) {
   for (;;) {
     PumpEvents();
     Show(display, false);
     DropMouseAhead();
     if (!inputs_.empty()) {
-      const PcKey key = inputs_.front().key;
+      const pc::PcKey key = inputs_.front().key;
       inputs_.pop_front();
       return key;
     }
@@ -272,18 +272,18 @@ PcKey WindowBackend::ReadKey(const Display& display) {
   }
 }
 
-bool WindowBackend::InputWaiting(const Display& display) {
+bool WindowBackend::InputWaiting(const pc::Display& display) {
   PumpEvents();
   Show(display, true);
   return !inputs_.empty();
 }
 
-Input WindowBackend::ReadInput(const Display& display) {
+pc::Input WindowBackend::ReadInput(const pc::Display& display) {
   for (;;) {
     PumpEvents();
     Show(display, false);
     if (!inputs_.empty()) {
-      const Input in = inputs_.front();
+      const pc::Input in = inputs_.front();
       inputs_.pop_front();
       return in;
     }
@@ -303,7 +303,7 @@ void WindowBackend::WaitEvent() {
   if (SDL_WaitEventTimeout(&event, static_cast<int>(next_blink - now))) HandleEvent(event);
 }
 
-void WindowBackend::Sound(std::span<const Tone> tones) {
+void WindowBackend::Sound(std::span<const pc::Tone> tones) {
   ++sounds_requested;
   last_tones.assign(tones.begin(), tones.end());
   if (audio_ == 0 || tones.empty()) return;
@@ -315,7 +315,7 @@ void WindowBackend::Sound(std::span<const Tone> tones) {
   SDL_QueueAudio(audio_, samples.data(), static_cast<std::uint32_t>(samples.size() * 2));
 }
 
-void WindowBackend::Delay(const Display& display, int ms) {
+void WindowBackend::Delay(const pc::Display& display, int ms) {
   const std::uint64_t end = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(ms, 0));
   for (;;) {
     PumpEvents();
@@ -329,7 +329,7 @@ void WindowBackend::Delay(const Display& display, int ms) {
   }
 }
 
-void WindowBackend::WaitRetrace(const Display& display) {
+void WindowBackend::WaitRetrace(const pc::Display& display) {
   PumpEvents();
   Show(display, false);
   const std::uint64_t target = NextRetraceNs(NowNs(), epoch_ns_);

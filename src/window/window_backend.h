@@ -40,7 +40,7 @@ namespace grimwell::platform {
 // and a retrace that starts exactly now counts as the next.
 std::uint64_t NextRetraceNs(std::uint64_t now_ns, std::uint64_t epoch_ns);
 
-class WindowBackend final : public Backend {
+class WindowBackend final : public pc::Backend {
  public:
   struct Options {
     std::string title = "grimwell";
@@ -70,18 +70,18 @@ class WindowBackend final : public Backend {
   const VgaFrame& ShownFrame() const { return frame_; }
   int frames_shown = 0;
   int sounds_requested = 0;
-  std::vector<Tone> last_tones;
+  std::vector<pc::Tone> last_tones;
 
   // Backend
-  void Present(const Display& display) override;
-  bool KeyWaiting(const Display& display) override;
-  PcKey ReadKey(const Display& display) override;
-  bool InputWaiting(const Display& display) override;
-  Input ReadInput(const Display& display) override;
+  void Present(const pc::Display& display) override;
+  bool KeyWaiting(const pc::Display& display) override;
+  pc::PcKey ReadKey(const pc::Display& display) override;
+  bool InputWaiting(const pc::Display& display) override;
+  pc::Input ReadInput(const pc::Display& display) override;
   void SetMouseReporting(bool on) override { mouse_on_ = on; }
-  void Sound(std::span<const Tone> tones) override;
-  void Delay(const Display& display, int ms) override;
-  void WaitRetrace(const Display& display) override;
+  void Sound(std::span<const pc::Tone> tones) override;
+  void Delay(const pc::Display& display, int ms) override;
+  void WaitRetrace(const pc::Display& display) override;
   bool IsVga() const override { return true; }
   bool HasGraphicsMode() const override { return true; }
   void Restore() override;
@@ -89,7 +89,7 @@ class WindowBackend final : public Backend {
  private:
   // Shows the display if it, the blink phase or the window changed; a poll
   // (throttled) skips it when the last frame went out only just now.
-  void Show(const Display& display, bool throttled);
+  void Show(const pc::Display& display, bool throttled);
   void HandleEvent(const SDL_Event& event);
   // Acts on the signals that have come: breaks, a stop, a continue.
   void HandleSignals();
@@ -110,12 +110,12 @@ class WindowBackend final : public Backend {
   std::string error_;
   bool signals_installed_ = false;
 
-  std::deque<Input> inputs_;
+  std::deque<pc::Input> inputs_;
   bool mouse_on_ = false;
   int pointer_col_ = 0;  // the cell under the pointer, 0 and 0 when it is away
   int pointer_row_ = 0;
   VgaFrame frame_;
-  Display shown_;  // what the last frame showed
+  pc::Display shown_;  // what the last frame showed
   bool shown_phase_ = false;
   bool have_shown_ = false;  // false until the first frame, and after exposure
   std::uint64_t last_show_ms_ = 0;

@@ -94,7 +94,7 @@ std::vector<std::string> Records(SpellList& list, Shown shown = Shown::kYes) {
 TEST_F(IndexFileLoadTest, TheLoadEndsAsAddingRecordByRecordEnds) {
   TempDir dir;
   std::mt19937 rng(1224);
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   const std::int64_t cost = NodeBudget(kSpellElementSize);
   int refused = 0;
   for (int round = 0; round < 300; ++round) {
@@ -237,7 +237,7 @@ TEST_F(IndexFileLoadTest, AFilesBlockGoesWithItsLastSpell) {
   TempDir dir;
   dir.Write("ONE.IDX", MadeIndex(300));
   dir.Write("TWO.IDX", MadeIndex(200));
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   const std::int64_t used = memory.Used();
   SpellList list;
   ASSERT_TRUE(LoadIndexFile(ShortString(dir.File("ONE.IDX")), list));

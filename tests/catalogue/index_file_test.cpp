@@ -100,7 +100,7 @@ TEST_F(IndexFileTest, MissingFileFailsAndLeavesTheList) {
 TEST_F(IndexFileTest, LoadStopsWhenMemoryRefusesARecord) {
   TempDir dir;
   dir.Write("T.IDX", RecordBytes("A", 1, 2) + RecordBytes("B", 1, 2) + RecordBytes("C", 1, 2));
-  platform::TheMemory().SetBudget(2 * NodeBudget(kSpellElementSize));
+  pc::TheMemory().SetBudget(2 * NodeBudget(kSpellElementSize));
   SpellList list;
   bool failed = !LoadIndexFile(dir.File("T.IDX"), list);
   EXPECT_TRUE(failed);

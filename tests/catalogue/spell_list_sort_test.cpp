@@ -50,7 +50,7 @@ void Fill(SpellList& list, std::mt19937& rng, int n) {
 }
 
 TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   std::mt19937 rng(77);
   for (int round = 0; round < 20; ++round) {
     const int n = 2 + static_cast<int>(rng() % 80);
@@ -61,7 +61,7 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
         SpellList keyed, merged;
         Fill(keyed, fill_a, n);
         Fill(merged, fill_b, n);
-        memory.SetBudget(platform::Memory::kDefaultBudget);
+        memory.SetBudget(pc::Memory::kDefaultBudget);
         const auto used = memory.Used();
         keyed.GoFirst();
         keyed.GoNext();
@@ -75,7 +75,7 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
         memory.SetBudget(used + 64);  // room for no key array
         merged.Sort(key, ascending);
         EXPECT_EQ(memory.Used(), used);
-        memory.SetBudget(platform::Memory::kDefaultBudget);
+        memory.SetBudget(pc::Memory::kDefaultBudget);
 
         ASSERT_EQ(Order(keyed), Order(merged))
             << "n=" << n << " key=" << key << " ascending=" << ascending;

@@ -237,10 +237,10 @@ TEST_F(SpellListTest, SortMatchesStableInsertionSortOnRandomCatalogues) {
         for (bool room : {true, false}) {
           SpellList list;
           for (const SpellRecord& s : spells) list.AddRecord(s);
-          auto& memory = platform::TheMemory();
-          memory.SetBudget(room ? platform::Memory::kDefaultBudget : memory.Used());
+          auto& memory = pc::TheMemory();
+          memory.SetBudget(room ? pc::Memory::kDefaultBudget : memory.Used());
           list.Sort(key, ascending);
-          memory.SetBudget(platform::Memory::kDefaultBudget);
+          memory.SetBudget(pc::Memory::kDefaultBudget);
           std::vector<std::uint32_t> got;
           for (const ListNode* node = list.GetHead(); node != nullptr; node = node->next) {
             got.push_back(SpellList::RecordOf(node).text_position);
@@ -254,7 +254,7 @@ TEST_F(SpellListTest, SortMatchesStableInsertionSortOnRandomCatalogues) {
 }
 
 TEST_F(SpellListTest, MemoryRefusalLeavesTheCatalogueAsItWas) {
-  platform::TheMemory().SetBudget(2 * NodeBudget(kSpellElementSize));
+  pc::TheMemory().SetBudget(2 * NodeBudget(kSpellElementSize));
   SpellList list;
   list.AddRecord(Spell("A", 1));
   list.AddRecord(Spell("B", 1));

@@ -251,14 +251,14 @@ TEST_F(SpellTextTest, ListRefusalStopsWithTheLinesSoFar) {
   std::int64_t room = 0;
   for (int i = 0; i < 6; ++i)
     room += NodeBudget(static_cast<std::uint16_t>(kElevenLines[i].size() + 1));
-  platform::TheMemory().SetBudget(room);
+  pc::TheMemory().SetBudget(room);
   const auto lines = Format(Spell("Magic Missile", 1, 1, 0, 1u << 5));
   EXPECT_FALSE(open_failed_);
   EXPECT_TRUE(read_failed_);
   EXPECT_EQ(lines, std::vector<std::string>(kElevenLines.begin(), kElevenLines.begin() + 6));
 
   // Refused already at the title line.
-  platform::TheMemory().SetBudget(10);
+  pc::TheMemory().SetBudget(10);
   EXPECT_TRUE(Format(Spell("Magic Missile", 1, 1, 0)).empty());
   EXPECT_TRUE(read_failed_);
 }

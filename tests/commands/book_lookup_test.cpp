@@ -104,24 +104,24 @@ TEST_F(BookLookupTest, ABudgetThatRefusesItDrawsTheSameBook) {
   };
   std::vector<std::vector<bool>> books;
   for (const bool room : {true, false}) {
-    auto& memory = platform::TheMemory();
+    auto& memory = pc::TheMemory();
     // The lists of a book of 60 spells take some 10 KB; the lookup's table
     // alone 24 KB.
     if (!room) memory.SetBudget(memory.Used() + 16000);
     SeedRandom(5);
     ASSERT_TRUE(GeneralBook(catalogue, 32, 18, 100));
-    memory.SetBudget(platform::Memory::kDefaultBudget);
+    memory.SetBudget(pc::Memory::kDefaultBudget);
     books.push_back(tags());
   }
   EXPECT_EQ(books[0], books[1]);
   EXPECT_NE(std::count(books[0].begin(), books[0].end(), true), 0);
 
   BookLookup refused;
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   memory.SetBudget(memory.Used() + 100);
   refused.Start(0);
   EXPECT_FALSE(refused.Usable());
-  memory.SetBudget(platform::Memory::kDefaultBudget);
+  memory.SetBudget(pc::Memory::kDefaultBudget);
 }
 
 }  // namespace

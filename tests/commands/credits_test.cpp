@@ -19,9 +19,9 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::Display;
-using platform::Rgb6;
-using platform::VideoMode;
+using pc::Display;
+using pc::Rgb6;
+using pc::VideoMode;
 
 constexpr int kBandTop = 100;
 constexpr int kBandBytes = 8 * Display::kGfxWidth;
@@ -36,7 +36,7 @@ struct Frame {
 
 // A backend that passes everything to the virtual one and keeps a frame at
 // every retrace, plus the video modes it was asked to present.
-class FrameRecorder final : public platform::Backend {
+class FrameRecorder final : public pc::Backend {
  public:
   explicit FrameRecorder(platform::VirtualBackend& inner) : inner_(inner) {}
   std::vector<Frame> frames;
@@ -50,11 +50,11 @@ class FrameRecorder final : public platform::Backend {
     Note(d);
     return inner_.KeyWaiting(d);
   }
-  platform::PcKey ReadKey(const Display& d) override {
+  pc::PcKey ReadKey(const Display& d) override {
     Note(d);
     return inner_.ReadKey(d);
   }
-  void Sound(std::span<const platform::Tone> t) override { inner_.Sound(t); }
+  void Sound(std::span<const pc::Tone> t) override { inner_.Sound(t); }
   void Delay(const Display& d, int ms) override {
     Note(d);
     inner_.Delay(d, ms);
@@ -86,8 +86,7 @@ bool Lit(const std::string& centred, int x, int y) {
   const auto j = static_cast<std::size_t>((x - x0) / 8);
   if (j >= centred.size()) return false;
   const int k = (x - x0) % 8;
-  const std::uint8_t row =
-      platform::BiosGlyph8x8(static_cast<std::uint8_t>(centred[j]))[y - kBandTop];
+  const std::uint8_t row = pc::BiosGlyph8x8(static_cast<std::uint8_t>(centred[j]))[y - kBandTop];
   return (row & (0x80 >> k)) != 0;
 }
 
@@ -116,9 +115,9 @@ class CreditsTest : public VirtualMachineTest {
   }
   // Runs the show with every retrace recorded.
   void RunShow() {
-    platform::InstallBackend(&recorder_);
+    pc::InstallBackend(&recorder_);
     ShowCredits(Settings().gothic_font);
-    platform::InstallBackend(&backend_);
+    pc::InstallBackend(&backend_);
   }
   std::string Centred(const std::string& s) { return CentreCredit(ShortString(s)).str(); }
 
@@ -175,7 +174,7 @@ TEST_F(CreditsTest, MissingOrEmptyFileShowsNothingAndSetsTheScreenUpAgain) {
 
 TEST_F(CreditsTest, TooLittleMemoryLeavesTheScreenAlone) {
   dir_->Write("CREDITS.TXT", "Someone\r\n");
-  platform::TheMemory().SetBudget(platform::TheMemory().Used() + 17);
+  pc::TheMemory().SetBudget(pc::TheMemory().Used() + 17);
   WriteAt(1, 1, 0x07, "#");
   RunShow();
   EXPECT_TRUE(recorder_.frames.empty());
@@ -254,7 +253,7 @@ TEST_F(CreditsTest, NewLineFadesInWhileTheOldOneFadesOut) {
 
 TEST_F(CreditsTest, KeyDuringAFadeSpeedsUpThatLineAndIsDropped) {
   dir_->Write("CREDITS.TXT", "One\r\nTwo\r\n");
-  backend_.TypeAfterPolls(platform::CharKey('x'), 10);
+  backend_.TypeAfterPolls(pc::CharKey('x'), 10);
   RunShow();
   // Ten paced steps, then the rest of the first fade unpaced; the key is
   // dropped after that fade, and the second fade is paced again.
@@ -286,8 +285,7 @@ TEST_F(CreditsTest, TextWindowWithoutGraphicsClosesOnlyOnEnter) {
       EXPECT_EQ(d.At(19, 5).attr, 0x1E);
       EXPECT_EQ(d.At(20, 6).attr, 0x1F);
     };
-    for (const auto& k : {platform::kEsc, platform::CharKey('q'), platform::kDown,
-                          platform::CharKey(' '), platform::kEnter}) {
+    for (const auto& k : {pc::kEsc, pc::CharKey('q'), pc::kDown, pc::CharKey(' '), pc::kEnter}) {
       backend_.Type(k);
     }
     RunShow();

@@ -15,9 +15,9 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::CharKey;
-using platform::kEnter;
-using platform::kEsc;
+using pc::CharKey;
+using pc::kEnter;
+using pc::kEsc;
 using NameList = std::vector<std::string>;
 
 std::vector<std::string> Strings(StringList& list) {
@@ -83,7 +83,7 @@ TEST_F(VirtualMachineTest, AKeywordTheListRefusesFailsTheParse) {
   keywords.AddString("FIRE");
   keywords.ReadStatus();
   // Room for no further node.
-  platform::TheMemory().SetBudget(platform::TheMemory().Used() + 10);
+  pc::TheMemory().SetBudget(pc::TheMemory().Used() + 10);
   EXPECT_FALSE(ParseKeywords("COLD, ICE", keywords));
   EXPECT_EQ(Strings(keywords), std::vector<std::string>{"FIRE"});
 }
@@ -226,7 +226,7 @@ TEST_F(GrepControlTest, SpellsOfManyFilesInAnyOrderAreReadFromTheirOwnBytes) {
 TEST_F(GrepControlTest, CancelsAndEmptyAnswers) {
   struct Case {
     std::string name;
-    std::vector<platform::PcKey> keys;
+    std::vector<pc::PcKey> keys;
     std::string message;
   };
   const std::vector<Case> cases = {
@@ -306,15 +306,15 @@ TEST_F(GrepControlTest, MissingTextFileEndsTheRunAtThatSpell) {
 TEST_F(GrepControlTest, DescriptionThatCannotBeHeldFails) {
   NewCatalogue(Sample());
   // Enough for the run to start, too little for the first line.
-  platform::TheMemory().SetBudget(platform::TheMemory().Used() + 18);
+  pc::TheMemory().SetBudget(pc::TheMemory().Used() + 18);
   Grep({"LEVEL"});
   EXPECT_TRUE(failed_);
   EXPECT_TRUE(TaggedNames().empty());
 
-  platform::TheMemory().SetBudget(platform::TheMemory().Used() + 17);
+  pc::TheMemory().SetBudget(pc::TheMemory().Used() + 17);
   Grep({"LEVEL"});
   EXPECT_TRUE(failed_);
-  platform::TheMemory().SetBudget(platform::Memory::kDefaultBudget);
+  pc::TheMemory().SetBudget(pc::Memory::kDefaultBudget);
 }
 
 }  // namespace

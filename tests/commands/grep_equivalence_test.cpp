@@ -218,7 +218,7 @@ class GrepEquivalenceTest : public CommandTest {
 
 TEST_F(GrepEquivalenceTest, TagsAndFailuresAreThoseOfFormattingEverySpell) {
   Random r(20261224);
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   int tagged = 0;
   int untagged = 0;
   int failures = 0;
@@ -282,7 +282,7 @@ TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
     catalogue_->ReadStatus();
     const int spells = static_cast<int>(round.records.size());
     // From 0 polls (waiting at once) to past the run's last check.
-    Vm().TypeAfterPolls(platform::kEsc, r.Below(spells + spells / 16 + 3));
+    Vm().TypeAfterPolls(pc::kEsc, r.Below(spells + spells / 16 + 3));
     Vm().Type(" ");    // closes the message
     int seen_at = -1;  // the spell the cursor was on when the key was first seen
     int read_at = -1;
@@ -290,7 +290,7 @@ TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
       if (waiting && seen_at < 0 && catalogue_->GetCursor() != nullptr)
         seen_at = index.at(catalogue_->GetCursor());
     };
-    Vm().on_key_read = [&](const platform::Display&, int) {
+    Vm().on_key_read = [&](const pc::Display&, int) {
       if (read_at < 0 && catalogue_->GetCursor() != nullptr)
         read_at = index.at(catalogue_->GetCursor());
     };
@@ -302,7 +302,7 @@ TEST_F(GrepEquivalenceTest, EscEndsTheRunAtTheSpellItIsAtWhenTheKeyIsSeen) {
     const int last = seen_at < 0 ? spells - 1 : seen_at;
     if (seen_at < 0) {
       EXPECT_FALSE(Showed("Search canceled."));
-      while (Vm().KeysLeft() > 0) platform::ReadKey();
+      while (Vm().KeysLeft() > 0) pc::ReadKey();
     } else {
       ASSERT_EQ(read_at, seen_at);
       EXPECT_TRUE(Showed("Search canceled."));

@@ -13,9 +13,9 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kDown;
-using platform::kEnter;
-using platform::kEsc;
+using pc::kDown;
+using pc::kEnter;
+using pc::kEsc;
 using NameList = std::vector<std::string>;
 
 class MarkControlTest : public CommandTest {
@@ -127,7 +127,7 @@ TEST_F(MarkControlTest, NamePromptAndTheRedrawnMarks) {
 }
 
 TEST_F(MarkControlTest, NamePromptEscOrEmptyTextCancels) {
-  const std::vector<std::vector<platform::PcKey>> endings = {{kEsc}, {kEnter}};
+  const std::vector<std::vector<pc::PcKey>> endings = {{kEsc}, {kEnter}};
   for (const auto& ending : endings) {
     ResetCatalogue();
     MakeCatalogue({{.name = "Light"}, {.name = "Sleep"}});
@@ -184,7 +184,7 @@ TEST_F(MarkControlTest, SchoolDialogEntriesAndFrame) {
 
 struct DialogLook {
   std::string subject;
-  std::vector<platform::PcKey> leave;  // the keys that end the dialog
+  std::vector<pc::PcKey> leave;  // the keys that end the dialog
   int x1, y1, x2, y2;
   std::string title;
   std::string second_entry;  // on the second interior row
@@ -210,14 +210,14 @@ TEST_F(MarkControlTest, DialogsStandInTheirFramesInBrightWhite) {
     ResetCatalogue();
     MakeCatalogue({{.name = "Light"}});
     ShowMainWindow();
-    std::array<platform::Cell, platform::Display::kCells> seen{};
+    std::array<pc::Cell, pc::Display::kCells> seen{};
     bool captured = false;
     Vm().Type("t");
     Vm().Type(c.subject);
     for (const auto& k : c.leave) Vm().Type(k);
     // The dialog's first key read comes after the two menus.
     const int reads_before = Vm().key_reads;
-    Vm().on_key_read = [&, reads_before](const platform::Display& d, int before) {
+    Vm().on_key_read = [&, reads_before](const pc::Display& d, int before) {
       if (before == reads_before + 2) {
         seen = d.Cells();
         captured = true;
@@ -346,12 +346,12 @@ TEST_F(MarkControlTest, DialogsThatCannotBeBuiltFailTheCommand) {
     MakeCatalogue({{.name = "Light", .level = 0}, {.name = "Sleep", .level = 1}});
     ShowMainWindow();
     Vm().screens_at_reads.clear();
-    auto& memory = platform::TheMemory();
+    auto& memory = pc::TheMemory();
     memory.SetBudget(memory.Used() + c.room);
     Keys("t", c.subject);
     if (!c.message.empty()) Vm().Type(" ");
     Run();
-    memory.SetBudget(platform::Memory::kDefaultBudget);
+    memory.SetBudget(pc::Memory::kDefaultBudget);
     EXPECT_TRUE(failed_);
     EXPECT_TRUE(TaggedNames().empty());
     if (!c.message.empty()) {

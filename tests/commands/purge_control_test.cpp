@@ -23,12 +23,12 @@ class PurgeControlTest : public CommandTest {
   void PatternScreen() {
     auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
+      cells[i] = pc::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
     }
     background_ = cells;
   }
 
-  std::array<platform::Cell, platform::Display::kCells> background_{};
+  std::array<pc::Cell, pc::Display::kCells> background_{};
 };
 
 TEST_F(PurgeControlTest, KeepsTheTaggedSpellsInOrderAndUntagsThem) {
@@ -106,10 +106,10 @@ TEST_F(PurgeControlTest, AnswerNoChangesNothing) {
 
 TEST_F(PurgeControlTest, AQuestionThatCannotBeShownFailsTheCommand) {
   MakeNamed({"Aid", "Bless"});
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   memory.SetBudget(memory.Used() + 10);
   Run();
-  memory.SetBudget(platform::Memory::kDefaultBudget);
+  memory.SetBudget(pc::Memory::kDefaultBudget);
   EXPECT_TRUE(failed_);
   EXPECT_EQ(Names(), (NameList{"Aid", "Bless"}));
 }

@@ -27,7 +27,7 @@ class ReadControlTest : public CommandTest {
   void Run() { failed_ = !ReadControl(*session_); }
   // Leaves this many bytes free in the memory budget.
   static void LeaveFree(std::int64_t bytes) {
-    auto& memory = platform::TheMemory();
+    auto& memory = pc::TheMemory();
     memory.SetBudget(memory.Used() + bytes);
   }
 };
@@ -51,14 +51,14 @@ TEST_F(ReadControlTest, ReaderThatCannotSaveTheScreenFailsAndStaysDrawn) {
   // Nothing was saved, so hiding the reader cannot take it off the screen.
   EXPECT_EQ(GetDisplay().At(3, 3).ch, 0xC9);
   EXPECT_EQ(AttrAt(3, 3), 0x0E);
-  EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22) - 1);
+  EXPECT_EQ(pc::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22) - 1);
 }
 
 TEST_F(ReadControlTest, ExactlyTheRoomForTheScreenBeneathIsEnough) {
   LeaveFree(SaveSize(3, 3, 78, 22));
   const auto before = GetDisplay().Cells();
-  platform::Display seen;
-  Vm().on_key_read = [&](const platform::Display& d, int) { seen = d; };
+  pc::Display seen;
+  Vm().on_key_read = [&](const pc::Display& d, int) { seen = d; };
   Vm().Type("b");
   Run();
   EXPECT_FALSE(failed_);
@@ -69,7 +69,7 @@ TEST_F(ReadControlTest, ExactlyTheRoomForTheScreenBeneathIsEnough) {
       ASSERT_EQ(GetDisplay().At(col, row), before[(row - 1) * 80 + (col - 1)]) << col << "," << row;
     }
   }
-  EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22));
+  EXPECT_EQ(pc::TheMemory().LargestFreeBlock(), SaveSize(3, 3, 78, 22));
 }
 
 TEST_F(ReadControlTest, ALineTheListRefusesShowsTheLinesSoFarAndReadingGoesOn) {
@@ -78,14 +78,14 @@ TEST_F(ReadControlTest, ALineTheListRefusesShowsTheLinesSoFarAndReadingGoesOn) {
   // follows it is refused.
   const ShortString title = "~E+~~C~** Bless **~E-~~L~";
   LeaveFree(SaveSize(3, 3, 78, 22) + NodeBudget(static_cast<std::uint16_t>(title.size() + 1)));
-  std::vector<platform::Display> seen;
-  Vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
+  std::vector<pc::Display> seen;
+  Vm().on_key_read = [&](const pc::Display& d, int) { seen.push_back(d); };
   Vm().Type("n");
   Vm().Type("b");
   Run();
   EXPECT_FALSE(failed_);
   ASSERT_EQ(seen.size(), 2u);
-  const auto row_text = [](const platform::Display& d, int row) {
+  const auto row_text = [](const pc::Display& d, int row) {
     std::string out;
     for (int col = 4; col <= 77; ++col) out += static_cast<char>(d.At(col, row).ch);
     return out;

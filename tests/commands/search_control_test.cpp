@@ -12,9 +12,9 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kDown;
-using platform::kEnter;
-using platform::kEsc;
+using pc::kDown;
+using pc::kEnter;
+using pc::kEsc;
 
 class SearchControlTest : public CommandTest {
  protected:
@@ -118,9 +118,9 @@ TEST_F(SearchControlTest, NextMatchWalksEveryMatchInTurn) {
 }
 
 TEST_F(SearchControlTest, EmptyPatternIsUndefined) {
-  const std::vector<std::vector<platform::PcKey>> scripts = {
-      {platform::CharKey('n')},           // before any pattern was typed
-      {platform::CharKey('t'), kEnter}};  // Enter on an empty prompt
+  const std::vector<std::vector<pc::PcKey>> scripts = {
+      {pc::CharKey('n')},           // before any pattern was typed
+      {pc::CharKey('t'), kEnter}};  // Enter on an empty prompt
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
     ResetCatalogue();
@@ -182,7 +182,7 @@ TEST_F(SearchControlTest, AStatusOrAPromptThatCannotBeShownEndsTheCommand) {
     Vm().screens_at_reads.clear();
     MakeNamed({"Light", "Ice Storm"});
     session_->pattern = "ICE";
-    auto& memory = platform::TheMemory();
+    auto& memory = pc::TheMemory();
     switch (fault) {
       case Fault::kPromptMemory:
         memory.SetBudget(memory.Used() + 10);
@@ -201,7 +201,7 @@ TEST_F(SearchControlTest, AStatusOrAPromptThatCannotBeShownEndsTheCommand) {
         break;
     }
     Run();  // no Back: the command ends by itself
-    memory.SetBudget(platform::Memory::kDefaultBudget);
+    memory.SetBudget(pc::Memory::kDefaultBudget);
     EXPECT_TRUE(failed_);
     EXPECT_EQ(TopName(), "Light");
     EXPECT_EQ(session_->pattern, "ICE");

@@ -19,9 +19,9 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kDown;
-using platform::kEnter;
-using platform::kEsc;
+using pc::kDown;
+using pc::kEnter;
+using pc::kEsc;
 using NameList = std::vector<std::string>;
 
 constexpr int kDivination = 10;
@@ -179,9 +179,9 @@ TEST_F(SpellbookTest, GenerationClearsEarlierTagsFirst) {
 TEST_F(SpellbookTest, EveryCancelKeepsTheTags) {
   struct Case {
     std::string name;
-    std::vector<platform::PcKey> keys;
+    std::vector<pc::PcKey> keys;
   };
-  using platform::CharKey;
+  using pc::CharKey;
   const std::vector<Case> cases = {
       {"no to the warning", {CharKey('n')}},
       {"esc on the level", {CharKey('y'), kEsc}},
@@ -229,7 +229,7 @@ TEST_F(SpellbookTest, LevelPromptAsksAgainWithOneProposedUntilInRange) {
   // times and the Intelligence prompt twice, each time with its proposal
   // alone in the field (row 12 from column 6).
   std::vector<std::string> fields;
-  Vm().on_key_read = [&](const platform::Display& d, int) {
+  Vm().on_key_read = [&](const pc::Display& d, int) {
     fields.push_back({static_cast<char>(d.At(6, 12).ch), static_cast<char>(d.At(7, 12).ch)});
   };
   Run();
@@ -424,7 +424,7 @@ TEST_F(SpellbookTest, SpecialistDialogListsTheKindsAndReturnsTheirSchools) {
 TEST_F(SpellbookTest, TooLittleMemoryFailsBeforeDrawing) {
   NewCatalogue(Spells("S", 0, 5));
   Tag({"S3"});
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   memory.SetBudget(memory.Used() + 17);
   EXPECT_FALSE(GeneralBook(*catalogue_, 1, 9, 100));
   memory.SetBudget(memory.Used() + 17);
@@ -432,7 +432,7 @@ TEST_F(SpellbookTest, TooLittleMemoryFailsBeforeDrawing) {
   // The specialist dialog needs 400 bytes.
   memory.SetBudget(memory.Used() + 399);
   EXPECT_FALSE(SpecialistBook(*catalogue_, 1, 9, 100));
-  memory.SetBudget(platform::Memory::kDefaultBudget);
+  memory.SetBudget(pc::Memory::kDefaultBudget);
   EXPECT_EQ(TaggedNames(), NameList{"S3"});
 }
 

@@ -12,7 +12,7 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kEsc;
+using pc::kEsc;
 
 class ToolsControlTest : public CommandTest {
  protected:
@@ -27,10 +27,10 @@ class ToolsControlTest : public CommandTest {
 TEST_F(ToolsControlTest, EachItemRunsItsToolAndTheMainWindowIsDrawnAfter) {
   struct Case {
     std::string name;
-    std::vector<platform::PcKey> keys;
+    std::vector<pc::PcKey> keys;
     std::string shown;  // what only the chosen tool shows
   };
-  using platform::CharKey;
+  using pc::CharKey;
   const std::vector<Case> cases = {
       {"grep", {CharKey('g'), kEsc, CharKey(' ')}, "Type the keywords separated by commas"},
       {"write book",

@@ -24,8 +24,8 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kEnter;
-using platform::kEsc;
+using pc::kEnter;
+using pc::kEsc;
 
 constexpr const char* kDone = "    Done.    ";
 constexpr const char* kNameRetry = "Device write error. Try again?";
@@ -96,7 +96,7 @@ class WriteControlTest : public CommandTest {
   // Clears the file fault while a question is on screen, as if the disk had
   // room again when the user answers.
   void ClearFaultAtQuestion(const std::string& question) {
-    Vm().on_key_read = [question](const platform::Display& d, int) {
+    Vm().on_key_read = [question](const pc::Display& d, int) {
       if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
         platform::ClearFileFaults();
       }
@@ -216,14 +216,14 @@ TEST_F(WriteControlTest, DescriptionFileHoldsThePlainLinesOfTheTaggedSpellsOnly)
 TEST_F(WriteControlTest, EscDuringTheRunEndsItAfterTheCurrentLine) {
   struct Case {
     const char* content;
-    std::vector<platform::PcKey> keys;  // waiting once the run has begun
+    std::vector<pc::PcKey> keys;  // waiting once the run has begun
     std::string written;
   };
   const std::vector<Case> cases = {
-      {"n", {platform::kEsc}, kFireballLine},
-      {"d", {platform::kEsc}, Lines({"** FIREBALL **"})},
-      {"n", {platform::CharKey('a'), platform::kEsc}, kFireballLine},
-      {"n", {platform::kEsc, platform::CharKey('a')}, kFireballLine + kSleepLine},
+      {"n", {pc::kEsc}, kFireballLine},
+      {"d", {pc::kEsc}, Lines({"** FIREBALL **"})},
+      {"n", {pc::CharKey('a'), pc::kEsc}, kFireballLine},
+      {"n", {pc::kEsc, pc::CharKey('a')}, kFireballLine + kSleepLine},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -236,13 +236,13 @@ TEST_F(WriteControlTest, EscDuringTheRunEndsItAfterTheCurrentLine) {
     ToDisk(c.content, name);
     // The prompt drops the keys waiting when it ends: these come after that.
     int polls = 1;
-    for (const platform::PcKey key : c.keys) {
+    for (const pc::PcKey key : c.keys) {
       Vm().TypeAfterPolls(key, polls);
       polls = 0;
     }
     Vm().Type(" ");
     Run();
-    const bool cancelled = c.keys.back() == platform::kEsc;
+    const bool cancelled = c.keys.back() == pc::kEsc;
     EXPECT_EQ(File("ESC" + std::to_string(i) + ".TXT"), c.written);
     EXPECT_EQ(Showed("Option canceled!"), cancelled);
     EXPECT_EQ(Showed(kDone), !cancelled);
@@ -264,7 +264,7 @@ TEST_F(WriteControlTest, EscOverAnOldFileLeavesItWhole) {
     ToDisk(content, "old.txt");
     Vm().Type("y");  // overwrite
     // Waiting when the run first looks at the keyboard, after its first line.
-    Vm().TypeAfterPolls(platform::kEsc, 0);
+    Vm().TypeAfterPolls(pc::kEsc, 0);
     Vm().Type(" ");
     Run();
     EXPECT_EQ(File("OLD.TXT"), old);
@@ -301,10 +301,10 @@ TEST_F(WriteControlTest, EmptyCatalogueShowsNoMenu) {
 }
 
 TEST_F(WriteControlTest, OnlyHotLettersChooseAndBackReturnsFromEitherMenu) {
-  const std::vector<std::vector<platform::PcKey>> scripts = {
-      {kEsc, platform::CharKey('x'), platform::CharKey('b')},
-      {platform::CharKey('D'), kEsc, platform::CharKey('B')},
-      {platform::CharKey('p'), platform::CharKey('b')},
+  const std::vector<std::vector<pc::PcKey>> scripts = {
+      {kEsc, pc::CharKey('x'), pc::CharKey('b')},
+      {pc::CharKey('D'), kEsc, pc::CharKey('B')},
+      {pc::CharKey('p'), pc::CharKey('b')},
   };
   for (const auto& script : scripts) {
     SCOPED_TRACE(script.size());
@@ -326,14 +326,13 @@ TEST_F(WriteControlTest, OnlyHotLettersChooseAndBackReturnsFromEitherMenu) {
 TEST_F(WriteControlTest, CancelledFileNameOrRefusedOverwriteWritesNothing) {
   struct Case {
     std::string name;
-    std::vector<platform::PcKey> keys;
+    std::vector<pc::PcKey> keys;
   };
   const std::vector<Case> cases = {
-      {"Esc in the prompt", {platform::CharKey('a'), kEsc}},
+      {"Esc in the prompt", {pc::CharKey('a'), kEsc}},
       {"empty name", {kEnter}},
       {"overwrite refused",
-       {platform::CharKey('o'), platform::CharKey('l'), platform::CharKey('d'), kEnter,
-        platform::CharKey('n')}},
+       {pc::CharKey('o'), pc::CharKey('l'), pc::CharKey('d'), kEnter, pc::CharKey('n')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,7 +463,7 @@ TEST_F(WriteControlTest, PrinterNotOnLineAsksUntilReadyOrRefused) {
     Vm().screens_at_reads.clear();
     // The printer comes on line while the second question waits.
     const int before = Vm().key_reads;
-    Vm().on_key_read = [&](const platform::Display&, int reads) {
+    Vm().on_key_read = [&](const pc::Display&, int reads) {
       if (reads == before + 3) std::filesystem::create_directories(dir_->File("spool"));
     };
     for (const char* k : {"p", "n", "y", "y", " "}) Vm().Type(k);
@@ -679,7 +678,7 @@ TEST_F(WriteControlTest, AnOldFileStaysWholeUnlessTheRunEnds) {
     // the old file was still whole.
     int seen = 0;
     int seen_whole = 0;
-    Vm().on_key_read = [&](const platform::Display& d, int) {
+    Vm().on_key_read = [&](const pc::Display& d, int) {
       const std::string screen = platform::VirtualBackend::ScreenText(d);
       for (const char* text : {kNameRetry, kLineRetry, "Error reading description."}) {
         if (screen.find(text) == std::string::npos) continue;
@@ -743,7 +742,7 @@ TEST_F(WriteControlTest, ARealFullDiskAnsweredYesWritesTheUndisturbedRun) {
       dir_->Write("SMALL/OLD.TXT", old);
       dir_->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
       Vm().screens_at_reads.clear();
-      Vm().on_key_read = [&](const platform::Display& d, int) {
+      Vm().on_key_read = [&](const pc::Display& d, int) {
         if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
           std::filesystem::remove(disk.File("FILLER"));  // room again
         }
@@ -865,7 +864,7 @@ TEST_F(WriteControlTest, APrinterFileOnAFullDiskAnsweredYesGetsTheUndisturbedRun
     for (const std::string& name : Entries(disk.Path())) std::filesystem::remove(disk.File(name));
     dir_->Write("SMALL/FILLER", std::string(5 * 4096, 'f'));
     Vm().screens_at_reads.clear();
-    Vm().on_key_read = [&](const platform::Display& d, int) {
+    Vm().on_key_read = [&](const pc::Display& d, int) {
       if (platform::VirtualBackend::ScreenText(d).find(question) != std::string::npos) {
         std::filesystem::remove(disk.File("FILLER"));  // room again
       }
@@ -1062,7 +1061,7 @@ TEST_F(WriteControlTest, BoxOrLineListThatCannotBeMadeIsFatal) {
     SCOPED_TRACE("no room for the file name prompt");
     MakeTagged({kFireball});
     ShowMainWindow();
-    platform::TheMemory().SetBudget(platform::TheMemory().Used() + 10);
+    pc::TheMemory().SetBudget(pc::TheMemory().Used() + 10);
     for (const char* k : {"d", "n"}) Vm().Type(k);
     Run();
     EXPECT_TRUE(failed_);

@@ -145,7 +145,7 @@ TEST_F(IniFileTest, MemoryLimits) {
   dir_.Write("t.ini", "A=1\r\nB=2\r\nC=3\r\n");
   {
     // Not more than 18 bytes free: construction fails before reading.
-    platform::TheMemory().SetBudget(18);
+    pc::TheMemory().SetBudget(18);
     IniFile ini(dir_.File("t.ini"));
     EXPECT_FALSE(ini.Ok());
     EXPECT_EQ(ini.Lines(), nullptr);
@@ -153,14 +153,14 @@ TEST_F(IniFileTest, MemoryLimits) {
   {
     // Room for the list but for only two lines: reading stops early and
     // keeps what it read.
-    platform::TheMemory().SetBudget(2 * NodeBudget(4) + 4);
+    pc::TheMemory().SetBudget(2 * NodeBudget(4) + 4);
     IniFile ini(dir_.File("t.ini"));
     EXPECT_FALSE(ini.Ok());
     ASSERT_NE(ini.Lines(), nullptr);
     EXPECT_EQ(ini.Lines()->GetCount(), 2);
     EXPECT_EQ(ini.GetValue("B").str(), "2");
   }
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 TEST(IniFileSplitTest, KeyOfAndValueOf) {

@@ -167,7 +167,7 @@ TEST_F(ReadSettingsTest, FileThatCannotBeReadWholeKeepsEveryDefault) {
   // Memory for only the first lines: the file counts as unreadable, so even
   // the keys that were read take no effect.
   dir_.Write("SPELL.INI", "INDEX=C:\\IDX\r\nMAGICRATE=500\r\nGOTHIC=NO\r\nPRINTER=EPSON\r\n");
-  platform::TheMemory().SetBudget(2 * NodeBudget(20) + 10);
+  pc::TheMemory().SetBudget(2 * NodeBudget(20) + 10);
   ExpectDefaults(ReadSettings());
 }
 

@@ -193,7 +193,7 @@ TEST_F(LinkedListTest, DeleteToEndStartsAtTheCursor) {
   EXPECT_EQ(list->GetCount(), 0);
   EXPECT_EQ(list->GetHead(), nullptr);
   EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 TEST_F(LinkedListTest, ClearEmptiesTheListWhereverTheCursorIsAndForgetsTheStatus) {
@@ -208,7 +208,7 @@ TEST_F(LinkedListTest, ClearEmptiesTheListWhereverTheCursorIsAndForgetsTheStatus
   EXPECT_EQ(list->GetHead(), nullptr);
   EXPECT_TRUE(list->AtEnd());
   EXPECT_EQ(list->ReadStatus(), ListStatus::kOk);
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
   // An empty string list stays empty and takes strings again.
   StringList strings;
   strings.Clear();
@@ -324,7 +324,7 @@ TEST_F(LinkedListTest, DeleteWhereTagStopsOnEmptyListOrUnreadFailure) {
 }
 
 TEST_F(LinkedListTest, MemoryBudgetRefusesAtTheThreshold) {
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   const std::int64_t cost = 5 + 16;  // a four-byte payload with its tag, plus the margin
   memory.SetBudget(3 * cost);
   std::unique_ptr<ItemList> list(MakeList({1, 2, 3}));
@@ -356,7 +356,7 @@ TEST_F(LinkedListTest, MemoryBudgetRefusesAtTheThreshold) {
 }
 
 TEST_F(LinkedListTest, StringNodesAreSizedToTheirStrings) {
-  auto& memory = platform::TheMemory();
+  auto& memory = pc::TheMemory();
   {
     StringList list;
     list.AddString("");
@@ -388,7 +388,7 @@ TEST_F(LinkedListTest, StringNodesAreSizedToTheirStrings) {
 }
 
 TEST_F(LinkedListTest, StringListRefusesAStringThatDoesNotFit) {
-  platform::TheMemory().SetBudget(10 + 16);
+  pc::TheMemory().SetBudget(10 + 16);
   StringList list;
   list.AddString("0123456789");  // 11 bytes: does not fit
   EXPECT_EQ(list.ReadStatus(), ListStatus::kNoMemory);
@@ -438,8 +438,8 @@ TEST_F(LinkedListTest, FailedAllocationCountsAsRefused) {
           const std::int32_t before = list.GetCount();
           list.Add(payload.data());
           if (list.ReadStatus() == ListStatus::kNoMemory) {
-            const bool ok = list.GetCount() == before &&
-                            platform::TheMemory().Used() == before * NodeBudget(65001);
+            const bool ok =
+                list.GetCount() == before && pc::TheMemory().Used() == before * NodeBudget(65001);
             std::exit(ok && before > 0 ? 0 : 2);
           }
         }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace grimwell::platform {
+namespace grimwell::pc {
 namespace {
 
 int calls = 0;
@@ -52,4 +52,4 @@ TEST_F(BreakKeysTest, ABreakDuringTheHandlerRunsAfterItNotInsideIt) {
 }
 
 }  // namespace
-}  // namespace grimwell::platform
+}  // namespace grimwell::pc

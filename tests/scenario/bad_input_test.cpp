@@ -15,7 +15,7 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kEnter;
+using pc::kEnter;
 
 // An entry as the spell text files hold it, with CR LF line ends.
 std::string Entry(const std::string& header, const std::vector<std::string>& lines) {
@@ -83,7 +83,7 @@ TEST_P(BadInputTest, TheUserSeesWhatTheFileHolds) {
   c.keys(*this);
   bool font_loaded = false;
   bool saw_main_menu = false;
-  Vm().on_key_read = [&](const platform::Display& d, int reads) {
+  Vm().on_key_read = [&](const pc::Display& d, int reads) {
     if (reads == 0) {
       font_loaded = d.FontLoaded();
       saw_main_menu = true;

@@ -26,7 +26,7 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kEnter;
+using pc::kEnter;
 
 class FaultTest : public ScenarioTest {
  protected:
@@ -43,7 +43,7 @@ class FaultTest : public ScenarioTest {
   // Runs action once, at the first key read whose screen shows text.
   void When(const std::string& text, std::function<void()> action) {
     triggers_.push_back({text, std::move(action), false});
-    Vm().on_key_read = [this](const platform::Display& d, int) {
+    Vm().on_key_read = [this](const pc::Display& d, int) {
       const std::string screen = platform::VirtualBackend::ScreenText(d);
       for (Trigger& t : triggers_) {
         if (!t.done && screen.find(t.text) != std::string::npos) {
@@ -302,7 +302,7 @@ TEST_F(FaultTest, TextFileRemovedWhileTheCatalogueIsLoaded) {
   TagAll();
   WriteToDisk('D', "out.txt");
   Key(kEnter);  // Error reading description.
-  Key(platform::kDown);
+  Key(pc::kDown);
   Keys("RB");  // the second spell reads
   Keys("BY");
   EXPECT_EQ(Run(), 0);
@@ -336,7 +336,7 @@ TEST_F(FaultTest, TextFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
   Keys("first");
   Key(kEnter);
   Key(kEnter);  // Error reading spell file.
-  Key(platform::kDown);
+  Key(pc::kDown);
   Keys("R");
   Key(kEnter);  // Error reading spell file.
   TagAll();

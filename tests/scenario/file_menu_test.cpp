@@ -10,9 +10,9 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kDown;
-using platform::kEnter;
-using platform::kEsc;
+using pc::kDown;
+using pc::kEnter;
+using pc::kEsc;
 
 class FileMenuTest : public ScenarioTest {
  protected:
@@ -23,9 +23,9 @@ class FileMenuTest : public ScenarioTest {
     return v;
   }
   // The main window as the last key read saw it: shown with a double frame?
-  platform::Display last_;
+  pc::Display last_;
   void WatchLastScreen() {
-    Vm().on_key_read = [this](const platform::Display& d, int) { last_ = d; };
+    Vm().on_key_read = [this](const pc::Display& d, int) { last_ = d; };
   }
 };
 
@@ -185,7 +185,7 @@ TEST_F(FileMenuTest, OverwriteQuestionForALongNameFitsAndTheSaveGoesOn) {
     ++at;
   }
   ASSERT_LT(at + 1, shots_.size()) << "the question was never shown";
-  const platform::Display& asked = shots_[at];
+  const pc::Display& asked = shots_[at];
   EXPECT_EQ(asked.At(1, 10).ch, 0xC9);
   EXPECT_EQ(asked.At(79, 10).ch, 0xBB);
   EXPECT_EQ(asked.At(1, 14).ch, 0xC8);
@@ -196,7 +196,7 @@ TEST_F(FileMenuTest, OverwriteQuestionForALongNameFitsAndTheSaveGoesOn) {
   }
   // Outside the box the screen is the one the next key read sees, the box
   // gone again (only the menu bar has gone back to the main menu).
-  const platform::Display& after = shots_[at + 1];
+  const pc::Display& after = shots_[at + 1];
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       if ((row >= 10 && row <= 14 && col <= 79) || row == 24) continue;
@@ -227,12 +227,12 @@ TEST_F(FileMenuTest, SaveThatFailsMidwayKeepsTheOldFile) {
   MakeCatalogue(many, "GOOD.IDX");
   const std::string before = dir_->Read("GOOD.IDX");
   LoadIndex("good");
-  Key(platform::CharKey(13));  // tags the first spell: the catalogue differs from the file
+  Key(pc::CharKey(13));  // tags the first spell: the catalogue differs from the file
   Keys("FS");
   Keys("good");
   Key(kEnter);
   Keys("Y");
-  Vm().on_key_read = [](const platform::Display&, int reads) {
+  Vm().on_key_read = [](const pc::Display&, int reads) {
     if (reads == 15) platform::FailWritesAfter(72 * 10);
   };
   Key(kEnter);  // closes "File writting error"
@@ -249,8 +249,8 @@ TEST_F(FileMenuTest, SaveThatFailsMidwayKeepsTheOldFile) {
 TEST_F(FileMenuTest, CreditsRepaintTheScreenAndTheMainWindowComesBackOnlyOnceLoaded) {
   MakeCatalogue(Spells(3), "GOOD.IDX");
   dir_->Write("CREDITS.TXT", "Made by us\r\n");
-  std::vector<platform::Display> seen;
-  Vm().on_key_read = [&](const platform::Display& d, int) { seen.push_back(d); };
+  std::vector<pc::Display> seen;
+  Vm().on_key_read = [&](const pc::Display& d, int) { seen.push_back(d); };
   Keys("FC");  // before any load
   LoadIndex("good");
   Keys("FC");
@@ -258,12 +258,12 @@ TEST_F(FileMenuTest, CreditsRepaintTheScreenAndTheMainWindowComesBackOnlyOnceLoa
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(seen.size(), 14u);
   // After the first credits: the set-up screen, no main window.
-  const platform::Display& first = seen[2];
+  const pc::Display& first = seen[2];
   EXPECT_EQ(first.At(18, 5).ch, 0xB1);
   EXPECT_EQ(first.At(18, 5).attr, 0x01);
   EXPECT_EQ(first.At(5, 24).ch, 'F') << "the main menu line is back";
   // After the second: the main window with its spells and bar.
-  const platform::Display& second = seen[12];
+  const pc::Display& second = seen[12];
   EXPECT_EQ(second.At(18, 5).ch, 0xC9);
   std::string name;
   for (int col = 20; col < 27; ++col) name += static_cast<char>(second.At(col, 6).ch);

@@ -12,7 +12,7 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kEnter;
+using pc::kEnter;
 
 class ImportedCatalogueTest : public ScenarioTest {};
 
@@ -24,8 +24,8 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   LoadIndex("SPELLS");  // 10 keys
   WatchScreens(0);
-  Keys("R");             // Glimmer Ward, the first spell
-  Key(platform::kDown);  // one line further
+  Keys("R");       // Glimmer Ward, the first spell
+  Key(pc::kDown);  // one line further
   Keys("B");
   Keys("TG");
   Keys("radiant");  // in a body paragraph
@@ -38,7 +38,7 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   EXPECT_TRUE(Showed("3 spells loaded."));
   ASSERT_EQ(shots_.size(), 32u);  // a screen for every key read
 
-  const platform::Display& reading = shots_[11];  // while the Read menu waits
+  const pc::Display& reading = shots_[11];  // while the Read menu waits
   const auto rows = ReaderRows(reading);
   EXPECT_EQ(Trimmed(rows[0]), "** Glimmer Ward **");
   EXPECT_EQ(Trimmed(rows[1]), "ABJURATION");
@@ -54,7 +54,7 @@ TEST_F(ImportedCatalogueTest, LoadsReadsAndGreps) {
   EXPECT_EQ(reading.At(5, 21).attr, 0x0F);
   // One line further down, its paragraph's text is drawn like every other
   // paragraph's: in the body's colour and column.
-  const platform::Display& scrolled_screen = shots_[12];
+  const pc::Display& scrolled_screen = shots_[12];
   const auto scrolled = ReaderRows(scrolled_screen);
   EXPECT_EQ(scrolled[16], rows[17]);
   EXPECT_EQ(scrolled[17], " When a creature within 5 feet of the warded one hits it with a melee");

@@ -36,7 +36,7 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::PcKey;
+using pc::PcKey;
 
 int EnvInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -57,22 +57,22 @@ class NoKeyRead : public std::runtime_error {
 
 // The virtual backend with a watch on how long the program goes without
 // reading a key.
-class WatchedBackend final : public platform::Backend {
+class WatchedBackend final : public pc::Backend {
  public:
   explicit WatchedBackend(platform::VirtualBackend& vm) : vm_(vm) { Reset(); }
   void Reset() {
     calls_ = 0;
     since_ = std::chrono::steady_clock::now();
   }
-  void Present(const platform::Display& d) override {
+  void Present(const pc::Display& d) override {
     Tick();
     vm_.Present(d);
   }
-  bool KeyWaiting(const platform::Display& d) override {
+  bool KeyWaiting(const pc::Display& d) override {
     Tick();
     return vm_.KeyWaiting(d);
   }
-  PcKey ReadKey(const platform::Display& d) override {
+  PcKey ReadKey(const pc::Display& d) override {
     const PcKey k = vm_.ReadKey(d);
     Reset();
     last_.push_back(k);
@@ -97,12 +97,12 @@ class WatchedBackend final : public platform::Backend {
     }
     return s;
   }
-  void Sound(std::span<const platform::Tone> tones) override { vm_.Sound(tones); }
-  void Delay(const platform::Display& d, int ms) override {
+  void Sound(std::span<const pc::Tone> tones) override { vm_.Sound(tones); }
+  void Delay(const pc::Display& d, int ms) override {
     Tick();
     vm_.Delay(d, ms);
   }
-  void WaitRetrace(const platform::Display& d) override {
+  void WaitRetrace(const pc::Display& d) override {
     Tick();
     vm_.WaitRetrace(d);
   }
@@ -115,7 +115,7 @@ class WatchedBackend final : public platform::Backend {
     if (++calls_ > kMaxCallsWithoutRead ||
         std::chrono::steady_clock::now() - since_ > kMaxTimeWithoutRead) {
       throw NoKeyRead("the program stopped reading keys\n" +
-                      platform::VirtualBackend::ScreenText(platform::TheDisplay()));
+                      platform::VirtualBackend::ScreenText(pc::TheDisplay()));
     }
   }
   platform::VirtualBackend& vm_;
@@ -147,9 +147,9 @@ class KeyStream {
       for (char c : kErrands[Pick(kErrands.size())]) {
         if (c == '*') {
           vm.Type(kNames[Pick(kNames.size())]);
-          vm.Type(platform::kEnter);
+          vm.Type(pc::kEnter);
         } else {
-          vm.Type(platform::CharKey(static_cast<std::uint8_t>(c)));
+          vm.Type(pc::CharKey(static_cast<std::uint8_t>(c)));
         }
       }
       return;
@@ -157,16 +157,15 @@ class KeyStream {
     const auto r = static_cast<int>(Pick(100));
     if (r < 28) {
       static const std::string kLetters = "FMSRWPTBLCUANDGYNSFRWTLDN";
-      vm.Type(platform::CharKey(static_cast<std::uint8_t>(kLetters[Pick(kLetters.size())])));
+      vm.Type(pc::CharKey(static_cast<std::uint8_t>(kLetters[Pick(kLetters.size())])));
     } else if (r < 46) {
-      static const PcKey kMoves[] = {platform::kUp,   platform::kDown, platform::kPgUp,
-                                     platform::kPgDn, platform::kHome, platform::kEnd,
-                                     platform::kLeft, platform::kRight};
+      static const PcKey kMoves[] = {pc::kUp,   pc::kDown, pc::kPgUp, pc::kPgDn,
+                                     pc::kHome, pc::kEnd,  pc::kLeft, pc::kRight};
       vm.Type(kMoves[Pick(8)]);
     } else if (r < 58) {
-      vm.Type(platform::kEnter);
+      vm.Type(pc::kEnter);
     } else if (r < 65) {
-      vm.Type(platform::kEsc);
+      vm.Type(pc::kEsc);
     } else if (r < 74) {
       // Printable characters, but never a directory separator: only the
       // names above lead anywhere but the current directory.
@@ -174,29 +173,29 @@ class KeyStream {
       do {
         c = static_cast<std::uint8_t>(32 + Pick(95));
       } while (c == '/' || c == '\\');
-      vm.Type(platform::CharKey(c));
+      vm.Type(pc::CharKey(c));
     } else if (r < 80) {
-      vm.Type(platform::CharKey(static_cast<std::uint8_t>('0' + Pick(10))));
+      vm.Type(pc::CharKey(static_cast<std::uint8_t>('0' + Pick(10))));
     } else if (r < 85) {
       vm.Type(kNames[Pick(kNames.size())]);
-      vm.Type(platform::kEnter);
+      vm.Type(pc::kEnter);
     } else if (r < 91) {
-      static const PcKey kEdits[] = {platform::kBackspace, platform::kDel, platform::kIns,
-                                     platform::kCtrlY, platform::CharKey(9)};
+      static const PcKey kEdits[] = {pc::kBackspace, pc::kDel, pc::kIns, pc::kCtrlY,
+                                     pc::CharKey(9)};
       vm.Type(kEdits[Pick(5)]);
     } else if (r < 95) {
       // Function keys, other two-code keys and control characters.
       if (Pick(2) == 0) {
-        vm.Type(platform::ExtKey(static_cast<std::uint8_t>(Pick(256))));
+        vm.Type(pc::ExtKey(static_cast<std::uint8_t>(Pick(256))));
       } else {
-        vm.Type(platform::CharKey(static_cast<std::uint8_t>(Pick(32))));
+        vm.Type(pc::CharKey(static_cast<std::uint8_t>(Pick(32))));
       }
     } else if (r < 97) {
       // A character of the upper half (accented letters, box drawing).
-      vm.Type(platform::CharKey(static_cast<std::uint8_t>(128 + Pick(128))));
+      vm.Type(pc::CharKey(static_cast<std::uint8_t>(128 + Pick(128))));
     } else {
       // Typed ahead: waiting at once, as a key pressed during a long run.
-      vm.TypeAhead(Pick(2) == 0 ? platform::kEsc : platform::CharKey('Y'));
+      vm.TypeAhead(Pick(2) == 0 ? pc::kEsc : pc::CharKey('Y'));
     }
   }
 
@@ -267,11 +266,11 @@ class MonkeyTest : public ScenarioTest {
   }
 
   void TearDown() override {
-    platform::InstallBackend(nullptr);
+    pc::InstallBackend(nullptr);
     ScenarioTest::TearDown();
   }
 
-  void CheckAfterKey(const platform::Display& d) {
+  void CheckAfterKey(const pc::Display& d) {
     const RunState& run = run_;
     if (run.catalogue == nullptr) return;
     SpellList& catalogue = *run.catalogue;
@@ -334,8 +333,8 @@ class MonkeyTest : public ScenarioTest {
     Vm().record_screens = false;
     while (Vm().KeysLeft() < static_cast<std::size_t>(keys)) stream.Next(Vm());
     WatchedBackend watched(Vm());
-    platform::InstallBackend(&watched);
-    Vm().on_key_read = [this, &watched](const platform::Display& d, int) {
+    pc::InstallBackend(&watched);
+    Vm().on_key_read = [this, &watched](const pc::Display& d, int) {
       if (::testing::Test::HasFatalFailure()) return;
       CheckAfterKey(d);
       if (::testing::Test::HasFatalFailure()) {
@@ -348,8 +347,8 @@ class MonkeyTest : public ScenarioTest {
     bool exhausted = false;
     ::testing::internal::CaptureStdout();
     while (!exhausted && !::testing::Test::HasFatalFailure()) {
-      platform::TheMemory() = platform::Memory();
-      if (m.budget > 0) platform::TheMemory().SetBudget(m.budget);
+      pc::TheMemory() = pc::Memory();
+      if (m.budget > 0) pc::TheMemory().SetBudget(m.budget);
       ++runs;
       try {
         // 1 for the abnormal end, counted against its lines below.
@@ -362,7 +361,7 @@ class MonkeyTest : public ScenarioTest {
         ADD_FAILURE() << "seed " << m.seed << ": " << e.what();
         break;
       }
-      EXPECT_EQ(platform::TheMemory().Used(), 0) << "seed " << m.seed << ", run " << runs;
+      EXPECT_EQ(pc::TheMemory().Used(), 0) << "seed " << m.seed << ", run " << runs;
       watched.Reset();
     }
     // The abnormal end writes its line there; so does the test framework,
@@ -376,7 +375,7 @@ class MonkeyTest : public ScenarioTest {
     EXPECT_EQ(abnormal_lines, abnormal_ends) << "seed " << m.seed;
     if (::testing::Test::HasFailure()) std::fputs(out.c_str(), stdout);
     Vm().on_key_read = nullptr;
-    platform::InstallBackend(&Vm());
+    pc::InstallBackend(&Vm());
     EXPECT_EQ(Vm().KeysLeft(), 0u);
     EXPECT_GE(Vm().key_reads - reads_before, keys);
     RecordProperty("runs_seed_" + std::to_string(m.seed), runs);

@@ -11,8 +11,8 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kEnter;
-using platform::kEsc;
+using pc::kEnter;
+using pc::kEsc;
 
 // Columns of items on the bar's row 24 (the line starts at column 2).
 constexpr int kBarRow = 24;
@@ -29,10 +29,10 @@ class MouseTest : public ScenarioTest {
     Vm().Click(col, row, 100);
   }
   // The screen at the n-th key read from the end (1: the last one).
-  const platform::Display& AtRead(std::size_t n) const { return shots_[shots_.size() - n]; }
+  const pc::Display& AtRead(std::size_t n) const { return shots_[shots_.size() - n]; }
   // The spells whose entries show the tag marks in the main window, as the
   // screen stood at a key read.
-  static std::vector<std::string> MarkedNames(const platform::Display& d) {
+  static std::vector<std::string> MarkedNames(const pc::Display& d) {
     std::vector<std::string> names;
     for (int row = 6; row <= 21; ++row) {
       if (d.At(19, row).ch != 0xAF) continue;

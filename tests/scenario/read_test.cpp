@@ -8,9 +8,9 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kDown;
-using platform::kEnter;
-using platform::kEsc;
+using pc::kDown;
+using pc::kEnter;
+using pc::kEsc;
 
 class ReadTest : public ScenarioTest {};
 
@@ -106,10 +106,10 @@ TEST_F(ReadTest, NextTaggedSpellSkipsUntaggedOnesAndEarlierTags) {
   Key(kDown);
   Key(kDown);
   Key(kEnter);  // tag Epsilon
-  platform::Display seen;
-  Key(platform::kUp);
-  Key(platform::kUp);
-  Key(platform::kUp);  // bar on Beta
+  pc::Display seen;
+  Key(pc::kUp);
+  Key(pc::kUp);
+  Key(pc::kUp);  // bar on Beta
   WatchScreens(15);
   Keys("R");
   Keys("T");  // Gamma

@@ -26,8 +26,8 @@ int CountScreensWith(const std::vector<std::string>& screens, const std::string&
 }
 
 TEST_F(ShellTest, StartUpScreenWhileTheMainMenuWaits) {
-  platform::Display seen;
-  Vm().on_key_read = [&](const platform::Display& d, int reads) {
+  pc::Display seen;
+  Vm().on_key_read = [&](const pc::Display& d, int reads) {
     if (reads == 0) seen = d;
   };
   Keys("B");
@@ -57,7 +57,7 @@ TEST_F(ShellTest, ByeWithEmptyCatalogueQuitsAtOnceAndEndsInOrder) {
   Keys("B");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Vm().key_reads, 1);  // no question was asked
-  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
+  EXPECT_EQ(GetDisplay().Mode(), pc::VideoMode::kText80x25);
   EXPECT_EQ(GetDisplay().TextAttr(), 0x07);
   EXPECT_EQ(GetDisplay().At(1, 1).ch, ' ');
   EXPECT_EQ(Vm().Beeps(), 1);
@@ -87,9 +87,9 @@ TEST_F(ShellTest, EveryCommandReturnsToTheMainMenu) {
   LoadIndex("three");
   Keys("FB");  // File, Back
   Keys("RB");  // Read, Back
-  platform::Display after_read;
+  pc::Display after_read;
   const int reads_before_bye = 9 + 2 + 2;  // F L three Enter Enter, F B, R B
-  Vm().on_key_read = [&](const platform::Display& d, int reads) {
+  Vm().on_key_read = [&](const pc::Display& d, int reads) {
     if (reads == reads_before_bye) after_read = d;
   };
   Keys("BY");
@@ -103,7 +103,7 @@ TEST_F(ShellTest, EachRunStartsWithoutASearchPattern) {
   // The first run searches for ICE; its Next match looks for ICE again.
   LoadIndex("three");
   Keys("STice");
-  Key(platform::kEnter);
+  Key(pc::kEnter);
   Keys("N ");
   Keys("BBY");
   EXPECT_EQ(Run(), 0);
@@ -122,8 +122,8 @@ TEST_F(ShellTest, EachRunStartsWithoutASearchPattern) {
 }
 
 TEST_F(ShellTest, BreakKeyBeepsAndTheMenuKeepsWaiting) {
-  Vm().on_key_read = [](const platform::Display&, int reads) {
-    if (reads == 0) platform::CallBreakHandler();
+  Vm().on_key_read = [](const pc::Display&, int reads) {
+    if (reads == 0) pc::CallBreakHandler();
   };
   Keys("B");
   EXPECT_EQ(Run(), 0);
@@ -134,22 +134,22 @@ TEST_F(ShellTest, ACommandThatFailsEndsTheRunAbnormallyAtOnce) {
   MakeCatalogue(kThreeSpells, "THREE.IDX");
   LoadIndex("three");
   const int reads_before_read = 9;  // F L three Enter Enter
-  Vm().on_key_read = [](const platform::Display&, int reads) {
+  Vm().on_key_read = [](const pc::Display&, int reads) {
     // Too little memory left for the Read command's objects.
     if (reads == reads_before_read) {
-      platform::TheMemory().SetBudget(platform::TheMemory().Used() + 100);
+      pc::TheMemory().SetBudget(pc::TheMemory().Used() + 100);
     }
   };
   Keys("R");  // nothing after it: the run must end without another key
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(stdout_text_, "Abnormal program termination.\n");
   EXPECT_EQ(Vm().Beeps(), 0) << "no closing beep";
-  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
+  EXPECT_EQ(GetDisplay().Mode(), pc::VideoMode::kText80x25);
   EXPECT_EQ(Vm().KeysLeft(), 0u);
 }
 
 TEST_F(ShellTest, TooLittleMemoryAtStartUpEndsAbnormally) {
-  platform::TheMemory().SetBudget(100);
+  pc::TheMemory().SetBudget(100);
   Keys(" ");  // closes the message box
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(Showed("I cannot init Zenthor's grimWell"));

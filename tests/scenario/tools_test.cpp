@@ -9,7 +9,7 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::kEnter;
+using pc::kEnter;
 
 class ToolsTest : public ScenarioTest {};
 
@@ -20,8 +20,8 @@ TEST_F(ToolsTest, GrepThenSpellbookFromTheMainMenu) {
                  {.name = "Sleep", .level = 1}},
                 "A.IDX");
   LoadIndex("a");  // 5 keys
-  platform::Display after_grep, after_book;
-  Vm().on_key_read = [&](const platform::Display& d, int reads) {
+  pc::Display after_grep, after_book;
+  Vm().on_key_read = [&](const pc::Display& d, int reads) {
     if (reads == 12) after_grep = d;
     if (reads == 18) after_book = d;
   };

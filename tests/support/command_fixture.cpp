@@ -154,7 +154,7 @@ void CommandTest::Tag(const std::vector<std::string>& names) {
 }
 
 bool CommandTest::Showed(const std::string& text) const {
-  return backend_.EverShowed(text, platform::TheDisplay());
+  return backend_.EverShowed(text, pc::TheDisplay());
 }
 
 }  // namespace grimwell::testing

@@ -44,15 +44,15 @@ int ScenarioTest::Run() {
 void ScenarioTest::LoadIndex(const std::string& name) {
   Keys("FL");
   Keys(name);
-  Key(platform::kEnter);
-  Key(platform::kEnter);  // closes the count message
+  Key(pc::kEnter);
+  Key(pc::kEnter);  // closes the count message
 }
 
 bool ScenarioTest::Showed(const std::string& text) const {
-  return backend_.EverShowed(text, platform::TheDisplay());
+  return backend_.EverShowed(text, pc::TheDisplay());
 }
 
-std::vector<std::string> ScenarioTest::ReaderRows(const platform::Display& d) {
+std::vector<std::string> ScenarioTest::ReaderRows(const pc::Display& d) {
   std::vector<std::string> rows;
   for (int row = 4; row <= 21; ++row) {
     std::string s;
@@ -63,7 +63,7 @@ std::vector<std::string> ScenarioTest::ReaderRows(const platform::Display& d) {
   return rows;
 }
 
-std::vector<int> ScenarioTest::MarkedRows(const platform::Display& d) {
+std::vector<int> ScenarioTest::MarkedRows(const pc::Display& d) {
   std::vector<int> rows;
   for (int row = 6; row <= 21; ++row)
     if (d.At(19, row).ch == 0xAF && d.At(61, row).ch == 0xAE) rows.push_back(row);
@@ -76,7 +76,7 @@ std::string ScenarioTest::Trimmed(const std::string& s) {
 }
 
 void ScenarioTest::WatchScreens(int from) {
-  Vm().on_key_read = [this, from](const platform::Display& d, int reads) {
+  Vm().on_key_read = [this, from](const pc::Display& d, int reads) {
     if (reads >= from) shots_.push_back(d);
   };
 }

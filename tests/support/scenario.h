@@ -29,7 +29,7 @@ class ScenarioTest : public VirtualMachineTest {
 
   // The scripted keys a person types.
   void Keys(std::string_view text) { Vm().Type(text); }
-  void Key(platform::PcKey key) { Vm().Type(key); }
+  void Key(pc::PcKey key) { Vm().Type(key); }
   // Loads an index through the File menu: F, L, the name, Enter, and the key
   // that closes the count message.
   void LoadIndex(const std::string& name);
@@ -38,14 +38,14 @@ class ScenarioTest : public VirtualMachineTest {
 
   // The reader window's interior rows (4..21) as text, trailing blanks
   // dropped; and a text without its leading blanks.
-  static std::vector<std::string> ReaderRows(const platform::Display& d);
+  static std::vector<std::string> ReaderRows(const pc::Display& d);
   static std::string Trimmed(const std::string& s);
   // The rows of the main window (6..21) whose entry carries the tag marks.
-  static std::vector<int> MarkedRows(const platform::Display& d);
+  static std::vector<int> MarkedRows(const pc::Display& d);
   // Keeps in shots the screen at every key read from the given one on
   // (0-based).
   void WatchScreens(int from = 0);
-  std::vector<platform::Display> shots_;
+  std::vector<pc::Display> shots_;
 
   std::unique_ptr<TempDir> dir_;
   std::string stdout_text_;

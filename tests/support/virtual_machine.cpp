@@ -14,37 +14,37 @@
 namespace grimwell::testing {
 
 void VirtualMachineTest::SetUp() {
-  platform::TheDisplay() = platform::Display();
-  platform::TheMemory() = platform::Memory();
+  pc::TheDisplay() = pc::Display();
+  pc::TheMemory() = pc::Memory();
   platform::ClearFileFaults();
-  platform::InstallBackend(&backend_);
+  pc::InstallBackend(&backend_);
   ForgetMouse();
 }
 
 void VirtualMachineTest::TearDown() {
-  platform::InstallBackend(nullptr);
+  pc::InstallBackend(nullptr);
   platform::ClearFileFaults();
-  platform::TheMemory() = platform::Memory();
+  pc::TheMemory() = pc::Memory();
 }
 
 std::string VirtualMachineTest::Screen() const {
-  return platform::VirtualBackend::ScreenText(platform::TheDisplay());
+  return platform::VirtualBackend::ScreenText(pc::TheDisplay());
 }
 
 std::string VirtualMachineTest::Row(int row) const {
-  return platform::VirtualBackend::RowText(platform::TheDisplay(), row);
+  return platform::VirtualBackend::RowText(pc::TheDisplay(), row);
 }
 
 std::string VirtualMachineTest::Text(int col, int row, int count) const {
   std::string out;
-  for (int c = col; c < col + count && c <= platform::Display::kCols; ++c) {
-    out += platform::Cp437ToUtf8(platform::TheDisplay().At(c, row).ch);
+  for (int c = col; c < col + count && c <= pc::Display::kCols; ++c) {
+    out += platform::Cp437ToUtf8(pc::TheDisplay().At(c, row).ch);
   }
   return out;
 }
 
 std::uint8_t VirtualMachineTest::AttrAt(int col, int row) const {
-  return platform::TheDisplay().At(col, row).attr;
+  return pc::TheDisplay().At(col, row).attr;
 }
 
 TempDir::TempDir(bool enter) : entered_(enter) {

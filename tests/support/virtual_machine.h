@@ -19,7 +19,7 @@ class VirtualMachineTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  platform::Display& GetDisplay() { return platform::TheDisplay(); }
+  pc::Display& GetDisplay() { return pc::TheDisplay(); }
   platform::VirtualBackend& Vm() { return backend_; }
   std::string Screen() const;
   std::string Row(int row) const;

@@ -5,9 +5,9 @@
 namespace grimwell::platform {
 namespace {
 
-std::array<Rgb6, 16> VgaPalette() {
-  std::array<Rgb6, 16> p;
-  for (int i = 0; i < 16; ++i) p[i] = Display::DefaultDac(i);
+std::array<pc::Rgb6, 16> VgaPalette() {
+  std::array<pc::Rgb6, 16> p;
+  for (int i = 0; i < 16; ++i) p[i] = pc::Display::DefaultDac(i);
   return p;
 }
 
@@ -79,7 +79,7 @@ TEST(ColourMapTest, AttributesBecomePensInEveryMode) {
 
 TEST(ColourMapTest, TrueColourShowsThePaletteAsSet) {
   auto palette = VgaPalette();
-  palette[1] = Rgb6{18, 28, 40};
+  palette[1] = pc::Rgb6{18, 28, 40};
   const ColourMap map(ColourMode::kTrueColour, palette);
   EXPECT_EQ(map.ForAttr(0x17).bg, (73 << 16) | (113 << 8) | 162);
   EXPECT_EQ(map.ForAttr(0x71).fg, (73 << 16) | (113 << 8) | 162);

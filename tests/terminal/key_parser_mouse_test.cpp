@@ -143,7 +143,7 @@ TEST(KeyParserMouseTest, TheKeySidePassesOverMouseEvents) {
   p.Feed("\x1b[<0;1;1Mx\x1b[<0;1;1m");
   EXPECT_EQ(p.KeysQueued(), 1u);
   EXPECT_TRUE(p.HasKey());
-  EXPECT_EQ(p.TakeKey(), CharKey('x'));
+  EXPECT_EQ(p.TakeKey(), pc::CharKey('x'));
   EXPECT_FALSE(p.HasKey());
   EXPECT_TRUE(p.HasInput());  // the release is still there for a reader of events
   EXPECT_EQ(ShowInputs(TakeInputs(p)), "mouse left release 1,1");

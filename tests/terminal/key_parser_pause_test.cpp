@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kTimeout = 50;
 
-std::vector<PcKey> TakeAll(KeyParser& p) {
-  std::vector<PcKey> out;
+std::vector<pc::PcKey> TakeAll(KeyParser& p) {
+  std::vector<pc::PcKey> out;
   while (p.HasKey()) out.push_back(p.TakeKey());
   return out;
 }
@@ -26,14 +26,14 @@ TEST(KeyParserPauseTest, PauseEndsASequenceTooLongToBeAKey) {
     const char* what;
     bool pause;
     std::string after;
-    std::vector<PcKey> keys;
+    std::vector<pc::PcKey> keys;
   };
   const std::vector<Case> cases = {
-      {"final byte ends it, no pause", false, "~ab", {CharKey('a'), CharKey('b')}},
-      {"more parameters, then a pause", true, "ab", {CharKey('a'), CharKey('b')}},
-      {"a digit after the pause", true, "7", {CharKey('7')}},
-      {"a final-byte letter after the pause", true, "x~", {CharKey('x'), CharKey('~')}},
-      {"Esc after the pause", true, "\x1b[A", {kUp}},
+      {"final byte ends it, no pause", false, "~ab", {pc::CharKey('a'), pc::CharKey('b')}},
+      {"more parameters, then a pause", true, "ab", {pc::CharKey('a'), pc::CharKey('b')}},
+      {"a digit after the pause", true, "7", {pc::CharKey('7')}},
+      {"a final-byte letter after the pause", true, "x~", {pc::CharKey('x'), pc::CharKey('~')}},
+      {"Esc after the pause", true, "\x1b[A", {pc::kUp}},
   };
   for (const Case& c : cases) {
     KeyParser p(kTimeout);
@@ -54,7 +54,7 @@ TEST(KeyParserPauseTest, ShortPauseKeepsSkippingTheSequence) {
   p.Tick(kTimeout - 1);
   p.Feed("99~a");
   p.Tick(kTimeout);
-  EXPECT_EQ(TakeAll(p), (std::vector<PcKey>{CharKey('a')}));
+  EXPECT_EQ(TakeAll(p), (std::vector<pc::PcKey>{pc::CharKey('a')}));
 }
 
 }  // namespace

@@ -5,37 +5,37 @@
 namespace grimwell::platform {
 namespace {
 
-const char* ButtonName(MouseButton b) {
+const char* ButtonName(pc::MouseButton b) {
   switch (b) {
-    case MouseButton::kLeftButton:
+    case pc::MouseButton::kLeftButton:
       return "left";
-    case MouseButton::kMiddleButton:
+    case pc::MouseButton::kMiddleButton:
       return "middle";
-    case MouseButton::kRightButton:
+    case pc::MouseButton::kRightButton:
       return "right";
-    case MouseButton::kWheelUp:
+    case pc::MouseButton::kWheelUp:
       return "wheel-up";
-    case MouseButton::kWheelDown:
+    case pc::MouseButton::kWheelDown:
       return "wheel-down";
-    case MouseButton::kWheelLeft:
+    case pc::MouseButton::kWheelLeft:
       return "wheel-left";
-    case MouseButton::kWheelRight:
+    case pc::MouseButton::kWheelRight:
       return "wheel-right";
-    case MouseButton::kOther:
+    case pc::MouseButton::kOther:
       return "other";
-    case MouseButton::kUnnamed:
+    case pc::MouseButton::kUnnamed:
       return "unnamed";
   }
   return "?";
 }
 
-const char* ActionName(MouseAction a) {
+const char* ActionName(pc::MouseAction a) {
   switch (a) {
-    case MouseAction::kPress:
+    case pc::MouseAction::kPress:
       return "press";
-    case MouseAction::kRelease:
+    case pc::MouseAction::kRelease:
       return "release";
-    case MouseAction::kMotion:
+    case pc::MouseAction::kMotion:
       return "motion";
   }
   return "?";
@@ -58,17 +58,18 @@ std::string ParsePieces(const std::vector<std::string_view>& pieces, bool mouse,
 
 }  // namespace
 
-std::string ShowInputs(const std::vector<Input>& inputs) {
+std::string ShowInputs(const std::vector<pc::Input>& inputs) {
   std::string s;
   char buf[96];
-  for (const Input& in : inputs) {
+  for (const pc::Input& in : inputs) {
     if (!s.empty()) s += " | ";
     if (in.IsMouse()) {
-      const MouseEvent& m = in.mouse;
-      std::snprintf(
-          buf, sizeof buf, "mouse %s %s %d,%d%s%s%s", ButtonName(m.button), ActionName(m.action),
-          m.col, m.row, (m.modifiers & kMouseShift) ? " +shift" : "",
-          (m.modifiers & kMouseAlt) ? " +alt" : "", (m.modifiers & kMouseCtrl) ? " +ctrl" : "");
+      const pc::MouseEvent& m = in.mouse;
+      std::snprintf(buf, sizeof buf, "mouse %s %s %d,%d%s%s%s", ButtonName(m.button),
+                    ActionName(m.action), m.col, m.row,
+                    (m.modifiers & pc::kMouseShift) ? " +shift" : "",
+                    (m.modifiers & pc::kMouseAlt) ? " +alt" : "",
+                    (m.modifiers & pc::kMouseCtrl) ? " +ctrl" : "");
     } else {
       std::snprintf(buf, sizeof buf, "key %02X:%02X", in.key.code, in.key.scan);
     }
@@ -77,14 +78,14 @@ std::string ShowInputs(const std::vector<Input>& inputs) {
   return s;
 }
 
-std::string ShowKeys(const std::vector<PcKey>& keys) {
-  std::vector<Input> inputs;
-  for (const PcKey& k : keys) inputs.push_back(Input::Key(k));
+std::string ShowKeys(const std::vector<pc::PcKey>& keys) {
+  std::vector<pc::Input> inputs;
+  for (const pc::PcKey& k : keys) inputs.push_back(pc::Input::Key(k));
   return ShowInputs(inputs);
 }
 
-std::vector<Input> TakeInputs(KeyParser& p) {
-  std::vector<Input> out;
+std::vector<pc::Input> TakeInputs(KeyParser& p) {
+  std::vector<pc::Input> out;
   while (p.HasInput()) out.push_back(p.TakeInput());
   return out;
 }

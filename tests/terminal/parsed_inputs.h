@@ -11,11 +11,11 @@
 
 namespace grimwell::platform {
 
-std::string ShowInputs(const std::vector<Input>& inputs);
-std::string ShowKeys(const std::vector<PcKey>& keys);
+std::string ShowInputs(const std::vector<pc::Input>& inputs);
+std::string ShowKeys(const std::vector<pc::PcKey>& keys);
 
 // Takes every input the parser has queued.
-std::vector<Input> TakeInputs(KeyParser& p);
+std::vector<pc::Input> TakeInputs(KeyParser& p);
 
 // Parses the bytes with the mouse on or off and lets the timeout pass at the
 // end, three ways: all at once, one byte at a time and in two pieces at every

@@ -91,7 +91,7 @@ TerminalBackend::Options OptionsFor(const Pty& pty, bool signals = false) {
   return o;
 }
 
-bool WaitForKey(TerminalBackend& b, const Display& d) {
+bool WaitForKey(TerminalBackend& b, const pc::Display& d) {
   for (int i = 0; i < 400; ++i) {
     if (b.KeyWaiting(d)) return true;
     usleep(5000);
@@ -108,10 +108,10 @@ class TerminalBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     breaks = 0;
-    SetBreakHandler(CountBreak);
+    pc::SetBreakHandler(CountBreak);
   }
-  void TearDown() override { SetBreakHandler(nullptr); }
-  Display display_;
+  void TearDown() override { pc::SetBreakHandler(nullptr); }
+  pc::Display display_;
 };
 
 TEST_F(TerminalBackendTest, StartSetsTheTerminalUpAndRestorePutsEverythingBack) {
@@ -147,11 +147,11 @@ TEST_F(TerminalBackendTest, StartSetsTheTerminalUpAndRestorePutsEverythingBack) 
 
   // Again: nothing more to undo, nothing sent; and the backend is inert.
   b.Restore();
-  display_.At(1, 1) = Cell{'X', 0x07};
+  display_.At(1, 1) = pc::Cell{'X', 0x07};
   b.Present(display_);
   EXPECT_EQ(pty.Output(), "");
   EXPECT_FALSE(b.KeyWaiting(display_));
-  EXPECT_EQ(b.ReadKey(display_), kEsc);
+  EXPECT_EQ(b.ReadKey(display_), pc::kEsc);
 }
 
 TEST_F(TerminalBackendTest, PresentSendsTheScreenOnceAndThenOnlyWhatChanged) {
@@ -162,7 +162,7 @@ TEST_F(TerminalBackendTest, PresentSendsTheScreenOnceAndThenOnlyWhatChanged) {
   EXPECT_EQ(b.Size(), (Geometry{100, 30}));
   pty.Output();
   for (int c = 1; c <= 5; ++c)
-    display_.At(c, 1) = Cell{static_cast<std::uint8_t>("HELLO"[c - 1]), 0x1E};
+    display_.At(c, 1) = pc::Cell{static_cast<std::uint8_t>("HELLO"[c - 1]), 0x1E};
   b.Present(display_);
   const std::string first = pty.Output();
   grimwell::testing::TerminalEmulator term(100, 30);
@@ -184,18 +184,18 @@ TEST_F(TerminalBackendTest, KeysAreReadWholeFromTheTerminal) {
   ASSERT_TRUE(b.Start(error)) << error;
   pty.Type("\x1b[Ax\xc3\xa9\x1b[1;5D\x7f");
   ASSERT_TRUE(WaitForKey(b, display_));
-  EXPECT_EQ(b.ReadKey(display_), kUp);
-  EXPECT_EQ(b.ReadKey(display_), CharKey('x'));
-  EXPECT_EQ(b.ReadKey(display_), CharKey(0x82));
-  EXPECT_EQ(b.ReadKey(display_), ExtKey(0x73));
-  EXPECT_EQ(b.ReadKey(display_), kBackspace);
+  EXPECT_EQ(b.ReadKey(display_), pc::kUp);
+  EXPECT_EQ(b.ReadKey(display_), pc::CharKey('x'));
+  EXPECT_EQ(b.ReadKey(display_), pc::CharKey(0x82));
+  EXPECT_EQ(b.ReadKey(display_), pc::ExtKey(0x73));
+  EXPECT_EQ(b.ReadKey(display_), pc::kBackspace);
   EXPECT_FALSE(b.KeyWaiting(display_));
   // A lone Esc arrives once the timeout has passed.
   pty.Type("\x1b");
-  EXPECT_EQ(b.ReadKey(display_), kEsc);
+  EXPECT_EQ(b.ReadKey(display_), pc::kEsc);
 }
 
-bool WaitForInput(TerminalBackend& b, const Display& d) {
+bool WaitForInput(TerminalBackend& b, const pc::Display& d) {
   for (int i = 0; i < 400; ++i) {
     if (b.InputWaiting(d)) return true;
     usleep(5000);
@@ -225,28 +225,28 @@ TEST_F(TerminalBackendTest, MouseReportingIsAnUndoStepAndReportsComeInScreenCell
       "\x1b[M\x20\x7a\x3b"  // X10: its bottom right cell, 90 and 27
       "\x1b[<65;91;28M");   // past it
   ASSERT_TRUE(WaitForInput(b, display_));
-  const Input press = b.ReadInput(display_);
+  const pc::Input press = b.ReadInput(display_);
   ASSERT_TRUE(press.IsMouse());
-  EXPECT_EQ(press.mouse.button, MouseButton::kLeftButton);
-  EXPECT_EQ(press.mouse.action, MouseAction::kPress);
+  EXPECT_EQ(press.mouse.button, pc::MouseButton::kLeftButton);
+  EXPECT_EQ(press.mouse.action, pc::MouseAction::kPress);
   EXPECT_EQ(press.mouse.col, 1);
   EXPECT_EQ(press.mouse.row, 1);
-  EXPECT_EQ(b.ReadInput(display_), Input::Key(CharKey('x')));
-  const Input off = b.ReadInput(display_);
-  EXPECT_EQ(off.mouse.action, MouseAction::kRelease);
+  EXPECT_EQ(b.ReadInput(display_), pc::Input::Key(pc::CharKey('x')));
+  const pc::Input off = b.ReadInput(display_);
+  EXPECT_EQ(off.mouse.action, pc::MouseAction::kRelease);
   EXPECT_EQ(off.mouse.col, 0);
   EXPECT_EQ(off.mouse.row, 0);
-  const Input corner = b.ReadInput(display_);
+  const pc::Input corner = b.ReadInput(display_);
   EXPECT_EQ(corner.mouse.col, 80);
   EXPECT_EQ(corner.mouse.row, 25);
-  const Input past = b.ReadInput(display_);
-  EXPECT_EQ(past.mouse.button, MouseButton::kWheelDown);
+  const pc::Input past = b.ReadInput(display_);
+  EXPECT_EQ(past.mouse.button, pc::MouseButton::kWheelDown);
   EXPECT_EQ(past.mouse.col, 0);
 
   // Key reads pass over mouse events.
   pty.Type("\x1b[<0;20;10My\x1b[<0;20;10m");
   ASSERT_TRUE(WaitForKey(b, display_));
-  EXPECT_EQ(b.ReadKey(display_), CharKey('y'));
+  EXPECT_EQ(b.ReadKey(display_), pc::CharKey('y'));
   EXPECT_FALSE(b.KeyWaiting(display_));
   EXPECT_FALSE(b.InputWaiting(display_)) << "the release went with the key poll";
 
@@ -255,7 +255,7 @@ TEST_F(TerminalBackendTest, MouseReportingIsAnUndoStepAndReportsComeInScreenCell
   EXPECT_EQ(b.UndoSteps().back(), "colours");
   EXPECT_EQ(pty.Output(), kMouseOff);
   pty.Type("\x1b[<0;20;10Mz");
-  EXPECT_EQ(b.ReadInput(display_), Input::Key(CharKey('z')));
+  EXPECT_EQ(b.ReadInput(display_), pc::Input::Key(pc::CharKey('z')));
 
   b.SetMouseReporting(true);
   pty.Output();
@@ -296,7 +296,7 @@ TEST_F(TerminalBackendTest, MouseReportingGoesOffOnEveryWayOutAndBackOnAtResume)
       std::string error;
       if (!b.Start(error)) _exit(90);
       b.SetMouseReporting(true);
-      Display d;
+      pc::Display d;
       b.Present(d);
       if (end.signal == SIGABRT) std::abort();
       if (end.signal != 0 && end.signal != SIGSTOP) raise(end.signal);
@@ -346,7 +346,7 @@ TEST_F(TerminalBackendTest, CtrlCCallsTheBreakHandlerAndIsNoKey) {
   std::string error;
   ASSERT_TRUE(b.Start(error)) << error;
   pty.Type("\x03q\x03");
-  EXPECT_EQ(b.ReadKey(display_), CharKey('q'));
+  EXPECT_EQ(b.ReadKey(display_), pc::CharKey('q'));
   EXPECT_FALSE(b.KeyWaiting(display_));
   EXPECT_EQ(breaks, 2);
 }
@@ -365,7 +365,7 @@ TEST_F(TerminalBackendTest, SignalsActInTheMainFlow) {
   EXPECT_FALSE(b.KeyWaiting(display_));
   EXPECT_EQ(breaks, 1);
 
-  display_.At(1, 1) = Cell{'R', 0x07};
+  display_.At(1, 1) = pc::Cell{'R', 0x07};
   b.Present(display_);
   pty.Output();
   pty.Resize(90, 27);
@@ -400,9 +400,9 @@ TEST_F(TerminalBackendTest, InputRaisesASignalWhileStarted) {
   EXPECT_FALSE(b.KeyWaiting(display_));
   pty.Type("ab\x1b[B");
   ASSERT_TRUE(WaitForKey(b, display_));
-  EXPECT_EQ(b.ReadKey(display_), CharKey('a'));
-  EXPECT_EQ(b.ReadKey(display_), CharKey('b'));
-  EXPECT_EQ(b.ReadKey(display_), kDown);
+  EXPECT_EQ(b.ReadKey(display_), pc::CharKey('a'));
+  EXPECT_EQ(b.ReadKey(display_), pc::CharKey('b'));
+  EXPECT_EQ(b.ReadKey(display_), pc::kDown);
   EXPECT_FALSE(b.KeyWaiting(display_));
   // More than one read takes, with no new signal for what the first read
   // left: every byte still comes through, with no wait between the keys.
@@ -411,9 +411,9 @@ TEST_F(TerminalBackendTest, InputRaisesASignalWhileStarted) {
   usleep(50000);  // all of it has reached the terminal
   int zs = 0;
   while (b.KeyWaiting(display_)) {
-    const PcKey key = b.ReadKey(display_);
-    if (key == CharKey('q')) break;
-    ASSERT_EQ(key, CharKey('z'));
+    const pc::PcKey key = b.ReadKey(display_);
+    if (key == pc::CharKey('q')) break;
+    ASSERT_EQ(key, pc::CharKey('z'));
     ++zs;
   }
   EXPECT_EQ(zs, 700);
@@ -427,10 +427,10 @@ TEST_F(TerminalBackendTest, TheBellRingsOncePerSound) {
   std::string error;
   ASSERT_TRUE(b.Start(error)) << error;
   pty.Output();
-  const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+  const pc::Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
   b.Sound(beep);
   EXPECT_EQ(pty.Output(), "\a");
-  const Tone silence[] = {{0, 10}};
+  const pc::Tone silence[] = {{0, 10}};
   b.Sound(silence);
   EXPECT_EQ(pty.Output(), "");
 }
@@ -445,7 +445,7 @@ TEST_F(TerminalBackendTest, AtTheEndTheTerminalIsGivenBackBeforeTheClosingBell) 
   pty.Output();
   b.EndRun(display_);
   EXPECT_TRUE(SameModes(pty.Modes(), before));
-  const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+  const pc::Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
   b.Sound(beep);
   const std::string out = pty.Output();
   const auto screen = out.find("\x1b[?1049l");
@@ -463,14 +463,14 @@ TEST_F(TerminalBackendTest, DelayPresentsAndKeepsTheKeysTypedMeanwhile) {
   std::string error;
   ASSERT_TRUE(b.Start(error)) << error;
   pty.Output();
-  display_.At(3, 3) = Cell{'D', 0x07};
+  display_.At(3, 3) = pc::Cell{'D', 0x07};
   pty.Type("k");
   const auto start = std::chrono::steady_clock::now();
   b.Delay(display_, 40);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
   EXPECT_NE(pty.Output().find('D'), std::string::npos);
   EXPECT_TRUE(b.KeyWaiting(display_));
-  EXPECT_EQ(b.ReadKey(display_), CharKey('k'));
+  EXPECT_EQ(b.ReadKey(display_), pc::CharKey('k'));
 }
 
 TEST_F(TerminalBackendTest, WithoutATerminalStartFailsAndChangesNothing) {
@@ -505,7 +505,7 @@ TEST_F(TerminalBackendTest, AnUnknownTerminalTypeIsSpokenToInEcma48) {
   ASSERT_TRUE(b.Start(error)) << error;
   EXPECT_EQ(b.Colours(), ColourMode::k8);
   EXPECT_FALSE(b.IsVga());
-  display_.At(1, 1) = Cell{'E', 0x07};
+  display_.At(1, 1) = pc::Cell{'E', 0x07};
   b.Present(display_);
   grimwell::testing::TerminalEmulator term(80, 25);
   term.Feed(pty.Output());
@@ -522,7 +522,7 @@ TEST_F(TerminalBackendTest, TwentyFourBitColourHonoursThePalette) {
   EXPECT_TRUE(b.IsVga());
   EXPECT_FALSE(b.HasGraphicsMode());
   pty.Output();
-  display_.At(1, 1) = Cell{'P', 0x17};
+  display_.At(1, 1) = pc::Cell{'P', 0x17};
   display_.SetDac(1, 18, 28, 40);
   b.Present(display_);
   EXPECT_NE(pty.Output().find("48;2;73;113;162"), std::string::npos);
@@ -537,7 +537,7 @@ void Spin() {
 // The ends that stop or end the process run in a child.
 struct ChildEnd {
   const char* what;
-  void (*run)(TerminalBackend& b, const Pty& pty, Display& d);
+  void (*run)(TerminalBackend& b, const Pty& pty, pc::Display& d);
   bool signalled;  // ended by the signal itself rather than an exit code
   int code;        // the exit code or the signal
 };
@@ -545,34 +545,34 @@ struct ChildEnd {
 TEST_F(TerminalBackendTest, EveryEndLeavesTheTerminalAsItWas) {
   const ChildEnd ends[] = {
       {"SIGTERM",
-       [](TerminalBackend& b, const Pty&, Display& d) {
+       [](TerminalBackend& b, const Pty&, pc::Display& d) {
          raise(SIGTERM);
          b.KeyWaiting(d);
        },
        false, 128 + SIGTERM},
       {"SIGHUP",
-       [](TerminalBackend& b, const Pty&, Display& d) {
+       [](TerminalBackend& b, const Pty&, pc::Display& d) {
          raise(SIGHUP);
          b.ReadKey(d);
        },
        false, 128 + SIGHUP},
       // Busy, far from any wait for a key: the end comes at once all the same.
       {"SIGTERM while busy",
-       [](TerminalBackend&, const Pty&, Display&) {
+       [](TerminalBackend&, const Pty&, pc::Display&) {
          alarm(5);  // a run that does not end fails as SIGALRM
          raise(SIGTERM);
          Spin();
        },
        false, 128 + SIGTERM},
       {"SIGHUP while busy",
-       [](TerminalBackend&, const Pty&, Display&) {
+       [](TerminalBackend&, const Pty&, pc::Display&) {
          alarm(5);
          raise(SIGHUP);
          Spin();
        },
        false, 128 + SIGHUP},
-      {"abort", [](TerminalBackend&, const Pty&, Display&) { std::abort(); }, true, SIGABRT},
-      {"exit actions", [](TerminalBackend&, const Pty&, Display&) { Terminate(3); }, false, 3},
+      {"abort", [](TerminalBackend&, const Pty&, pc::Display&) { std::abort(); }, true, SIGABRT},
+      {"exit actions", [](TerminalBackend&, const Pty&, pc::Display&) { Terminate(3); }, false, 3},
   };
   for (const ChildEnd& end : ends) {
     Pty pty;
@@ -583,8 +583,8 @@ TEST_F(TerminalBackendTest, EveryEndLeavesTheTerminalAsItWas) {
       TerminalBackend b(OptionsFor(pty, true));
       std::string error;
       if (!b.Start(error)) _exit(90);
-      Display d;
-      d.At(1, 1) = Cell{'W', 0x07};
+      pc::Display d;
+      d.At(1, 1) = pc::Cell{'W', 0x07};
       b.Present(d);
       end.run(b, pty, d);
       _exit(91);
@@ -633,8 +633,8 @@ TEST_F(TerminalBackendTest, InputThatIsClosedEndsTheRunWithTheModesBack) {
       TerminalBackend b(o);
       std::string error;
       if (!b.Start(error)) _exit(90);
-      Display d;
-      d.At(1, 1) = Cell{'L', 0x07};
+      pc::Display d;
+      d.At(1, 1) = pc::Cell{'L', 0x07};
       b.Present(d);
       close(o.in_fd);
       if (c.terminate) raise(SIGTERM);
@@ -667,8 +667,8 @@ TEST_F(TerminalBackendTest, StopRestoresAndContinueSetsUpAndRedraws) {
       TerminalBackend b(OptionsFor(pty, true));
       std::string error;
       if (!b.Start(error)) _exit(90);
-      Display d;
-      d.At(1, 1) = Cell{'S', 0x07};
+      pc::Display d;
+      d.At(1, 1) = pc::Cell{'S', 0x07};
       b.Present(d);
       if (t.typed) {
         if (!WaitForKey(b, d)) _exit(92);  // the key after Ctrl-Z, read once continued

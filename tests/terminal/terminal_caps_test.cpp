@@ -7,7 +7,7 @@
 namespace grimwell::platform {
 namespace {
 
-bool HasKey(const TerminalCaps& c, const std::string& seq, PcKey key) {
+bool HasKey(const TerminalCaps& c, const std::string& seq, pc::PcKey key) {
   return std::find(c.keys.begin(), c.keys.end(), std::make_pair(seq, key)) != c.keys.end();
 }
 
@@ -26,9 +26,9 @@ TEST(TerminalCapsTest, ReadsTheTerminfoEntry) {
   EXPECT_EQ(Expand(c.setaf, 200), "\x1b[38;5;200m");
   EXPECT_EQ(Expand(c.ss, 3), "\x1b[3 q");
   EXPECT_EQ(c.smcup.substr(0, 8), "\x1b[?1049h");
-  EXPECT_TRUE(HasKey(c, "\x1bOA", kUp));
-  EXPECT_TRUE(HasKey(c, "\x1b[3~", kDel));
-  EXPECT_TRUE(HasKey(c, "\x1b[21~", ExtKey(0x44)));
+  EXPECT_TRUE(HasKey(c, "\x1bOA", pc::kUp));
+  EXPECT_TRUE(HasKey(c, "\x1b[3~", pc::kDel));
+  EXPECT_TRUE(HasKey(c, "\x1b[21~", pc::ExtKey(0x44)));
 }
 
 TEST(TerminalCapsTest, EntriesDiffer) {
@@ -38,12 +38,12 @@ TEST(TerminalCapsTest, EntriesDiffer) {
   ASSERT_TRUE(TerminalCaps::Load("tmux-256color", -1, tmux, error)) << error;
   EXPECT_FALSE(tmux.bce);
   EXPECT_TRUE(tmux.ech.empty());
-  EXPECT_TRUE(HasKey(tmux, "\x1b[1~", kHome));
+  EXPECT_TRUE(HasKey(tmux, "\x1b[1~", pc::kHome));
   ASSERT_TRUE(TerminalCaps::Load("linux", -1, linux_console, error)) << error;
   EXPECT_EQ(linux_console.colours, 8);
   EXPECT_TRUE(linux_console.smcup.empty());  // no alternate screen on the console
   EXPECT_TRUE(linux_console.ss.empty());
-  EXPECT_TRUE(HasKey(linux_console, "\x1b[[A", ExtKey(0x3B)));
+  EXPECT_TRUE(HasKey(linux_console, "\x1b[[A", pc::ExtKey(0x3B)));
 }
 
 TEST(TerminalCapsTest, PaddingIsLeftOut) {

@@ -7,7 +7,7 @@
 
 namespace grimwell::testing {
 
-using platform::Display;
+using pc::Display;
 
 TerminalEmulator::TerminalEmulator(int cols, int rows, bool xenl)
     : cols_(cols), rows_(rows), xenl_(xenl), grid_(static_cast<std::size_t>(cols * rows)) {}
@@ -277,7 +277,7 @@ bool TerminalEmulator::Shows(const platform::TerminalFrame& frame, platform::Col
         continue;
       }
       if (!xenl_ && r == rows_ - 1 && c == cols_ - 1) continue;
-      const platform::Cell& want = frame.cells[sr * Display::kCols + sc];
+      const pc::Cell& want = frame.cells[sr * Display::kCols + sc];
       const platform::Pen& pen = map.ForAttr(want.attr);
       const char32_t glyph = platform::Cp437ToUnicode(want.ch);
       bool ok = got.ch == glyph && got.bg == pen.bg && got.reverse == pen.reverse;

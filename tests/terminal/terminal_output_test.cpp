@@ -50,21 +50,21 @@ const char* ModeName(ColourMode m) {
 
 TerminalFrame BlankFrame(std::uint8_t ch = ' ', std::uint8_t attr = 0x07) {
   TerminalFrame f;
-  for (auto& c : f.cells) c = Cell{ch, attr};
-  for (int i = 0; i < 16; ++i) f.palette[i] = Display::DefaultDac(i);
+  for (auto& c : f.cells) c = pc::Cell{ch, attr};
+  for (int i = 0; i < 16; ++i) f.palette[i] = pc::Display::DefaultDac(i);
   return f;
 }
 
 void Write(TerminalFrame& f, int col, int row, std::uint8_t attr, const std::string& s) {
   for (unsigned char ch : s) {
-    if (col > Display::kCols) break;
-    f.cells[(row - 1) * Display::kCols + (col - 1)] = Cell{ch, attr};
+    if (col > pc::Display::kCols) break;
+    f.cells[(row - 1) * pc::Display::kCols + (col - 1)] = pc::Cell{ch, attr};
     ++col;
   }
 }
 
 void Paint(TerminalFrame& f, int row, int from, int to, std::uint8_t attr) {
-  for (int c = from; c <= to; ++c) f.cells[(row - 1) * Display::kCols + (c - 1)].attr = attr;
+  for (int c = from; c <= to; ++c) f.cells[(row - 1) * pc::Display::kCols + (c - 1)].attr = attr;
 }
 
 TerminalFrame RandomFrame(std::mt19937& rng) {
@@ -105,9 +105,9 @@ void Mutate(TerminalFrame& f, std::mt19937& rng) {
       break;
     }
     case 3:  // a palette entry
-      f.palette[small(rng) % 16] = Rgb6{static_cast<std::uint8_t>(small(rng) % 64),
-                                        static_cast<std::uint8_t>(small(rng) % 64),
-                                        static_cast<std::uint8_t>(small(rng) % 64)};
+      f.palette[small(rng) % 16] = pc::Rgb6{static_cast<std::uint8_t>(small(rng) % 64),
+                                            static_cast<std::uint8_t>(small(rng) % 64),
+                                            static_cast<std::uint8_t>(small(rng) % 64)};
       break;
     case 4:  // the cursor
       f.cursor_visible = small(rng) % 3 != 0;
@@ -186,7 +186,7 @@ TEST(TerminalOutputTest, LookAlikeCellsAreNotSentAgain) {
   TerminalFrame after = before;
   // A blank shows only its background; code 0 shows as a blank.
   Write(after, 1, 1, 0x1E, "   ");
-  after.cells[5] = Cell{0, 0x17};
+  after.cells[5] = pc::Cell{0, 0x17};
   EXPECT_EQ(
       RenderTerminalFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi()),
       "");
@@ -247,10 +247,10 @@ TEST(TerminalOutputTest, ABarMoveInAListCostsWellUnder200Bytes) {
   constexpr std::uint8_t kBar = 0x71;
   TerminalFrame before = BlankFrame('\xB1', 0x01);
   // The softer palette, whose values take the most digits in 24-bit colour.
-  const Rgb6 soft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39, 22}, {30, 45, 46},
-                         {44, 15, 15}, {34, 18, 34}, {44, 27, 7},  {44, 41, 38},
-                         {34, 34, 34}, {27, 27, 52}, {15, 47, 15}, {30, 47, 58},
-                         {58, 22, 30}, {55, 40, 55}, {58, 48, 0},  {53, 61, 53}};
+  const pc::Rgb6 soft[16] = {{0, 0, 0},    {18, 28, 40}, {22, 39, 22}, {30, 45, 46},
+                             {44, 15, 15}, {34, 18, 34}, {44, 27, 7},  {44, 41, 38},
+                             {34, 34, 34}, {27, 27, 52}, {15, 47, 15}, {30, 47, 58},
+                             {58, 22, 30}, {55, 40, 55}, {58, 48, 0},  {53, 61, 53}};
   for (int i = 0; i < 16; ++i) before.palette[i] = soft[i];
   Write(before, 18, 5, kWindow, "\xC9" + std::string(43, '\xCD') + "\xBB");
   for (int r = 6; r <= 21; ++r) {
@@ -394,20 +394,20 @@ TEST(TerminalOutputTest, ScanLinesGiveTheCursorStyle) {
 }
 
 TEST(TerminalOutputTest, FrameOfADisplay) {
-  Display d;
-  d.At(3, 2) = Cell{'Q', 0x4E};
+  pc::Display d;
+  d.At(3, 2) = pc::Cell{'Q', 0x4E};
   d.SetDac(1, 1, 2, 3);
   d.SetCursorPos(7, 9);
   d.SetCursorShape(0, 15);
   d.SetCursorVisible(true);
   TerminalFrame f = TerminalFrame::Of(d);
-  EXPECT_EQ(f.cells[1 * 80 + 2], (Cell{'Q', 0x4E}));
-  EXPECT_EQ(f.palette[1], (Rgb6{1, 2, 3}));
+  EXPECT_EQ(f.cells[1 * 80 + 2], (pc::Cell{'Q', 0x4E}));
+  EXPECT_EQ(f.palette[1], (pc::Rgb6{1, 2, 3}));
   EXPECT_TRUE(f.cursor_visible);
   EXPECT_EQ(f.cursor_col, 7);
   EXPECT_EQ(f.cursor_row, 9);
   EXPECT_EQ(f.cursor_style, CursorStyle::kBlock);
-  d.SetMode(VideoMode::kGraphics320x200);  // no text cursor in the graphics mode
+  d.SetMode(pc::VideoMode::kGraphics320x200);  // no text cursor in the graphics mode
   EXPECT_FALSE(TerminalFrame::Of(d).cursor_visible);
 }
 
@@ -417,17 +417,17 @@ TEST(TerminalOutputTest, FrameOfADisplay) {
 // mode's cursor rule included).
 TEST(TerminalOutputTest, ShowsAgreesWithTheFrameOfTheDisplay) {
   std::mt19937 rng(14);
-  Display d;
+  pc::Display d;
   TerminalFrame last = TerminalFrame::Of(d);
   int differed = 0;
   for (int step = 0; step < 4000; ++step) {
     switch (rng() % 8) {
       case 0:
       case 1:
-        d.Cells()[rng() % Display::kCells].ch = static_cast<std::uint8_t>(rng() % 4);
+        d.Cells()[rng() % pc::Display::kCells].ch = static_cast<std::uint8_t>(rng() % 4);
         break;
       case 2:
-        d.Cells()[rng() % Display::kCells].attr = static_cast<std::uint8_t>(rng() % 3);
+        d.Cells()[rng() % pc::Display::kCells].attr = static_cast<std::uint8_t>(rng() % 3);
         break;
       case 3:
         d.SetDac(static_cast<int>(rng() % 20), 0, 0, static_cast<std::uint8_t>(rng() % 2));
@@ -444,7 +444,7 @@ TEST(TerminalOutputTest, ShowsAgreesWithTheFrameOfTheDisplay) {
         break;
       default:
         if (rng() % 16 == 0)
-          d.SetMode(rng() % 2 ? VideoMode::kText80x25 : VideoMode::kGraphics320x200);
+          d.SetMode(rng() % 2 ? pc::VideoMode::kText80x25 : pc::VideoMode::kGraphics320x200);
         break;
     }
     const bool same = TerminalFrame::Of(d) == last;
@@ -461,7 +461,7 @@ TEST(TerminalOutputTest, APaletteChangeRepaintsOnlyWhereItShows) {
   Write(before, 1, 1, 0x1E, "blue");
   Write(before, 1, 2, 0x4E, "red");
   TerminalFrame after = before;
-  after.palette[1] = Rgb6{10, 20, 30};
+  after.palette[1] = pc::Rgb6{10, 20, 30};
   const std::string out =
       RenderTerminalFrame(&before, after, {80, 25}, ColourMode::kTrueColour, TerminalCaps::Ansi());
   EXPECT_NE(out.find("blue"), std::string::npos);

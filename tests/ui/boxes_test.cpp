@@ -26,12 +26,12 @@ class BoxTest : public testing::VirtualMachineTest {
     VirtualMachineTest::SetUp();
     auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
+      cells[i] = pc::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
     }
     background_ = cells;
   }
 
-  const platform::Cell& Background(int col, int row) const {
+  const pc::Cell& Background(int col, int row) const {
     return background_[(row - 1) * 80 + (col - 1)];
   }
 
@@ -71,7 +71,7 @@ class BoxTest : public testing::VirtualMachineTest {
 
   bool ScreenUnchanged() { return GetDisplay().Cells() == background_; }
 
-  std::array<platform::Cell, platform::Display::kCells> background_{};
+  std::array<pc::Cell, pc::Display::kCells> background_{};
 };
 
 // --- MessageBox ---
@@ -113,7 +113,7 @@ TEST_P(MessageBoxGeometryTest, BoxTextAndTitle) {
     }
   }
   EXPECT_TRUE(ScreenUnchanged());
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 const std::string k75(75, 'm');
@@ -140,7 +140,7 @@ TEST_F(BoxTest, MessageBoxShowsTildesAsTheyAre) {
 
 TEST_F(BoxTest, MessageBoxClosesOnAWaitingKeyAndDropsTheRest) {
   Vm().TypeAhead("ab");  // typed before the box appeared
-  Vm().TypeAhead(platform::kDown);
+  Vm().TypeAhead(pc::kDown);
   Vm().Type("c");  // typed later: not the box's
   MessageBox(ShortString("Not found"));
   EXPECT_EQ(Vm().KeysLeft(), 1u);
@@ -148,7 +148,7 @@ TEST_F(BoxTest, MessageBoxClosesOnAWaitingKeyAndDropsTheRest) {
 }
 
 TEST_F(BoxTest, MessageBoxClosesOnATwoCodeKey) {
-  Vm().Type(platform::kDel);
+  Vm().Type(pc::kDel);
   Vm().Type("z");
   MessageBox(ShortString("Not found"));
   EXPECT_EQ(Vm().KeysLeft(), 1u);
@@ -156,7 +156,7 @@ TEST_F(BoxTest, MessageBoxClosesOnATwoCodeKey) {
 }
 
 TEST_F(BoxTest, MessageBoxWithoutMemoryStillShowsAndStays) {
-  platform::TheMemory().SetBudget(10);
+  pc::TheMemory().SetBudget(10);
   Vm().Type("x");
   MessageBox(ShortString("No data stored!"));
   EXPECT_EQ(Text(33, 12, 15), "No data stored!");
@@ -197,7 +197,7 @@ TEST_P(ConfirmBoxGeometryTest, BoxAndCentredQuestion) {
   }
   EXPECT_EQ(reply, Reply::kYes);
   EXPECT_TRUE(ScreenUnchanged());
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, ConfirmBoxGeometryTest,
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Questions, ConfirmBoxGeometryTest,
 
 struct AnswerCase {
   const char* name;
-  std::vector<platform::PcKey> keys;
+  std::vector<pc::PcKey> keys;
   bool yes;
 };
 
@@ -223,14 +223,14 @@ class ConfirmBoxAnswerTest : public BoxTest, public ::testing::WithParamInterfac
 
 TEST_P(ConfirmBoxAnswerTest, AnswersOnlyToYSAndN) {
   const AnswerCase& c = GetParam();
-  for (const platform::PcKey& k : c.keys) Vm().Type(k);
+  for (const pc::PcKey& k : c.keys) Vm().Type(k);
   EXPECT_EQ(ConfirmBox(ShortString("Quit program?")), c.yes ? Reply::kYes : Reply::kNo);
   EXPECT_EQ(Vm().KeysLeft(), 0u) << "the box reads up to the answer";
   EXPECT_TRUE(ScreenUnchanged());
 }
 
-using platform::CharKey;
-using platform::ExtKey;
+using pc::CharKey;
+using pc::ExtKey;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ConfirmBoxAnswerTest,
@@ -239,10 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"LowerS", {CharKey('s')}, true}, AnswerCase{"UpperS", {CharKey('S')}, true},
         AnswerCase{"LowerN", {CharKey('n')}, false}, AnswerCase{"UpperN", {CharKey('N')}, false},
         AnswerCase{"EscAndEnterIgnored",
-                   {platform::kEsc, platform::kEnter, CharKey('x'), CharKey(' '), CharKey('n')},
+                   {pc::kEsc, pc::kEnter, CharKey('x'), CharKey(' '), CharKey('n')},
                    false},
         // Two-code keys never answer, whatever their second code reads as.
-        AnswerCase{"DelIsNotYes", {platform::kDel, CharKey('n')}, false},
+        AnswerCase{"DelIsNotYes", {pc::kDel, CharKey('n')}, false},
         AnswerCase{"SecondCodesYAndNIgnored", {ExtKey(0x59), ExtKey(0x4E), CharKey('y')}, true},
         AnswerCase{"LowerCaseSecondCodesIgnored",
                    {ExtKey('y'), ExtKey('n'), ExtKey('s'), CharKey('s')},
@@ -259,12 +259,12 @@ TEST_F(BoxTest, ConfirmBoxDropsKeysTypedBeforeItAppeared) {
 }
 
 TEST_F(BoxTest, ConfirmBoxWithoutMemoryFailsAndReadsNoKey) {
-  platform::TheMemory().SetBudget(100);
+  pc::TheMemory().SetBudget(100);
   Vm().Type("y");
   EXPECT_EQ(ConfirmBox(ShortString("Quit program?")), Reply::kNotShown);
   EXPECT_EQ(Vm().KeysLeft(), 1u);
   EXPECT_EQ(GetDisplay().At(24, 10).ch, 0xC9) << "the box stays drawn";
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 // A question or message too long for the screen (a question of 64
@@ -345,7 +345,7 @@ class PromptBoxGeometryTest : public BoxTest,
 
 TEST_P(PromptBoxGeometryTest, BoxFieldAndTitle) {
   const PromptGeometry& c = GetParam();
-  Vm().Type(platform::kEnter);
+  Vm().Type(pc::kEnter);
   std::optional<PromptAnswer> answer;
   {
     testing::RecordingBackend recorder(Vm());
@@ -371,7 +371,7 @@ TEST_P(PromptBoxGeometryTest, BoxFieldAndTitle) {
   EXPECT_EQ(answer->text.str(), "");
   EXPECT_TRUE(ScreenUnchanged());
   EXPECT_FALSE(GetDisplay().CursorVisible());
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoxTest, PromptBoxUpperCasesWhatIsTyped) {
   Vm().Type("fire*ball");
-  Vm().Type(platform::kEnter);
+  Vm().Type(pc::kEnter);
   const std::optional<PromptAnswer> answer =
       PromptBox(ShortString("Search for:"), 60, ShortString("OLD"));
   ASSERT_TRUE(answer.has_value());
@@ -394,7 +394,7 @@ TEST_F(BoxTest, PromptBoxUpperCasesWhatIsTyped) {
 
 TEST_F(BoxTest, PromptBoxProposesAndEscGivesItBack) {
   Vm().Type("xyz");
-  Vm().Type(platform::kEsc);
+  Vm().Type(pc::kEsc);
   const ShortString name("SPELLS.IDX");
   std::optional<PromptAnswer> answer;
   {
@@ -414,11 +414,11 @@ TEST_F(BoxTest, PromptBoxProposesAndEscGivesItBack) {
 }
 
 TEST_F(BoxTest, PromptBoxWithoutMemoryGivesNothingAndReadsNoKey) {
-  platform::TheMemory().SetBudget(100);
+  pc::TheMemory().SetBudget(100);
   Vm().Type("a");
   EXPECT_FALSE(PromptBox(ShortString("File name:"), 70, ShortString("X")).has_value());
   EXPECT_EQ(Vm().KeysLeft(), 1u);
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 }  // namespace

@@ -118,12 +118,12 @@ TEST_F(ChoiceListTest, EnterChoosesTheEntryUnderTheBarWithoutRedrawing) {
   c.GetChosenText(chosen);
   EXPECT_TRUE(chosen.empty());
 
-  Event down = Key(platform::kScanDown);
+  Event down = Key(pc::kScanDown);
   c.HandleEvent(down);
   EXPECT_EQ(down.kind, EventKind::kKey);
   WriteAt(12, 7, 0x1F, "scribble");
   const auto before = GetDisplay().Cells();
-  Event enter = Key(platform::kKeyEnter);
+  Event enter = Key(pc::kKeyEnter);
   c.HandleEvent(enter);
   EXPECT_EQ(enter.kind, EventKind::kChosen);
   c.GetChosenText(chosen);
@@ -136,8 +136,8 @@ TEST_F(ChoiceListTest, OtherKeysLeaveTheEventAndTheBarAlone) {
   Fill(5);
   ChoiceList c(10, 5, 40, 12);
   Open(c);
-  for (const Event& e : {Key(platform::kKeyEsc), Key(platform::kScanLeft), Key(platform::kScanEnd),
-                         Key('P', false), Key(13, false)}) {
+  for (const Event& e :
+       {Key(pc::kKeyEsc), Key(pc::kScanLeft), Key(pc::kScanEnd), Key('P', false), Key(13, false)}) {
     Event ev = e;
     c.HandleEvent(ev);
     EXPECT_EQ(ev.kind, EventKind::kKey) << int{e.code};
@@ -187,7 +187,7 @@ TEST_F(ChoiceListTest, AnEmptyListReportsItsStatusAndDrawsNothing) {
   c.SetActive(1);
   c.Show();
   EXPECT_EQ(AttrAt(11, 6), 0x1F);  // no bar painted
-  Event down = Key(platform::kScanDown);
+  Event down = Key(pc::kScanDown);
   c.HandleEvent(down);
   EXPECT_EQ(c.GetBarRow(), 1);
 }

@@ -18,7 +18,7 @@
 namespace grimwell {
 namespace {
 
-using platform::PcKey;
+using pc::PcKey;
 using testing::SpyView;
 using testing::VirtualMachineTest;
 
@@ -47,28 +47,24 @@ TEST_P(ReadEventTest, OneWholeKeyBecomesOneEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ReadEventTest,
-    ::testing::Values(ReadCase{platform::CharKey('m'), 'M', false},
-                      ReadCase{platform::CharKey('M'), 'M', false},
-                      ReadCase{platform::CharKey('z'), 'Z', false},
-                      ReadCase{platform::CharKey(' '), ' ', false},
-                      ReadCase{platform::CharKey('~'), '~', false},
-                      ReadCase{platform::CharKey(0xE1), 0xE1, false},  // only a..z change
-                      ReadCase{platform::kEnter, 13, true}, ReadCase{platform::kEsc, 27, true},
-                      ReadCase{platform::kBackspace, 8, true},
-                      ReadCase{platform::CharKey(platform::kKeyTab), 9, true},
-                      ReadCase{platform::CharKey(31), 31, true},
-                      ReadCase{platform::kUp, 0x48, true}, ReadCase{platform::kPgDn, 0x51, true},
-                      ReadCase{platform::ExtKey(platform::kScanF1), 0x3B, true},
-                      // A second code that is a lower-case letter is upper-cased.
-                      ReadCase{platform::ExtKey(0x68), 0x48, true},
-                      ReadCase{platform::ExtKey(0x7A), 0x5A, true}));
+    ::testing::Values(
+        ReadCase{pc::CharKey('m'), 'M', false}, ReadCase{pc::CharKey('M'), 'M', false},
+        ReadCase{pc::CharKey('z'), 'Z', false}, ReadCase{pc::CharKey(' '), ' ', false},
+        ReadCase{pc::CharKey('~'), '~', false},
+        ReadCase{pc::CharKey(0xE1), 0xE1, false},  // only a..z change
+        ReadCase{pc::kEnter, 13, true}, ReadCase{pc::kEsc, 27, true},
+        ReadCase{pc::kBackspace, 8, true}, ReadCase{pc::CharKey(pc::kKeyTab), 9, true},
+        ReadCase{pc::CharKey(31), 31, true}, ReadCase{pc::kUp, 0x48, true},
+        ReadCase{pc::kPgDn, 0x51, true}, ReadCase{pc::ExtKey(pc::kScanF1), 0x3B, true},
+        // A second code that is a lower-case letter is upper-cased.
+        ReadCase{pc::ExtKey(0x68), 0x48, true}, ReadCase{pc::ExtKey(0x7A), 0x5A, true}));
 
 class EventLoopTest : public VirtualMachineTest {};
 
 TEST_F(EventLoopTest, ReadEventDropsKeysTypedAheadButNeverMergesTwoKeys) {
   Vm().TypeAhead("ab");
   Vm().Type("c");
-  Vm().TypeAhead(platform::kUp);  // waiting already as c is read
+  Vm().TypeAhead(pc::kUp);  // waiting already as c is read
   Vm().Type("d");
   Event ev;
   ReadEvent(ev);
@@ -104,9 +100,9 @@ TEST_F(RunMenuTest, HotLetterEndsTheLoopUnseenByTheMainView) {
 
 TEST_F(RunMenuTest, OtherKeysGoToTheMainViewWhileTheMenuWaits) {
   Vm().Type("x");
-  Vm().Type(platform::kUp);
-  Vm().Type(platform::kEnter);
-  Vm().Type(platform::kEsc);
+  Vm().Type(pc::kUp);
+  Vm().Type(pc::kEnter);
+  Vm().Type(pc::kEsc);
   Vm().Type("B");
   EXPECT_EQ(Run(kMainMenu), MainCommand::kBye);
   ASSERT_EQ(view_.seen.size(), 4u);
@@ -146,10 +142,10 @@ TEST_F(EventLoopTest, MainSpellListScrollsAndTagsWhileTheMenuWaits) {
   MenuBar bar(24);
   bar.SetVisible(1);
   bar.SetActive(1);
-  Vm().Type(platform::kDown);
-  Vm().Type(platform::kDown);
-  Vm().Type(platform::kUp);  // the letter H: no item of the bar
-  Vm().Type(platform::kEnter);
+  Vm().Type(pc::kDown);
+  Vm().Type(pc::kDown);
+  Vm().Type(pc::kUp);  // the letter H: no item of the bar
+  Vm().Type(pc::kEnter);
   Vm().Type("q");  // not a hot letter: ignored by the list
   Vm().Type("p");
   EXPECT_EQ(RunMenu(main_window, bar, kMainMenu), MainCommand::kPurge);
@@ -166,7 +162,7 @@ class ViewSwitchTest : public VirtualMachineTest {
   void Pattern() {
     auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
+      cells[i] = pc::Cell{static_cast<std::uint8_t>('a' + i % 26), 0x02};
     }
   }
 };

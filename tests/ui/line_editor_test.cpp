@@ -16,7 +16,7 @@
 namespace grimwell {
 namespace {
 
-using platform::PcKey;
+using pc::PcKey;
 
 // A key script in a compact form: plain characters are one-code keys;
 // <Name> is a named key (<Left>, <Right>, <Home>, <End>, <Ins>, <Del>, <Up>,
@@ -41,41 +41,39 @@ void Script(platform::VirtualBackend& vm, const std::string& keys) {
       const std::string name = keys.substr(i + 1, close - i - 1);
       i = close;
       if (name == "Left")
-        key = platform::kLeft;
+        key = pc::kLeft;
       else if (name == "Right")
-        key = platform::kRight;
+        key = pc::kRight;
       else if (name == "Home")
-        key = platform::kHome;
+        key = pc::kHome;
       else if (name == "End")
-        key = platform::kEnd;
+        key = pc::kEnd;
       else if (name == "Ins")
-        key = platform::kIns;
+        key = pc::kIns;
       else if (name == "Del")
-        key = platform::kDel;
+        key = pc::kDel;
       else if (name == "Up")
-        key = platform::kUp;
+        key = pc::kUp;
       else if (name == "F1")
-        key = platform::ExtKey(platform::kScanF1);
+        key = pc::ExtKey(pc::kScanF1);
       else if (name == "BS")
-        key = platform::kBackspace;
+        key = pc::kBackspace;
       else if (name == "Enter")
-        key = platform::kEnter;
+        key = pc::kEnter;
       else if (name == "Esc")
-        key = platform::kEsc;
+        key = pc::kEsc;
       else if (name == "^Y")
-        key = platform::kCtrlY;
+        key = pc::kCtrlY;
       else if (name == "Tab")
-        key = platform::CharKey(platform::kKeyTab);
+        key = pc::CharKey(pc::kKeyTab);
       else if (name[0] == 'x')
-        key =
-            platform::ExtKey(static_cast<std::uint8_t>(std::strtol(name.c_str() + 1, nullptr, 16)));
+        key = pc::ExtKey(static_cast<std::uint8_t>(std::strtol(name.c_str() + 1, nullptr, 16)));
       else if (name[0] == 'c')
-        key = platform::CharKey(
-            static_cast<std::uint8_t>(std::strtol(name.c_str() + 1, nullptr, 16)));
+        key = pc::CharKey(static_cast<std::uint8_t>(std::strtol(name.c_str() + 1, nullptr, 16)));
       else
         ADD_FAILURE() << "unknown key <" << name << ">";
     } else {
-      key = platform::CharKey(static_cast<std::uint8_t>(keys[i]));
+      key = pc::CharKey(static_cast<std::uint8_t>(keys[i]));
     }
     if (ahead) {
       vm.TypeAhead(key);
@@ -149,7 +147,7 @@ TEST_P(LineEditorTest, KeysGiveTextLastKeyBeepsAndField) {
     EXPECT_EQ(GetDisplay().CursorRow(), kRow);
   }
   // Whatever happened, the editor leaves the field attribute and the insert cursor.
-  EXPECT_EQ(platform::TextAttr(), kFieldAttr);
+  EXPECT_EQ(pc::TextAttr(), kFieldAttr);
   EXPECT_EQ(GetDisplay().CursorStart(), 6);
   EXPECT_EQ(GetDisplay().CursorEnd(), 7);
   // Cells outside the field's row stay untouched.

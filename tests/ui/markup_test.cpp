@@ -180,12 +180,12 @@ TEST_F(MarkupAreaTest, RandomLinesNeverDrawOutsideTheArea) {
     std::string line;
     const int len = static_cast<int>(gen() % 40);
     for (int i = 0; i < len; ++i) line += alphabet[gen() % alphabet.size()];
-    GetDisplay() = platform::Display();
+    GetDisplay() = pc::Display();
     WriteAt(1, kRow, 0x00, std::string(80, '.'));
     const auto before = GetDisplay().Cells();
     DrawMarkupLine(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(right),
                    static_cast<std::uint8_t>(col), kRow, 0x1F, line);
-    for (int i = 0; i < platform::Display::kCells; ++i) {
+    for (int i = 0; i < pc::Display::kCells; ++i) {
       const int c = i % 80 + 1;
       const int r = i / 80 + 1;
       if (r == kRow && c >= left && c <= right) continue;

@@ -94,7 +94,7 @@ TEST_F(MenuBarTest, DrawShowsTheLineWithRedHotLettersAndNoFrame) {
   EXPECT_EQ(AttrAt(1, 24), 0x07) << "the frame columns are never drawn";
   EXPECT_EQ(AttrAt(80, 24), 0x07);
   EXPECT_EQ(AttrAt(40, 23), 0x07);
-  EXPECT_EQ(platform::TheMemory().Used(), 0) << "the bar saves nothing beneath it";
+  EXPECT_EQ(pc::TheMemory().Used(), 0) << "the bar saves nothing beneath it";
 }
 
 TEST_F(MenuBarTest, TitleIsPlainAndAHotLetterTakesTheBarsBackground) {
@@ -149,8 +149,8 @@ TEST_F(MenuBarTest, ChoosesByHotLetter) {
       {"a blank", KeyEvent(' '), std::nullopt},
       // Special keys pass through: Up is the letter H, PgDn the letter Q.
       {"a special M", KeyEvent('M', true), std::nullopt},
-      {"Up", KeyEvent(platform::kScanUp, true), std::nullopt},
-      {"Enter", KeyEvent(platform::kKeyEnter, true), std::nullopt},
+      {"Up", KeyEvent(pc::kScanUp, true), std::nullopt},
+      {"Enter", KeyEvent(pc::kKeyEnter, true), std::nullopt},
       // Only unclaimed keys meant for any view or for the bar count.
       {"a key chosen already", with_kind(KeyEvent('M'), EventKind::kChosen), std::nullopt},
       {"a key handled already", with_kind(KeyEvent('M'), EventKind::kHandled), std::nullopt},
@@ -201,7 +201,7 @@ TEST_F(MenuBarTest, EveryKeyTheBarLooksAtResetsTheChoice) {
   EXPECT_EQ(bar.ChosenItem(), std::nullopt);
   ev = KeyEvent('S');
   bar.HandleEvent(ev);
-  ev = KeyEvent(platform::kScanDown, true);
+  ev = KeyEvent(pc::kScanDown, true);
   bar.HandleEvent(ev);
   EXPECT_EQ(bar.ChosenItem(), 2u) << "a special key is not looked at";
   bar.ClearChosen();

@@ -27,8 +27,8 @@
 namespace grimwell {
 namespace {
 
-using platform::MouseAction;
-using platform::MouseButton;
+using pc::MouseAction;
+using pc::MouseButton;
 using testing::VirtualMachineTest;
 
 // The main window: columns 18 to 62, rows 5 to 22; entries on rows 6 to 21.
@@ -217,9 +217,9 @@ TEST_F(MouseLoopTest, TheRowsOfAModalPickListTakeClicksAndTheWheel) {
   Vm().Wheel(40, 10, true);
   Vm().Click(40, 7);
   Vm().Click(40, 7, 200);
-  Vm().Type(platform::kEsc);
-  const Event ev = RunModalView(dialog, [](const Event& e) { return e.code == platform::kKeyEsc; });
-  EXPECT_EQ(ev.code, platform::kKeyEsc);
+  Vm().Type(pc::kEsc);
+  const Event ev = RunModalView(dialog, [](const Event& e) { return e.code == pc::kKeyEsc; });
+  EXPECT_EQ(ev.code, pc::kKeyEsc);
   std::vector<int> tagged;
   int n = 1;
   for (list.GoFirst(); !list.AtEnd(); list.GoNext(), ++n) {
@@ -264,14 +264,13 @@ TEST(MouseKeysTest, ForgetEndsAHalfMadeClick) {
   bar.SetActive(1);
   const Window view(18, 5, 62, 22);
   MouseKeys keys;
-  platform::MouseEvent press;
+  pc::MouseEvent press;
   press.col = 5;
   press.row = 24;
-  platform::MouseEvent release = press;
+  pc::MouseEvent release = press;
   release.action = MouseAction::kRelease;
   EXPECT_TRUE(keys.Translate(press, &bar, view).empty());
-  EXPECT_EQ(keys.Translate(release, &bar, view),
-            std::vector<platform::PcKey>{platform::CharKey('F')});
+  EXPECT_EQ(keys.Translate(release, &bar, view), std::vector<pc::PcKey>{pc::CharKey('F')});
   keys.Translate(press, &bar, view);
   keys.Forget();
   EXPECT_TRUE(keys.Translate(release, &bar, view).empty());

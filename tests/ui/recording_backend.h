@@ -14,38 +14,36 @@
 namespace grimwell::testing {
 
 struct SeenScreen {
-  std::array<platform::Cell, platform::Display::kCells> cells;
+  std::array<pc::Cell, pc::Display::kCells> cells;
   bool cursor_visible;
   int cursor_start, cursor_end;
   int cursor_col, cursor_row;
 
-  const platform::Cell& At(int col, int row) const {
-    return cells[(row - 1) * platform::Display::kCols + (col - 1)];
+  const pc::Cell& At(int col, int row) const {
+    return cells[(row - 1) * pc::Display::kCols + (col - 1)];
   }
 };
 
-class RecordingBackend final : public platform::Backend {
+class RecordingBackend final : public pc::Backend {
  public:
   // Installs itself in place of vm until it is destroyed.
-  explicit RecordingBackend(platform::VirtualBackend& vm) : vm_(vm) {
-    platform::InstallBackend(this);
-  }
-  ~RecordingBackend() override { platform::InstallBackend(&vm_); }
+  explicit RecordingBackend(platform::VirtualBackend& vm) : vm_(vm) { pc::InstallBackend(this); }
+  ~RecordingBackend() override { pc::InstallBackend(&vm_); }
   RecordingBackend(const RecordingBackend&) = delete;
   RecordingBackend& operator=(const RecordingBackend&) = delete;
 
   std::vector<SeenScreen> reads;
 
-  void Present(const platform::Display& d) override { vm_.Present(d); }
-  bool KeyWaiting(const platform::Display& d) override { return vm_.KeyWaiting(d); }
-  platform::PcKey ReadKey(const platform::Display& d) override {
+  void Present(const pc::Display& d) override { vm_.Present(d); }
+  bool KeyWaiting(const pc::Display& d) override { return vm_.KeyWaiting(d); }
+  pc::PcKey ReadKey(const pc::Display& d) override {
     reads.push_back(SeenScreen{d.Cells(), d.CursorVisible(), d.CursorStart(), d.CursorEnd(),
                                d.CursorCol(), d.CursorRow()});
     return vm_.ReadKey(d);
   }
-  void Sound(std::span<const platform::Tone> t) override { vm_.Sound(t); }
-  void Delay(const platform::Display& d, int ms) override { vm_.Delay(d, ms); }
-  void WaitRetrace(const platform::Display& d) override { vm_.WaitRetrace(d); }
+  void Sound(std::span<const pc::Tone> t) override { vm_.Sound(t); }
+  void Delay(const pc::Display& d, int ms) override { vm_.Delay(d, ms); }
+  void WaitRetrace(const pc::Display& d) override { vm_.WaitRetrace(d); }
   bool IsVga() const override { return vm_.IsVga(); }
   bool HasGraphicsMode() const override { return vm_.HasGraphicsMode(); }
   void Restore() override { vm_.Restore(); }

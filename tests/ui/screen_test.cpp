@@ -15,13 +15,13 @@ using testing::VirtualMachineTest;
 
 class ScreenTest : public VirtualMachineTest {
  protected:
-  platform::Cell CellAt(int col, int row) { return GetDisplay().At(col, row); }
+  pc::Cell CellAt(int col, int row) { return GetDisplay().At(col, row); }
   // Fills the whole screen with a recognisable pattern.
   void Pattern() {
     auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      cells[i] = platform::Cell{static_cast<std::uint8_t>('a' + i % 26),
-                                static_cast<std::uint8_t>(i % 251)};
+      cells[i] =
+          pc::Cell{static_cast<std::uint8_t>('a' + i % 26), static_cast<std::uint8_t>(i % 251)};
     }
   }
 };
@@ -80,7 +80,7 @@ TEST_F(ScreenTest, FillRectBlanksExactlyTheRectangleAfterOneRetrace) {
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const bool inside = col >= 3 && col <= 5 && row >= 2 && row <= 4;
-      const auto expected = inside ? platform::Cell{' ', 0x5A} : before[(row - 1) * 80 + col - 1];
+      const auto expected = inside ? pc::Cell{' ', 0x5A} : before[(row - 1) * 80 + col - 1];
       ASSERT_EQ(CellAt(col, row), expected) << "col " << col << " row " << row;
     }
   }
@@ -278,20 +278,20 @@ TEST_F(ScreenTest, FontAndPaletteAreLeftAloneWithoutAVga) {
   SetTextPalette();
   EXPECT_FALSE(IsVga());
   EXPECT_FALSE(GetDisplay().FontLoaded());
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(GetDisplay().Dac()[i], platform::Display::DefaultDac(i));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(GetDisplay().Dac()[i], pc::Display::DefaultDac(i));
   EXPECT_EQ(GetDisplay().Cells(), cells);
 }
 
 TEST_F(ScreenTest, OnAVgaTheTextPaletteGoesIntoTheFirstSixteenRegisters) {
   ASSERT_TRUE(IsVga());
   SetTextPalette();
-  EXPECT_EQ(GetDisplay().Dac()[1], (platform::Rgb6{18, 28, 40}));
-  EXPECT_EQ(GetDisplay().Dac()[7], (platform::Rgb6{44, 41, 38}));
-  EXPECT_EQ(GetDisplay().Dac()[14], (platform::Rgb6{58, 48, 0}));
-  EXPECT_EQ(GetDisplay().Dac()[15], (platform::Rgb6{53, 61, 53}));
-  EXPECT_EQ(GetDisplay().Dac()[16], platform::Display::DefaultDac(16));
+  EXPECT_EQ(GetDisplay().Dac()[1], (pc::Rgb6{18, 28, 40}));
+  EXPECT_EQ(GetDisplay().Dac()[7], (pc::Rgb6{44, 41, 38}));
+  EXPECT_EQ(GetDisplay().Dac()[14], (pc::Rgb6{58, 48, 0}));
+  EXPECT_EQ(GetDisplay().Dac()[15], (pc::Rgb6{53, 61, 53}));
+  EXPECT_EQ(GetDisplay().Dac()[16], pc::Display::DefaultDac(16));
   SetDacColour(3, 1, 2, 3);
-  EXPECT_EQ(GetDisplay().Dac()[3], (platform::Rgb6{1, 2, 3}));
+  EXPECT_EQ(GetDisplay().Dac()[3], (pc::Rgb6{1, 2, 3}));
 }
 
 TEST_F(ScreenTest, OnAVgaLoadFontLoadsTheWholeTableOrARangeOfCodes) {
@@ -303,7 +303,7 @@ TEST_F(ScreenTest, OnAVgaLoadFontLoadsTheWholeTableOrARangeOfCodes) {
   EXPECT_EQ(GetDisplay().Font()[65 * 16 + 3], 65);
   EXPECT_EQ(GetDisplay().Font()[255 * 16 + 15], 255);
 
-  SetVideoMode(platform::VideoMode::kText80x25);
+  SetVideoMode(pc::VideoMode::kText80x25);
   const std::uint8_t two[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                               17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
   LoadFont(two, 0, 16, 'A', 'B');
@@ -329,12 +329,12 @@ TEST_F(ScreenTest, BeepIsThreeTones) {
 TEST_F(ScreenTest, SetVideoModeClearsTheScreenAndTheLoadedColours) {
   WriteAt(1, 1, 0x4F, "text");
   SetTextPalette();
-  SetVideoMode(platform::VideoMode::kGraphics320x200);
-  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kGraphics320x200);
-  SetVideoMode(platform::VideoMode::kText80x25);
-  EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
+  SetVideoMode(pc::VideoMode::kGraphics320x200);
+  EXPECT_EQ(GetDisplay().Mode(), pc::VideoMode::kGraphics320x200);
+  SetVideoMode(pc::VideoMode::kText80x25);
+  EXPECT_EQ(GetDisplay().Mode(), pc::VideoMode::kText80x25);
   EXPECT_EQ(Text(1, 1, 4), "    ");
-  EXPECT_EQ(GetDisplay().Dac()[1], platform::Display::DefaultDac(1));
+  EXPECT_EQ(GetDisplay().Dac()[1], pc::Display::DefaultDac(1));
 }
 
 }  // namespace

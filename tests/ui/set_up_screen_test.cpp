@@ -27,19 +27,19 @@ class SetUpScreenTest : public grimwell::testing::VirtualMachineTest {
   void SetUp() override {
     VirtualMachineTest::SetUp();
     // Start from a screen that shows none of what the set-up brings.
-    GetDisplay().SetMode(platform::VideoMode::kGraphics320x200);
+    GetDisplay().SetMode(pc::VideoMode::kGraphics320x200);
     GetDisplay().SetCursorVisible(true);
     GetDisplay().SetTextAttr(0x4E);
   }
 
   bool FontIs(const std::string& bytes) const {
-    const auto& font = platform::TheDisplay().Font();
+    const auto& font = pc::TheDisplay().Font();
     return bytes.size() >= font.size() &&
            std::equal(font.begin(), font.end(),
                       reinterpret_cast<const std::uint8_t*>(bytes.data()));
   }
   void ExpectShadedScreen() {
-    EXPECT_EQ(GetDisplay().Mode(), platform::VideoMode::kText80x25);
+    EXPECT_EQ(GetDisplay().Mode(), pc::VideoMode::kText80x25);
     EXPECT_FALSE(GetDisplay().CursorVisible());
     EXPECT_EQ(GetDisplay().TextAttr(), 0x01);
     for (const auto& cell : GetDisplay().Cells()) {
@@ -59,8 +59,7 @@ TEST_F(SetUpScreenTest, LoadsTheFirst4096BytesOfALongerFont) {
   EXPECT_TRUE(FontIs(bytes));
   for (int i = 0; i < 16; ++i) {
     const auto& e = kTextPalette[static_cast<std::size_t>(i)];
-    EXPECT_EQ(GetDisplay().Dac()[static_cast<std::size_t>(i)],
-              (platform::Rgb6{e.red, e.green, e.blue}))
+    EXPECT_EQ(GetDisplay().Dac()[static_cast<std::size_t>(i)], (pc::Rgb6{e.red, e.green, e.blue}))
         << i;
   }
   ExpectShadedScreen();
@@ -90,7 +89,7 @@ TEST_F(SetUpScreenTest, BuiltInFontStaysWhenTheFontCannotBeLoaded) {
     std::filesystem::remove(dir_.File("gothic.fnt"));
     if (c.write_file) dir_.Write("gothic.fnt", FontBytes(c.size));
     Vm().vga = c.vga;
-    GetDisplay().SetMode(platform::VideoMode::kGraphics320x200);
+    GetDisplay().SetMode(pc::VideoMode::kGraphics320x200);
     SetUpScreen(c.gothic);
     EXPECT_FALSE(GetDisplay().FontLoaded()) << c.name;
     ExpectShadedScreen();
@@ -101,12 +100,12 @@ TEST_F(SetUpScreenTest, RunningAgainAfterGraphicsModeRestoresTheTextScreen) {
   const std::string bytes = FontBytes(4096);
   dir_.Write("gothic.fnt", bytes);
   SetUpScreen(true);
-  SetVideoMode(platform::VideoMode::kGraphics320x200);  // as the credits do
+  SetVideoMode(pc::VideoMode::kGraphics320x200);  // as the credits do
   ASSERT_FALSE(GetDisplay().FontLoaded());
   SetUpScreen(true);
   EXPECT_TRUE(FontIs(bytes));
   EXPECT_EQ(GetDisplay().Dac()[1],
-            (platform::Rgb6{kTextPalette[1].red, kTextPalette[1].green, kTextPalette[1].blue}));
+            (pc::Rgb6{kTextPalette[1].red, kTextPalette[1].green, kTextPalette[1].blue}));
   ExpectShadedScreen();
 }
 

@@ -47,9 +47,9 @@ TEST_F(TagListTest, EnterTogglesTheTagUnderTheBarAndMarksTheEntry) {
   Open(t);
   EXPECT_EQ(Text(kX1 + 2, kY1 + 2, 13), "Magic Missile");
 
-  Event down = Key(platform::kScanDown);
+  Event down = Key(pc::kScanDown);
   t.HandleEvent(down);
-  Event enter = Key(platform::kKeyEnter);
+  Event enter = Key(pc::kKeyEnter);
   t.HandleEvent(enter);
   EXPECT_EQ(enter.kind, EventKind::kKey);  // the caller sees Enter as it came
   t.SyncCursor();
@@ -68,7 +68,7 @@ TEST_F(TagListTest, EnterTogglesTheTagUnderTheBarAndMarksTheEntry) {
   EXPECT_EQ(Text(kX1 + 1, kY1 + 1, 1), " ");
   EXPECT_EQ(Text(kX2 - 1, kY1 + 3, 1), " ");
 
-  Event up = Key(platform::kScanUp);
+  Event up = Key(pc::kScanUp);
   t.HandleEvent(up);
   t.HandleEvent(enter);
   t.SyncCursor();
@@ -81,7 +81,7 @@ TEST_F(TagListTest, LongNamesNeverReachTheMarkColumns) {
   AddSpell(std::string(60, 'N'), 9);
   TagList t(20, 5, 40, 8);
   Open(t);
-  Event enter = Key(platform::kKeyEnter);
+  Event enter = Key(pc::kKeyEnter);
   t.HandleEvent(enter);
   EXPECT_EQ(GetDisplay().At(21, 6).ch, 0xAF);
   EXPECT_EQ(Text(22, 6, 17), std::string(17, 'N'));
@@ -94,7 +94,7 @@ TEST_F(TagListTest, EveryOtherKeyPassesAsItCame) {
   AddSpell("Darkness", 2);
   TagList t(kX1, kY1, kX2, kY2);
   Open(t);
-  for (const Event& e : {Key(platform::kKeyEsc), Key(platform::kScanRight), Key('X', false)}) {
+  for (const Event& e : {Key(pc::kKeyEsc), Key(pc::kScanRight), Key('X', false)}) {
     Event ev = e;
     t.HandleEvent(ev);
     EXPECT_EQ(ev.kind, EventKind::kKey);
@@ -109,7 +109,7 @@ TEST_F(TagListTest, AWindowWithoutAListStaysBlankUntilOneIsAttached) {
   t.SetVisible(1);
   t.SetActive(1);
   t.Show();
-  Event down = Key(platform::kScanDown);
+  Event down = Key(pc::kScanDown);
   t.HandleEvent(down);
   EXPECT_EQ(AttrAt(kX1 + 1, kY1 + 1), 0x1F);
   AddSpell("Shield", 1);

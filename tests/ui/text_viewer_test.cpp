@@ -151,13 +151,13 @@ TEST_F(TextViewerTest, SwallowsEverySpecialKeyItSees) {
     const char* top;
   };
   const std::vector<KeyCase> cases = {
-      {platform::kScanDown, true, EventKind::kHandled, "Line 2 "},
-      {platform::kScanPgDn, true, EventKind::kHandled, "Line 20"},
-      {platform::kScanUp, true, EventKind::kHandled, "Line 19"},
-      {platform::kScanPgUp, true, EventKind::kHandled, "Line 1 "},
-      {platform::kKeyEnter, true, EventKind::kHandled, "Line 1 "},
-      {platform::kKeyEsc, true, EventKind::kHandled, "Line 1 "},
-      {platform::kScanLeft, true, EventKind::kHandled, "Line 1 "},
+      {pc::kScanDown, true, EventKind::kHandled, "Line 2 "},
+      {pc::kScanPgDn, true, EventKind::kHandled, "Line 20"},
+      {pc::kScanUp, true, EventKind::kHandled, "Line 19"},
+      {pc::kScanPgUp, true, EventKind::kHandled, "Line 1 "},
+      {pc::kKeyEnter, true, EventKind::kHandled, "Line 1 "},
+      {pc::kKeyEsc, true, EventKind::kHandled, "Line 1 "},
+      {pc::kScanLeft, true, EventKind::kHandled, "Line 1 "},
       {'P', false, EventKind::kKey, "Line 1 "},  // the letter P is not the Down key
   };
   for (const auto& c : cases) {
@@ -173,14 +173,14 @@ TEST_F(TextViewerTest, EventsForAnotherViewOrAnInactiveViewerPassUntouched) {
   TextViewer v(3, 3, 78, 22);
   Open(v);
   v.Show();
-  Event other{EventKind::kKey, 7, platform::kScanDown, true};
+  Event other{EventKind::kKey, 7, pc::kScanDown, true};
   v.HandleEvent(other);
   EXPECT_EQ(other.kind, EventKind::kKey);
-  Event chosen{EventKind::kChosen, 0, platform::kScanDown, true};
+  Event chosen{EventKind::kChosen, 0, pc::kScanDown, true};
   v.HandleEvent(chosen);
   EXPECT_EQ(chosen.kind, EventKind::kChosen);
   v.SetActive(0);
-  Event down = Key(platform::kScanDown);
+  Event down = Key(pc::kScanDown);
   v.HandleEvent(down);
   EXPECT_EQ(down.kind, EventKind::kKey);
   v.SetActive(1);

@@ -20,7 +20,7 @@ class WindowTest : public VirtualMachineTest {
     auto& cells = GetDisplay().Cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       cells[i] =
-          platform::Cell{static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>(i % 7)};
+          pc::Cell{static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>(i % 7)};
     }
   }
 };
@@ -68,7 +68,7 @@ TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
   w.SetActive(1);
   w.Show();
   EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
-  EXPECT_EQ(platform::TheMemory().Used(), SaveSize(10, 5, 30, 9));
+  EXPECT_EQ(pc::TheMemory().Used(), SaveSize(10, 5, 30, 9));
   EXPECT_EQ(Text(10, 5, 1), "╔");
   EXPECT_EQ(Text(17, 5, 8), "╡Spells╞");
   EXPECT_EQ(Text(30, 9, 1), "╝");
@@ -80,7 +80,7 @@ TEST_F(WindowTest, ShowSavesBeneathAndDrawsTheBoxHideRestoresIt) {
   w.Hide();
   EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(GetDisplay().Cells(), before);
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
 }
 
 TEST_F(WindowTest, ShowOfAnInvisibleWindowSavesButDrawsNothing) {
@@ -103,7 +103,7 @@ TEST_F(WindowTest, ShowAndHideMustAlternate) {
   w.Show();
   w.Show();  // keeps the first background, still draws
   EXPECT_EQ(w.TakeStatus(), ViewStatus::kAlreadySavedOrListNoCurrent);
-  EXPECT_EQ(platform::TheMemory().Used(), SaveSize(20, 10, 40, 15));
+  EXPECT_EQ(pc::TheMemory().Used(), SaveSize(20, 10, 40, 15));
   w.Hide();
   EXPECT_EQ(w.TakeStatus(), ViewStatus::kOk);
   EXPECT_EQ(GetDisplay().Cells(), before);  // what lay beneath the first Show
@@ -115,22 +115,22 @@ TEST_F(WindowTest, ShowAndHideMustAlternate) {
 TEST_F(WindowTest, TooLittleMemoryStillDrawsTheBoxButSavesNothing) {
   Pattern();
   const std::int32_t need = SaveSize(20, 10, 40, 15);
-  platform::TheMemory().SetBudget(need - 1);
+  pc::TheMemory().SetBudget(need - 1);
   Window w(20, 10, 40, 15);
   w.SetVisible(1);
   w.Show();
   EXPECT_EQ(w.TakeStatus(), ViewStatus::kNoMemory);
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
   EXPECT_EQ(Text(20, 10, 1), "┌");
   w.Hide();
   EXPECT_EQ(w.TakeStatus(), ViewStatus::kNothingSaved);
   EXPECT_EQ(Text(20, 10, 1), "┌");  // the box stays on screen
 
-  platform::TheMemory().SetBudget(need);
+  pc::TheMemory().SetBudget(need);
   Window fits(20, 10, 40, 15);
   fits.Show();
   EXPECT_EQ(fits.TakeStatus(), ViewStatus::kOk);
-  EXPECT_EQ(platform::TheMemory().LargestFreeBlock(), 0);
+  EXPECT_EQ(pc::TheMemory().LargestFreeBlock(), 0);
 }
 
 TEST_F(WindowTest, DoneFreesTheBackgroundWithoutRestoringTheScreen) {
@@ -138,9 +138,9 @@ TEST_F(WindowTest, DoneFreesTheBackgroundWithoutRestoringTheScreen) {
     auto w = std::make_unique<Window>(5, 5, 15, 8);
     w->SetVisible(1);
     w->Show();
-    EXPECT_GT(platform::TheMemory().Used(), 0);
+    EXPECT_GT(pc::TheMemory().Used(), 0);
   }
-  EXPECT_EQ(platform::TheMemory().Used(), 0);
+  EXPECT_EQ(pc::TheMemory().Used(), 0);
   EXPECT_EQ(Text(5, 5, 1), "┌");
 }
 

@@ -25,8 +25,8 @@ bool Blank(const std::uint8_t* g, int rows) {
 TEST(GlyphArt, ReadsBlocksIntoTheirCodes) {
   std::array<std::uint8_t, 4 * 2> table{};
   table.fill(0x5A);
-  const int blocks = ParseGlyphArt("\n03\n#......#\n.######.\n\n01\n........\n#.#.#.#.\n", 2,
-                                   table.data(), table.size());
+  const int blocks = pc::ParseGlyphArt("\n03\n#......#\n.######.\n\n01\n........\n#.#.#.#.\n", 2,
+                                       table.data(), table.size());
   EXPECT_EQ(blocks, 2);
   EXPECT_EQ(table[6], 0x81);
   EXPECT_EQ(table[7], 0x7E);
@@ -46,14 +46,14 @@ TEST(GlyphArt, RefusesMalformedArt) {
       "G1\n########\n........\n",  // not hex
   };
   for (const char* art : bad) {
-    EXPECT_EQ(ParseGlyphArt(art, 2, table.data(), table.size()), -1) << art;
+    EXPECT_EQ(pc::ParseGlyphArt(art, 2, table.data(), table.size()), -1) << art;
   }
 }
 
 TEST(BiosGlyphs, PrintableCharactersAreDrawnAndAllDiffer) {
   std::set<std::array<std::uint8_t, 8>> seen;
   for (int code = 1; code < 128; ++code) {
-    const std::uint8_t* g = BiosGlyph8x8(static_cast<std::uint8_t>(code));
+    const std::uint8_t* g = pc::BiosGlyph8x8(static_cast<std::uint8_t>(code));
     if (code == 0x20) {
       EXPECT_TRUE(Blank(g, 8));
       continue;
@@ -63,12 +63,12 @@ TEST(BiosGlyphs, PrintableCharactersAreDrawnAndAllDiffer) {
     std::copy_n(g, shape.size(), shape.begin());
     EXPECT_TRUE(seen.insert(shape).second) << "code " << code << " repeats an earlier glyph";
   }
-  EXPECT_TRUE(Blank(BiosGlyph8x8(0), 8));
+  EXPECT_TRUE(Blank(pc::BiosGlyph8x8(0), 8));
 }
 
 TEST(BiosGlyphs, UpperCodesHaveNoShape) {
   for (int code = 128; code < 256; ++code) {
-    EXPECT_TRUE(Blank(BiosGlyph8x8(static_cast<std::uint8_t>(code)), 8)) << code;
+    EXPECT_TRUE(Blank(pc::BiosGlyph8x8(static_cast<std::uint8_t>(code)), 8)) << code;
   }
 }
 
@@ -80,7 +80,7 @@ TEST(BuiltInFonts, LettersShareTheBaseLine) {
   for (int c = 'A'; c <= 'z'; ++c) {
     if (c > 'Z' && c < 'a') continue;
     const bool descends = descending.find(static_cast<char>(c)) != std::string::npos;
-    const std::uint8_t* small = BiosGlyph8x8(static_cast<std::uint8_t>(c));
+    const std::uint8_t* small = pc::BiosGlyph8x8(static_cast<std::uint8_t>(c));
     EXPECT_EQ(small[7] != 0, descends) << "8x8 " << static_cast<char>(c);
     const std::uint8_t* big = font.data() + c * 16;
     EXPECT_NE(big[11], 0) << "8x16 " << static_cast<char>(c) << " reaches the base line";

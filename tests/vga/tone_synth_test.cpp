@@ -17,7 +17,7 @@ int Flips(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) 
 }
 
 TEST(SquareWaves, TheBeepIsThreeTonesOfTheirLengthAndPitch) {
-  const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+  const pc::Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
   const auto s = SquareWaves(beep, 3, 48000, 1000);
   ASSERT_EQ(s.size(), 1200u + 720u + 1200u);
   for (std::int16_t v : s) ASSERT_TRUE(v == 1000 || v == -1000);
@@ -30,7 +30,7 @@ TEST(SquareWaves, TheBeepIsThreeTonesOfTheirLengthAndPitch) {
 }
 
 TEST(SquareWaves, ErrorBeepAndSilence) {
-  const Tone tones[] = {{300, 30}, {0, 10}, {30000, 5}, {440, 0}};
+  const pc::Tone tones[] = {{300, 30}, {0, 10}, {30000, 5}, {440, 0}};
   const auto s = SquareWaves(tones, 4, 44100, 500);
   ASSERT_EQ(s.size(), 1323u + 441u + 220u);
   EXPECT_EQ(Flips(s, 0, 1323), 17);  // 9 periods of 300 Hz in 30 ms

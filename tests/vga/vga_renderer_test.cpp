@@ -43,11 +43,11 @@ class RendererTest : public ::testing::Test {
     }
   }
 
-  Display display_;
+  pc::Display display_;
 };
 
 TEST_F(RendererTest, ShowsTheBuiltInGlyphInTheCellColours) {
-  display_.At(5, 3) = Cell{'A', 0x1E};
+  display_.At(5, 3) = pc::Cell{'A', 0x1E};
   const VgaFrame f = Render();
   ExpectGlyph(f, 5, 3, DefaultVgaFont().data() + 'A' * 16, kYellow, kBlue, false);
   // Its neighbours stay blank light grey on black.
@@ -62,8 +62,8 @@ TEST_F(RendererTest, ALoadedFontReplacesTheBuiltInOne) {
     font[0xC4 * 16 + line] = static_cast<std::uint8_t>(line == 3 ? 0x81 : 0x00);
   }
   display_.LoadFont(font.data(), 16, 0, 256);
-  display_.At(1, 1) = Cell{'A', 0x07};
-  display_.At(80, 25) = Cell{0xC4, 0x70};
+  display_.At(1, 1) = pc::Cell{'A', 0x07};
+  display_.At(80, 25) = pc::Cell{0xC4, 0x70};
   const VgaFrame f = Render();
   ExpectGlyph(f, 1, 1, font.data() + 'A' * 16, kLightGrey, kBlack, false);
   ExpectGlyph(f, 80, 25, font.data() + 0xC4 * 16, kBlack, kLightGrey, true);
@@ -75,7 +75,7 @@ TEST_F(RendererTest, NinthColumnRepeatsTheEighthOnlyForLineCharacters) {
   display_.LoadFont(font.data(), 16, 0, 256);
   const std::uint8_t codes[] = {0x41, 0xBF, 0xC0, 0xC4, 0xDF, 0xE0};
   const bool repeats[] = {false, false, true, true, true, false};
-  for (int i = 0; i < 6; ++i) display_.At(1 + i, 1) = Cell{codes[i], 0x07};
+  for (int i = 0; i < 6; ++i) display_.At(1 + i, 1) = pc::Cell{codes[i], 0x07};
   const VgaFrame f = Render();
   for (int i = 0; i < 6; ++i) {
     for (int y = 0; y < 16; ++y) {
@@ -86,9 +86,9 @@ TEST_F(RendererTest, NinthColumnRepeatsTheEighthOnlyForLineCharacters) {
 }
 
 TEST_F(RendererTest, HorizontalLinesJoinAcrossCellsWithTheBuiltInFont) {
-  display_.At(10, 10) = Cell{0xC4, 0x07};  // ─
-  display_.At(11, 10) = Cell{0xCD, 0x07};  // ═
-  display_.At(12, 10) = Cell{'-', 0x07};
+  display_.At(10, 10) = pc::Cell{0xC4, 0x07};  // ─
+  display_.At(11, 10) = pc::Cell{0xCD, 0x07};  // ═
+  display_.At(12, 10) = pc::Cell{'-', 0x07};
   const VgaFrame f = Render();
   const std::uint8_t* font = DefaultVgaFont().data();
   for (int x = 0; x < 9; ++x) {
@@ -104,26 +104,26 @@ TEST_F(RendererTest, HorizontalLinesJoinAcrossCellsWithTheBuiltInFont) {
 }
 
 TEST_F(RendererTest, ColoursFollowTheDac) {
-  display_.At(1, 1) = Cell{0xDB, 0x4E};  // full block: yellow on red
+  display_.At(1, 1) = pc::Cell{0xDB, 0x4E};  // full block: yellow on red
   VgaFrame before = Render();
   EXPECT_EQ(CellPixel(before, 1, 1, 0, 0), kYellow);
   EXPECT_EQ(CellPixel(before, 1, 1, 8, 0), kYellow);  // DBh is a line character
-  display_.At(1, 1) = Cell{' ', 0x4E};
+  display_.At(1, 1) = pc::Cell{' ', 0x4E};
   before = Render();
   EXPECT_EQ(CellPixel(before, 1, 1, 0, 0), PackRgb(170, 0, 0));
 
   // The soft palette's red and yellow.
   display_.SetDac(4, 44, 15, 15);
   display_.SetDac(14, 58, 48, 0);
-  display_.At(2, 1) = Cell{0xDB, 0x0E};
+  display_.At(2, 1) = pc::Cell{0xDB, 0x0E};
   const VgaFrame after = Render();
   EXPECT_EQ(CellPixel(after, 1, 1, 3, 3), PackRgb(178, 61, 61));
   EXPECT_EQ(CellPixel(after, 2, 1, 3, 3), PackRgb(235, 194, 0));
 }
 
 TEST_F(RendererTest, BitSevenIsABrightBackgroundNotBlink) {
-  display_.At(1, 1) = Cell{' ', 0xF1};
-  display_.At(2, 1) = Cell{' ', 0x9F};
+  display_.At(1, 1) = pc::Cell{' ', 0xF1};
+  display_.At(2, 1) = pc::Cell{' ', 0x9F};
   const VgaFrame f = Render();
   EXPECT_EQ(CellPixel(f, 1, 1, 4, 4), kWhite);
   EXPECT_EQ(CellPixel(f, 2, 1, 4, 4), PackRgb(85, 85, 255));
@@ -155,7 +155,7 @@ TEST(CursorScanLines, ScalesEightLineShapesToTheCell) {
 }
 
 TEST_F(RendererTest, CursorBlinksInItsShapeAndHides) {
-  display_.At(7, 4) = Cell{' ', 0x1E};
+  display_.At(7, 4) = pc::Cell{' ', 0x1E};
   display_.SetCursorPos(7, 4);
   display_.SetCursorShape(6, 7);
   auto lit_lines = [](const VgaFrame& f) {
@@ -179,8 +179,8 @@ TEST_F(RendererTest, CursorBlinksInItsShapeAndHides) {
 }
 
 TEST_F(RendererTest, GraphicsModeShowsPixelsThroughTheWholeDac) {
-  display_.At(1, 1) = Cell{0xDB, 0x0F};  // cells are not shown in mode 13h
-  display_.SetMode(VideoMode::kGraphics320x200);
+  display_.At(1, 1) = pc::Cell{0xDB, 0x0F};  // cells are not shown in mode 13h
+  display_.SetMode(pc::VideoMode::kGraphics320x200);
   display_.Pixel(0, 0) = 5;
   display_.Pixel(319, 199) = 200;
   display_.Pixel(160, 100) = 3;

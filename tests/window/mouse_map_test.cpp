@@ -26,15 +26,15 @@ TEST(MouseMapTest, ButtonsGoDownAndUpAtTheirCell) {
   struct Case {
     Uint8 button;
     bool known;
-    MouseButton as;
+    pc::MouseButton as;
   };
   const Case cases[] = {
-      {SDL_BUTTON_LEFT, true, MouseButton::kLeftButton},
-      {SDL_BUTTON_MIDDLE, true, MouseButton::kMiddleButton},
-      {SDL_BUTTON_RIGHT, true, MouseButton::kRightButton},
-      {SDL_BUTTON_X1, true, MouseButton::kOther},
-      {SDL_BUTTON_X2, true, MouseButton::kOther},
-      {9, false, MouseButton::kLeftButton},
+      {SDL_BUTTON_LEFT, true, pc::MouseButton::kLeftButton},
+      {SDL_BUTTON_MIDDLE, true, pc::MouseButton::kMiddleButton},
+      {SDL_BUTTON_RIGHT, true, pc::MouseButton::kRightButton},
+      {SDL_BUTTON_X1, true, pc::MouseButton::kOther},
+      {SDL_BUTTON_X2, true, pc::MouseButton::kOther},
+      {9, false, pc::MouseButton::kLeftButton},
   };
   for (const Case& c : cases) {
     for (const Uint8 state : {Uint8{SDL_PRESSED}, Uint8{SDL_RELEASED}}) {
@@ -44,11 +44,12 @@ TEST(MouseMapTest, ButtonsGoDownAndUpAtTheirCell) {
       e.x = 100;
       e.y = 50;
       e.timestamp = 1234;
-      MouseEvent ev;
+      pc::MouseEvent ev;
       ASSERT_EQ(MapMouseButton(e, ev), c.known) << int{c.button};
       if (!c.known) continue;
       EXPECT_EQ(ev.button, c.as);
-      EXPECT_EQ(ev.action, state == SDL_PRESSED ? MouseAction::kPress : MouseAction::kRelease);
+      EXPECT_EQ(ev.action,
+                state == SDL_PRESSED ? pc::MouseAction::kPress : pc::MouseAction::kRelease);
       EXPECT_EQ(ev.col, 12);
       EXPECT_EQ(ev.row, 4);
       EXPECT_EQ(ev.time_ms, 1234);
@@ -60,17 +61,17 @@ TEST(MouseMapTest, EachNotchOfTheWheelIsOneEvent) {
   SDL_MouseWheelEvent e{};
   e.y = 2;
   e.direction = SDL_MOUSEWHEEL_NORMAL;
-  std::vector<MouseEvent> up = MapMouseWheel(e, 30, 10);
+  std::vector<pc::MouseEvent> up = MapMouseWheel(e, 30, 10);
   ASSERT_EQ(up.size(), 2u);
-  EXPECT_EQ(up[0].button, MouseButton::kWheelUp);
+  EXPECT_EQ(up[0].button, pc::MouseButton::kWheelUp);
   EXPECT_EQ(up[1].col, 30);
   EXPECT_EQ(up[1].row, 10);
   e.y = -1;
-  std::vector<MouseEvent> down = MapMouseWheel(e, 30, 10);
+  std::vector<pc::MouseEvent> down = MapMouseWheel(e, 30, 10);
   ASSERT_EQ(down.size(), 1u);
-  EXPECT_EQ(down[0].button, MouseButton::kWheelDown);
+  EXPECT_EQ(down[0].button, pc::MouseButton::kWheelDown);
   e.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling: the same turn of the wheel
-  EXPECT_EQ(MapMouseWheel(e, 30, 10)[0].button, MouseButton::kWheelUp);
+  EXPECT_EQ(MapMouseWheel(e, 30, 10)[0].button, pc::MouseButton::kWheelUp);
   e.y = 0;  // a sideways turn
   EXPECT_TRUE(MapMouseWheel(e, 30, 10).empty());
 }

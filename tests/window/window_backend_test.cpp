@@ -46,7 +46,7 @@ class WindowBackendTest : public ::testing::Test {
     backend_.Restore();
     SetCloseGuard(nullptr);
     SetCloseAction(nullptr);
-    SetBreakHandler(nullptr);
+    pc::SetBreakHandler(nullptr);
   }
 
   static void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
@@ -70,7 +70,7 @@ class WindowBackendTest : public ::testing::Test {
   }
 
   WindowBackend backend_;
-  Display display_;
+  pc::Display display_;
 };
 
 TEST_F(WindowBackendTest, IsAVgaWithTheGraphicsMode) {
@@ -81,7 +81,7 @@ TEST_F(WindowBackendTest, IsAVgaWithTheGraphicsMode) {
 
 TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
   display_.SetCursorVisible(false);  // no blink phase in the picture
-  display_.At(3, 2) = Cell{'W', 0x1F};
+  display_.At(3, 2) = pc::Cell{'W', 0x1F};
   backend_.Present(display_);
   VgaFrame expected;
   RenderVgaFrame(display_, true, expected);
@@ -98,7 +98,7 @@ TEST_F(WindowBackendTest, ShowsWhatTheDisplayHoldsAndOnlyRedrawsOnChange) {
   backend_.Delay(display_, 1);
   RenderVgaFrame(display_, true, expected);
   EXPECT_TRUE(backend_.ShownFrame() == expected) << "a palette change alone is shown";
-  display_.SetMode(VideoMode::kGraphics320x200);
+  display_.SetMode(pc::VideoMode::kGraphics320x200);
   display_.Pixel(10, 10) = 4;
   backend_.WaitRetrace(display_);
   RenderVgaFrame(display_, true, expected);
@@ -113,8 +113,9 @@ TEST_F(WindowBackendTest, KeyEventsBecomePcKeysInOrder) {
   PushKey(SDLK_LSHIFT, KMOD_LSHIFT);  // a modifier alone is no key
   PushKey(SDLK_RETURN);
   EXPECT_TRUE(backend_.KeyWaiting(display_));
-  const std::vector<PcKey> expected = {kDown, CharKey('s'), CharKey(0x82), kCtrlY, kEnter};
-  std::vector<PcKey> got;
+  const std::vector<pc::PcKey> expected = {pc::kDown, pc::CharKey('s'), pc::CharKey(0x82),
+                                           pc::kCtrlY, pc::kEnter};
+  std::vector<pc::PcKey> got;
   for (std::size_t i = 0; i < expected.size(); ++i) got.push_back(backend_.ReadKey(display_));
   EXPECT_EQ(got, expected);
   EXPECT_FALSE(backend_.KeyWaiting(display_));
@@ -154,16 +155,16 @@ TEST_F(WindowBackendTest, MouseEventsComeBesideTheKeysWhileReportingIsOn) {
   ASSERT_EQ(SDL_PushEvent(&motion), 1);
   push_wheel(-2);  // where the pointer is: the bottom right cell
   ASSERT_TRUE(backend_.InputWaiting(display_));
-  const Input press = backend_.ReadInput(display_);
+  const pc::Input press = backend_.ReadInput(display_);
   ASSERT_TRUE(press.IsMouse());
-  EXPECT_EQ(press.mouse.action, MouseAction::kPress);
+  EXPECT_EQ(press.mouse.action, pc::MouseAction::kPress);
   EXPECT_EQ(press.mouse.col, 5);
   EXPECT_EQ(press.mouse.row, 3);
-  EXPECT_EQ(backend_.ReadInput(display_), Input::Key(CharKey('x')));
-  EXPECT_EQ(backend_.ReadInput(display_).mouse.action, MouseAction::kRelease);
+  EXPECT_EQ(backend_.ReadInput(display_), pc::Input::Key(pc::CharKey('x')));
+  EXPECT_EQ(backend_.ReadInput(display_).mouse.action, pc::MouseAction::kRelease);
   for (int i = 0; i < 2; ++i) {
-    const Input notch = backend_.ReadInput(display_);
-    EXPECT_EQ(notch.mouse.button, MouseButton::kWheelDown);
+    const pc::Input notch = backend_.ReadInput(display_);
+    EXPECT_EQ(notch.mouse.button, pc::MouseButton::kWheelDown);
     EXPECT_EQ(notch.mouse.col, 80);
     EXPECT_EQ(notch.mouse.row, 25);
   }
@@ -175,12 +176,12 @@ TEST_F(WindowBackendTest, MouseEventsComeBesideTheKeysWhileReportingIsOn) {
   EXPECT_EQ(backend_.KeysQueued(), 0u);  // not taken from SDL yet
   EXPECT_TRUE(backend_.KeyWaiting(display_));
   EXPECT_EQ(backend_.KeysQueued(), 1u);
-  EXPECT_EQ(backend_.ReadKey(display_), kEnter);
+  EXPECT_EQ(backend_.ReadKey(display_), pc::kEnter);
   EXPECT_FALSE(backend_.InputWaiting(display_));
 }
 
 TEST_F(WindowBackendTest, BreakKeysCallTheHandlerAndGiveNoKey) {
-  SetBreakHandler(&CountBreak);
+  pc::SetBreakHandler(&CountBreak);
   PushKey(SDLK_c, KMOD_LCTRL);
   PushKey(SDLK_PAUSE, KMOD_RCTRL);
   EXPECT_FALSE(backend_.KeyWaiting(display_));
@@ -190,7 +191,7 @@ TEST_F(WindowBackendTest, BreakKeysCallTheHandlerAndGiveNoKey) {
   EXPECT_EQ(breaks, 3);
   PushKey(SDLK_c);  // a plain c is text, which comes as its own event
   PushText("c");
-  EXPECT_EQ(backend_.ReadKey(display_), CharKey('c'));
+  EXPECT_EQ(backend_.ReadKey(display_), pc::CharKey('c'));
   EXPECT_EQ(breaks, 3);
 }
 
@@ -199,11 +200,11 @@ TEST_F(WindowBackendTest, ClosingIsRefusedWithABeepWhileTheGuardSaysNo) {
   SetCloseAction(&CountCloseAction);
   PushQuit();
   PushText("n");
-  EXPECT_EQ(backend_.ReadKey(display_), CharKey('n')) << "the program goes on";
+  EXPECT_EQ(backend_.ReadKey(display_), pc::CharKey('n')) << "the program goes on";
   EXPECT_EQ(close_actions, 0);
   EXPECT_TRUE(backend_.IsOpen());
   EXPECT_EQ(backend_.sounds_requested, 1);
-  const std::vector<Tone> beep = {{1000, 25}, {2500, 15}, {1000, 25}};
+  const std::vector<pc::Tone> beep = {{1000, 25}, {2500, 15}, {1000, 25}};
   EXPECT_EQ(backend_.last_tones.size(), beep.size());
   for (std::size_t i = 0; i < beep.size() && i < backend_.last_tones.size(); ++i) {
     EXPECT_EQ(backend_.last_tones[i].hz, beep[i].hz);
@@ -223,12 +224,12 @@ TEST_F(WindowBackendTest, DelayWaitsAtLeastItsTimeAndKeepsKeys) {
   backend_.Delay(display_, 30);
   EXPECT_GE(SDL_GetTicks64() - start, 30u);
   EXPECT_EQ(backend_.KeysQueued(), 1u);
-  EXPECT_EQ(backend_.ReadKey(display_), CharKey('k'));
+  EXPECT_EQ(backend_.ReadKey(display_), pc::CharKey('k'));
 }
 
 TEST_F(WindowBackendTest, SoundNeverWaitsForItsTones) {
   // A second of tones is queued, not played before Sound returns.
-  const Tone long_tone[] = {{440, 1000}};
+  const pc::Tone long_tone[] = {{440, 1000}};
   const Uint64 start = SDL_GetTicks64();
   backend_.Sound(long_tone);
   EXPECT_LT(SDL_GetTicks64() - start, 500u);
@@ -244,11 +245,11 @@ TEST(WindowBackendAudio, WithoutAnAudioDeviceTheWindowOpensAndStaysSilent) {
     WindowBackend backend;
     ASSERT_TRUE(backend.Open(WindowBackend::Options{"silent", 1})) << backend.Error();
     EXPECT_FALSE(backend.HasAudio());
-    const Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
+    const pc::Tone beep[] = {{1000, 25}, {2500, 15}, {1000, 25}};
     backend.Sound(beep);
     EXPECT_EQ(backend.sounds_requested, 1);
-    Display display;
-    display.At(1, 1) = Cell{'x', 0x07};
+    pc::Display display;
+    display.At(1, 1) = pc::Cell{'x', 0x07};
     backend.Present(display);
     EXPECT_EQ(backend.frames_shown, 1);
   }
@@ -271,8 +272,8 @@ TEST(WindowBackendSignals, SigtstpStopsTheProcessAndContinueDrawsAgain) {
     testing::UseOffscreenSdl();
     WindowBackend backend;
     if (!backend.Open(WindowBackend::Options{"stop", 1})) _exit(90);
-    Display display;
-    display.At(1, 1) = Cell{'z', 0x07};
+    pc::Display display;
+    display.At(1, 1) = pc::Cell{'z', 0x07};
     backend.Present(display);
     raise(SIGTSTP);
     if (backend.frames_shown != 1) _exit(91);  // nothing happens in the handler

@@ -22,10 +22,10 @@
 namespace grimwell::testing {
 namespace {
 
-using platform::Display;
-using platform::Rgb6;
+using pc::Display;
+using pc::Rgb6;
+using pc::VideoMode;
 using platform::VgaFrame;
-using platform::VideoMode;
 using platform::WindowBackend;
 
 constexpr int kBandTop = 100;
@@ -38,7 +38,7 @@ constexpr std::uint32_t kFullRed = 0xFF7D7D;
 // retrace, whether the window shows what the renderer makes of the display;
 // at the end of each fade (the first key test after every 64th retrace, when
 // the waiting keys are discarded), a copy of the display.
-class FadeWatcher final : public platform::Backend {
+class FadeWatcher final : public pc::Backend {
  public:
   explicit FadeWatcher(WindowBackend& window) : window_(window) {}
 
@@ -56,8 +56,8 @@ class FadeWatcher final : public platform::Backend {
     }
     return window_.KeyWaiting(d);
   }
-  platform::PcKey ReadKey(const Display& d) override { return window_.ReadKey(d); }
-  void Sound(std::span<const platform::Tone> t) override { window_.Sound(t); }
+  pc::PcKey ReadKey(const Display& d) override { return window_.ReadKey(d); }
+  void Sound(std::span<const pc::Tone> t) override { window_.Sound(t); }
   void Delay(const Display& d, int ms) override {
     ++delays;
     window_.Delay(d, ms);
@@ -85,8 +85,7 @@ bool Lit(const std::string& centred, int x, int y) {
   if (x < x0) return false;
   const auto j = static_cast<std::size_t>((x - x0) / 8);
   if (j >= centred.size()) return false;
-  const std::uint8_t row =
-      platform::BiosGlyph8x8(static_cast<std::uint8_t>(centred[j]))[y - kBandTop];
+  const std::uint8_t row = pc::BiosGlyph8x8(static_cast<std::uint8_t>(centred[j]))[y - kBandTop];
   return (row & (0x80 >> ((x - x0) % 8))) != 0;
 }
 
@@ -110,7 +109,7 @@ class WindowCreditsTest : public VirtualMachineTest {
   void SetUp() override {
     VirtualMachineTest::SetUp();
     ASSERT_TRUE(window_.Open(WindowBackend::Options{"credits", 1})) << window_.Error();
-    platform::InstallBackend(&watcher_);
+    pc::InstallBackend(&watcher_);
   }
   void TearDown() override {
     VirtualMachineTest::TearDown();
@@ -216,7 +215,7 @@ TEST_F(WindowCreditsTest, EachFadeEndsWithTheNewLineLitTheOldOneBlackAndSharedPi
   // that its blinking plays no part in the picture).
   EXPECT_EQ(GetDisplay().Mode(), VideoMode::kText80x25);
   GetDisplay().SetCursorVisible(false);
-  platform::Present();
+  pc::Present();
   VgaFrame text;
   platform::RenderVgaFrame(GetDisplay(), true, text);
   EXPECT_TRUE(window_.ShownFrame() == text);

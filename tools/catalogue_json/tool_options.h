@@ -58,7 +58,6 @@ bool EndOnSignals(const ToolInfo& info);
 
 // Writes "PROGRAM: WHY", a blank line and the usage on standard error;
 // returns 2, the exit status of bad usage.
-
 int UsageError(const ToolInfo& info, const std::string& why);
 
 }  // namespace grimwell::catalogue_json
