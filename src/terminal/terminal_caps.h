@@ -41,8 +41,8 @@ struct TerminalCaps {
   // The sequences the terminal sends for the PC's keys.
   std::vector<std::pair<std::string, pc::PcKey>> keys;
 
-  // An xterm-like terminal that speaks ECMA-48, for a terminal without an
-  // entry and for tests.
+  // Returns the capabilities of an xterm-like terminal that speaks ECMA-48,
+  // for a terminal without an entry and for tests.
   static TerminalCaps Ansi();
 
   // Reads the entry of `term` (nullptr: $TERM) through ncurses' terminfo
@@ -51,10 +51,11 @@ struct TerminalCaps {
   static bool Load(const char* term, int fd, TerminalCaps& out, std::string& error);
 };
 
-// Whether the terminal shows UTF-8, judged from the locale variables (the
-// first set of LC_ALL, LC_CTYPE, LANG) without touching the process's locale.
-// No locale, or the plain C one, says nothing of the terminal; today's
-// terminals show UTF-8, so that counts as yes. A named other code set is no.
+// Reports whether the terminal shows UTF-8, judged from the locale variables
+// (the first set of LC_ALL, LC_CTYPE, LANG) without touching the process's
+// locale. No locale, or the plain C one, says nothing of the terminal;
+// today's terminals show UTF-8, so that counts as yes. A named other code set
+// is no.
 bool LocaleShowsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 // Expands a parameterised string (tiparm). An empty template gives "".

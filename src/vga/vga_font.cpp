@@ -2607,7 +2607,7 @@ void AccentedLetters(Font& font) {
   g[14] = 0x38;
 }
 
-// The shades: two alternating row patterns each.
+// Draws the three shades (B0h..B2h): two alternating row patterns each.
 void Shades(Font& font) {
   static constexpr std::uint8_t kRows[3][2] = {{0x22, 0x88}, {0x55, 0xAA}, {0xBB, 0xEE}};
   for (int s = 0; s < 3; ++s) {
