@@ -59,7 +59,11 @@ test('the user\'s own files become a catalogue of their own, and load', async ()
   await atMainMenu(page, all.url);
   const files = readdirSync(kDemo).filter((n) => /\.(IDX|TXT|INI|fnt)$/.test(n))
     .map((n) => join(kDemo, n));
-  await page.locator('#new-name').fill('own');
+  // Typed as a user types it: the keys are the field's, not the program's.
+  await page.locator('#new-name').click();
+  await page.keyboard.type('own');
+  assert.equal(await page.locator('#new-name').inputValue(), 'own');
+  assert.match(await screen(page), new RegExp(kMainMenu));
   await Promise.all([page.waitForEvent('load'), page.setInputFiles('#open-files', files)]);
   await waitForScreen(page, kMainMenu);
   await page.waitForFunction(() => document.getElementById('catalogue-name').textContent === 'OWN');

@@ -97,6 +97,9 @@ const GrimwellPage = (() => {
   }
 
   function onKeyDown(e) {
+    // What is typed in the panel (a catalogue's name, a button) is the
+    // panel's own.
+    if (e.target instanceof Element && e.target.closest('#panel')) return;
     startAudioOnGesture();
     if (e.isComposing) return;
     const key = keyOf(e);
