@@ -97,9 +97,12 @@ const GrimwellPage = (() => {
   }
 
   function onKeyDown(e) {
-    // What is typed in the panel (a catalogue's name, a button) is the
-    // panel's own.
-    if (e.target instanceof Element && e.target.closest('#panel')) return;
+    // What is typed in a field of the panel (a new catalogue's name, the
+    // choice of a catalogue) is the field's; any other key is the program's,
+    // a link or button of the panel clicked last among them.
+    if (e.target instanceof Element && e.target.matches('#panel input[type=text], #panel select')) {
+      return;
+    }
     startAudioOnGesture();
     if (e.isComposing) return;
     const key = keyOf(e);
