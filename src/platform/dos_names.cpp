@@ -14,7 +14,8 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Finds an entry of dir whose name equals name without regard to case.
+// Finds an entry of dir whose name equals name without regard to case and
+// sets found to it; returns false when dir cannot be opened or holds none.
 bool FindCaseless(const std::string& dir, const std::string& name, std::string& found) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return false;

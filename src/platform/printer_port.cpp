@@ -134,7 +134,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 // Starts the program at path (never through a shell) with the given standard
-// input and output; standard error goes to /dev/null. -1 when it cannot start.
+// input and output and, when env is given, that environment; standard error
+// goes to /dev/null. Returns the child's id, or -1 when it cannot start.
 pid_t Spawn(const std::string& path, std::vector<std::string> args, int in_fd, int out_fd,
             std::vector<std::string>* env = nullptr) {
   posix_spawn_file_actions_t actions;
@@ -223,7 +224,9 @@ bool WriteWithoutWaiting(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// Runs lpstat -a QUEUE and reads its answer, within a time limit.
+// Runs lpstat -a QUEUE and reads its answer, within a time limit; returns
+// true when lpstat ended well in time and says the queue is accepting.
+
 bool QueueAcceptsJobs(const std::string& lpstat, const std::string& queue) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return false;

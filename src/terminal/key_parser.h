@@ -68,7 +68,8 @@ class KeyParser {
   bool HasInput() const { return !queue_.empty(); }
   pc::Input TakeInput();
   Status State() const { return pending_.empty() ? Status::kIdle : Status::kNeedMore; }
-  // Milliseconds until Tick would settle what is half-read; -1 when nothing is.
+  // Returns the milliseconds until Tick would settle what is half-read; -1
+  // when nothing is.
   int MsUntilTimeout() const;
   int EscTimeoutMs() const { return esc_timeout_ms_; }
 

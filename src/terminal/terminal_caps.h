@@ -46,8 +46,11 @@ struct TerminalCaps {
   static TerminalCaps Ansi();
 
   // Reads the entry of `term` (nullptr: $TERM) through ncurses' terminfo
-  // layer. Strings the entry lacks keep their ECMA-48 forms where every
-  // terminal of the family takes them; false when there is no entry.
+  // layer. The strings the program cannot do without (cup, cr, clear, sgr0,
+  // bel) keep their ECMA-48 forms where the entry lacks them; the others are
+  // as the entry has them. Returns false, with the reason in error, when
+  // there is no entry or no terminfo database.
+
   static bool Load(const char* term, int fd, TerminalCaps& out, std::string& error);
 };
 

@@ -38,7 +38,7 @@ struct TerminalFrame {
 };
 
 // Returns the shape the cursor's scan lines make: 4 lines or more are a
-// block.
+// block, fewer (or none) an underline.
 CursorStyle StyleOfScanLines(int start, int end);
 
 struct Geometry {

@@ -27,9 +27,10 @@ class Cp437Encoder {
   // written as "≈" (counted like a transliteration) instead of itself.
   void SetEscapeTilde(bool escape) { escape_tilde_ = escape; }
 
-  // Characters written as something else, by character.
+  // Returns the characters written as something else, with how often each
+  // was.
   const std::map<char32_t, int>& Transliterated() const { return transliterated_; }
-  // Characters with no transliteration, written as "?".
+  // Returns the count of characters with no transliteration, written as "?".
   int Unknown() const { return unknown_; }
   int TransliteratedCount() const;
   // Returns what was changed, or empty when nothing was: "12 characters
