@@ -67,8 +67,10 @@ test('on a touch screen a tap is a click, and the on-screen Esc is Esc', async (
   const load = await cellPoint(page, await columnOf(page, 24, 'Load index'), 24);
   await page.touchscreen.tap(load.x, load.y);
   await waitForScreen(page, 'LOAD: IDX file name');
+  // The row's keys leave the system keyboard up (its input keeps the focus).
   await page.locator('#touch-row button', {hasText: 'Esc'}).tap();
   await waitGone(page, 'LOAD: IDX file name');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'touch-keys');
   await context.close();
   assert.deepEqual(problems, []);
 });

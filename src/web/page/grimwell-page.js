@@ -782,6 +782,9 @@ const GrimwellPage = (() => {
     touchInput.addEventListener('input', onTouchInput);
     touchInput.addEventListener('beforeinput', onBeforeInput);
     for (const b of document.querySelectorAll('#touch-row button')) {
+      // A key of the row leaves the focus where it was: the system keyboard
+      // of a touch screen stays up while Backspace or Enter is tapped.
+      b.addEventListener('mousedown', (e) => e.preventDefault());
       b.addEventListener('click', (e) => {
         startAudioOnGesture();
         e.preventDefault();
