@@ -47,8 +47,10 @@ constexpr const char* kUsage =
 
 constexpr grimwell::catalogue_json::ToolInfo kTool = {kProgram, kUsage};
 
-// Writes text to path whole: under a temporary name beside it, renamed over
-// it once written and synced.
+// Writes text to path whole (to standard output for "-"): under a temporary
+// name beside it, renamed over it once written and synced. Returns false,
+// with the reason in error, when it cannot.
+
 bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
   if (path == "-") {
     const bool ok =

@@ -35,7 +35,8 @@ using grimwell::SchoolSet;
 using grimwell::SpellRecord;
 using grimwell::catalogue_json::Upper;
 
-// LEV_n holds the spells of level n; PR_n the priest spells of level n.
+// Returns the spell level of a text file's number: LEV_n (0..10) holds the
+// spells of level n; PR_n (number 10 + n) the priest spells of level n.
 int LevelOfFile(int number) {
   return number <= 10 ? number : number - 10;
 }
@@ -146,8 +147,8 @@ bool ParseHeader(std::string_view line, Header& header, std::string& error) {
   return true;
 }
 
-// Whether a body line would pass for a header: the sign that an entry
-// before it did not end with two empty lines.
+// Reports whether a body line would pass for a header: the sign that an
+// entry before it did not end with two empty lines.
 bool LooksLikeHeader(std::string_view line) {
   Header header;
   std::string error;
@@ -252,7 +253,8 @@ bool ReadTextFile(const std::string& path, int number, std::vector<Entry>& entri
   return true;
 }
 
-// Whether a comes before b in the order of the Sort command by sort_key.
+// Reports whether a comes before b in the order of the Sort command by
+// sort_key.
 bool Before(const Entry& a, const Entry& b, std::uint16_t sort_key) {
   return grimwell::SortsBefore(grimwell::KeyOf(a.record), grimwell::KeyOf(b.record), sort_key,
                                true);

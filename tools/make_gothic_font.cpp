@@ -483,8 +483,8 @@ void Compose(Font& font) {
   }
 }
 
-// The inverted marks of Spanish, turned half a circle from the upright ones
-// and moved back onto the letters' rows.
+// Returns a glyph turned half a circle, for the inverted marks of Spanish:
+// the upright ones turned and moved back onto the letters' rows.
 Glyph Turned(const Glyph& g) {
   Glyph t{};
   for (int y = 0; y < kRows; ++y) {

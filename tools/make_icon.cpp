@@ -37,7 +37,7 @@ struct Rgb {
   std::uint8_t red, green, blue;
 };
 
-// A DAC register's 6-bit level as the window shows it.
+// Returns a DAC register's 6-bit level as the 8-bit level the window shows.
 std::uint8_t Level8(std::uint8_t level6) {
   return static_cast<std::uint8_t>((level6 * 255 + 31) / 63);
 }
@@ -110,7 +110,7 @@ void PutChunk(std::string& png, const char* type, const std::string& data) {
   PutBigEndian(png, Crc32(typed));
 }
 
-// The zlib stream of raw, in stored deflate blocks.
+// Returns the zlib stream of raw, in stored (uncompressed) deflate blocks.
 std::string Stored(const std::string& raw) {
   std::string out = "\x78\x01";
   std::uint32_t a = 1, b = 0;
@@ -164,7 +164,8 @@ std::string Png(const Art& art, int size) {
   return png;
 }
 
-// One rect for each run of a colour along a row.
+// Returns the art as an SVG image: one rect for each run of a colour along
+// a row, none for the transparent runs.
 std::string Svg(const Art& art) {
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

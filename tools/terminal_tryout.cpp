@@ -39,7 +39,9 @@ void Fill(int x1, int y1, int x2, int y2, std::uint8_t ch, std::uint8_t attr) {
     for (int x = x1; x <= x2; ++x) TheDisplay().At(x, y) = {ch, attr};
 }
 
-// Frame characters: corners, lines, title marks.
+// Draws a box with a title centred on its top line. frame holds eight
+// characters: top left, across, top right, down, bottom left, bottom right
+// and the marks either side of the title.
 void Box(int x1, int y1, int x2, int y2, const char* frame, const std::string& title,
          std::uint8_t attr) {
   const auto f = [frame](int i) { return static_cast<std::uint8_t>(frame[i]); };
@@ -225,7 +227,8 @@ struct Run {
 };
 Run run;
 
-// The break handler runs in the main flow, so it may draw.
+// Counts a break, beeps and redraws the state: the break handler runs in
+// the main flow, so it may draw.
 void OnBreak() {
   ++breaks;
   grimwell::pc::Sound(kBeep);

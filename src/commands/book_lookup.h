@@ -36,7 +36,7 @@ class BookLookup {
   // Adds a spell of the level, in catalogue order; candidate is its copy
   // among the candidates, or null when it is not one.
   void Add(ListNode* spell, ListNode* candidate);
-  // Whether the lookup holds every spell added since Start.
+  // Reports whether the lookup holds every spell added since Start.
   bool Usable() const { return usable_; }
 
   // Moves the catalogue's cursor to its first spell with the level and name
@@ -57,11 +57,12 @@ class BookLookup {
     std::uint32_t tail = kNone;
   };
 
-  // The slot of name: its own, or the empty one where it would go.
+  // Returns the slot of name: its own, or the empty one where it would go.
   std::size_t SlotOf(std::string_view name, std::uint32_t hash) const;
   std::size_t SlotOf(const ListNode* drawn) const;
-  // Whether the lookup answers for drawn: it is Usable and drawn is of its
-  // level (else the lists are walked).
+  // Reports whether the lookup answers for drawn: it is Usable and drawn is
+  // of its level (else the lists are walked).
+
   bool Answers(const ListNode* drawn) const;
   void Grow();
   // Takes from the budget what the lookup holds beyond what it has taken;

@@ -14,7 +14,8 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Finds an entry of dir whose name equals name without regard to case.
+// Finds an entry of dir whose name equals name without regard to case and
+// sets found to it; returns false when dir cannot be opened or holds none.
 bool FindCaseless(const std::string& dir, const std::string& name, std::string& found) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return false;
@@ -122,8 +123,10 @@ void SplitLast(const std::string& path, std::string& dir, std::string& last) {
   }
 }
 
-// The open does not wait: a FIFO (or a device) named where a file belongs
-// would otherwise wait for a writer for ever.
+// Opens the existing regular file of a DOS name for reading and sets size to
+// its length; returns the descriptor, or -1 when there is no such file or it
+// is not a regular file. The open does not wait: a FIFO (or a device) named
+// where a file belongs would otherwise wait for a writer for ever.
 int OpenRegularFile(std::string_view dos_name, std::int64_t& size) {
   const std::string path = ResolveExisting(dos_name);
   if (path.empty()) return -1;

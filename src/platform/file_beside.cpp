@@ -52,7 +52,8 @@ int OpenBeside(const Target& target, std::string& temp_path, int& slot) {
 
 namespace {
 
-// Syncs and closes a file written whole (ok), or only closes it (false).
+// Syncs and closes a file written whole (ok), or only closes it; returns
+// whether the sync and the close both succeeded (false when not ok).
 bool CloseSynced(int fd, bool ok) {
   if (!ok) {
     ::close(fd);
@@ -63,7 +64,8 @@ bool CloseSynced(int fd, bool ok) {
 }
 
 // Renames the file at temp_path over target_path, unless the name there has
-// become anything but a regular file.
+// become anything but a regular file; returns false, errno set, when it
+// does not.
 bool MoveOver(const std::string& temp_path, const std::string& target_path) {
   struct stat st {};
   if (::stat(target_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

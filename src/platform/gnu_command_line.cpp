@@ -15,14 +15,15 @@ constexpr int kMissingArgument = ':';
 constexpr int kBadOption = '?';
 constexpr int kOwnOption = 256;
 
-// The long name of an option code: help, version or one of the program's.
+// Returns the long name of an option code: help, version or one of the
+// program's.
 std::string NameOf(int code, std::span<const LongOption> options) {
   if (code == 'h') return "help";
   if (code == 'V') return "version";
   return options[static_cast<std::size_t>(code - kOwnOption)].name;
 }
 
-// getopt_long's table: help, version, then the program's options.
+// Builds getopt_long's table: help, version, then the program's options.
 std::vector<option> LongOptionsOf(std::span<const LongOption> options) {
   std::vector<option> long_options = {{"help", no_argument, nullptr, 'h'},
                                       {"version", no_argument, nullptr, 'V'}};

@@ -63,8 +63,8 @@ bool IsQueueChar(char c) {
          c == '-' || c == '.' || c == '@';
 }
 
-// A path the port may write to: it exists neither as a directory nor as a
-// program file (writing into a program is never printing).
+// Reports whether the port may write to a path: it exists neither as a
+// directory nor as a program file (writing into a program is never printing).
 bool SafeTarget(const std::string& path) {
   if (path.empty()) return false;
   struct stat st {};
@@ -81,8 +81,9 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// write() with SIGPIPE held back: a reader that went away gives EPIPE, and
-// the signal it raised is taken off the pending set before it is let through.
+// Writes with SIGPIPE held back and returns what write() returns: a reader
+// that went away gives EPIPE, and the signal it raised is taken off the
+// pending set before it is let through.
 ssize_t WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
   sigset_t pipe_set;
   sigemptyset(&pipe_set);
@@ -108,7 +109,8 @@ ssize_t WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
   return n;
 }
 
-// The environment with the messages of programs in the C locale.
+// Returns this process's environment with the messages of programs put in
+// the C locale.
 std::vector<std::string> CLocaleEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -132,7 +134,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 // Starts the program at path (never through a shell) with the given standard
-// input and output; standard error goes to /dev/null. -1 when it cannot start.
+// input and output and, when env is given, that environment; standard error
+// goes to /dev/null. Returns the child's id, or -1 when it cannot start.
 pid_t Spawn(const std::string& path, std::vector<std::string> args, int in_fd, int out_fd,
             std::vector<std::string>* env = nullptr) {
   posix_spawn_file_actions_t actions;
@@ -210,8 +213,9 @@ bool ReapWithin(pid_t pid, std::chrono::milliseconds limit) {
   }
 }
 
-// A descriptor that can keep the program waiting (a pipe, FIFO or device)
-// is made not to wait, so that the port waits in slices of its own.
+// Makes a descriptor that can keep the program waiting (a pipe, FIFO or
+// device) not wait, so that the port waits in slices of its own; returns
+// false when its state cannot be read or changed.
 bool WriteWithoutWaiting(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
@@ -220,7 +224,9 @@ bool WriteWithoutWaiting(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// Runs lpstat -a QUEUE and reads its answer, within a time limit.
+// Runs lpstat -a QUEUE and reads its answer, within a time limit; returns
+// true when lpstat ended well in time and says the queue is accepting.
+
 bool QueueAcceptsJobs(const std::string& lpstat, const std::string& queue) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return false;
@@ -264,13 +270,15 @@ bool QueueAcceptsJobs(const std::string& lpstat, const std::string& queue) {
          answer.find("not accepting") == std::string::npos;
 }
 
-// O_NONBLOCK for a FIFO, whose open would otherwise wait for a reader; other
-// files open as usual, so that a printer device can refuse when it is off.
+// Returns O_NONBLOCK for a FIFO, whose open would otherwise wait for a
+// reader, and 0 for other files, which open as usual so that a printer
+// device can refuse when it is off.
 int FifoFlag(const struct stat& st) {
   return S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0;
 }
 
-// A destination that must be a printer device already and is none.
+// Reports whether a destination must be a printer device already and is
+// none.
 bool NoSuchDevice(const PrinterDestination& destination, const std::string& path) {
   if (!destination.device_only) return false;
   struct stat st {};

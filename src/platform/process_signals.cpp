@@ -54,7 +54,8 @@ void Wake() {
   (void)ignored;
 }
 
-// The end of the process from a handler: once, whichever thread comes first.
+// Ends the process from a handler: runs the end actions once, whichever
+// thread comes first, and exits with 128 + the signal's number.
 [[noreturn]] void EndFromHandler(int sig) {
   if (ending.exchange(1) == 0) {
     RunEndActions();

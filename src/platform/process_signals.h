@@ -61,7 +61,8 @@ bool Pending();
 // terminal whose input raises it (O_ASYNC) has received bytes meanwhile.
 bool TakeInput();
 
-// What has arrived since last asked; each call clears what it reports.
+// These report what has arrived since last asked; each call clears what it
+// reports.
 int TakeInterrupts();  // SIGINT count
 bool TakeResize();     // SIGWINCH
 bool TakeStop();       // SIGTSTP

@@ -10,7 +10,7 @@
 
 namespace grimwell {
 
-CommandProc MainMenuCommand(MainCommand command) {
+CommandFunction MainMenuCommand(MainCommand command) {
   switch (command) {
     case MainCommand::kFile:
       // File never fails.

@@ -27,10 +27,10 @@ inline constexpr Menu<MainCommand, 8> kMainMenu{
 // Every command of the main menu but Bye, on the run's session. True when
 // the command is done, whatever the user chose; false for a failure that
 // ends the run abnormally.
-using CommandProc = bool (*)(Session& session);
+using CommandFunction = bool (*)(Session& session);
 
 // Returns the function that runs a main menu command (File, Mark, Search,
 // Read, Write, Purge, Tools); nullptr for Bye, which takes other arguments.
-CommandProc MainMenuCommand(MainCommand command);
+CommandFunction MainMenuCommand(MainCommand command);
 
 }  // namespace grimwell

@@ -20,8 +20,8 @@ enum class ColourMode : std::uint8_t {
   kMonochrome,  // no colour: bold and reverse video
 };
 
-// What the terminal says of itself: $COLORTERM, the terminfo RGB or Tc flag,
-// and the terminfo colour count.
+// Chooses the colour mode from what the terminal says of itself: $COLORTERM,
+// the terminfo RGB or Tc flag, and the terminfo colour count.
 ColourMode ChooseColourMode(std::string_view colorterm, bool rgb_flag, int colours);
 
 // What the terminal is asked to draw a cell with. Colours are 0xRRGGBB in
@@ -35,14 +35,14 @@ struct Pen {
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
-// A 6-bit DAC value scaled to 8 bits (63 becomes 255).
+// Scales a 6-bit DAC value to 8 bits (63 becomes 255; above 63 counts as 63).
 std::uint8_t Scale6To8(std::uint8_t v);
-// The index (16..255) of the xterm 256-colour entry nearest to an RGB value,
-// out of the colour cube and the grey ramp; entries 0..15 are the user's own
-// palette and are never chosen.
+// Returns the index (16..255) of the xterm 256-colour entry nearest to an
+// RGB value, out of the colour cube and the grey ramp; entries 0..15 are the
+// user's own palette and are never chosen.
 int Nearest256(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-// The ANSI colour number (0..15) of a PC text colour (0..15): PC blue is
-// ANSI 4, PC red ANSI 1, PC brown ANSI yellow, and so on.
+// Returns the ANSI colour number (0..15) of a PC text colour (0..15): PC
+// blue is ANSI 4, PC red ANSI 1, PC brown ANSI yellow, and so on.
 int AnsiColour(int pc_colour);
 
 // The pens of the 256 attributes for one mode and one set of DAC entries.

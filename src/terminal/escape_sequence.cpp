@@ -126,7 +126,7 @@ std::optional<Named> Lookup(const KeyOf (&table)[N], int from) {
   return std::nullopt;
 }
 
-// The PC's Alt key for a key of the main block; none for the others.
+// Returns the PC's Alt key for a key of the main block; none for the others.
 std::optional<pc::PcKey> AltKey(std::uint8_t ch) {
   static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static constexpr int kRowStart[] = {0x10, 0x1E, 0x2C};
@@ -182,9 +182,9 @@ int ModifierBits(int param) {
   return param > 1 ? (param - 1) & 0x0F : 0;
 }
 
-// The key of a character code (Unicode) that a CSI u or modifyOtherKeys
-// report gives with its modifiers; none for a C1 control or a control the
-// PC has no key for.
+// Returns the key of a character code (Unicode) that a CSI u or
+// modifyOtherKeys report gives with its modifiers; none for a C1 control or
+// a control the PC has no key for.
 std::optional<pc::PcKey> CharacterKey(int code, int bits) {
   if (code < 0) return std::nullopt;
   if (code >= 0x80) {
@@ -201,7 +201,8 @@ std::optional<pc::PcKey> CharacterKey(int code, int bits) {
   return std::nullopt;
 }
 
-// ESC O: xterm's application mode and the keypad.
+// Returns the key of an ESC O sequence (xterm's application mode and the
+// keypad) from its final byte; none for a final byte that names no key.
 std::optional<pc::PcKey> Ss3Key(char final, const Params& params, int alt_bits) {
   // Old xterms put the modifier alone: ESC O 5 A.
   const int bits = ModifierBits(params.Get(params.values.size() - 1, 1)) | alt_bits;
@@ -217,7 +218,8 @@ std::optional<pc::PcKey> Ss3Key(char final, const Params& params, int alt_bits) 
   return std::nullopt;
 }
 
-// ESC [: the numbered keys, the letters and the character reports.
+// Returns the key of an ESC [ sequence (the numbered keys, the letters and
+// the character reports); none for one that is no key.
 std::optional<pc::PcKey> CsiKey(char final, const Params& params, int alt_bits) {
   const int first = params.Get(0, 1);
   const int bits = ModifierBits(params.Get(1, 1)) | alt_bits;
@@ -313,7 +315,8 @@ bool IsMouseReport(std::string_view form) {
   return form[1] == '[' && (form[2] == 'M' || form[2] == '<');
 }
 
-// What a whole form means: a key, a mouse report, or nothing.
+// Decodes a whole form into a key or a mouse report; returns none for a
+// form that means nothing here.
 std::optional<pc::Input> DecodeForm(std::string_view form, bool alt) {
   const int alt_bits = alt ? kAltBit : 0;
   const char intro = form[1];
@@ -358,8 +361,9 @@ Extent BrokenAt(std::size_t at) {
   return {Extent::Kind::kBroken, at};
 }
 
-// After ESC [ or ESC O: parameter bytes, then (CSI only) intermediates, then
-// a final byte; rxvt ends shifted keys with '$'.
+// Measures a form after ESC [ or ESC O: parameter bytes, then (CSI only)
+// intermediates, then a final byte; rxvt ends shifted keys with '$'. A form
+// that reaches the longest sequence before its final byte is broken there.
 Extent ExtentOfParameters(std::string_view form) {
   const bool csi = form[1] == '[';
   bool intermediates = false;
@@ -406,8 +410,9 @@ EscapeRead Took(std::size_t length, std::optional<pc::Input> input) {
   return {EscapeRead::Kind::kInput, length, *input, false};
 }
 
-// Esc and a byte that is neither a printable character nor the start of a
-// sequence.
+// Reads Esc and a byte that is neither a printable character nor the start
+// of a sequence: Alt with Backspace, Enter or Tab, or Esc before a control
+// key; a byte from 80h on drops the Esc alone.
 EscapeRead EscAndByte(std::uint8_t byte) {
   // Alt with Backspace, Enter or Tab: the PC's own two-code keys, so a prompt
   // is not left by an Esc the user never typed.
@@ -418,7 +423,8 @@ EscapeRead EscAndByte(std::uint8_t byte) {
   return Dropped(1);  // a non-ASCII character typed with Alt counts as typed
 }
 
-// A sequence broken off by bytes[at].
+// Reads a sequence broken off by bytes[at]: right after the Esc as
+// EscAndByte does; later it is dropped, with or without the breaking byte.
 EscapeRead BrokenSequence(std::string_view bytes, std::size_t at) {
   const auto byte = static_cast<std::uint8_t>(bytes[at]);
   if (at == 1) return EscAndByte(byte);

@@ -32,8 +32,9 @@ struct EscapeRead {
   bool runs_on = false;
 };
 
-// The key of a byte sent by itself (or reported in a CSI u sequence): DEL
-// (7Fh) is Backspace, LF is Enter, NUL is the PC's Ctrl-@ (0, 03h).
+// Returns the key of a byte sent by itself (or reported in a CSI u
+// sequence): DEL (7Fh) is Backspace, LF is Enter, NUL is the PC's Ctrl-@
+// (0, 03h).
 pc::PcKey ByteKey(std::uint8_t byte);
 
 // Reads bytes, which begin with Esc, as far as one key, report or drop.

@@ -50,11 +50,11 @@ class KeyParser {
 
   explicit KeyParser(int esc_timeout_ms = kDefaultEscTimeoutMs);
 
-  // One byte from the terminal. Keys it completes are queued.
+  // Feeds one byte from the terminal; queues the keys it completes.
   Status Feed(std::uint8_t byte);
   // Feeds every byte of a string (for tests and for bytes read in bulk).
   Status Feed(std::string_view bytes);
-  // elapsed_ms more have passed without a byte. Bytes that have waited the
+  // Counts elapsed_ms more without a byte. Bytes that have waited the
   // timeout are settled: a lone Esc becomes the Esc key, Esc Esc two of them,
   // anything else half-read is dropped.
   Status Tick(int elapsed_ms);
@@ -68,23 +68,24 @@ class KeyParser {
   bool HasInput() const { return !queue_.empty(); }
   pc::Input TakeInput();
   Status State() const { return pending_.empty() ? Status::kIdle : Status::kNeedMore; }
-  // Milliseconds until Tick would settle what is half-read; -1 when nothing is.
+  // Returns the milliseconds until Tick would settle what is half-read; -1
+  // when nothing is.
   int MsUntilTimeout() const;
   int EscTimeoutMs() const { return esc_timeout_ms_; }
 
-  // A sequence this terminal sends for a key (from its terminfo entry). Only
-  // sequences that begin with Esc are kept; they are matched before the
+  // Adds a sequence this terminal sends for a key (from its terminfo entry).
+  // Only sequences that begin with Esc are kept; they are matched before the
   // built-in forms.
   void AddSequence(std::string_view bytes, pc::PcKey key);
 
-  // A terminal that does not send UTF-8 sends Latin-1: each byte from 80h on
-  // is one character. UTF-8 is the default.
+  // Sets whether the terminal sends UTF-8 (the default); one that does not
+  // sends Latin-1, each byte from 80h on one character.
   void SetUtf8(bool utf8) { utf8_ = utf8; }
 
-  // Whether mouse reports come out as mouse events (off by default).
+  // Sets whether mouse reports come out as mouse events (off by default).
   void SetMouse(bool on) { mouse_ = on; }
 
-  // Forgets what is half-read and every queued key.
+  // Forgets what is half-read and every queued key and mouse event.
   void Reset();
 
  private:
@@ -102,8 +103,9 @@ class KeyParser {
   // Reads the escape sequence pending as far as it goes: queues its key or
   // report, or drops it, and reads on from the bytes after it.
   void ReadPendingEscape(bool more_may_come);
-  // The terminal's own sequence the pending bytes are, or begin; otherwise
-  // what the built-in grammar reads in them.
+  // Reads the pending bytes as the terminal's own sequence they are, or
+  // waits while they begin a longer one; otherwise returns what the built-in
+  // grammar reads in them.
   EscapeRead ReadTerminalSequence(bool more_may_come) const;
 
   int esc_timeout_ms_;

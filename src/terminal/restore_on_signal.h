@@ -9,11 +9,12 @@
 
 namespace grimwell::platform {
 
-// What the end writes to out_fd and the modes it sets on tty_fd. The string
-// is copied; it must be short (at most 1 KiB). Arming the first time
+// Sets what the end writes to out_fd and the modes it sets on tty_fd. The
+// string is copied; it must be short (at most 1 KiB). Arming the first time
 // registers the restore as an end action of the process.
 void ArmRestoreOnSignal(int out_fd, const std::string& bytes, int tty_fd, const termios& modes);
-// The terminal is put back already, or is not the program's any more.
+// Turns the restore off: the terminal is put back already, or is not the
+// program's any more.
 void DisarmRestoreOnSignal();
 
 }  // namespace grimwell::platform

@@ -409,12 +409,12 @@ void TerminalBackend::Present(const pc::Display& display) {
   Draw(display);
 }
 
-// Called after every step of a long run, so it costs no system call when
-// nothing has happened: signals and input (with O_ASYNC on the terminal)
-// raise flags, and the screen is compared with the last frame at most every
-// kBusyPresentUs. The terminal is still polled at that pace, for what no
-// signal tells (a hang-up), and at every call where the signal is not to be
-// had or the key parser waits out a lone Esc.
+// Reports whether a key is waiting. Called after every step of a long run, it
+// costs no system call when nothing has happened: signals and input (with
+// O_ASYNC on the terminal) raise flags, and the screen is compared with the
+// last frame at most every kBusyPresentUs. The terminal is still polled at
+// that pace, for what no signal tells (a hang-up), and at every call where
+// the signal is not to be had or the key parser waits out a lone Esc.
 bool TerminalBackend::KeyWaiting(const pc::Display& display) {
   if (!active_) return false;
   HandleSignals();

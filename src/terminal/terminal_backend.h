@@ -73,7 +73,8 @@ class TerminalBackend final : public pc::Backend {
   ColourMode Colours() const { return mode_; }
   Geometry Size() const { return geometry_; }
   const TerminalCaps& Caps() const { return caps_; }
-  // The steps Restore has yet to undo, oldest first (for tests).
+  // Returns the names of the steps Restore has yet to undo, oldest first
+  // (for tests).
   std::vector<std::string> UndoSteps() const;
 
   // Backend
@@ -116,9 +117,10 @@ class TerminalBackend final : public pc::Backend {
   void Pump(long long timeout_us);
   void HandleSignals();
   void TakeParsedKeys();
-  // The terminal cell of a mouse report as a cell of the screen.
+  // Turns the terminal cell of a mouse report into a cell of the screen (0
+  // and 0 off it) and stamps the event with the time now.
   pc::MouseEvent OnScreen(pc::MouseEvent ev) const;
-  // Key reads pass over the mouse events queued before a key.
+  // Drops the mouse events queued before a key: key reads pass over them.
   void DropMouseAhead();
   void SwitchMouse(bool on);
   void Write(const std::string& bytes);

@@ -15,8 +15,9 @@
 namespace grimwell::platform {
 namespace {
 
-// Padding ("$<5>", for terminals that needed time) is for tputs to turn into
-// delays; the terminals of today need none, so it is left out.
+// Returns a terminfo string without its padding: "$<5>", for terminals that
+// needed time, is for tputs to turn into delays, and the terminals of today
+// need none.
 std::string StripPadding(const char* s) {
   std::string out;
   for (const char* p = s; *p != '\0'; ++p) {

@@ -41,20 +41,24 @@ struct TerminalCaps {
   // The sequences the terminal sends for the PC's keys.
   std::vector<std::pair<std::string, pc::PcKey>> keys;
 
-  // An xterm-like terminal that speaks ECMA-48, for a terminal without an
-  // entry and for tests.
+  // Returns the capabilities of an xterm-like terminal that speaks ECMA-48,
+  // for a terminal without an entry and for tests.
   static TerminalCaps Ansi();
 
   // Reads the entry of `term` (nullptr: $TERM) through ncurses' terminfo
-  // layer. Strings the entry lacks keep their ECMA-48 forms where every
-  // terminal of the family takes them; false when there is no entry.
+  // layer. The strings the program cannot do without (cup, cr, clear, sgr0,
+  // bel) keep their ECMA-48 forms where the entry lacks them; the others are
+  // as the entry has them. Returns false, with the reason in error, when
+  // there is no entry or no terminfo database.
+
   static bool Load(const char* term, int fd, TerminalCaps& out, std::string& error);
 };
 
-// Whether the terminal shows UTF-8, judged from the locale variables (the
-// first set of LC_ALL, LC_CTYPE, LANG) without touching the process's locale.
-// No locale, or the plain C one, says nothing of the terminal; today's
-// terminals show UTF-8, so that counts as yes. A named other code set is no.
+// Reports whether the terminal shows UTF-8, judged from the locale variables
+// (the first set of LC_ALL, LC_CTYPE, LANG) without touching the process's
+// locale. No locale, or the plain C one, says nothing of the terminal;
+// today's terminals show UTF-8, so that counts as yes. A named other code set
+// is no.
 bool LocaleShowsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 // Expands a parameterised string (tiparm). An empty template gives "".

@@ -19,21 +19,22 @@ bool IsBlank(std::uint8_t ch) {
   return Cp437ToUnicode(ch) == U' ';
 }
 
-// Two cells look alike when they show the same character in the same
-// colours; a blank shows only its background.
+// Reports whether two cells look alike: they show the same character in the
+// same colours, where a blank shows only its background.
 bool SameLook(const pc::Cell& a, const Pen& pa, const pc::Cell& b, const Pen& pb) {
   if (Cp437ToUnicode(a.ch) != Cp437ToUnicode(b.ch)) return false;
   if (IsBlank(a.ch)) return pa.bg == pb.bg && pa.reverse == pb.reverse;
   return pa == pb;
 }
 
-// Whether a cell drawn with `pen` looks as the cell should.
+// Reports whether a cell drawn with `pen` looks as the cell should.
 bool DrawableWith(const pc::Cell& cell, const Pen& cell_pen, const Pen& pen) {
   if (IsBlank(cell.ch)) return cell_pen.bg == pen.bg && cell_pen.reverse == pen.reverse;
   return cell_pen == pen;
 }
 
-// For a terminal that does not show UTF-8: the nearest ASCII look.
+// Returns the nearest ASCII look of a character, for a terminal that does
+// not show UTF-8.
 const std::string& AsciiGlyph(std::uint8_t ch) {
   static const std::array<std::string, 256> kTable = [] {
     std::array<std::string, 256> t;
@@ -82,7 +83,8 @@ class Painter {
     row_ = row;
     col_ = col;
   }
-  // Between frames the terminal keeps its default colours.
+  // Records that the terminal has its default colours, as it keeps them
+  // between frames.
   void DefaultPen() {
     pen_ = Pen{};
     pen_known_ = true;
@@ -158,7 +160,8 @@ class Painter {
     pen_known_ = true;
   }
 
-  // A character has been written at (row, col).
+  // Records that a character has been written at (row, col): the cursor is
+  // one column on, or in no known place past the last column.
   void Advance(int col) {
     col_ = col + 1;
     // At the last column the terminal waits to wrap; where the cursor then

@@ -32,12 +32,13 @@ struct TerminalFrame {
   CursorStyle cursor_style = CursorStyle::kUnderline;
 
   static TerminalFrame Of(const pc::Display& display);
-  // Whether Of(display) would equal this frame, without making it.
+  // Reports whether Of(display) would equal this frame, without making it.
   bool Shows(const pc::Display& display) const;
   friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
 };
 
-// The shape the cursor's scan lines make: 4 lines or more are a block.
+// Returns the shape the cursor's scan lines make: 4 lines or more are a
+// block, fewer (or none) an underline.
 CursorStyle StyleOfScanLines(int start, int end);
 
 struct Geometry {
@@ -55,19 +56,23 @@ struct Layout {
   int rows = 0;         // screen rows shown
   int notice_row = -1;  // terminal row of the "too small" notice, -1 if none
 };
-// A terminal of 80 columns or more that is one row short (24 rows, the
-// size most terminals open at) shows rows 1 to 24 with no notice when
+// Returns where the screen goes in a terminal of the given size: centred
+// when it fits, else its top left part above the notice. A terminal of 80
+// columns or more that is one row short (24 rows, the size most terminals
+// open at) shows rows 1 to 24 with no notice when
 // last_row_plain says the 25th row is one cell repeated: the background
 // below the menu bar, whose loss hides nothing.
 Layout LayoutFor(Geometry geometry, bool last_row_plain = false);
 
-// Whether the frame's 25th row is one cell repeated across the screen.
+// Reports whether the frame's 25th row is one cell repeated across the
+// screen.
 bool LastRowPlain(const TerminalFrame& frame);
 
-// The notice a terminal smaller than 80x25 shows on its last row.
+// Returns the notice a terminal smaller than 80x25 shows on its last row.
 std::string SmallTerminalNotice(Geometry geometry);
 
-// The bytes that turn a terminal showing `previous` into one showing `next`.
+// Returns the bytes that turn a terminal showing `previous` into one showing
+// `next`.
 // previous == nullptr (start, resize, resume) repaints the whole terminal.
 // Between frames the terminal is left with its default colours, and with the
 // cursor where the frame shows it (visible or hidden).

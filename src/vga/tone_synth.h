@@ -10,9 +10,10 @@
 
 namespace grimwell::platform {
 
-// Mono 16-bit samples for the tones in turn: each tone lasts ms milliseconds
-// (rounded down to whole samples); a square wave of hz that starts on its
-// high half, or silence for 0 Hz (and for frequencies the rate cannot carry).
+// Returns mono 16-bit samples for the tones in turn: each tone lasts ms
+// milliseconds (rounded down to whole samples); a square wave of hz that
+// starts on its high half, or silence for 0 Hz (and for frequencies the rate
+// cannot carry).
 std::vector<std::int16_t> SquareWaves(const pc::Tone* tones, std::size_t count, int sample_rate,
                                       std::int16_t amplitude);
 

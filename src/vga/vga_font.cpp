@@ -2552,7 +2552,8 @@ std::uint8_t* Glyph(Font& font, int code) {
   return font.data() + static_cast<std::size_t>(code) * kVgaFontRows;
 }
 
-// Signs below 20h and the house (7Fh): the 8x8 shapes, each row twice.
+// Draws the signs of codes 01h..1Fh and the house (7Fh) from their 8x8
+// shapes, each row twice.
 void DoubleSmallGlyphs(Font& font) {
   auto take = [&font](int code) {
     const std::uint8_t* small = pc::BiosGlyph8x8(static_cast<std::uint8_t>(code));
@@ -2607,7 +2608,7 @@ void AccentedLetters(Font& font) {
   g[14] = 0x38;
 }
 
-// The shades: two alternating row patterns each.
+// Draws the three shades (B0h..B2h): two alternating row patterns each.
 void Shades(Font& font) {
   static constexpr std::uint8_t kRows[3][2] = {{0x22, 0x88}, {0x55, 0xAA}, {0xBB, 0xEE}};
   for (int s = 0; s < 3; ++s) {

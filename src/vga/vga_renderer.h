@@ -26,11 +26,11 @@ inline constexpr int kFrameHeight = 400;
 inline constexpr int kCellWidth = 9;
 inline constexpr int kCellHeight = 16;
 
-// 0x00RRGGBB
+// Packs 8-bit red, green and blue as 0x00RRGGBB.
 inline constexpr std::uint32_t PackRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | std::uint32_t{b};
 }
-// A DAC entry as 8-bit red, green and blue (0 -> 0, 63 -> 255).
+// Returns a DAC entry as packed 8-bit red, green and blue (0 -> 0, 63 -> 255).
 std::uint32_t DacToRgb(const pc::Rgb6& dac);
 
 // The scan lines of the cell that the cursor covers, from the cursor start
@@ -64,10 +64,11 @@ class VgaFrame {
 // 16 dark.
 inline constexpr int kCursorBlinkHalfMs = 16 * 1000 / 70;
 
-// Whether two displays give the same picture.
+// Reports whether two displays give the same picture.
 bool SameVgaPicture(const pc::Display& a, const pc::Display& b);
 
-// cursor_phase_on: the cursor's blink phase (true: the cursor is lit).
+// Draws the display into the frame; cursor_phase_on is the cursor's blink
+// phase (true: the cursor is lit).
 void RenderVgaFrame(const pc::Display& display, bool cursor_phase_on, VgaFrame& frame);
 
 }  // namespace grimwell::platform

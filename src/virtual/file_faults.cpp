@@ -13,8 +13,9 @@ namespace {
 
 std::int64_t write_budget = -1;  // bytes until writes fail; negative: never
 
-// One write(2) under the budget: the write that meets the limit writes the
-// bytes before it, and every write after fails with ENOSPC.
+// Writes under the budget and returns what write(2) returns: the write that
+// meets the limit writes the bytes before it, and every write after fails
+// with ENOSPC.
 ssize_t BudgetedWrite(int fd, const void* data, std::size_t size) {
   if (write_budget >= 0) {
     if (write_budget == 0) {

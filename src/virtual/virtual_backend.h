@@ -26,25 +26,28 @@ class KeyScriptExhausted : public std::runtime_error {
 class VirtualBackend final : public pc::Backend {
  public:
   // --- scripting keys ---
-  // Arrives when the program next waits for a key.
+  // Scripts a key that arrives when the program next waits for a key.
   void Type(pc::PcKey key);
-  // Each byte of the text as a one-code key.
+  // Scripts each byte of the text as a one-code key.
   void Type(std::string_view text);
-  // Already waiting when the program next asks.
+  // Scripts a key (or the text's keys) already waiting when the program next
+  // asks.
   void TypeAhead(pc::PcKey key);
   void TypeAhead(std::string_view text);
-  // Becomes waiting once the program has asked "is a key waiting" this many
-  // more times (counted from when this key reaches the front of the script).
+  // Scripts a key that becomes waiting once the program has asked "is a key
+  // waiting" this many more times (counted from when this key reaches the
+  // front of the script).
   void TypeAfterPolls(pc::PcKey key, int polls);
   std::size_t KeysLeft() const { return script_.size(); }
 
   // --- scripting the mouse ---
-  // Each mouse event comes after_ms after the one scripted before it, on a
-  // clock of the script's own that starts at 0.
+  // Scripts a mouse event that comes after_ms after the one scripted before
+  // it, on a clock of the script's own that starts at 0.
   void Mouse(pc::MouseButton button, pc::MouseAction action, int col, int row, int after_ms = 0);
-  // A press and a release of the left button on the cell, 50 ms apart.
+  // Scripts a press of the left button on the cell after_ms on, and its
+  // release 50 ms later.
   void Click(int col, int row, int after_ms = 1000);
-  // One notch of the wheel over the cell, up or down.
+  // Scripts one notch of the wheel over the cell, up or down.
   void Wheel(int col, int row, bool up, int after_ms = 1000);
   // Whether the program has mouse reporting on.
   bool mouse_reporting = false;
@@ -66,7 +69,7 @@ class VirtualBackend final : public pc::Backend {
   std::function<void(const pc::Display&, int)> on_key_read;
   // Called at every "is a key waiting" with the answer given.
   std::function<void(bool waiting)> on_poll;
-  // True when any recorded screen, or the screen now, holds the text.
+  // Reports whether any recorded screen, or the screen now, holds the text.
   bool EverShowed(std::string_view text, const pc::Display& display) const;
   // Counts the Beep sequences (three tones, starting at 1000 Hz) and the
   // single 300 Hz error beeps heard so far.
@@ -102,8 +105,8 @@ class VirtualBackend final : public pc::Backend {
     pc::Input in;
     int polls_until_waiting;  // 0: waiting; -1: only when the program blocks
   };
-  // The answer of KeyWaiting, counting the poll towards a key scripted to
-  // come after polls.
+  // Answers KeyWaiting, counting the poll towards a key scripted to come
+  // after polls; a mouse event at the front is never waiting.
   bool KeyWaitingNow();
   // Keeps the screen and counts a read of a key (key) or of a mouse event.
   void NoteRead(const pc::Display& display, bool key);

@@ -26,8 +26,8 @@ bool ReadWhole(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-// grimwell-import [--append] JSON DIR, with the JSON's own name for the
-// messages.
+// Runs grimwell-import [--append] JSON DIR, with the JSON's own name for the
+// messages; returns the answer for the page.
 std::string Import(const std::string& json_path, const std::string& shown_name,
                    const std::string& dir, bool append) {
   using namespace grimwell::catalogue_json;
@@ -61,7 +61,7 @@ std::string Import(const std::string& json_path, const std::string& shown_name,
   return Finish(0, lines);
 }
 
-// grimwell-export INDEX JSON.
+// Runs grimwell-export INDEX JSON; returns the answer for the page.
 std::string Export(const std::string& index, const std::string& json_path) {
   using namespace grimwell::catalogue_json;
   constexpr const char* kProgram = "grimwell-export";

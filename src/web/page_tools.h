@@ -6,11 +6,11 @@
 
 namespace grimwell::web {
 
-// A request of the page, its fields separated by newlines:
+// Runs a request of the page, its fields separated by newlines:
 //   import JSON_PATH SHOWN_NAME DIR new|append  (grimwell-import JSON DIR)
 //   export INDEX JSON_PATH                      (grimwell-export INDEX JSON)
-// The answer is the tool's exit status, a newline, and the lines the tool
-// prints, each ended by a newline.
+// Returns the tool's exit status, a newline, and the lines the tool prints,
+// each ended by a newline; any other request gives status 2.
 std::string RunPageTool(const std::string& request);
 
 }  // namespace grimwell::web

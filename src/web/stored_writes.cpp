@@ -24,9 +24,11 @@ EM_ASYNC_JS(int, PageStoreWrite, (int fd), {
 });
 // clang-format on
 
-// write(2), then the file as it now is handed to the storage. A write that
-// ended the file and is refused is taken back whole: the file is cut back
-// to its old end, the offset put back there.
+// Writes with write(2), then hands the file as it now is to the storage;
+// returns what write(2) returned, or -1 (ENOSPC when the storage is full,
+// else EIO) when the storage refuses. A refused write that appended to the
+// file is taken back whole: the file is cut back to its old end, the offset
+// put back there.
 ssize_t StoredWrite(int fd, const void* data, std::size_t size) {
   struct stat before {};
   const off_t at = ::lseek(fd, 0, SEEK_CUR);

@@ -87,7 +87,8 @@ bool CursorPhase(double now_ms) {
   return static_cast<long long>(now_ms / kCursorBlinkHalfMs) % 2 == 0;
 }
 
-// The 80x25 screen as text, a line a row, each code as the character shown.
+// Writes the 80x25 screen into text, a line a row, each code as the
+// character shown.
 void ScreenText(const pc::Display& display, std::string& text) {
   text.clear();
   for (int row = 1; row <= pc::Display::kRows; ++row) {

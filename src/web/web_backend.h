@@ -42,11 +42,11 @@ class WebBackend final : public pc::Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  // Where the panel's counts come from; asked before each wait for input
-  // and at each turn given to the browser.
+  // Sets where the panel's counts come from; it is asked before each wait
+  // for input and at each turn given to the browser.
   void SetStatusSource(StatusSource source) { status_source_ = std::move(source); }
-  // Who answers the panel's requests. The page asks while the program waits
-  // for input; they run there, in the program's own flow.
+  // Sets who answers the panel's requests. The page asks while the program
+  // waits for input; they run there, in the program's own flow.
   void SetToolRunner(ToolRunner runner) { tool_runner_ = std::move(runner); }
 
   // Backend
@@ -69,18 +69,19 @@ class WebBackend final : public pc::Backend {
   void TakePageInput();
   // Shows the display if it or the cursor's blink phase changed.
   void Show(const pc::Display& display);
-  // A poll's turn for the browser, when the last one was long enough ago:
-  // the display is shown, the browser runs, and what the page queued then
-  // is taken. Between turns nothing can have come (the page runs only in
-  // them) and nothing shown could be painted, so a poll costs nothing.
+  // Gives the browser a turn at a poll, when the last one was long enough
+  // ago: shows the display, sends the status, lets the browser run and takes
+  // what the page queued then. Between turns nothing can have come (the page
+  // runs only in them) and nothing shown could be painted, so a poll costs
+  // nothing.
   void PollTurn(const pc::Display& display);
-  // The browser had its turn just now.
+  // Records that the browser had its turn just now.
   void TurnTaken();
   // Waits until input comes or the cursor's next blink, whichever is first.
   void WaitInput(const pc::Display& display);
   void SendStatus();
   void RunPageTools();
-  // The page's table of code page 437, for the text it prints.
+  // Sends the page its table of code page 437, for the text it prints.
   void SendCodePage();
   void DropMouseAhead();
 

@@ -22,8 +22,9 @@ struct KeyDownResult {
 
 KeyDownResult MapKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod);
 
-// The keys of a text input event; characters code page 437 lacks are dropped,
-// and so are control characters (they arrive as key-down events).
+// Returns the keys of a text input event. Control characters (they arrive
+// as key-down events) and broken UTF-8 are dropped; a character code page
+// 437 lacks comes as the untypable key.
 std::vector<pc::PcKey> MapTextInput(const char* utf8);
 
 }  // namespace grimwell::platform

@@ -12,14 +12,14 @@
 
 namespace grimwell::platform {
 
-// The cell under a point of the picture, 0 and 0 off it.
+// Sets col and row to the cell under a point of the picture, 0 and 0 off it.
 void CellAt(int x, int y, int& col, int& row);
 
-// A button going down or up; false for an event of no button the system
-// knows.
+// Maps a button going down or up; returns false for an event of no button
+// the system knows.
 bool MapMouseButton(const SDL_MouseButtonEvent& e, pc::MouseEvent& out);
 
-// One event per notch of the wheel, over the cell the pointer is in.
+// Returns one event per notch of the wheel, over the cell the pointer is in.
 std::vector<pc::MouseEvent> MapMouseWheel(const SDL_MouseWheelEvent& e, int col, int row);
 
 }  // namespace grimwell::platform

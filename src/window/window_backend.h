@@ -35,9 +35,9 @@
 
 namespace grimwell::platform {
 
-// The start of the next vertical retrace after now (all in nanoseconds on
-// one clock): the retraces fall every 1/70 s from epoch on, and a retrace
-// that starts exactly now counts as the next.
+// Returns the start of the next vertical retrace after now (all in
+// nanoseconds on one clock): the retraces fall every 1/70 s from epoch on,
+// and a retrace that starts exactly now counts as the next.
 std::uint64_t NextRetraceNs(std::uint64_t now_ns, std::uint64_t epoch_ns);
 
 class WindowBackend final : public pc::Backend {
@@ -96,7 +96,7 @@ class WindowBackend final : public pc::Backend {
   bool CursorPhase(std::uint64_t now_ms) const;
   void OpenAudio();
   void HandleMouse(const SDL_Event& event);
-  // Key reads pass over the mouse events queued before a key.
+  // Drops the mouse events queued before a key: key reads pass over them.
   void DropMouseAhead();
   // Waits for the next event or the cursor's next blink.
   void WaitEvent();

@@ -32,7 +32,7 @@ struct RectCase {
 
 class WindowRectTest : public WindowTest, public ::testing::WithParamInterface<RectCase> {};
 
-TEST_P(WindowRectTest, InitChecksTheRectangle) {
+TEST_P(WindowRectTest, ConstructorChecksTheRectangle) {
   const RectCase& c = GetParam();
   Window w(c.x1, c.y1, c.x2, c.y2);
   EXPECT_EQ(w.TakeStatus(), c.status);

@@ -25,7 +25,8 @@ using nlohmann::ordered_json;
 constexpr std::string_view kEmphasisOn = "~E+~";
 constexpr std::string_view kEmphasisOff = "~E-~";
 
-// "Wild Magic" for "WILD MAGIC".
+// Returns a name with each word's first letter kept and the others in lower
+// case: "Wild Magic" for "WILD MAGIC".
 std::string TitleCase(std::string_view name) {
   std::string t(name);
   bool start = true;
@@ -36,7 +37,7 @@ std::string TitleCase(std::string_view name) {
   return t;
 }
 
-// The attribute line of the text file that the formatter rewrote as
+// Returns the attribute line of the text file that the formatter rewrote as
 // "~E+~" + the text before its first colon + "~E-~" + the rest.
 std::string AttributeOfFormatted(std::string_view formatted) {
   std::string_view s = formatted;
@@ -52,8 +53,11 @@ std::string AttributeOfFormatted(std::string_view formatted) {
   return std::string(before) + std::string(s.substr(colon));
 }
 
-// The fields of the attribute lines: "Range: 60 feet" gives "range", the
-// continuation lines (beginning with a blank) belong to the line before.
+// Puts the fields of the attribute lines into the spell object: "Range: 60
+// feet" gives "range", the continuation lines (beginning with a blank, or
+// without a colon) belong to the line before. Components become a list and
+// a material, classes a list of names, and ritual and concentration
+// booleans; any other field the object holds already stays as it is.
 void AttributeFields(const std::vector<std::string>& attributes, ordered_json& spell) {
   std::vector<std::pair<std::string, std::string>> fields;
   for (const std::string& line : attributes) {

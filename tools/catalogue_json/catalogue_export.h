@@ -19,15 +19,15 @@ struct ExportOutcome {
   int skipped = 0;
 };
 
-// The directory of an index's spell texts: SPELLS of the SPELL.INI beside
-// the index, taken from the index's directory, or that directory.
+// Returns the directory of an index's spell texts: SPELLS of the SPELL.INI
+// beside the index, taken from the index's directory, or that directory.
 std::string SpellsDirOf(const std::string& index);
 
 // Reads the index and the spell texts of spells_dir.
 ExportOutcome ExportCatalogue(const std::string& index_path, const std::string& spells_dir);
 
-// The spell object of one formatted description (the formatter's lines),
-// with the reverse line's text for a reversible spell.
+// Returns the spell object of one formatted description (the formatter's
+// lines), with the reverse line's text for a reversible spell.
 nlohmann::ordered_json SpellObject(const std::vector<std::string>& lines, int level,
                                    unsigned schools, bool reversible, const std::string& reverse);
 

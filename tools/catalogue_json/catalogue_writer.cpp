@@ -31,8 +31,8 @@ constexpr const char* kSettingsText =
     "PRINTER=STANDARD\r\n"
     "MAGICRATE=100\r\n";
 
-// The file of that name in the directory, found without regard to letter
-// case as grimwell finds it; empty when there is none.
+// Returns the regular file of that name in the directory, found without
+// regard to letter case as grimwell finds it; empty when there is none.
 fs::path FindInDir(const fs::path& dir, std::string_view name) {
   const std::string found = platform::ResolveExisting((dir / name).string());
   std::error_code ec;
@@ -49,8 +49,9 @@ bool ReadWhole(const fs::path& path, std::string& bytes) {
   return !in.bad();
 }
 
-// The line ends to add after an existing file's bytes so that its last line
-// is ended and followed by the two empty lines that end an entry.
+// Returns the line ends to add after an existing file's bytes so that its
+// last line is ended and followed by the two empty lines that end an entry;
+// none for a file that is empty or holds only empty lines.
 std::string EntryEndPadding(const std::string& bytes) {
   std::size_t i = bytes.size();
   int ends = 0;

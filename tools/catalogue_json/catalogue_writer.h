@@ -23,26 +23,29 @@ struct WriteOutcome {
   std::vector<std::string> files;  // the names written, when ok
 };
 
+// Writes the spells into a catalogue directory (made when it is missing).
 // A directory that holds an index or spell texts already is a catalogue:
 // without append it is refused; with append the new entries and records go
 // after the existing ones, whose bytes stay as they are.
 WriteOutcome WriteCatalogue(const std::string& dir, const std::vector<ImportedSpell>& spells,
                             bool append);
 
-// The whole import of a JSON text into a catalogue directory: nothing is
-// written when the document cannot be read or holds no spell to import.
+// What an import of a JSON text into a catalogue directory came to.
 struct ImportOutcome {
   bool ok = false;
   std::string error;  // when not ok
   SpellDocument document;
   WriteOutcome written;
 };
-// With options.classes, only the spells of those classes.
+// Imports a JSON text into a catalogue directory: reads the document, then
+// writes its spells (with options.classes, only the spells of those
+// classes). Nothing is written when the document cannot be read or holds no
+// spell to import.
 ImportOutcome ImportSpellList(std::string_view json_text, const std::string& dir, bool append,
                               Cp437Encoder& encoder, const ReadOptions& options = {});
 
-// The lines of a spell's entry, without line ends: header, reverse line,
-// attribute lines, the empty line, body lines and the two empty lines.
+// Returns the lines of a spell's entry, without line ends: header, reverse
+// line, attribute lines, the empty line, body lines and the two empty lines.
 std::vector<std::string> EntryLines(const ImportedSpell& spell);
 
 }  // namespace grimwell::catalogue_json

@@ -20,20 +20,23 @@ class Cp437Encoder {
   // (codes 0 to 31 and 127), never reach the output: tab becomes a blank,
   // the other controls are dropped (and counted).
   void Append(std::string& out, char32_t ch);
-  // The code page 437 form of a whole UTF-8 text (bytes that are not UTF-8
-  // count as characters without a form).
+  // Returns the code page 437 form of a whole UTF-8 text (bytes that are
+  // not UTF-8 count as characters without a form).
   std::string Encode(std::string_view utf8);
-  // Whether "~", which begins a markup code in the text lines, is written as
-  // "≈" (counted like a transliteration) instead of itself.
+  // Sets whether "~", which begins a markup code in the text lines, is
+  // written as "≈" (counted like a transliteration) instead of itself.
   void SetEscapeTilde(bool escape) { escape_tilde_ = escape; }
 
-  // Characters written as something else, by character.
+  // Returns the characters written as something else, with how often each
+  // was.
   const std::map<char32_t, int>& Transliterated() const { return transliterated_; }
-  // Characters with no transliteration, written as "?".
+  // Returns the count of characters with no transliteration, written as "?".
   int Unknown() const { return unknown_; }
   int TransliteratedCount() const;
-  // "12 characters outside code page 437 transliterated (’ 9, × 3)", or empty
-  // when nothing was changed; the characters in UTF-8.
+  // Returns what was changed, or empty when nothing was: "12 characters
+  // outside code page 437 transliterated (’ 9, × 3)", the characters in
+  // UTF-8 (controls, blanks and invisible marks as U+ numbers), then "; " and
+  // the count of characters without a form written as "?".
   std::string Report() const;
 
  private:
@@ -42,7 +45,7 @@ class Cp437Encoder {
   bool escape_tilde_ = false;
 };
 
-// A name as lists of any language may spell it, for comparing: trimmed,
+// Folds a name as lists of any language may spell it, for comparing: trimmed,
 // ASCII letters in upper case, accented Latin letters as their base letters
 // in upper case ("Évocation" gives "EVOCATION"), "-" and "_" as blanks
 // ("wild-magic" gives "WILD MAGIC"); other characters as they are.

@@ -66,7 +66,9 @@ std::vector<std::string> MarkdownBody(SpellFields& spell, Cp437Encoder& encoder)
   return LayOutBody(paragraphs, encoder);
 }
 
-// The line-for-line form of grimwell-export.
+// Reads the line-for-line form of grimwell-export into out: the attribute
+// lines as they stand, the body from the paragraphs' Markdown, every line
+// cut to the bytes the reader keeps.
 void LineForLine(SpellFields& spell, const json& attributes, Cp437Encoder& encoder,
                  ImportedSpell& out) {
   auto cut = [](std::string line) {
@@ -113,7 +115,7 @@ void LineForLine(SpellFields& spell, const json& attributes, Cp437Encoder& encod
   out.body = std::move(body);
 }
 
-// Whether the spell is of one of the classes asked for.
+// Reports whether the spell is of one of the classes asked for.
 bool OfClasses(const std::vector<SpellClass>& classes, const std::vector<std::string>& asked) {
   for (const SpellClass& c : classes)
     for (const std::string& a : asked)
@@ -178,8 +180,8 @@ bool Has(const json& object, const char* key) {
   return it != object.end() && !it->is_null();
 }
 
-// Whether a spell object is of Open5e's present shape (its API's second
-// version), from the fields only that shape has.
+// Reports whether a spell object is of Open5e's present shape (its API's
+// second version), from the fields only that shape has.
 bool IsCurrentOpen5e(const json& spell) {
   for (const char* key : {"range_text", "range_unit", "verbal", "somatic", "material_specified",
                           "reaction_condition", "target_type", "casting_options"})
@@ -187,8 +189,8 @@ bool IsCurrentOpen5e(const json& spell) {
   return false;
 }
 
-// Which spell list an array of spell objects is, from the first object that
-// tells: empty when none does.
+// Names the spell list an array of spell objects is, from the first object
+// that tells; returns empty when none does.
 std::string ArrayShape(const json& items) {
   for (const json& item : items) {
     if (!item.is_object()) continue;
@@ -208,17 +210,17 @@ std::string ArrayShape(const json& items) {
   return {};
 }
 
-// Whether an object is one spell: a name, and a level or a school.
+// Reports whether an object is one spell: a name, and a level or a school.
 bool IsSpellObject(const json& object) {
   return Has(object, "name") &&
          (Has(object, "level") || Has(object, "level_int") || Has(object, "spell_level") ||
           Has(object, "school") || Has(object, "schools"));
 }
 
-// The parser's message without its "[json.exception...] " tag. A syntax
-// error says where it is ("parse error at line 3, column 7: ..."); a number
-// too large for any number type ("number overflow parsing '1E999'") is given
-// the place where that number first stands.
+// Returns the parser's message without its "[json.exception...] " tag. A
+// syntax error says where it is ("parse error at line 3, column 7: ..."); a
+// number too large for any number type ("number overflow parsing '1E999'") is
+// given the place where that number first stands.
 std::string ParserMessage(const json::exception& e, std::string_view json_text) {
   std::string_view message = e.what();
   if (const std::size_t end = message.find("] "); message.front() == '[' && end != message.npos)

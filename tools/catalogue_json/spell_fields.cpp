@@ -12,7 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-// A name: a text, or an object with a "name" text.
+// Returns a name given as a text or as an object with a "name" text; none
+// for anything else.
 std::optional<std::string> NameOf(const json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_object()) {
@@ -38,8 +39,8 @@ bool IsEmptyValue(const json& value) {
          ((value.is_array() || value.is_object()) && value.empty());
 }
 
-// A key of Open5e's: lower-case letters, digits, "-" and "_", no blank, and
-// a letter among them.
+// Reports whether a text looks like a key of Open5e's: lower-case letters,
+// digits, "-" and "_", no blank, and a letter among them.
 bool LooksLikeKey(std::string_view s) {
   bool letter = false;
   for (const char c : s) {
@@ -49,7 +50,8 @@ bool LooksLikeKey(std::string_view s) {
   return letter;
 }
 
-// "Blood Hunter" for "blood-hunter".
+// Returns the name a key spells: "Blood Hunter" for "blood-hunter" ("-",
+// "_" and blanks become blanks, each word's first letter upper case).
 std::string TitleCaseKey(std::string_view key) {
   std::string name;
   bool start = true;
@@ -65,14 +67,14 @@ std::string TitleCaseKey(std::string_view key) {
   return name;
 }
 
-// The part of a key after its document's prefix: "cleric" of
+// Returns the part of a key after its document's prefix: "cleric" of
 // "srd-2024_cleric".
 std::string_view KeyWithoutDocument(std::string_view key) {
   const std::size_t underscore = key.rfind('_');
   return underscore == std::string_view::npos ? key : key.substr(underscore + 1);
 }
 
-// A number as a text: 60 for 60.0, 1.5 for 1.5.
+// Returns a number as a text: 60 for 60.0, 1.5 for 1.5.
 std::string NumberText(const json& number) {
   if (number.is_number_integer() || number.is_number_unsigned()) return number.dump();
   const double v = number.get<double>();
@@ -164,7 +166,8 @@ int SchoolBit(std::string_view name) {
 
 namespace {
 
-// One school of a list: a name or key, or an object with a key and a name.
+// Adds one school of a list to schools: a name or key, or an object with a
+// key and a name; returns the refusal when it names no school.
 Refusal IncludeSchool(const json& school, SchoolSet& schools) {
   std::optional<std::string> key;
   if (school.is_object()) {

@@ -22,19 +22,22 @@ class SpellFields {
  public:
   explicit SpellFields(const nlohmann::json& spell) : spell_(spell) {}
 
-  // A field's value, null or missing as nullptr; the field counts as taken.
+  // Takes a field: returns its value, null or missing as nullptr; the field
+  // counts as taken.
   const nlohmann::json* Take(const char* key);
+  // Takes a field and returns its text; none when it is no text.
   std::optional<std::string> Text(const char* key);
-  // A boolean, or a "yes"/"no" text.
+  // Takes a field and returns it as a boolean: a boolean, or a "yes"/"no"
+  // or "true"/"false" text in any letter case; none for anything else.
   std::optional<bool> Flag(const char* key);
-  // A text or an array of texts, as paragraphs.
+  // Takes a field and returns a text or the texts of an array as paragraphs.
   std::vector<std::string> Paragraphs(const char* key);
   // Marks a field as taken without reading it.
   void Mark(const std::string& key) { taken_.insert(key); }
 
-  // The fields with a value (not null, "", false, [] or {}) that no reader
-  // took, leaving out the ones that only name the
-  // spell or its place ("index", "key", "slug", "url", "pk", "model").
+  // Returns the fields with a value (not null, "", false, [] or {}) that no
+  // reader took, leaving out the ones that only name the spell or its place
+  // ("index", "key", "slug", "url", "pk", "model", "id", "_id").
   std::vector<std::string> Untaken() const;
 
  private:
@@ -45,32 +48,35 @@ class SpellFields {
 // Why a spell is left out, or nothing.
 using Refusal = std::optional<std::string>;
 
-// "spell_level", "level_int" or "level": a whole number from 0 to 10.
+// Reads the level from "spell_level", "level_int" or "level" (the first
+// there): a whole number from 0 to 10; returns the refusal otherwise.
 Refusal ReadLevel(SpellFields& spell, int& level);
 
-// "schools" (the names or objects of each) or "school": a name, a key, or an
-// object with a language-free key ("index", "key") and a "name". The key
-// decides where it names one of the sixteen schools, else the name, in any
-// letter case and with or without accents.
+// Reads the schools from "schools" (the names or objects of each) or
+// "school": a name, a key, or an object with a language-free key ("index",
+// "key") and a "name". The key decides where it names one of the sixteen
+// schools, else the name, in any letter case and with or without accents.
+// Returns the refusal for a school it cannot name.
 Refusal ReadSchools(SpellFields& spell, SchoolSet& schools);
 
-// The school bit of a school name or key of the program's table, in any
-// letter case, accents and all ("Évocation", "wild-magic"); -1 when there is
-// none.
+// Returns the school bit of a school name or key of the program's table, in
+// any letter case, accents and all ("Évocation", "wild-magic"); -1 when there
+// is none.
 int SchoolBit(std::string_view name);
 
-// The casting time in words: "casting_time" as a text, or as one of
+// Returns the casting time in words: "casting_time" as a text, or as one of
 // Open5e's keys ("action" gives "1 action", "bonus-action" "1 bonus action",
 // "10minutes" "10 minutes"), with a "reaction_condition" after a comma. A key
 // that is none of those is given as it stands, and unknown_key is set.
 std::string CastingTime(SpellFields& spell, bool& unknown_key);
 
-// "range_text", or "range" as a text or as a number with "range_unit".
+// Returns the range: "range_text", or "range" as a text or as a number with
+// "range_unit" (feet when there is none).
 std::string Range(SpellFields& spell);
 
-// "V, S, M (material)": from "components" (a text or an array), or from the
-// booleans of either Open5e shape; the material from "material" or
-// "material_specified".
+// Returns the components as "V, S, M (material)": from "components" (a text
+// or an array), or from the booleans of either Open5e shape; the material
+// from "material" or "material_specified".
 std::string Components(SpellFields& spell);
 
 // One class a spell is for, as the list names it and as it keys it.
@@ -79,14 +85,15 @@ struct SpellClass {
   std::string key;   // "srd-2024_cleric", "cleric", or empty
 };
 
-// "classes" (objects with "name" and "index" or "key", or texts: names, or
-// keys such as "srd-2024_cleric", named "Cleric" from the part after the
-// document's prefix) or "dnd_class" ("Bard, Wizard").
+// Returns the classes from "classes" (objects with "name" and "index" or
+// "key", or texts: names, or keys such as "srd-2024_cleric", named "Cleric"
+// from the part after the document's prefix) or "dnd_class" ("Bard,
+// Wizard").
 std::vector<SpellClass> Classes(SpellFields& spell);
 
-// Whether a class asked for (a name or a key, in any letter case, accents and
-// all) is the class: its name, its key, or its key without the document's
-// prefix.
+// Reports whether a class asked for (a name or a key, in any letter case,
+// accents and all) is the class: its name, its key, or its key without the
+// document's prefix.
 bool IsClass(const SpellClass& spell_class, std::string_view asked);
 
 }  // namespace grimwell::catalogue_json

@@ -31,9 +31,9 @@ Styled Plain(std::string_view text, bool emphasised = false) {
   return s;
 }
 
-// Markdown emphasis in one piece of text: "**" (and the bold of "***")
-// switches emphasis, "*" italics, which the reader does not show and are
-// dropped; a marker with no partner later in the text stays as written.
+// Reads the Markdown emphasis in one piece of text: "**" (and the bold of
+// "***") switches emphasis, "*" italics, which the reader does not show and
+// are dropped; a marker with no partner later in the text stays as written.
 // "\" before punctuation makes it literal.
 Styled Inline(std::string_view text, Cp437Encoder& encoder) {
   Styled out;
@@ -93,9 +93,9 @@ Styled Inline(std::string_view text, Cp437Encoder& encoder) {
   return out;
 }
 
-// The markup line of styled cells: emphasis codes where emphasis changes,
-// closed at the end, trailing blanks dropped. A line that would not fit the
-// reader's 255 bytes with its codes and the markup line's start goes
+// Returns the markup line of styled cells: emphasis codes where emphasis
+// changes, closed at the end, trailing blanks dropped. A line that would not
+// fit the reader's 255 bytes with its codes and the markup line's start goes
 // without them.
 std::string Render(const Styled& cells) {
   std::size_t end = cells.size();
@@ -119,7 +119,7 @@ std::string Render(const Styled& cells) {
   return line;
 }
 
-// The characters of a markup line outside its codes.
+// Returns the characters of a markup line outside its codes.
 std::string VisibleText(std::string_view line) {
   std::string text;
   bool outside = true;
@@ -133,7 +133,7 @@ std::string VisibleText(std::string_view line) {
   return text;
 }
 
-// Greedy wrapping at blanks to kLineWidth visible characters; a word longer
+// Wraps greedily at blanks to kLineWidth visible characters; a word longer
 // than a line is cut. Runs of blanks between words become one.
 std::vector<std::string> Wrap(const Styled& text, const Styled& first_prefix,
                               const Styled& rest_prefix) {
@@ -185,10 +185,10 @@ std::vector<std::string> Wrap(const Styled& text, const Styled& first_prefix,
   return lines;
 }
 
-// Where the run-in heading that a text begins with ends: the emphasised
-// text it opens with and the rest of that word (a colon, say), when it ends
-// as a heading does (". : ! ?") and more text follows; 0 when it has none
-// ("**Fire** damage spreads" is a sentence).
+// Returns where the run-in heading that a text begins with ends: the
+// emphasised text it opens with and the rest of that word (a colon, say),
+// when it ends as a heading does (". : ! ?") and more text follows; 0 when it
+// has none ("**Fire** damage spreads" is a sentence).
 std::size_t RunInHeadingEnd(const Styled& text) {
   std::size_t end = 0;
   while (end < text.size() && text[end].emphasised) ++end;
@@ -203,9 +203,9 @@ std::size_t RunInHeadingEnd(const Styled& text) {
   return 0;
 }
 
-// Wrap, with a run-in heading on a line of its own. The reader draws the
-// text after emphasis in the colour of the attribute values, not in the
-// body's: the text after the heading is wrapped on the lines below it, so
+// Wraps as Wrap does, with a run-in heading on a line of its own. The reader
+// draws the text after emphasis in the colour of the attribute values, not in
+// the body's: the text after the heading is wrapped on the lines below it, so
 // that it is drawn like the text of any other paragraph.
 std::vector<std::string> WrapRunIn(const Styled& text, const Styled& first_prefix,
                                    const Styled& rest_prefix) {
@@ -239,8 +239,9 @@ bool IsTableRow(std::string_view line) {
   return !line.empty() && line.front() == '|';
 }
 
-// A list marker at the start of a line: "- ", "* ", "+ ", "• " or "1. ",
-// "1) "; its length in bytes with the blank, or 0.
+// Finds a list marker at the start of a line: "- ", "* ", "+ ", "• " or
+// "1. ", "1) " (up to three digits), and sets marker to "-" or the number
+// with its mark; returns its length in bytes with the blank, or 0.
 std::size_t ListMarker(std::string_view line, std::string& marker) {
   if (line.size() >= 2 && (line[0] == '-' || line[0] == '*' || line[0] == '+') && line[1] == ' ') {
     marker = "-";
@@ -336,7 +337,8 @@ std::vector<Block> ParseBlocks(const std::vector<std::string>& paragraphs) {
   return blocks;
 }
 
-// The cells of a table row, without the outer bars; "\|" is a bar in a cell.
+// Returns the cells of a table row, without the outer bars; "\|" is a bar in
+// a cell.
 std::vector<std::string> RowCells(std::string_view row) {
   if (!row.empty() && row.front() == '|') row.remove_prefix(1);
   if (!row.empty() && row.back() == '|' && !(row.size() >= 2 && row[row.size() - 2] == '\\'))

@@ -56,8 +56,8 @@ ToolCommandLine ReadToolCommandLine(int argc, char** argv, const ToolInfo& info,
 // handlers cannot be installed.
 bool EndOnSignals(const ToolInfo& info);
 
-// "PROGRAM: WHY", a blank line and the usage on standard error; returns 2,
-// the exit status of bad usage.
+// Writes "PROGRAM: WHY", a blank line and the usage on standard error;
+// returns 2, the exit status of bad usage.
 int UsageError(const ToolInfo& info, const std::string& why);
 
 }  // namespace grimwell::catalogue_json
