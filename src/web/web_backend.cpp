@@ -50,8 +50,8 @@ EM_ASYNC_JS(void, PageSleep, (double ms), {
 EM_ASYNC_JS(void, PagePersist, (), {
   await Module.grimwellPage.persist();
 });
-// Rows top to bottom (exclusive) of the picture changed; text is null when
-// the text copy is as sent before.
+// Hands the page a frame: the rows top to bottom (exclusive) of the picture
+// are those that changed, and text is null when it is as sent before.
 EM_JS(void, PagePresent, (const void* rgba, int top, int bottom, const char* text, int text_size,
                           int cursor_row, int graphics), {
   Module.grimwellPage.present(rgba, top, bottom, text ? UTF8ToString(text, text_size) : null,
