@@ -77,7 +77,10 @@ class WebBackend final : public pc::Backend {
   void PollTurn(const pc::Display& display);
   // Records that the browser had its turn just now.
   void TurnTaken();
-  // Waits until input comes or the cursor's next blink, whichever is first.
+  // Shows the display and the status, waits until input comes or the
+  // cursor's next blink, whichever is first, then runs the page's tool
+  // requests.
+
   void WaitInput(const pc::Display& display);
   void SendStatus();
   void RunPageTools();

@@ -58,9 +58,10 @@ class WindowBackend final : public pc::Backend {
   bool IsOpen() const { return window_ != nullptr; }
   const std::string& Error() const { return error_; }
 
-  // Takes every event SDL has waiting: keys into the queue, the break keys
-  // (and the SIGINTs received) to the break handler, a close request to the
-  // close guard, exposure to a redraw; stops on SIGTSTP.
+  // Takes every event SDL has waiting: keys and mouse events into the queue
+  // (mouse events only while reporting is on), the break keys (and the
+  // SIGINTs received) to the break handler, a close request to the close
+  // guard, exposure to a redraw; stops on SIGTSTP.
   void PumpEvents();
   std::size_t KeysQueued() const;
 

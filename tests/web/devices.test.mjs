@@ -143,6 +143,10 @@ test('Write to the printer offers the bytes and a printable view', async () => {
   await typeKeys(page, 'N');
   await waitForScreen(page, 'Done.');
   await page.locator('#printed').waitFor({state: 'visible'});
+  // The offer is seen where it is made, not below the fold of the panel.
+  const offer = await page.locator('#printed').boundingBox();
+  assert.ok(offer.y + offer.height <= page.viewportSize().height,
+    `the offer in view (${offer.y}+${offer.height} of ${page.viewportSize().height})`);
   const [dl] = await Promise.all([page.waitForEvent('download'),
     page.locator('#printed-download').click()]);
   const path = join(all.scratch, 'printed.out');
@@ -164,6 +168,7 @@ test('Bye ends the program; the page offers to start it again', async () => {
   await typeKeys(page, 'B');
   await page.locator('#ended').waitFor({state: 'visible'});
   assert.match(await page.locator('#ended-text').textContent(), /grimwell has ended/);
+  assert.equal(await page.locator('#counts').textContent(), 'No catalogue loaded');
   await Promise.all([page.waitForEvent('load'), page.locator('#restart').click()]);
   await waitForScreen(page, kMainMenu);
   assert.deepEqual(problems, []);
@@ -238,11 +243,16 @@ test('a second tab waits while the first runs, and takes over when it closes', a
   const second = await openPage(all, {}, context);
   await second.page.goto(all.url);
   await second.page.locator('#notice', {hasText: 'open in another tab'}).waitFor();
+  // Its panel waits too: the storage is the first tab's.
+  for (const id of ['#open-files', '#open-folder', '#import-json', '#switch', '#delete']) {
+    assert.equal(await second.page.locator(id).isDisabled(), true, `${id} disabled`);
+  }
   assert.equal(await second.page.evaluate(() =>
     document.getElementById('screen-text').dataset.frames), undefined);
   await first.page.close();
   await waitForScreen(second.page, kMainMenu);
   assert.equal(await second.page.locator('#notice').isHidden(), true);
+  assert.equal(await second.page.locator('#open-files').isDisabled(), false);
   await context.close();
   assert.deepEqual([...first.problems, ...second.problems], []);
 });

@@ -59,7 +59,11 @@ test('the user\'s own files become a catalogue of their own, and load', async ()
   await atMainMenu(page, all.url);
   const files = readdirSync(kDemo).filter((n) => /\.(IDX|TXT|INI|fnt)$/.test(n))
     .map((n) => join(kDemo, n));
-  await page.locator('#new-name').fill('own');
+  // Typed as a user types it: the keys are the field's, not the program's.
+  await page.locator('#new-name').click();
+  await page.keyboard.type('own');
+  assert.equal(await page.locator('#new-name').inputValue(), 'own');
+  assert.match(await screen(page), new RegExp(kMainMenu));
   await Promise.all([page.waitForEvent('load'), page.setInputFiles('#open-files', files)]);
   await waitForScreen(page, kMainMenu);
   await page.waitForFunction(() => document.getElementById('catalogue-name').textContent === 'OWN');
@@ -308,6 +312,20 @@ test('a storage that refuses a write fails the save as a full disk; the old file
   assert.deepEqual(problems, []);
 });
 
+test('files opened while spells are loaded are put in a catalogue, and the panel says so', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await loadIndex(page, 64);
+  await page.locator('#new-name').fill('later');
+  await page.setInputFiles('#open-files', [join(kDemo, 'SPELL.INI'), join(kDemo, 'LEV_0.TXT')]);
+  await page.locator('#panel-word', {hasText: 'end it with Bye'}).waitFor();
+  assert.equal(await page.locator('#panel-word').textContent(), '2 files put in the catalogue ' +
+    'LATER. grimwell has spells loaded: end it with Bye (which asks first), then switch to LATER.');
+  assert.equal(await page.locator('#catalogues option', {hasText: 'LATER'}).count(), 1);
+  assert.equal(await page.locator('#catalogue-name').textContent(), 'demo');
+  assert.deepEqual(problems, []);
+});
+
 test('a switch waits for Bye while spells are loaded; a catalogue is deleted only when asked', async () => {
   const {page, problems} = await openPage(all);
   await atMainMenu(page, all.url);
@@ -325,6 +343,7 @@ test('a switch waits for Bye while spells are loaded; a catalogue is deleted onl
   await Promise.all([page.waitForEvent('load'), page.locator('#switch').click()]);
   await waitForScreen(page, kMainMenu);
   assert.equal(await page.locator('#catalogue-name').textContent(), 'demo');
+  assert.equal(await page.locator('#panel-word').textContent(), '', 'the refusal is not kept');
   // The first answer is no: the catalogue stays; then yes.
   await page.locator('#catalogues').selectOption('THREE_SP');
   page.once('dialog', (d) => d.dismiss());

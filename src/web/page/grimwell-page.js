@@ -97,6 +97,12 @@ const GrimwellPage = (() => {
   }
 
   function onKeyDown(e) {
+    // What is typed in a field of the panel (a new catalogue's name, the
+    // choice of a catalogue) is the field's; any other key is the program's,
+    // a link or button of the panel clicked last among them.
+    if (e.target instanceof Element && e.target.matches('#panel input[type=text], #panel select')) {
+      return;
+    }
     startAudioOnGesture();
     if (e.isComposing) return;
     const key = keyOf(e);
@@ -596,8 +602,7 @@ const GrimwellPage = (() => {
     }
     changed = true;
     await persist();
-    word(`${count} file${count === 1 ? '' : 's'} put in the catalogue ${name}.`);
-    switchTo(name);
+    switchTo(name, `${count} file${count === 1 ? '' : 's'} put in the catalogue ${name}.`);
   }
 
   async function importJson(file) {
@@ -664,16 +669,18 @@ const GrimwellPage = (() => {
   }
 
   // Starts the program again in another catalogue; refused while closing
-  // the run would lose the catalogue loaded.
-  function switchTo(name) {
+  // the run would lose the catalogue loaded. said is what the panel has to
+  // say of what led to the switch; it stays, in the page that comes or
+  // before the refusal's word (whatever the panel said before goes).
+  function switchTo(name, said = '') {
     if (!ended && !lastStatus.closeAllowed) {
-      word(`grimwell has spells loaded: end it with Bye (which asks first), then switch to ${name}.`);
+      word(`${said ? said + ' ' : ''}grimwell has spells loaded: end it with Bye (which asks ` +
+           `first), then switch to ${name}.`);
       updatePanel();
       return false;
     }
     localStorage.setItem('grimwell.catalogue', name);
-    // What the panel said stays for the page that comes.
-    sessionStorage.setItem('grimwell.word', $('panel-word').textContent);
+    sessionStorage.setItem('grimwell.word', said);
     sessionStorage.setItem('grimwell.messages', $('tool-messages').textContent);
     location.reload();
     return true;
@@ -734,6 +741,7 @@ const GrimwellPage = (() => {
     $('ended-text').textContent = code === 0 ? 'grimwell has ended.' : text;
     $('ended-error').textContent = errorText.trim();
     $('screen-text').dataset.ended = String(code);
+    status(-1, 0, true);
     updatePanel();
     if (releaseTab) releaseTab();
   }
@@ -773,6 +781,14 @@ const GrimwellPage = (() => {
   }
 
   // ---- start ----
+
+  // The panel's controls work on the program's storage: none of them acts
+  // before the program is there (a second tab waits for it).
+  function enablePanel(on) {
+    for (const control of document.querySelectorAll('#panel button, #panel input, #panel select')) {
+      control.disabled = !on;
+    }
+  }
 
   function setUp() {
     canvas = $('screen');
@@ -833,6 +849,7 @@ const GrimwellPage = (() => {
     $('import-json').addEventListener('change', (e) => {
       if (e.target.files[0]) importJson(e.target.files[0]);
     });
+    enablePanel(false);
     window.addEventListener('resize', fitScreen);
     fitScreen();
     canvas.focus({preventScroll: true});
@@ -896,6 +913,7 @@ const GrimwellPage = (() => {
     sessionStorage.removeItem('grimwell.word');
     sessionStorage.removeItem('grimwell.messages');
     updatePanel();
+    enablePanel(true);
     module.callMain([kRoot + '/' + current]);
   }
 
