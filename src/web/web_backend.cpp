@@ -50,9 +50,12 @@ EM_ASYNC_JS(void, PageSleep, (double ms), {
 EM_ASYNC_JS(void, PagePersist, (), {
   await Module.grimwellPage.persist();
 });
-EM_JS(void, PagePresent, (const void* rgba, const char* text, int text_size, int cursor_row,
-                          int graphics), {
-  Module.grimwellPage.present(rgba, UTF8ToString(text, text_size), cursor_row, graphics !== 0);
+// Hands the page a frame: the rows top to bottom (exclusive) of the picture
+// are those that changed, and text is null when it is as sent before.
+EM_JS(void, PagePresent, (const void* rgba, int top, int bottom, const char* text, int text_size,
+                          int cursor_row, int graphics), {
+  Module.grimwellPage.present(rgba, top, bottom, text ? UTF8ToString(text, text_size) : null,
+                              cursor_row, graphics !== 0);
 });
 EM_JS(void, PageSound, (const int* tones, int count), {
   Module.grimwellPage.sound(tones, count);
@@ -150,21 +153,41 @@ void WebBackend::Show(const pc::Display& display) {
     return;
   RenderVgaFrame(display, phase, frame_);
   // The canvas takes red, green, blue and alpha in that order of bytes.
-  rgba_.resize(static_cast<std::size_t>(kFrameWidth) * kFrameHeight);
+  const std::size_t pixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
+  const bool fresh = rgba_.size() != pixels;
+  rgba_.resize(pixels);
   const std::uint32_t* in = frame_.Data();
-  for (std::size_t i = 0; i < rgba_.size(); ++i) {
-    const std::uint32_t c = in[i];
-    rgba_[i] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  int top = fresh ? 0 : kFrameHeight;
+  int bottom = fresh ? kFrameHeight : 0;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    std::uint32_t* row = rgba_.data() + static_cast<std::size_t>(y) * kFrameWidth;
+    const std::uint32_t* from = in + static_cast<std::size_t>(y) * kFrameWidth;
+    std::uint32_t differs = 0;
+    for (int x = 0; x < kFrameWidth; ++x) {
+      const std::uint32_t c = from[x];
+      const std::uint32_t out =
+          0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+      differs |= out ^ row[x];
+      row[x] = out;
+    }
+    if (differs != 0) {
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
   }
+  if (top >= bottom) top = bottom = 0;
   const bool graphics = display.Mode() == pc::VideoMode::kGraphics320x200;
   if (graphics) {
     text_.clear();
   } else {
     ScreenText(display, text_);
   }
+  const bool text_changed = !have_shown_ || graphics != shown_graphics_ || text_ != shown_text_;
   const int cursor_row = !graphics && display.CursorVisible() ? display.CursorRow() : 0;
-  PagePresent(rgba_.data(), text_.data(), static_cast<int>(text_.size()), cursor_row,
-              graphics ? 1 : 0);
+  PagePresent(rgba_.data(), top, bottom, text_changed ? text_.data() : nullptr,
+              static_cast<int>(text_.size()), cursor_row, graphics ? 1 : 0);
+  if (text_changed) shown_text_ = text_;
+  shown_graphics_ = graphics;
   shown_ = display;
   shown_phase_ = phase;
   have_shown_ = true;

@@ -91,8 +91,13 @@ class WebBackend final : public pc::Backend {
   std::deque<pc::Input> inputs_;
   bool mouse_on_ = false;
   VgaFrame frame_;
+  // The picture and the text copy as last handed to the page: a frame
+  // sends only the rows of pixels that differ, and the text only when it
+  // differs.
   std::vector<std::uint32_t> rgba_;
   std::string text_;
+  std::string shown_text_;
+  bool shown_graphics_ = false;
   pc::Display shown_;
   bool shown_phase_ = false;
   bool have_shown_ = false;

@@ -177,20 +177,53 @@ const GrimwellPage = (() => {
   let canvas = null;
   let context = null;
   let touchInput = null;
-  let screenLines = [];
+  // Sets the text of an element that holds text alone, changing its one
+  // text node in place (the page is then laid out again only where the text
+  // is) and nothing at all when the text is as before.
+  function setText(element, value) {
+    const node = element.firstChild;
+    if (node !== null && node.nodeType === Node.TEXT_NODE && node.nextSibling === null) {
+      if (node.data !== value) node.data = value;
+    } else if (node !== null || value !== '') {
+      element.textContent = value;
+    }
+  }
 
-  function present(rgba, text, cursorRow, graphics) {
-    const bytes = new Uint8ClampedArray(module.HEAPU8.buffer, rgba, kWidth * kHeight * 4);
-    context.putImageData(new ImageData(bytes, kWidth, kHeight), 0, 0);
+  let screenLines = [];
+  // The picture as an ImageData over the program's own buffer, made again
+  // only when that buffer moves (the program's memory grows).
+  let picture = null;
+  let pictureAt = 0;
+  let shownMode = '';
+  let shownCursorRow = 0;
+
+  // A frame: rows top to bottom (exclusive) of the picture changed, text is
+  // the screen's text, or null when it is as before.
+  function present(rgba, top, bottom, text, cursorRow, graphics) {
+    if (picture === null || pictureAt !== rgba || picture.data.buffer !== module.HEAPU8.buffer) {
+      const bytes = new Uint8ClampedArray(module.HEAPU8.buffer, rgba, kWidth * kHeight * 4);
+      picture = new ImageData(bytes, kWidth, kHeight);
+      pictureAt = rgba;
+      top = 0;
+      bottom = kHeight;
+    }
+    if (bottom > top) context.putImageData(picture, 0, 0, 0, top, kWidth, bottom - top);
     const box = $('screen-text');
-    box.dataset.mode = graphics ? 'graphics' : 'text';
-    const lines = graphics ? [] : text.split('\n').slice(0, kRows);
-    for (let row = 0; row < kRows; ++row) {
-      const line = screenLines[row];
-      const value = lines[row] === undefined ? '' : lines[row].replace(/\s+$/, '');
-      if (line.textContent !== value) line.textContent = value;
-      if (row + 1 === cursorRow) line.setAttribute('aria-current', 'true');
-      else line.removeAttribute('aria-current');
+    const mode = graphics ? 'graphics' : 'text';
+    if (mode !== shownMode) {
+      box.dataset.mode = mode;
+      shownMode = mode;
+    }
+    if (text !== null) {
+      const lines = graphics ? [] : text.split('\n');
+      for (let row = 0; row < kRows; ++row) {
+        setText(screenLines[row], lines[row] === undefined ? '' : lines[row].replace(/\s+$/, ''));
+      }
+    }
+    if (cursorRow !== shownCursorRow) {
+      if (shownCursorRow > 0) screenLines[shownCursorRow - 1].removeAttribute('aria-current');
+      if (cursorRow > 0) screenLines[cursorRow - 1].setAttribute('aria-current', 'true');
+      shownCursorRow = cursorRow;
     }
     box.dataset.frames = String(Number(box.dataset.frames || 0) + 1);
     box.dataset.lastPresent = performance.now().toFixed(1);
@@ -448,9 +481,9 @@ const GrimwellPage = (() => {
 
   function status(loaded, tagged, closeAllowed) {
     lastStatus = {loaded, tagged, closeAllowed};
-    $('loaded').textContent = loaded < 0 ? 'No catalogue loaded'
-      : `${loaded} spell${loaded === 1 ? '' : 's'} loaded`;
-    $('tagged').textContent = loaded < 0 ? '' : `, ${tagged} tagged`;
+    setText($('loaded'), loaded < 0 ? 'No catalogue loaded'
+      : `${loaded} spell${loaded === 1 ? '' : 's'} loaded`);
+    setText($('tagged'), loaded < 0 ? '' : `, ${tagged} tagged`);
   }
 
   function showNotice(text) {
@@ -760,6 +793,11 @@ const GrimwellPage = (() => {
   function setUp() {
     canvas = $('screen');
     context = canvas.getContext('2d');
+    // A frame draws only the rows that changed; a canvas the browser gave
+    // back blank is drawn whole again.
+    canvas.addEventListener('contextrestored', () => {
+      if (picture !== null) context.putImageData(picture, 0, 0);
+    });
     touchInput = $('touch-keys');
     const box = $('screen-text');
     for (let row = 0; row < kRows; ++row) {
