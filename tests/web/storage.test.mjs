@@ -326,6 +326,29 @@ test('files opened while spells are loaded are put in a catalogue, and the panel
   assert.deepEqual(problems, []);
 });
 
+test('the catalogue of a run that has ended can be deleted; the page starts in another', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await Promise.all([page.waitForEvent('load'),
+    page.setInputFiles('#import-json', join(kSourceDir, 'tests/web/fixtures/three_spells.json'))]);
+  await waitForScreen(page, kMainMenu);
+  await page.locator('#catalogues').selectOption('demo');
+  await Promise.all([page.waitForEvent('load'), page.locator('#switch').click()]);
+  await waitForScreen(page, kMainMenu);
+  await typeKeys(page, 'B');  // nothing loaded: the end at once
+  await page.locator('#ended').waitFor({state: 'visible'});
+  page.once('dialog', (d) => d.accept());
+  await page.locator('#delete').click();
+  await page.locator('#panel-word', {hasText: 'The catalogue demo is deleted.'}).waitFor();
+  assert.equal(await page.locator('#files li').count(), 0);
+  await Promise.all([page.waitForEvent('load'), page.locator('#restart').click()]);
+  await waitForScreen(page, kMainMenu);
+  assert.equal(await page.locator('#catalogue-name').textContent(), 'THREE_SP');
+  assert.deepEqual(await page.locator('#catalogues option').allTextContents(), ['THREE_SP']);
+  await loadIndex(page, 3);
+  assert.deepEqual(problems, []);
+});
+
 test('a switch waits for Bye while spells are loaded; a catalogue is deleted only when asked', async () => {
   const {page, problems} = await openPage(all);
   await atMainMenu(page, all.url);

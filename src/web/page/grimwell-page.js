@@ -692,7 +692,12 @@ const GrimwellPage = (() => {
       return;
     }
     if (!confirm(`Delete the catalogue ${name} and every file in it?`)) return;
-    removeTree(module.FS, kRoot + '/' + name);
+    // A run that has ended leaves its working directory in its catalogue,
+    // which could not be removed while it is that.
+    const path = kRoot + '/' + name;
+    const fs = module.FS;
+    if (fs.cwd() === path || fs.cwd().startsWith(path + '/')) fs.chdir(kRoot);
+    removeTree(fs, path);
     changed = true;
     await persist();
     word(`The catalogue ${name} is deleted.`);
@@ -906,8 +911,12 @@ const GrimwellPage = (() => {
       copyTree(fs, kSeed, kRoot + '/' + kDemo);
       await syncStorage(false);
     }
+    // The catalogue chosen last, else the demo, else (the demo deleted) the
+    // first there is.
+    const known = catalogues(fs).sort();
     const wanted = localStorage.getItem('grimwell.catalogue');
-    if (wanted && catalogues(fs).includes(wanted)) current = wanted;
+    if (wanted && known.includes(wanted)) current = wanted;
+    else if (!known.includes(kDemo)) current = known[0];
     watchChanges(fs);
     readPrinterSettings(fs);
     watchPrinter(fs);
