@@ -75,6 +75,27 @@ test('on a touch screen a tap is a click, and the on-screen Esc is Esc', async (
   assert.deepEqual(problems, []);
 });
 
+test('the browser keeps the keys the program does not use; the program\'s own are taken', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  // Whether the page took a key from the browser (its default prevented).
+  const taken = (key) => page.evaluate((k) => {
+    const e = new KeyboardEvent('keydown', {key: k, bubbles: true, cancelable: true});
+    document.getElementById('screen').dispatchEvent(e);
+    return e.defaultPrevented;
+  }, key);
+  for (const key of ['F1', 'F5', 'F11', 'F12', 'Tab']) assert.equal(await taken(key), false, key);
+  for (const key of ['Escape', 'ArrowDown', 'PageDown', 'Delete']) {
+    assert.equal(await taken(key), true, key);
+  }
+  await waitForScreen(page, kMainMenu);
+  // Tab leaves the screen for the panel, as in any page.
+  await page.locator('#screen').focus();
+  await page.keyboard.press('Tab');
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.deepEqual(problems, []);
+});
+
 test('the tones play through Web Audio once a key was pressed, as the program asks them', async () => {
   const context = await all.browser.newContext();
   // Each oscillator's frequency, wave, and its start and stop in

@@ -27,14 +27,15 @@ const GrimwellPage = (() => {
   const kWheelUp = 3;
   const kWheelDown = 4;
 
-  // Keys that give no character, as whole PC keys: [code, scan code].
+  // Keys that give no character, as whole PC keys: [code, scan code]. Only
+  // those the program uses: Tab and the function keys stay the browser's
+  // (Tab moves to the panel, F5 reloads, F11 fills the screen).
   const kNamedKeys = {
-    Enter: [13, 0], Escape: [27, 0], Backspace: [8, 0], Tab: [9, 0],
+    Enter: [13, 0], Escape: [27, 0], Backspace: [8, 0],
     ArrowUp: [0, 0x48], ArrowDown: [0, 0x50], ArrowLeft: [0, 0x4B], ArrowRight: [0, 0x4D],
     PageUp: [0, 0x49], PageDown: [0, 0x51], Home: [0, 0x47], End: [0, 0x4F],
-    Insert: [0, 0x52], Delete: [0, 0x53], F11: [0, 0x85], F12: [0, 0x86],
+    Insert: [0, 0x52], Delete: [0, 0x53],
   };
-  for (let i = 1; i <= 10; ++i) kNamedKeys['F' + i] = [0, 0x3B + i - 1];
 
   const $ = (id) => document.getElementById(id);
   let module = null;
@@ -76,7 +77,6 @@ const GrimwellPage = (() => {
       }
       return null;
     }
-    if (k === 'Tab' && e.shiftKey) return [kInputKey, 0, 0x0F];
     const named = kNamedKeys[k];
     if (named) return [kInputKey, named[0], named[1]];
     const cp = k.codePointAt(0);
