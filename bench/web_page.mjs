@@ -8,15 +8,13 @@
 //   node bench/web_page.mjs CATALOGUE_DIR KEYWORDS ROUNDS
 // Prints one JSON object: {"menu_ms": [...], "grep_cpu_s": [...],
 // "grep_task_s": [...], "grep_wall_s": [...], "spells": N}.
-import {readdirSync} from 'node:fs';
-import {join} from 'node:path';
-import {startAll, openPage, waitForScreen, waitGone, press, typeKeys, kMainMenu}
+import {startAll, openPage, waitForScreen, waitGone, press, kMainMenu}
   from '../tests/web/harness.mjs';
+import {catalogueFiles, openCatalogue, loadSpells, askGrep} from './web_steps.mjs';
 
 const [catalogue, keywords, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg || 3);
-const files = readdirSync(catalogue).filter((n) => /\.(IDX|TXT)$/i.test(n) && n !== 'LOAD.IDX')
-  .map((n) => join(catalogue, n));
+const files = catalogueFiles(catalogue);
 
 // Chrome's figures of the page's main thread, in seconds, read at once.
 async function threadTimes(cdp) {
@@ -35,28 +33,12 @@ try {
     result.menu_ms.push(Number(await page.evaluate(() =>
       document.getElementById('screen-text').dataset.lastPresent)));
 
-    await page.locator('#new-name').fill('bench');
-    await Promise.all([page.waitForEvent('load', {timeout: 120000}),
-      page.setInputFiles('#open-files', files)]);
-    await waitForScreen(page, kMainMenu, 60000);
-    await typeKeys(page, 'F');
-    await waitForScreen(page, 'Load index');
-    await typeKeys(page, 'L');
-    await waitForScreen(page, 'LOAD: IDX file name');
-    await typeKeys(page, 'spells');
-    await press(page, 'Enter');
-    await waitForScreen(page, 'spells loaded.', 60000);
+    await openCatalogue(page, files);
+    await loadSpells(page);
     await page.waitForFunction(() => /^\d+ spells? loaded$/.test(
       document.getElementById('loaded').textContent));
     result.spells = Number((await page.locator('#loaded').textContent()).split(' ')[0]);
-    await press(page, 'Enter');
-    await waitGone(page, 'spells loaded.');
-
-    await typeKeys(page, 'T');
-    await waitForScreen(page, 'Grep');
-    await typeKeys(page, 'G');
-    await waitForScreen(page, 'Type the keywords separated by commas');
-    await typeKeys(page, keywords);
+    await askGrep(page, keywords);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
     const before = await threadTimes(cdp);

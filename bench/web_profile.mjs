@@ -4,38 +4,22 @@
 //   node bench/web_profile.mjs CATALOGUE_DIR KEYWORDS OUT.cpuprofile
 // The names of the program's functions show when the page is linked with
 // --profiling-funcs.
-import {readdirSync, writeFileSync} from 'node:fs';
-import {join} from 'node:path';
-import {startAll, openPage, waitForScreen, waitGone, press, typeKeys, kMainMenu}
+import {writeFileSync} from 'node:fs';
+import {startAll, openPage, waitForScreen, waitGone, press, kMainMenu}
   from '../tests/web/harness.mjs';
+import {catalogueFiles, openCatalogue, loadSpells, askGrep} from './web_steps.mjs';
 
 const [catalogue, keywords, out] = process.argv.slice(2);
-const files = readdirSync(catalogue).filter((n) => /\.(IDX|TXT)$/i.test(n) && n !== 'LOAD.IDX')
-  .map((n) => join(catalogue, n));
+const files = catalogueFiles(catalogue);
 
 const all = await startAll();
 try {
   const {page, context} = await openPage(all);
   await page.goto(all.url);
   await waitForScreen(page, kMainMenu, 60000);
-  await page.locator('#new-name').fill('bench');
-  await Promise.all([page.waitForEvent('load', {timeout: 120000}),
-    page.setInputFiles('#open-files', files)]);
-  await waitForScreen(page, kMainMenu, 60000);
-  await typeKeys(page, 'F');
-  await waitForScreen(page, 'Load index');
-  await typeKeys(page, 'L');
-  await waitForScreen(page, 'LOAD: IDX file name');
-  await typeKeys(page, 'spells');
-  await press(page, 'Enter');
-  await waitForScreen(page, 'spells loaded.', 60000);
-  await press(page, 'Enter');
-  await waitGone(page, 'spells loaded.');
-  await typeKeys(page, 'T');
-  await waitForScreen(page, 'Grep');
-  await typeKeys(page, 'G');
-  await waitForScreen(page, 'Type the keywords separated by commas');
-  await typeKeys(page, keywords);
+  await openCatalogue(page, files);
+  await loadSpells(page);
+  await askGrep(page, keywords);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', {interval: 50});
