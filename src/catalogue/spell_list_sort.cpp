@@ -13,15 +13,16 @@
 //
 // The spells then take the places the list had in memory, in their new
 // order: the k-th spell's record moves to the k-th record's place (the
-// records trade places in cycles, one held aside at a time), and the nodes
-// are made anew in one fresh block, one after another; the old nodes' memory
-// is given back first. A list whose nodes and records lay forward in memory
+// records trade places in cycles, one held aside at a time, followed through
+// a compact array of places), and the nodes are made anew in one fresh
+// block, one after another. A list whose nodes and records lay forward in memory
 // (a load, a sort) thus lies forward again, and a walk of it reads memory
 // forward.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "catalogue/spell_list.h"
 #include "catalogue/spell_order.h"
@@ -56,13 +57,55 @@ bool BeforeByKeyBytes(const SortEntry& a, const SortEntry& b) {
   return a.place < b.place;
 }
 
+// An array of count Ts whose bytes are taken from the memory budget for as
+// long as it lives; null when the budget or the allocator has none.
+template <typename T>
+class TakenArray {
+ public:
+  TakenArray() = default;
+  explicit TakenArray(std::size_t count) {
+    const auto bytes = static_cast<std::int64_t>(count * sizeof(T));
+    auto& memory = pc::TheMemory();
+    if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return;
+    data_.reset(new (std::nothrow) T[count]);
+    if (data_) {
+      taken_ = bytes;
+    } else {
+      memory.Give(bytes);
+    }
+  }
+  TakenArray(TakenArray&& other) noexcept
+      : data_(std::move(other.data_)), taken_(std::exchange(other.taken_, 0)) {}
+  TakenArray& operator=(TakenArray&& other) noexcept {
+    Reset();
+    data_ = std::move(other.data_);
+    taken_ = std::exchange(other.taken_, 0);
+    return *this;
+  }
+  ~TakenArray() { Reset(); }
+
+  // Frees the array and gives its bytes back.
+  void Reset() {
+    data_.reset();
+    pc::TheMemory().Give(taken_);
+    taken_ = 0;
+  }
+  T* Get() const { return data_.get(); }
+  T& operator[](std::size_t i) const { return data_[i]; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::int64_t taken_ = 0;
+};
+
 // Where the record of each place in the list lies: one after another from
 // base where they do (a loaded index, a sorted one), else as the array says.
 struct Places {
-  std::uint8_t* const* records;
-  std::uint8_t* base;  // null: the records lie apart
+  std::uint8_t* base;
+  std::uint8_t* const* apart;  // null while the records lie one after another
   std::uint8_t* operator[](std::size_t place) const {
-    return base != nullptr ? base + place * kSpellRecordSize : records[place];
+    return apart == nullptr ? base + place * kSpellRecordSize : apart[place];
   }
 };
 
@@ -76,36 +119,19 @@ struct WholeKey {
 // back as it grows and at the end.
 class WholeKeys {
  public:
-  WholeKeys() = default;
-  WholeKeys(const WholeKeys&) = delete;
-  WholeKeys& operator=(const WholeKeys&) = delete;
-  ~WholeKeys() { pc::TheMemory().Give(taken_); }
-
   // Returns room for count keys, or null when the budget or the allocator
   // has none.
   WholeKey* For(std::size_t count) {
-    if (count <= room_) return keys_.get();
-    auto& memory = pc::TheMemory();
-    memory.Give(taken_);
-    taken_ = 0;
-    room_ = 0;
-    keys_.reset();
-    const auto bytes = static_cast<std::int64_t>(count * sizeof(WholeKey));
-    if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return nullptr;
-    keys_.reset(new (std::nothrow) WholeKey[count]);
-    if (!keys_) {
-      memory.Give(bytes);
-      return nullptr;
-    }
-    room_ = count;
-    taken_ = bytes;
-    return keys_.get();
+    if (count <= room_) return keys_.Get();
+    keys_.Reset();
+    keys_ = TakenArray<WholeKey>(count);
+    room_ = keys_ ? count : 0;
+    return keys_.Get();
   }
 
  private:
-  std::unique_ptr<WholeKey[]> keys_;
+  TakenArray<WholeKey> keys_;
   std::size_t room_ = 0;
-  std::int64_t taken_ = 0;
 };
 
 // Sorts a run by copies of its whole keys: each record is read once, the
@@ -157,35 +183,55 @@ void SortRuns(SortEntry* entries, std::size_t n, const Places& records, std::uin
   }
 }
 
-// Moves the record of the spell at place entries[k].place to records[k],
-// for every k: each cycle of places with one record held aside.
-void MoveRecords(SortEntry* entries, std::size_t n, const Places& records) {
+// Moves the record of the spell at place from[k] to records[k], for every
+// k: each cycle of places with one record held aside. A cycle's records lie
+// anywhere in memory, so a second walker runs kAhead places ahead along the
+// cycle and asks for each record it passes; the copies then find their
+// records in the cache. The places are a compact array of their own, which
+// stays in the cache while the records stream past it: following a cycle
+// waits on that array only.
+void MoveRecords(std::uint32_t* from, std::size_t n, const Places& records) {
+  constexpr std::size_t kAhead = 16;
+  const auto ask = [&records](std::size_t place) {
+    const std::uint8_t* record = records[place];
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + kSpellRecordSize - 1);
+  };
   std::uint8_t held[kSpellRecordSize];
   for (std::size_t k = 0; k < n; ++k) {
-    if (entries[k].place == kMoved) continue;
-    if (entries[k].place == k) {
-      entries[k].place = kMoved;
+    if (from[k] == kMoved) continue;
+    if (from[k] == k) {
+      from[k] = kMoved;
       continue;
+    }
+    // ahead: the place kAhead steps along the cycle, or k once it got there.
+    std::size_t ahead = k;
+    for (std::size_t i = 0; i < kAhead && (i == 0 || ahead != k); ++i) {
+      ahead = from[ahead];
+      ask(ahead);
     }
     std::memcpy(held, records[k], kSpellRecordSize);
     std::size_t to = k;
     for (;;) {
-      const std::size_t from = entries[to].place;
-      __builtin_prefetch(&entries[from]);
-      entries[to].place = kMoved;
-      if (from == k) {
+      const std::size_t source = from[to];
+      from[to] = kMoved;
+      if (source == k) {
         std::memcpy(records[to], held, kSpellRecordSize);
         break;
       }
-      std::memcpy(records[to], records[from], kSpellRecordSize);
-      to = from;
+      if (ahead != k) {
+        ahead = from[ahead];
+        ask(ahead);
+      }
+      std::memcpy(records[to], records[source], kSpellRecordSize);
+      to = source;
     }
   }
 }
 
 struct Layout {
   const SortEntry* entries;
-  std::uint8_t* const* records;
+  Places records;
 };
 
 }  // namespace
@@ -193,21 +239,21 @@ struct Layout {
 bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
   if (key != kSortByLevel && key != kSortByName) return false;
   const auto n = static_cast<std::size_t>(GetCount());
-  const auto bytes = static_cast<std::int64_t>(n * (sizeof(SortEntry) + sizeof(std::uint8_t*)));
-  auto& memory = pc::TheMemory();
-  if (memory.LargestFreeBlock() < bytes || !memory.Take(bytes)) return false;
-  std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[n]);
-  std::unique_ptr<std::uint8_t*[]> records(new (std::nothrow) std::uint8_t*[n]);
-  if (!entries || !records) {
-    memory.Give(bytes);
-    return false;
-  }
+  TakenArray<SortEntry> entries(n);
+  TakenArray<std::uint32_t> from(n);
+  if (!entries || !from) return false;
+  // The records' addresses, once one is found out of line with the first.
+  TakenArray<std::uint8_t*> apart;
+  std::uint8_t* const base = GetHead()->element;
   std::size_t cursor = n;
-  bool apart = false;
   std::size_t i = 0;
   for (const ListNode* node = GetHead(); node != nullptr; node = node->next, ++i) {
-    records[i] = node->element;
-    if (node->element != records[0] + i * kSpellRecordSize) apart = true;
+    if (!apart && node->element != base + i * kSpellRecordSize) {
+      apart = TakenArray<std::uint8_t*>(n);
+      if (!apart) return false;
+      for (std::size_t j = 0; j < i; ++j) apart[j] = base + j * kSpellRecordSize;
+    }
+    if (apart) apart[i] = node->element;
     SortEntry& e = entries[i];
     const SpellKeyHead head = HeadOf(KeyOfRecordBytes(node->element), key);
     e.first = head.first;
@@ -218,32 +264,33 @@ bool SpellList::SortByKeys(std::uint16_t key, bool ascending) {
     if (node == GetCursor()) cursor = i;
   }
   if (ascending) {
-    std::sort(entries.get(), entries.get() + n, BeforeByKeyBytes<true>);
+    std::sort(entries.Get(), entries.Get() + n,
+              [](const SortEntry& a, const SortEntry& b) { return BeforeByKeyBytes<true>(a, b); });
   } else {
-    std::sort(entries.get(), entries.get() + n, BeforeByKeyBytes<false>);
+    std::sort(entries.Get(), entries.Get() + n,
+              [](const SortEntry& a, const SortEntry& b) { return BeforeByKeyBytes<false>(a, b); });
   }
-  const Places places{records.get(), apart ? nullptr : records[0]};
-  SortRuns(entries.get(), n, places, key, ascending);
+  const Places places{base, apart.Get()};
+  SortRuns(entries.Get(), n, places, key, ascending);
   std::size_t new_cursor = n;
-  for (std::size_t k = 0; k < n && cursor < n; ++k) {
+  for (std::size_t k = 0; k < n; ++k) {
     if (entries[k].place == cursor) new_cursor = k;
+    from[k] = entries[k].place;
   }
   // The k-th node points at the k-th record's place, which then receives
   // the k-th spell's record.
-  const Layout layout{entries.get(), records.get()};
+  const Layout layout{entries.Get(), places};
   RemakeNodes(
       [](std::size_t k, const void* context) {
         const auto* l = static_cast<const Layout*>(context);
         return NodeContent{l->records[k], l->entries[k].tag, l->entries[k].extra};
       },
       &layout, new_cursor);
-  MoveRecords(entries.get(), n, places);
+  entries.Reset();
+  MoveRecords(from.Get(), n, places);
   for (ListNode* node = GetHead(); node != nullptr; node = node->next) {
     node->key = node->element[kRecordLevelAt];
   }
-  entries.reset();
-  records.reset();
-  memory.Give(bytes);
   return true;
 }
 

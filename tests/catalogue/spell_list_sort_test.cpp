@@ -93,5 +93,36 @@ TEST_F(SpellListSortTest, WithoutRoomForTheKeysTheMergeGivesTheSameOrder) {
   }
 }
 
+// Whatever room the budget leaves, from none to all the sort may ask, the
+// order is the same and every byte it took goes back: a refusal may come
+// at any of its arrays, also once it has found records lying apart.
+TEST_F(SpellListSortTest, EveryBudgetGivesTheSameOrderAndItsMemoryBack) {
+  auto& memory = pc::TheMemory();
+  constexpr int kSpells = 60;
+  for (std::uint16_t key : {kSortByLevel, kSortByName}) {
+    for (bool ascending : {true, false}) {
+      std::vector<std::uint32_t> want;
+      {
+        std::mt19937 fill(5);
+        SpellList list;
+        Fill(list, fill, kSpells);
+        list.Sort(key, ascending);
+        want = Order(list);
+      }
+      for (std::int64_t room = 0; room <= kSpells * 64; room += 4) {
+        std::mt19937 fill(5);
+        SpellList list;
+        Fill(list, fill, kSpells);
+        const auto used = memory.Used();
+        memory.SetBudget(used + room);
+        list.Sort(key, ascending);
+        memory.SetBudget(pc::Memory::kDefaultBudget);
+        ASSERT_EQ(memory.Used(), used) << "room=" << room;
+        ASSERT_EQ(Order(list), want) << "room=" << room << " key=" << key;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace grimwell
