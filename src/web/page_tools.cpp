@@ -61,8 +61,10 @@ std::string Import(const std::string& json_path, const std::string& shown_name,
   return Finish(0, lines);
 }
 
-// Runs grimwell-export INDEX JSON; returns the answer for the page.
-std::string Export(const std::string& index, const std::string& json_path) {
+// Runs grimwell-export INDEX JSON, with the name the JSON is offered under
+// for the messages; returns the answer for the page.
+std::string Export(const std::string& index, const std::string& json_path,
+                   const std::string& shown_name) {
   using namespace grimwell::catalogue_json;
   constexpr const char* kProgram = "grimwell-export";
   const ExportOutcome outcome = ExportCatalogue(index, SpellsDirOf(index));
@@ -76,10 +78,10 @@ std::string Export(const std::string& index, const std::string& json_path) {
   std::ofstream out(json_path, std::ios::binary | std::ios::trunc);
   out << outcome.spells.dump(2) << "\n";
   out.close();
-  if (!out) return Finish(1, lines + kProgram + ": " + json_path + ": cannot be written\n");
+  if (!out) return Finish(1, lines + kProgram + ": " + shown_name + ": cannot be written\n");
   const std::size_t n = outcome.spells.size();
   lines += std::string(kProgram) + ": " + std::to_string(n) + (n == 1 ? " spell" : " spells") +
-           " exported, " + std::to_string(outcome.skipped) + " skipped, to " + json_path + "\n";
+           " exported, " + std::to_string(outcome.skipped) + " skipped, to " + shown_name + "\n";
   return Finish(0, lines);
 }
 
@@ -97,7 +99,7 @@ std::string RunPageTool(const std::string& request) {
   if (fields[0] == "import" && fields.size() == 5) {
     return Import(fields[1], fields[2], fields[3], fields[4] == "append");
   }
-  if (fields[0] == "export" && fields.size() == 3) return Export(fields[1], fields[2]);
+  if (fields[0] == "export" && fields.size() == 4) return Export(fields[1], fields[2], fields[3]);
   return Finish(2, "grimwell: no such request of the page: " + fields[0] + "\n");
 }
 

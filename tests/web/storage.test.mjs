@@ -34,10 +34,19 @@ async function fileSize(page, name) {
   return Number((await row.locator('.size').textContent()).split(' ')[0]);
 }
 
-// After a reload, a new run at its main menu.
+// After a reload, a new run at its main menu; the types of the dialogs the
+// browser showed on the way, each answered as the user leaving would.
 async function reloadToMainMenu(page) {
+  const asked = [];
+  const answer = (d) => {
+    asked.push(d.type());
+    d.accept();
+  };
+  page.on('dialog', answer);
   await page.reload();
+  page.off('dialog', answer);
   await waitForScreen(page, kMainMenu);
+  return asked;
 }
 
 test('a saved index is still there after a reload, byte for byte', async () => {
@@ -46,11 +55,36 @@ test('a saved index is still there after a reload, byte for byte', async () => {
   await loadIndex(page, 64);
   await saveIndex(page, 'mine');
   await waitGone(page, 'SAVE: IDX file name');
-  await reloadToMainMenu(page);
+  assert.deepEqual(await reloadToMainMenu(page), ['beforeunload'], 'spells were loaded');
   assert.equal(await fileSize(page, 'MINE.IDX'), 64 * 72);
   const saved = readFileSync(await download(page, 'MINE.IDX', all.scratch));
   assert.ok(saved.equals(readFileSync(join(kDemo, 'SPELLS.IDX'))));
   await loadIndex(page, 64, 'mine');
+  assert.deepEqual(problems, []);
+});
+
+test('leaving the page with spells loaded asks first; staying keeps the run', async () => {
+  const {page, problems} = await openPage(all);
+  await atMainMenu(page, all.url);
+  await loadIndex(page, 64);
+  await page.evaluate(() => {
+    window.stayed = true;
+  });
+  const asked = new Promise((resolve) => page.once('dialog', (d) => {
+    resolve(d.type());
+    d.dismiss();
+  }));
+  const left = page.waitForEvent('load').then(() => 'the page reloaded unasked');
+  await page.evaluate(() => setTimeout(() => location.reload(), 0));
+  assert.equal(await Promise.race([asked, left]), 'beforeunload');
+  await waitForScreen(page, kMainMenu);
+  assert.equal(await page.evaluate(() => window.stayed), true, 'the page was not left');
+  assert.equal(await page.locator('#loaded').textContent(), '64 spells loaded');
+  await typeKeys(page, 'B');
+  await waitForScreen(page, 'Quit program?');
+  await typeKeys(page, 'Y');
+  await page.locator('#ended').waitFor({state: 'visible'});
+  assert.deepEqual(await reloadToMainMenu(page), [], 'a run that has ended loses nothing');
   assert.deepEqual(problems, []);
 });
 
@@ -159,7 +193,7 @@ test('the panel exports an index as grimwell-export does', async () => {
   const spells = JSON.parse(readFileSync(path, 'utf8'));
   assert.equal(spells.length, 64);
   assert.equal(spells[0].name.toUpperCase(), 'MAGE LIGHT');
-  assert.match(await page.locator('#tool-messages').textContent(), /64 spells exported/);
+  assert.match(await page.locator('#tool-messages').textContent(), /64 spells exported, 0 skipped, to SPELLS\.json$/);
   assert.deepEqual(problems, []);
 });
 
@@ -341,6 +375,8 @@ test('the catalogue of a run that has ended can be deleted; the page starts in a
   await page.locator('#delete').click();
   await page.locator('#panel-word', {hasText: 'The catalogue demo is deleted.'}).waitFor();
   assert.equal(await page.locator('#files li').count(), 0);
+  assert.equal(await page.locator('#catalogue-name').textContent(), 'demo (deleted)');
+  assert.deepEqual(await page.locator('#catalogues option').allTextContents(), ['THREE_SP']);
   await Promise.all([page.waitForEvent('load'), page.locator('#restart').click()]);
   await waitForScreen(page, kMainMenu);
   assert.equal(await page.locator('#catalogue-name').textContent(), 'THREE_SP');

@@ -495,7 +495,8 @@ const GrimwellPage = (() => {
   function updatePanel() {
     if (!module) return;
     const fs = module.FS;
-    $('catalogue-name').textContent = current;
+    $('catalogue-name').textContent = isDir(fs, kRoot + '/' + current) ? current
+      : `${current} (deleted)`;
     const list = $('files');
     list.textContent = '';
     const dir = kRoot + '/' + current;
@@ -627,11 +628,12 @@ const GrimwellPage = (() => {
 
   async function exportIndex(path, name) {
     const out = '/tmp/export.json';
-    const answer = await runTool(['export', path, out]);
+    const shown = name.replace(/\.idx$/i, '') + '.json';
+    const answer = await runTool(['export', path, out, shown]);
     const [status, ...lines] = answer.split('\n');
     $('tool-messages').textContent = lines.join('\n').trim();
     if (status !== '0') return;
-    offerDownload(name.replace(/\.idx$/i, '') + '.json', module.FS.readFile(out));
+    offerDownload(shown, module.FS.readFile(out));
     module.FS.unlink(out);
   }
 
@@ -700,6 +702,7 @@ const GrimwellPage = (() => {
     removeTree(fs, path);
     changed = true;
     await persist();
+    updatePanel();
     word(`The catalogue ${name} is deleted.`);
   }
 
@@ -858,6 +861,13 @@ const GrimwellPage = (() => {
       if (e.target.files[0]) importJson(e.target.files[0]);
     });
     enablePanel(false);
+    // Leaving the page while the run has spells loaded would lose them, as
+    // closing the program's window would: the browser asks first.
+    window.addEventListener('beforeunload', (e) => {
+      if (ended || lastStatus.closeAllowed) return;
+      e.preventDefault();
+      e.returnValue = '';
+    });
     window.addEventListener('resize', fitScreen);
     fitScreen();
     canvas.focus({preventScroll: true});
