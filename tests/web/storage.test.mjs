@@ -197,6 +197,46 @@ test('the panel exports an index as grimwell-export does', async () => {
   assert.deepEqual(problems, []);
 });
 
+// The storage takes a file whole, so a long Write stored at each of its
+// blocks would store its bytes over and over: the bytes handed to the
+// storage through the run stay within four times the file's own (at most
+// twice through its writes, then once at the fsync of the file written
+// beside the old one and once under its own name).
+test('a long Write stores its file a bounded number of times over', async () => {
+  const context = await all.browser.newContext({acceptDownloads: true});
+  await context.addInitScript(() => {
+    window.storedBytes = 0;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (entry, ...rest) {
+      if (entry && entry.contents) window.storedBytes += entry.contents.length;
+      return put.call(this, entry, ...rest);
+    };
+  });
+  const {page, problems} = await openPage(all, {}, context);
+  await atMainMenu(page, all.url);
+  const dir = mkdtempSync(join(all.scratch, 'big-'));
+  const kCopies = 400;
+  const records = readFileSync(join(kDemo, 'SPELLS.IDX'));
+  writeFileSync(join(dir, 'SPELLS.IDX'), Buffer.concat(Array(kCopies).fill(records)));
+  const files = [join(dir, 'SPELLS.IDX'), ...readdirSync(kDemo).filter((n) => /\.TXT$/.test(n))
+    .map((n) => join(kDemo, n))];
+  await page.locator('#new-name').fill('big');
+  await Promise.all([page.waitForEvent('load'), page.setInputFiles('#open-files', files)]);
+  await waitForScreen(page, kMainMenu);
+  await loadIndex(page, 64 * kCopies);
+  await tagAll(page);
+  const before = await page.evaluate(() => window.storedBytes);
+  await writeNames(page, 'big.txt');
+  await answerDone(page);
+  const size = await fileSize(page, 'BIG.TXT');
+  assert.equal(size, 64 * kCopies * 82);
+  const stored = await page.evaluate(() => window.storedBytes) - before;
+  assert.ok(stored >= size, `the file was stored (${stored} bytes)`);
+  assert.ok(stored <= 4 * size, `${stored} bytes stored for a file of ${size}`);
+  await context.close();
+  assert.deepEqual(problems, []);
+});
+
 // A browser's storage that refuses, as the page meets it, while
 // window.refuseStorage says how: 'throw', a put refused there and then with
 // the browser's error of a full quota; 'abort', a put taken and its
