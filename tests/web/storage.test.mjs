@@ -197,25 +197,31 @@ test('the panel exports an index as grimwell-export does', async () => {
   assert.deepEqual(problems, []);
 });
 
-// The storage takes a file whole, so a long Write stored at each of its
-// blocks would store its bytes over and over: the bytes handed to the
-// storage through the run stay within four times the file's own (at most
-// twice through its writes, then once at the fsync of the file written
-// beside the old one and once under its own name).
-test('a long Write stores its file a bounded number of times over', async () => {
+// A page whose storage counts the bytes handed to it (window.storedBytes)
+// and refuses, as a full quota does, a file above window.refuseAbove bytes.
+async function measuredContext() {
   const context = await all.browser.newContext({acceptDownloads: true});
   await context.addInitScript(() => {
     window.storedBytes = 0;
+    window.refuseAbove = Infinity;
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (entry, ...rest) {
-      if (entry && entry.contents) window.storedBytes += entry.contents.length;
+      const bytes = entry && entry.contents ? entry.contents.length : 0;
+      if (bytes > window.refuseAbove) {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      }
+      window.storedBytes += bytes;
       return put.call(this, entry, ...rest);
     };
   });
-  const {page, problems} = await openPage(all, {}, context);
-  await atMainMenu(page, all.url);
+  return context;
+}
+
+// The demo's spells 400 times over (25,600) as a catalogue of the user's
+// own, loaded and tagged: a Write of their names is 2.1 MB, nine blocks.
+const kCopies = 400;
+async function bigCatalogueTagged(page) {
   const dir = mkdtempSync(join(all.scratch, 'big-'));
-  const kCopies = 400;
   const records = readFileSync(join(kDemo, 'SPELLS.IDX'));
   writeFileSync(join(dir, 'SPELLS.IDX'), Buffer.concat(Array(kCopies).fill(records)));
   const files = [join(dir, 'SPELLS.IDX'), ...readdirSync(kDemo).filter((n) => /\.TXT$/.test(n))
@@ -225,14 +231,55 @@ test('a long Write stores its file a bounded number of times over', async () => 
   await waitForScreen(page, kMainMenu);
   await loadIndex(page, 64 * kCopies);
   await tagAll(page);
+}
+const kBigNames = 64 * kCopies * 82;
+
+// The storage takes a file whole, so a long Write stored at each of its
+// blocks would store its bytes over and over: the bytes handed to the
+// storage through the run stay within four times the file's own (at most
+// twice through its writes, then once at the fsync of the file written
+// beside the old one and once under its own name).
+test('a long Write stores its file a bounded number of times over', async () => {
+  const context = await measuredContext();
+  const {page, problems} = await openPage(all, {}, context);
+  await atMainMenu(page, all.url);
+  await bigCatalogueTagged(page);
   const before = await page.evaluate(() => window.storedBytes);
   await writeNames(page, 'big.txt');
   await answerDone(page);
-  const size = await fileSize(page, 'BIG.TXT');
-  assert.equal(size, 64 * kCopies * 82);
+  assert.equal(await fileSize(page, 'BIG.TXT'), kBigNames);
   const stored = await page.evaluate(() => window.storedBytes) - before;
-  assert.ok(stored >= size, `the file was stored (${stored} bytes)`);
-  assert.ok(stored <= 4 * size, `${stored} bytes stored for a file of ${size}`);
+  assert.ok(stored >= kBigNames, `the file was stored (${stored} bytes)`);
+  assert.ok(stored <= 4 * kBigNames, `${stored} bytes stored for a file of ${kBigNames}`);
+  await context.close();
+  assert.deepEqual(problems, []);
+});
+
+// The writes of a long Write hand its file over as it doubles: a storage
+// that fills up after the last of them refuses the finished file at its
+// fsync, and the Write ends there as a failed close ends it, leaving no
+// file; once there is room, the same Write goes through.
+test('a storage that fills up at the end of a long Write fails its close; nothing is left', async () => {
+  const context = await measuredContext();
+  const {page, problems} = await openPage(all, {}, context);
+  await atMainMenu(page, all.url);
+  await bigCatalogueTagged(page);
+  const files = await page.locator('#files a').allTextContents();
+  await page.evaluate((limit) => {
+    window.refuseAbove = limit;
+  }, kBigNames - 1);
+  await writeNames(page, 'big.txt');
+  await waitForScreen(page, 'Printer device error.');
+  await press(page, 'Enter');
+  await waitForScreen(page, kMainMenu);
+  assert.deepEqual(await page.locator('#files a').allTextContents(), files,
+    'no file written, none left beside');
+  await page.evaluate(() => {
+    window.refuseAbove = Infinity;
+  });
+  await writeNames(page, 'big.txt');
+  await answerDone(page);
+  assert.equal(await fileSize(page, 'BIG.TXT'), kBigNames);
   await context.close();
   assert.deepEqual(problems, []);
 });
