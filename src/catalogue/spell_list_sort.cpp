@@ -15,9 +15,9 @@
 // order: the k-th spell's record moves to the k-th record's place (the
 // records trade places in cycles, one held aside at a time, followed through
 // a compact array of places), and the nodes are made anew in one fresh
-// block, one after another. A list whose nodes and records lay forward in memory
-// (a load, a sort) thus lies forward again, and a walk of it reads memory
-// forward.
+// block, one after another. A list whose nodes and records lay forward in
+// memory (a load, a sort) thus lies forward again, and a walk of it reads
+// memory forward.
 #include <algorithm>
 #include <cstring>
 #include <memory>
