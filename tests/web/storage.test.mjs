@@ -197,25 +197,46 @@ test('the panel exports an index as grimwell-export does', async () => {
   assert.deepEqual(problems, []);
 });
 
-// A page whose storage counts the bytes handed to it (window.storedBytes)
-// and refuses, as a full quota does, a file above window.refuseAbove bytes.
-async function measuredContext() {
+// A browser's storage that refuses, as the page meets it, while
+// window.refuseStorage says how: 'throw', a put refused there and then with
+// the browser's error of a full quota; 'abort', a put taken and its
+// transaction aborted after it, as a quota checked at the commit is; and a
+// file of more than window.refuseAbove bytes refused as 'throw' refuses it.
+// window.refusals counts the transactions refused, window.storedBytes the
+// bytes of the files put.
+async function refusingContext() {
   const context = await all.browser.newContext({acceptDownloads: true});
   await context.addInitScript(() => {
+    window.refusals = 0;
     window.storedBytes = 0;
     window.refuseAbove = Infinity;
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (entry, ...rest) {
       const bytes = entry && entry.contents ? entry.contents.length : 0;
-      if (bytes > window.refuseAbove) {
+      if (window.refuseStorage === 'throw' || bytes > window.refuseAbove) {
+        ++window.refusals;
         throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
       }
-      window.storedBytes += bytes;
-      return put.call(this, entry, ...rest);
+      const request = put.call(this, entry, ...rest);
+      if (window.refuseStorage === 'abort') {
+        ++window.refusals;
+        this.transaction.abort();
+      } else {
+        window.storedBytes += bytes;
+      }
+      return request;
     };
   });
   return context;
 }
+
+async function refuse(page, how) {
+  await page.evaluate((h) => {
+    window.refuseStorage = h;
+  }, how);
+}
+
+const kWriteRetry = 'Device write error. Try again?';
 
 // The demo's spells 400 times over (25,600) as a catalogue of the user's
 // own, loaded and tagged: a Write of their names is 2.1 MB, nine blocks.
@@ -240,7 +261,7 @@ const kBigNames = 64 * kCopies * 82;
 // twice through its writes, then once at the fsync of the file written
 // beside the old one and once under its own name).
 test('a long Write stores its file a bounded number of times over', async () => {
-  const context = await measuredContext();
+  const context = await refusingContext();
   const {page, problems} = await openPage(all, {}, context);
   await atMainMenu(page, all.url);
   await bigCatalogueTagged(page);
@@ -260,7 +281,7 @@ test('a long Write stores its file a bounded number of times over', async () => 
 // fsync, and the Write ends there as a failed close ends it, leaving no
 // file; once there is room, the same Write goes through.
 test('a storage that fills up at the end of a long Write fails its close; nothing is left', async () => {
-  const context = await measuredContext();
+  const context = await refusingContext();
   const {page, problems} = await openPage(all, {}, context);
   await atMainMenu(page, all.url);
   await bigCatalogueTagged(page);
@@ -283,40 +304,6 @@ test('a storage that fills up at the end of a long Write fails its close; nothin
   await context.close();
   assert.deepEqual(problems, []);
 });
-
-// A browser's storage that refuses, as the page meets it, while
-// window.refuseStorage says how: 'throw', a put refused there and then with
-// the browser's error of a full quota; 'abort', a put taken and its
-// transaction aborted after it, as a quota checked at the commit is.
-// window.refusals counts the transactions refused.
-async function refusingContext() {
-  const context = await all.browser.newContext({acceptDownloads: true});
-  await context.addInitScript(() => {
-    window.refusals = 0;
-    const put = IDBObjectStore.prototype.put;
-    IDBObjectStore.prototype.put = function (...args) {
-      if (window.refuseStorage === 'throw') {
-        ++window.refusals;
-        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-      }
-      const request = put.apply(this, args);
-      if (window.refuseStorage === 'abort') {
-        ++window.refusals;
-        this.transaction.abort();
-      }
-      return request;
-    };
-  });
-  return context;
-}
-
-async function refuse(page, how) {
-  await page.evaluate((h) => {
-    window.refuseStorage = h;
-  }, how);
-}
-
-const kWriteRetry = 'Device write error. Try again?';
 
 // The refusals of a Write to a file: a storage refused under the page's
 // fake, and the storage cleared under the page by the browser itself
