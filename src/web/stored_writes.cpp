@@ -39,7 +39,7 @@ std::vector<StoredFile> stored_files;
 // every write of a long run of appends would store its bytes over and over
 // (a Write of descriptions in blocks, quadratic in its length); appends
 // hand it over once it has grown to twice what was last stored, so the
-// bytes stored stay within three times the file's own. Any other write
+// bytes its writes store stay within twice the file's own. Any other write
 // (into the middle, or to a file that shrank) hands it over at once. The
 // rest is stored at the program's fsync and at each wait for a key, with
 // the whole directory.
