@@ -26,8 +26,9 @@ bool ReadWhole(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-// Runs grimwell-import [--append] JSON DIR, with the JSON's own name for the
-// messages; returns the answer for the page.
+// Runs grimwell-import [--append] JSON DIR, with the JSON's own name and
+// the catalogue's (DIR's last name) for the messages; returns the answer for
+// the page.
 std::string Import(const std::string& json_path, const std::string& shown_name,
                    const std::string& dir, bool append) {
   using namespace grimwell::catalogue_json;
@@ -57,7 +58,7 @@ std::string Import(const std::string& json_path, const std::string& shown_name,
   const std::size_t n = document.spells.size();
   lines += std::string(kProgram) + ": " + std::to_string(n) + (n == 1 ? " spell" : " spells") +
            " imported, " + std::to_string(document.skipped) + " skipped, from " + document.shape +
-           " into " + dir + " (" + files + ")\n";
+           " into the catalogue " + dir.substr(dir.find_last_of('/') + 1) + " (" + files + ")\n";
   return Finish(0, lines);
 }
 

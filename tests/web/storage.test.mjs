@@ -173,7 +173,7 @@ test('a JSON list imported in the page loads and reads', async () => {
   await page.waitForFunction(() => document.getElementById('catalogue-name').textContent ===
     'THREE_SP');
   assert.match(await page.locator('#tool-messages').textContent(),
-    /grimwell-import: 3 spells imported, 0 skipped/);
+    /grimwell-import: 3 spells imported, 0 skipped, from .* into the catalogue THREE_SP \(LEV_0\.TXT .*SPELLS\.IDX\)$/);
   await loadIndex(page, 3);
   await waitForScreen(page, 'Lantern Moth');
   await typeKeys(page, 'R');
