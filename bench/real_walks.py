@@ -30,6 +30,19 @@ STEPS = ["first load", "mark all", "spellbook", "sort by name", "mark all after 
 # n log n's exponent between 100k and 1M.
 NLOGN_GROWTH = 1 + math.log10(math.log(1e6) / math.log(1e5))
 
+# The goal rows' figures on the program before its nodes followed the
+# list's order and its sort read little (main at 220b7fb: the mapped first
+# load, nodes relinked by the sort), measured with this script and corpus
+# beside the present program (--before), 5 rounds, 2 Jan 2027.
+BEFORE = {
+    "mark all after sort": 23.31,
+    "spellbook after sort": 24.36,
+    "load after sort": 9.34,
+    "sort": 1.67,
+    "first load": 0.29,
+    "growth": 1.68,
+}
+
 
 def mark_all(s):
     s.keys("M", "T")
@@ -118,6 +131,7 @@ def measure(binaries, corpus, rounds, out, rows):
         ("spellbook 1M after Sort by name / before", "spellbook after sort", "spellbook", 1.5),
         ("load 1M after Sort by name / the first load", "load after sort", "first load", 1.5),
     ]
+    out("   (before: the figures of main at 220b7fb, measured the same way)")
     for label, _ in binaries:
         g = got[label]
         m1 = g["1M"]
@@ -127,18 +141,24 @@ def measure(binaries, corpus, rounds, out, rows):
                                             for step in STEPS))
         for what, a, b, goal in goals:
             ratio = med([r[a] / r[b] for r in m1])
-            rows.append({"what": "real %s" % what, "binary": label, "ratio": ratio, "goal": goal})
-            out("     %-50s %6.2fx   goal <= %sx: %s" % (what, ratio, goal, verdict(ratio, goal)))
+            rows.append({"what": "real %s" % what, "binary": label, "ratio": ratio, "goal": goal,
+                         "before": BEFORE[a]})
+            out("     %-50s %6.2fx (before %.2fx)   goal <= %sx: %s" %
+                (what, ratio, BEFORE[a], goal, verdict(ratio, goal)))
         ratio = med([r["sort by name"] / p for r, p in zip(m1, g["sort"])])
         rows.append({"what": "real Sort by name 1M / LC_ALL=C sort", "binary": label, "ratio": ratio,
-                     "goal": 1.5, "grimwell_s": med([r["sort by name"] for r in m1]), "peer_s": med(g["sort"])})
-        out("     %-50s %6.2fx   goal <= 1.5x: %s   (sort %s)" %
-            ("Sort by name 1M / LC_ALL=C sort of the names", ratio, verdict(ratio, 1.5), fmt(med(g["sort"]))))
+                     "goal": 1.5, "grimwell_s": med([r["sort by name"] for r in m1]), "peer_s": med(g["sort"]),
+                     "before": BEFORE["sort"]})
+        out("     %-50s %6.2fx (before %.2fx)   goal <= 1.5x: %s   (sort %s)" %
+            ("Sort by name 1M / LC_ALL=C sort of the names", ratio, BEFORE["sort"], verdict(ratio, 1.5),
+             fmt(med(g["sort"]))))
         ratio = med([r["first load"] / p for r, p in zip(m1, g["dd"])])
         rows.append({"what": "real first load 1M / dd", "binary": label, "ratio": ratio, "goal": 1.5,
-                     "grimwell_s": med([r["first load"] for r in m1]), "peer_s": med(g["dd"])})
-        out("     %-50s %6.2fx   goal <= 1.5x: %s   (dd %s)" %
-            ("first load 1M in a fresh process / dd", ratio, verdict(ratio, 1.5), fmt(med(g["dd"]))))
+                     "grimwell_s": med([r["first load"] for r in m1]), "peer_s": med(g["dd"]),
+                     "before": BEFORE["first load"]})
+        out("     %-50s %6.2fx (before %.2fx)   goal <= 1.5x: %s   (dd %s)" %
+            ("first load 1M in a fresh process / dd", ratio, BEFORE["first load"], verdict(ratio, 1.5),
+             fmt(med(g["dd"]))))
         worst = 0.0
         growth = []
         for step in STEPS:
@@ -146,10 +166,11 @@ def measure(binaries, corpus, rounds, out, rows):
             growth.append("%s %.2f" % (step, e))
             worst = max(worst, e)
         rows.append({"what": "real growth 100k to 1M, worst exponent", "binary": label, "ratio": worst,
-                     "goal": NLOGN_GROWTH + 0.1})
+                     "goal": NLOGN_GROWTH + 0.1, "before": BEFORE["growth"]})
         out("     growth 100k to 1M as n^e (n log n: %.2f): %s" % (NLOGN_GROWTH, ", ".join(growth)))
-        out("     %-50s %6.2f    goal <= %.2f: %s" % ("worst growth exponent", worst, NLOGN_GROWTH + 0.1,
-                                                     verdict(worst, NLOGN_GROWTH + 0.1)))
+        out("     %-50s %6.2f  (before %.2f)    goal <= %.2f: %s" %
+            ("worst growth exponent", worst, BEFORE["growth"], NLOGN_GROWTH + 0.1,
+             verdict(worst, NLOGN_GROWTH + 0.1)))
     out("")
 
 
